@@ -1,0 +1,294 @@
+#include "platform/core/filenames.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace mvx {
+
+namespace {
+
+bool isSep(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+char asciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (asciiUpper(a[i]) != asciiUpper(b[i]))
+            return false;
+    return true;
+}
+
+bool endsWithIgnoreCase(std::string_view s, std::string_view tail)
+{
+    return s.size() >= tail.size() && equalsIgnoreCase(s.substr(s.size() - tail.size()), tail);
+}
+
+std::vector<std::string_view> splitComponents(std::string_view name)
+{
+    std::vector<std::string_view> parts;
+    std::size_t i = 0;
+    while (i < name.size()) {
+        while (i < name.size() && isSep(name[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < name.size() && !isSep(name[i]))
+            ++i;
+        if (i > start)
+            parts.push_back(name.substr(start, i - start));
+    }
+    return parts;
+}
+
+struct DirCloser {
+    void operator()(DIR* d) const { closedir(d); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+bool entryExists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `dir` whose name equals `component` ignoring ASCII case;
+// the first in directory order when several do.
+std::optional<std::string> findEntryIgnoringCase(const std::string& dir, std::string_view component)
+{
+    DirHandle d(opendir(dir.c_str()));
+    if (!d)
+        return std::nullopt;
+    while (const dirent* e = readdir(d.get())) {
+        if (equalsIgnoreCase(e->d_name, component))
+            return std::string(e->d_name);
+    }
+    return std::nullopt;
+}
+
+std::string joinPath(const std::string& folder, std::string_view name)
+{
+    if (folder.empty())
+        return std::string(name);
+    if (folder.back() == '/')
+        return folder + std::string(name);
+    return folder + "/" + std::string(name);
+}
+
+bool statResolved(std::string_view name, struct stat& st)
+{
+    if (name.empty())
+        return false;
+    const std::string path = resolvePath(name);
+    return stat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+std::string resolvePath(std::string_view name)
+{
+    if (name.empty())
+        return {};
+    std::string out = isSep(name.front()) ? "/" : "";
+    bool matching = true;
+    for (const std::string_view comp : splitComponents(name)) {
+        if (!matching || comp == "." || comp == "..") {
+            out = joinPath(out, comp);
+            continue;
+        }
+        const std::string exact = joinPath(out, comp);
+        if (entryExists(exact)) {
+            out = exact;
+            continue;
+        }
+        if (auto found = findEntryIgnoringCase(out.empty() ? "." : out, comp)) {
+            out = joinPath(out, *found);
+            continue;
+        }
+        // Nothing by this name: the rest is a name to be created.
+        matching = false;
+        out = exact;
+    }
+    return out;
+}
+
+std::string programFileName(std::string_view name)
+{
+    const std::size_t start = fileNameStart(name);
+    for (const std::string_view ext : {".exe", ".dll"}) {
+        if (name.size() - start > ext.size() && endsWithIgnoreCase(name, ext))
+            return std::string(name.substr(0, name.size() - ext.size()));
+    }
+    return std::string(name);
+}
+
+std::string libraryFileName(std::string_view name)
+{
+    const std::size_t start = fileNameStart(name);
+    std::string_view base = name.substr(start);
+    if (base.size() > 4 && endsWithIgnoreCase(base, ".dll"))
+        base.remove_suffix(4);
+    return std::string(name.substr(0, start)) + "lib" + std::string(base) + ".so";
+}
+
+std::size_t fileNameStart(std::string_view name)
+{
+    for (std::size_t i = name.size(); i > 0; --i)
+        if (isSep(name[i - 1]))
+            return i;
+    return 0;
+}
+
+std::string fileNamePart(std::string_view name)
+{
+    return std::string(name.substr(fileNameStart(name)));
+}
+
+std::string folderPart(std::string_view name)
+{
+    std::size_t end = fileNameStart(name);
+    while (end > 0 && isSep(name[end - 1]))
+        --end;
+    if (end == 0)
+        return fileNameStart(name) > 0 ? "/" : "";
+    return std::string(name.substr(0, end));
+}
+
+std::string baseName(std::string_view name)
+{
+    const std::size_t start = fileNameStart(name);
+    const std::size_t dot = name.find('.', start);
+    return std::string(name.substr(0, dot));
+}
+
+std::string fileExtension(std::string_view name)
+{
+    const std::size_t start = fileNameStart(name);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot < start)
+        return {};
+    return std::string(name.substr(dot));
+}
+
+bool isReadableFile(std::string_view name)
+{
+    // stat first, so a FIFO or a device is never opened at all.
+    struct stat st;
+    if (!statResolved(name, st) || !S_ISREG(st.st_mode))
+        return false;
+    const std::string path = resolvePath(name);
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // It may have been replaced between the two looks.
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    return regular;
+}
+
+bool isDirectory(std::string_view name)
+{
+    struct stat st;
+    return statResolved(name, st) && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> findFiles(std::string_view folder, std::string_view pattern)
+{
+    std::vector<std::string> names;
+    const std::string dir = folder.empty() ? std::string(".") : resolvePath(folder);
+    DirHandle d(opendir(dir.c_str()));
+    if (!d)
+        return names;
+    while (const dirent* e = readdir(d.get())) {
+        const std::string_view entry = e->d_name;
+        if (entry == "." || entry == ".." || !wildcardMatch(pattern, entry))
+            continue;
+        struct stat st;
+        if (stat(joinPath(dir, entry).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            names.emplace_back(entry);
+    }
+    return names;
+}
+
+bool wildcardMatch(std::string_view pattern, std::string_view name)
+{
+    // Greedy match with backtracking to the last "*": linear in practice,
+    // never exponential.
+    std::size_t p = 0, n = 0;
+    std::size_t starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || asciiUpper(pattern[p]) == asciiUpper(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+bool setCurrentDir(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    return chdir(resolvePath(name).c_str()) == 0;
+}
+
+std::string currentDir()
+{
+    std::string buf(PATH_MAX, '\0');
+    while (!getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE)
+            return {};
+        buf.resize(buf.size() * 2);
+    }
+    buf.resize(std::char_traits<char>::length(buf.c_str()));
+    return buf;
+}
+
+bool removeFile(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    return unlink(resolvePath(name).c_str()) == 0;
+}
+
+bool renameFile(std::string_view from, std::string_view to)
+{
+    if (from.empty() || to.empty())
+        return false;
+    const std::string source = resolvePath(from);
+    const std::string target = resolvePath(to);
+    // Like the system's own rename, never replace another file.
+    struct stat src, dst;
+    if (lstat(source.c_str(), &src) != 0)
+        return false;
+    if (lstat(target.c_str(), &dst) == 0 && (src.st_dev != dst.st_dev || src.st_ino != dst.st_ino))
+        return false;
+    return std::rename(source.c_str(), target.c_str()) == 0;
+}
+
+} // namespace mvx

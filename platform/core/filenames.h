@@ -1,0 +1,57 @@
+// Windows-style file names on POSIX.  The system upper-cases paths and
+// writes backslashes; this is the one place that makes such names work here.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mvx {
+
+// Native path for a system name: both separators split, a drive-less root
+// stays "/", and each component that does not exist under its exact name is
+// matched case-insensitively (exact match first).  Components that match
+// nothing are kept as given, so a new file is created in the resolved folder
+// under the name given.
+std::string resolvePath(std::string_view name);
+
+// "MORVEX32.exe" -> "MORVEX32", "MVXLIB32.DLL" -> "libMVXLIB32.so"-style
+// mapping is done by the caller; this only drops a Windows program or
+// library extension (".exe", ".dll", any case).
+std::string programFileName(std::string_view name);
+// This platform's file for a Windows library name, folder kept:
+// "MVXLIB32.DLL" -> "libMVXLIB32.so".
+std::string libraryFileName(std::string_view name);
+
+// Position just after the last separator ("/" or "\"), 0 when none.
+std::size_t fileNameStart(std::string_view name);
+// Last path component.
+std::string fileNamePart(std::string_view name);
+// Everything before the last separator (no trailing separator); "/" for a
+// file in the root, empty when the name has no folder.
+std::string folderPart(std::string_view name);
+// The name cut before the first "." of its last component.
+std::string baseName(std::string_view name);
+// The extension of the last component from its last ".", dot included;
+// empty when it has none.
+std::string fileExtension(std::string_view name);
+
+// A readable regular file (not a folder, FIFO or device).
+bool isReadableFile(std::string_view name);
+bool isDirectory(std::string_view name);
+
+// Regular files in `folder` (a system name; empty means the current
+// directory) whose names match the wildcard `pattern` ("*" and "?")
+// without regard to case, in the order the directory lists them.
+std::vector<std::string> findFiles(std::string_view folder, std::string_view pattern);
+bool wildcardMatch(std::string_view pattern, std::string_view name);
+
+bool setCurrentDir(std::string_view name);
+std::string currentDir();
+
+// Removes or renames files given by system names; false on failure.
+// A rename never replaces an existing file: remove it first.
+bool removeFile(std::string_view name);
+bool renameFile(std::string_view from, std::string_view to);
+
+} // namespace mvx

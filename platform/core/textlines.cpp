@@ -1,0 +1,183 @@
+#include "platform/core/textlines.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/core/filenames.h"
+
+namespace mvx {
+
+namespace {
+
+std::string errnoText(const char* what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Mode for the new file: the old file's, or what a plain create would give.
+mode_t modeForTarget(const std::string& target)
+{
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0)
+        return st.st_mode & 07777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+void syncFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+void setError(std::string* error, std::string text)
+{
+    if (error)
+        *error = std::move(text);
+}
+
+} // namespace
+
+std::vector<std::string> splitLines(std::string_view bytes, std::size_t cut)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        const std::size_t next = (end == std::string_view::npos) ? bytes.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        else if (end > start && bytes[end - 1] == '\r')
+            --end;
+        lines.emplace_back(bytes.substr(start, std::min(end - start, cut)));
+        start = next;
+    }
+    return lines;
+}
+
+std::string joinLinesCrlf(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::optional<std::string> readFileBytes(std::string_view path)
+{
+    if (path.empty())
+        return std::nullopt;
+    const std::string name = resolvePath(path);
+    // Non-blocking, so a FIFO cannot hang us before fstat turns it away.
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return bytes;
+}
+
+std::optional<std::vector<std::string>> readTextLines(std::string_view path, std::size_t cut)
+{
+    const auto bytes = readFileBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return splitLines(*bytes, cut);
+}
+
+bool writeFileAtomic(std::string_view path, std::string_view bytes, std::string* error)
+{
+    if (path.empty()) {
+        setError(error, "no file name");
+        return false;
+    }
+    const std::string target = resolvePath(path);
+    std::string folder = folderPart(target);
+    if (folder.empty())
+        folder = ".";
+    // Hidden, and short enough for any file system's name limit.
+    const std::string stem = fileNamePart(target).substr(0, 200);
+    std::string temp = (folder == "/" ? folder : folder + "/") + "." + stem + ".XXXXXX";
+
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        setError(error, errnoText("cannot create a temporary file"));
+        return false;
+    }
+    auto fail = [&](const char* what) {
+        setError(error, errnoText(what));
+        close(fd);
+        unlink(temp.c_str());
+        return false;
+    };
+    if (!writeAll(fd, bytes))
+        return fail("cannot write");
+    if (fchmod(fd, modeForTarget(target)) != 0)
+        return fail("cannot set permissions");
+    if (fsync(fd) != 0)
+        return fail("cannot flush");
+    if (close(fd) != 0) {
+        setError(error, errnoText("cannot close"));
+        unlink(temp.c_str());
+        return false;
+    }
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
+        setError(error, errnoText("cannot replace the file"));
+        unlink(temp.c_str());
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+bool writeTextLinesAtomic(std::string_view path, const std::vector<std::string>& lines, std::string* error)
+{
+    return writeFileAtomic(path, joinLinesCrlf(lines), error);
+}
+
+} // namespace mvx

@@ -1,0 +1,366 @@
+#include "platform/ui/dialogs.h"
+
+#include "platform/core/codepage.h"
+#include "platform/core/filenames.h"
+#include "platform/ui/dialogscript.h"
+#include "platform/ui/filefilter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+
+namespace mvx::ui {
+
+using script::Answer;
+using script::DialogKind;
+using script::Shown;
+
+QString toQt(const std::string& bytes)
+{
+    return QString::fromStdString(mvx::cp1252ToUtf8(bytes));
+}
+
+std::string fromQt(const QString& text)
+{
+    return mvx::utf8ToCp1252(text.toStdString());
+}
+
+namespace {
+
+// ---- message boxes ----------------------------------------------------------
+
+const char* standardCaption(MsgType type)
+{
+    switch (type) {
+    case MsgType::Warning: return "Warning";
+    case MsgType::Error: return "Error";
+    case MsgType::Information: return "Information";
+    case MsgType::Confirmation: return "Confirm";
+    }
+    return "";
+}
+
+QMessageBox::Icon standardIcon(MsgType type)
+{
+    switch (type) {
+    case MsgType::Warning: return QMessageBox::Warning;
+    case MsgType::Error: return QMessageBox::Critical;
+    case MsgType::Information: return QMessageBox::Information;
+    case MsgType::Confirmation: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+unsigned effectiveButtons(unsigned buttons)
+{
+    return buttons == 0 ? unsigned(mbOK) : buttons;
+}
+
+// What closing the box without a button counts as.
+int closeResult(unsigned buttons)
+{
+    if (buttons & mbCancel)
+        return mrCancel;
+    if (buttons & mbNo)
+        return mrNo;
+    return mrOk;
+}
+
+int resultOf(QMessageBox::StandardButton b, unsigned buttons)
+{
+    switch (b) {
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    case QMessageBox::Ok: return mrOk;
+    case QMessageBox::Cancel: return mrCancel;
+    default: return closeResult(buttons);
+    }
+}
+
+int showMessageBox(const std::string& text, MsgType type, unsigned buttons, QWidget* parent)
+{
+    QMessageBox box(standardIcon(type), QString::fromLatin1(standardCaption(type)), toQt(text),
+                    QMessageBox::NoButton, parent);
+    struct Button {
+        MsgButton bit;
+        QMessageBox::StandardButton qt;
+    };
+    static const Button order[] = {
+        {mbYes, QMessageBox::Yes}, {mbNo, QMessageBox::No}, {mbOK, QMessageBox::Ok}, {mbCancel, QMessageBox::Cancel}};
+    QPushButton* escape = nullptr;
+    const int escapeResult = closeResult(buttons);
+    for (const Button& b : order) {
+        if (!(buttons & b.bit))
+            continue;
+        QPushButton* pb = box.addButton(b.qt);
+        if (resultOf(b.qt, buttons) == escapeResult)
+            escape = pb;
+    }
+    if (escape)
+        box.setEscapeButton(escape);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (!clicked)
+        return escapeResult;
+    return resultOf(box.standardButton(clicked), buttons);
+}
+
+// ---- file dialogs -------------------------------------------------------------
+
+bool isPattern(const std::string& name)
+{
+    return name.find_first_of("*?") != std::string::npos;
+}
+
+// What the original dialogs did after a choice, shared by the real and the
+// scripted dialog.  `selectedFilter` is the 1-based entry the user had
+// selected; when unknown, the first entry that lists the name is taken.
+std::string finishFileChoice(FileDialogSpec& spec, std::string chosen, bool save, int selectedFilter)
+{
+    if (save)
+        chosen = applyDefaultExt(chosen, spec.defaultExt);
+    spec.fileName = chosen;
+    if (selectedFilter > 0) {
+        spec.filterIndex = selectedFilter;
+    } else {
+        const std::vector<FilterEntry> entries = parseFilter(spec.filter);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (filterMatches(entries[i], chosen)) {
+                spec.filterIndex = int(i) + 1;
+                break;
+            }
+    }
+    const std::string folder = mvx::folderPart(chosen);
+    if (!folder.empty())
+        mvx::setCurrentDir(folder);
+    return chosen;
+}
+
+Shown fileShown(DialogKind kind, const FileDialogSpec& spec)
+{
+    Shown s;
+    s.kind = kind;
+    s.caption = spec.title;
+    s.text = spec.title;
+    s.filter = spec.filter;
+    s.filterIndex = spec.filterIndex;
+    s.fileName = spec.fileName;
+    s.defaultExt = spec.defaultExt;
+    s.initial = spec.initialDir;
+    return s;
+}
+
+QString startFolder(const std::string& initialDir)
+{
+    if (initialDir.empty())
+        return QDir::currentPath();
+    return toQt(mvx::resolvePath(initialDir));
+}
+
+std::optional<std::string> runFileDialog(FileDialogSpec& spec, bool save, QWidget* parent)
+{
+    QFileDialog dlg(parent, toQt(spec.title));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(spec.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (save && !spec.overwritePrompt)
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    std::string ext = spec.defaultExt;
+    if (!ext.empty() && ext.front() == '.')
+        ext.erase(0, 1);
+    // Qt then appends it before its overwrite question, as the original did.
+    if (save && !ext.empty())
+        dlg.setDefaultSuffix(toQt(ext));
+
+    QStringList nameFilters;
+    for (const std::string& f : qtNameFilters(parseFilter(spec.filter)))
+        nameFilters << toQt(f);
+    if (!nameFilters.isEmpty()) {
+        dlg.setNameFilters(nameFilters);
+        const int index = spec.filterIndex >= 1 && spec.filterIndex <= nameFilters.size() ? spec.filterIndex : 1;
+        dlg.selectNameFilter(nameFilters.at(index - 1));
+    }
+
+    // A name with a folder opens in that folder; a pattern selects nothing.
+    const std::string folder = mvx::folderPart(spec.fileName);
+    const QString start = folder.empty() ? startFolder(spec.initialDir) : toQt(mvx::resolvePath(folder));
+    dlg.setDirectory(start);
+    if (!spec.fileName.empty() && !isPattern(spec.fileName)) {
+        // The system's upper-cased name selects the file as it is spelt here.
+        const std::string native = mvx::resolvePath(fromQt(start) + "/" + mvx::fileNamePart(spec.fileName));
+        dlg.selectFile(toQt(mvx::fileNamePart(native)));
+    }
+
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dlg.selectedFiles();
+    if (files.isEmpty())
+        return std::nullopt;
+    const int selected = nameFilters.isEmpty() ? 0 : int(nameFilters.indexOf(dlg.selectedNameFilter())) + 1;
+    return finishFileChoice(spec, fromQt(files.first()), save, selected);
+}
+
+std::optional<std::string> fileDialog(FileDialogSpec& spec, bool save, QWidget* parent)
+{
+    if (!script::active())
+        return runFileDialog(spec, save, parent);
+    Answer a;
+    if (!script::take(fileShown(save ? DialogKind::Save : DialogKind::Open, spec), a) || a.cancel)
+        return std::nullopt;
+    return finishFileChoice(spec, a.value, save, 0);
+}
+
+// The scripted directory and input dialogs: the answer's text, or nothing.
+std::optional<std::string> scriptedText(DialogKind kind, const std::string& caption, const std::string& text,
+                                        const std::string& initial)
+{
+    Shown s;
+    s.kind = kind;
+    s.caption = caption;
+    s.text = text;
+    s.initial = initial;
+    Answer a;
+    if (!script::take(s, a) || a.cancel)
+        return std::nullopt;
+    return a.value;
+}
+
+// ---- the system's own modal dialogs -----------------------------------------------
+
+// Button text as the user reads it: "&Store" is "Store", "&&" is "&".
+QString withoutAccessKeys(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && ++i == text.size())
+            break;
+        out += text.at(i);
+    }
+    return out;
+}
+
+QAbstractButton* findButton(QDialog& dialog, const std::string& caption)
+{
+    const QString wanted = withoutAccessKeys(toQt(caption));
+    for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isEnabled() && withoutAccessKeys(b->text()) == wanted)
+            return b;
+    return nullptr;
+}
+
+// Acts on the live dialog the way the answer says, from inside its own
+// event loop.
+void driveDialog(QDialog& dialog, const Answer& a, const Shown& s)
+{
+    if (a.cancel) {
+        dialog.reject();
+        return;
+    }
+    QPointer<QDialog> guard(&dialog);
+    if (a.action)
+        a.action(dialog);
+    if (!guard || !dialog.isVisible())
+        return;
+    if (!a.button.empty()) {
+        QAbstractButton* b = findButton(dialog, a.button);
+        if (!b) {
+            script::reportUnexpected(s, "no visible, enabled button \"" + a.button + "\"");
+            dialog.reject();
+            return;
+        }
+        b->click();
+    }
+    if (guard && dialog.isVisible())
+        dialog.done(a.result);
+}
+
+} // namespace
+
+int messageDlg(const std::string& text, MsgType type, unsigned buttons, QWidget* parent)
+{
+    buttons = effectiveButtons(buttons);
+    if (!script::active())
+        return showMessageBox(text, type, buttons, parent);
+    Shown s;
+    s.kind = DialogKind::Message;
+    s.caption = standardCaption(type);
+    s.text = text;
+    s.msgType = int(type);
+    s.buttons = buttons;
+    Answer a;
+    if (!script::take(s, a))
+        return closeResult(buttons);
+    return a.result;
+}
+
+void beep()
+{
+    QApplication::beep();
+    script::recordBeep();
+}
+
+std::optional<std::string> openFileDialog(FileDialogSpec& spec, QWidget* parent)
+{
+    return fileDialog(spec, false, parent);
+}
+
+std::optional<std::string> saveFileDialog(FileDialogSpec& spec, QWidget* parent)
+{
+    return fileDialog(spec, true, parent);
+}
+
+std::optional<std::string> selectDirectory(const std::string& caption, const std::string& initial, QWidget* parent)
+{
+    if (script::active())
+        return scriptedText(DialogKind::Directory, caption, caption, initial);
+    QFileDialog dlg(parent, toQt(caption), startFolder(initial));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
+    dlg.setFileMode(QFileDialog::Directory);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return std::nullopt;
+    return fromQt(dlg.selectedFiles().first());
+}
+
+std::optional<std::string> inputQuery(const std::string& caption, const std::string& prompt,
+                                      const std::string& initial, QWidget* parent)
+{
+    if (script::active())
+        return scriptedText(DialogKind::Input, caption, prompt, initial);
+    QInputDialog dlg(parent);
+    dlg.setInputMode(QInputDialog::TextInput);
+    dlg.setWindowTitle(toQt(caption));
+    dlg.setLabelText(toQt(prompt));
+    dlg.setTextValue(toQt(initial));
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return fromQt(dlg.textValue());
+}
+
+int execModal(QDialog& dialog)
+{
+    if (!script::active())
+        return dialog.exec();
+    Shown s;
+    s.kind = DialogKind::Modal;
+    s.caption = fromQt(dialog.windowTitle());
+    s.text = s.caption;
+    Answer a;
+    if (!script::take(s, a)) {
+        dialog.reject();
+        return dialog.result();
+    }
+    QTimer::singleShot(0, &dialog, [&dialog, a = std::move(a), s] { driveDialog(dialog, a, s); });
+    return dialog.exec();
+}
+
+} // namespace mvx::ui

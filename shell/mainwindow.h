@@ -1,0 +1,107 @@
+// The shell's MDI main window: menus, child-window protocol and menu state.
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+#include "platform/ui/dialogs.h"
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class TMdiChild;
+
+class TMVXSHELLFORM : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMVXSHELLFORM(QWidget* parent = nullptr);
+    ~TMVXSHELLFORM() override;
+
+    // Reads the settings, builds the menus (normal or QELDAR mode), loads the
+    // recent files and looks for index files.  Returns false when the shell
+    // cannot go on (no settings file); the message has been shown.
+    bool FormCreate();
+
+    // Adds a document window as an MDI child and shows it.
+    QMdiSubWindow* AddChild(TMdiChild* child);
+    QList<TMdiChild*> MdiChildren() const;
+    QMdiArea* mdiArea() const { return MdiArea; }
+
+    void UpdateMenu();
+    void DisposeMORVEXWindows(int Kind);
+    void FixFileNameList();
+
+    // Child-window protocol, called by every child.
+    void ChildActivated(TMdiChild* child);
+    void ChildDestroyed(TMdiChild* child);
+
+    // Menu handlers.
+    void Exit1Click();
+    void Setup1Click();
+    void AboutMVXSHELL1Click();
+    void Tile1Click();
+    void Cascade1Click();
+    void Utilities1Click();
+    void SIUnitsClick();
+    void EngUnitsClick();
+
+    // Fields of the main window.
+    bool FindActive = false;
+    bool ReplaceActive = false;
+    bool ShowRecentFiles = false;
+    std::vector<std::string> RecentFiles;   // full names, oldest first
+    std::string PltFileName;
+    std::string InputFileName;
+    bool HasIndexFiles = false;
+    bool FirstOpen = false;
+    std::string IndexFileName;
+
+    // Menus and items, named as the system names them.
+    QMenu *File1 = nullptr, *Edit1 = nullptr, *MORVEX1 = nullptr, *QELDAR1 = nullptr,
+          *Parametrics1 = nullptr, *Utilities1 = nullptr, *Plot1 = nullptr, *Windows1 = nullptr,
+          *Help1 = nullptr, *Output1 = nullptr;
+    QAction *New1 = nullptr, *Open1 = nullptr, *Save1 = nullptr, *Saveas1 = nullptr, *N5 = nullptr,
+            *Print1 = nullptr, *PrintSetup1 = nullptr, *N6 = nullptr, *Setup1 = nullptr, *N7 = nullptr,
+            *Exit1 = nullptr;
+    QAction *Undo1 = nullptr, *Cut1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr, *Clear1 = nullptr,
+            *N2 = nullptr, *Find1 = nullptr, *Replace1 = nullptr, *SearchAgain1 = nullptr;
+    QAction *Calculate1 = nullptr, *RunTable1 = nullptr, *N3 = nullptr, *CompileModule1 = nullptr,
+            *RebuildMORVEX1 = nullptr, *N4 = nullptr, *ExecuteCommand1 = nullptr;
+    QAction *MakeQELDARfile1 = nullptr, *EditQELDARfile1 = nullptr;
+    QAction *NewTable1 = nullptr, *AlterTable1 = nullptr, *InsertDeleteRuns1 = nullptr,
+            *InsertDeleteVars1 = nullptr;
+    QAction *VANTOR1 = nullptr, *KELDIM = nullptr, *XOQ1 = nullptr, *HALM1 = nullptr, *DEBUG1 = nullptr;
+    QAction *NewPlot1 = nullptr, *OverlayPlot1 = nullptr, *ModifyPlot1 = nullptr;
+    QAction *Input1 = nullptr, *Output1Item = nullptr, *Listing1 = nullptr, *Table1 = nullptr,
+            *Diagram1 = nullptr, *N1 = nullptr, *Tile1 = nullptr, *Cascade1 = nullptr;
+    QAction *MORVEXIndex1 = nullptr, *TypesIndex1 = nullptr, *MORVEXIndex2 = nullptr,
+            *MORVEXErrorMessges1 = nullptr, *N8 = nullptr, *AboutMVXSHELL1 = nullptr, *Website = nullptr;
+    QAction *AboutQeldarItem = nullptr, *PrimaryUnitsItem = nullptr, *SecondaryUnitsItem = nullptr,
+            *UserCommandItem = nullptr;
+
+    // The about box, created at start-up (see startup.h).
+    QDialog* AboutBox = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateMenus();
+    void ApplyQeldarMode();
+    void FindIndexFiles();
+    void RebuildWindowList();
+    void SubWindowActivated(QMdiSubWindow* w);
+    QAction* ActionFor(int item) const;
+    bool WriteRecentFiles();
+
+    QMdiArea* MdiArea = nullptr;
+    QList<QAction*> WindowListActions;
+    TMdiChild* Dying = nullptr;   // the child being destroyed, no longer counted
+};
+
+// The main window of the running shell.
+extern TMVXSHELLFORM* MVXSHELLFORM;

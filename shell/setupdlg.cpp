@@ -1,0 +1,438 @@
+#include "shell/setupdlg.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/core/filenames.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+#include "shell/mainwindow.h"
+#include "shell/mdichild.h"
+#include "shell/settingsfile.h"
+
+TSetupDlg* SetupDlg = nullptr;
+
+using mvx::ui::toQt;
+using mvx::ui::fromQt;
+
+namespace {
+
+template <class W>
+W* Named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLineEdit* NewEdit(const char* name)
+{
+    auto* e = Named(new QLineEdit, name);
+    e->setMinimumWidth(260);
+    return e;
+}
+
+// The bitmap buttons' picture until a bitmap of the user's is loaded.
+QIcon BuiltInGlyph()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.setBrush(QColor(255, 255, 192));
+    p.drawRect(2, 1, 11, 13);
+    p.drawLine(4, 5, 11, 5);
+    p.drawLine(4, 8, 11, 8);
+    p.drawLine(4, 11, 9, 11);
+    return QIcon(pm);
+}
+
+std::string EditText(const QLineEdit* e)
+{
+    return CutStr(fromQt(e->text()));
+}
+
+TSettings CurrentSettings()
+{
+    return {Globals::SetupOptions, Globals::ToolCommands, Globals::SetupPaths, Globals::LinkBitmaps};
+}
+
+} // namespace
+
+TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("SetupDlg");
+    setWindowTitle("MVXSHELL Setup");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    Notebook = Named(new QStackedWidget, "Notebook");
+    Notebook->addWidget(CreateConfigPage());
+    Notebook->addWidget(CreateQeldarPage());
+    Notebook->addWidget(CreateCompilePage());
+    Notebook->addWidget(CreateDirectoriesPage());
+    Notebook->addWidget(CreateLinksPage());
+    TabSet = Named(new QTabBar, "TabSet");
+    TabSet->setShape(QTabBar::RoundedSouth);
+    TabSet->setExpanding(false);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(Notebook, 1);
+    left->addWidget(TabSet);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addWidget(CreateButtonPanel());
+
+    OpenPictureDialog1.filter = "Bitmaps (*.bmp)|*.bmp";
+    OpenPictureDialog1.defaultExt = ".bmp";
+
+    FormCreate();
+    connect(TabSet, &QTabBar::currentChanged, this, &TSetupDlg::TabSetClick);
+}
+
+QWidget* TSetupDlg::CreateConfigPage()
+{
+    auto* page = Named(new QWidget, "Config");
+    auto* group = Named(new QGroupBox("Configure"), "ConfigureGroup");
+    auto* box = new QVBoxLayout(group);
+    for (int i = 0; i < kRunOptionCount; ++i) {
+        RunOptionBoxes[i] = Named(new QCheckBox(RunOptionInfo[i].Caption), RunOptionInfo[i].Name);
+        box->addWidget(RunOptionBoxes[i]);
+    }
+    box->addStretch();
+    SimStatus = RunOptionBoxes[0];
+    WriteHeader = RunOptionBoxes[1];
+    WriteLabels = RunOptionBoxes[2];
+    WriteUnits = RunOptionBoxes[3];
+    CheckUnlinked = RunOptionBoxes[4];
+    CheckInputOutput = RunOptionBoxes[5];
+    PrintWarnings = RunOptionBoxes[6];
+    (new QVBoxLayout(page))->addWidget(group);
+    return page;
+}
+
+QWidget* TSetupDlg::CreateQeldarPage()
+{
+    auto* page = Named(new QWidget, "QELDAR");
+    QELDARGroup = Named(new QGroupBox("QELDAR"), "QELDARGroup");
+    UnitBox = Named(new QGroupBox("Units"), "UnitBox");
+    SIB = Named(new QRadioButton("Primary units"), "SIB");
+    English = Named(new QRadioButton("Secondary units"), "English");
+    auto* units = new QVBoxLayout(UnitBox);
+    units->addWidget(SIB);
+    units->addWidget(English);
+    auto* defaults = Named(new QGroupBox("Include Defaults"), "IncludeDefaultsGroup");
+    Header = Named(new QCheckBox("Header"), "Header");
+    Simulationcard = Named(new QCheckBox("Simulation card"), "Simulationcard");
+    auto* include = new QVBoxLayout(defaults);
+    include->addWidget(Header);
+    include->addWidget(Simulationcard);
+    auto* group = new QVBoxLayout(QELDARGroup);
+    group->addWidget(UnitBox);
+    group->addWidget(defaults);
+    group->addStretch();
+    (new QVBoxLayout(page))->addWidget(QELDARGroup);
+    return page;
+}
+
+QWidget* TSetupDlg::CreateCompilePage()
+{
+    auto* page = Named(new QWidget, "Compile");
+    auto* group = Named(new QGroupBox("Compiler"), "CompilerGroup");
+    auto* grid = new QGridLayout(group);
+    Compile = NewEdit("Compile");
+    Build = NewEdit("Build");
+    DOSCommand = NewEdit("DOSCommand");
+    const std::array<std::pair<const char*, QLineEdit*>, 3> rows{
+        {{"Compile", Compile}, {"Rebuild", Build}, {"User Command", DOSCommand}}};
+    for (int r = 0; r < 3; ++r) {
+        grid->addWidget(new QLabel(rows[r].first), r, 0);
+        grid->addWidget(rows[r].second, r, 1);
+    }
+    grid->setRowStretch(3, 1);
+    (new QVBoxLayout(page))->addWidget(group);
+    return page;
+}
+
+QWidget* TSetupDlg::CreateDirectoriesPage()
+{
+    auto* page = Named(new QWidget, "Directories");
+    auto* group = Named(new QGroupBox("Directories"), "DirectoriesGroup");
+    auto* grid = new QGridLayout(group);
+    const std::array<const char*, 6> captions{"MORVEX", "VANTOR", "KELDIM", "XOQ", "HALM", "FENWIK"};
+    const std::array<const char*, 6> names{"MORVEXX", "VANTORX", "KELDIMX", "XOQX", "HALMX", "FENWIKX"};
+    for (int i = 0; i < 6; ++i) {
+        auto* label = new QLabel(captions[i]);
+        if (i == tdVANTOR) VantorLabel = Named(label, "VantorLabel");
+        DirEdits[i] = NewEdit(names[i]);
+        grid->addWidget(label, i, 0);
+        grid->addWidget(DirEdits[i], i, 1);
+    }
+    grid->setRowStretch(6, 1);
+    VANTORX = DirEdits[tdVANTOR];
+    (new QVBoxLayout(page))->addWidget(group);
+    return page;
+}
+
+QWidget* TSetupDlg::CreateLinksPage()
+{
+    auto* page = Named(new QWidget, "Links");
+    auto* group = Named(new QGroupBox("Link File Application Names"), "LinksGroup");
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(new QLabel("(Include complete path and file name)"), 0, 0, 1, 3);
+    const QIcon glyph = BuiltInGlyph();
+    for (int k = 1; k <= 4; ++k) {
+        const std::string edit = "LinkFile" + std::to_string(k) + "E";
+        const std::string button = "SpeedButton" + std::to_string(k);
+        LinkEdits[k - 1] = NewEdit(edit.c_str());
+        QToolButton* b = Named(new QToolButton, button.c_str());
+        b->setProperty("Tag", k);
+        b->setProperty("NumGlyphs", 1);
+        b->setIcon(glyph);
+        b->setIconSize(QSize(16, 16));
+        SpeedButtons[k - 1] = b;
+        connect(b, &QToolButton::clicked, this, [this, b] { SpeedButton1Click(b); });
+        grid->addWidget(new QLabel(QString::number(k) + "."), k, 0);
+        grid->addWidget(LinkEdits[k - 1], k, 1);
+        grid->addWidget(b, k, 2);
+    }
+    grid->setRowStretch(5, 1);
+    LinkFile1E = LinkEdits[0];
+    LinkFile2E = LinkEdits[1];
+    LinkFile3E = LinkEdits[2];
+    LinkFile4E = LinkEdits[3];
+    SpeedButton1 = SpeedButtons[0];
+    SpeedButton2 = SpeedButtons[1];
+    SpeedButton3 = SpeedButtons[2];
+    SpeedButton4 = SpeedButtons[3];
+    (new QVBoxLayout(page))->addWidget(group);
+    return page;
+}
+
+QWidget* TSetupDlg::CreateButtonPanel()
+{
+    auto* panel = Named(new QWidget, "ButtonPanel");
+    auto* box = new QVBoxLayout(panel);
+    OKBtn = Named(new QPushButton("OK"), "OKBtn");
+    CancelBtn = Named(new QPushButton("Cancel"), "CancelBtn");
+    Store = Named(new QPushButton("Store"), "Store");
+    OKBtn->setDefault(true);
+    Version = Named(new QGroupBox("Version"), "Version");
+    B16 = Named(new QRadioButton("16 bit"), "B16");
+    B32 = Named(new QRadioButton("32 bit"), "B32");
+    B16->setChecked(true);
+    auto* version = new QVBoxLayout(Version);
+    version->addWidget(B16);
+    version->addWidget(B32);
+    Version->hide();
+    box->addWidget(OKBtn);
+    box->addWidget(CancelBtn);
+    box->addWidget(Store);
+    box->addStretch();
+    box->addWidget(Version);
+
+    // OK and Cancel both apply the settings and close with the result OK.
+    auto close = [this] {
+        if (NoRunOptions) {
+            QDialog::reject();
+            return;
+        }
+        OKBtnClick();
+        accept();
+    };
+    connect(OKBtn, &QPushButton::clicked, this, close);
+    connect(CancelBtn, &QPushButton::clicked, this, close);
+    connect(Store, &QPushButton::clicked, this, [this] {
+        if (NoRunOptions) {
+            QDialog::reject();
+            return;
+        }
+        StoreClick();
+    });
+    return panel;
+}
+
+bool TSetupDlg::ReadDFT()
+{
+    TSettings s;
+    if (!::ReadDFT(Globals::ProgramDir, s)) return false;
+    Globals::SetupOptions = s.SetupOptions;
+    Globals::ToolCommands = s.ToolCommands;
+    Globals::SetupPaths = s.SetupPaths;
+    Globals::LinkBitmaps = s.LinkBitmaps;
+    return true;
+}
+
+void TSetupDlg::FormCreate()
+{
+    for (int i = 0; i < Notebook->count(); ++i)
+        TabSet->addTab(Notebook->widget(i)->objectName());
+}
+
+void TSetupDlg::TabSetClick(int index)
+{
+    Notebook->setCurrentIndex(index);
+}
+
+void TSetupDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormActivate();
+}
+
+void TSetupDlg::FormActivate()
+{
+    NoRunOptions = false;
+    const TSetupOptions& o = Globals::SetupOptions;
+    SIB->setChecked(o.UnitSystem == 1);
+    English->setChecked(o.UnitSystem != 1);
+    // Both radios are set: an exclusive pair cannot have its checked one
+    // simply unchecked.
+    B32->setChecked(o.Use32Bit != 0);
+    B16->setChecked(o.Use32Bit == 0);
+    Header->setChecked(o.IncludeHeader == 1);
+    Simulationcard->setChecked(o.IncludeSimCard == 1);
+
+    Compile->setText(toQt(Globals::ToolCommands[0]));
+    Build->setText(toQt(Globals::ToolCommands[1]));
+    DOSCommand->setText(toQt(Globals::ToolCommands[2]));
+    for (int i = 0; i < 6; ++i) DirEdits[i]->setText(toQt(Globals::SetupPaths.ToolDirs[i]));
+    for (int k = 1; k <= 4; ++k) LinkEdits[k - 1]->setText(toQt(Globals::SetupPaths.LinkApps[k]));
+    for (int k = 1; k <= 4; ++k)
+        if (!Globals::LinkBitmaps[k].empty()) LoadGlyph(k, Globals::LinkBitmaps[k]);
+
+    if (!FileExist(RunOptionsFileName(Globals::ProgramDir))) {
+        MsgDlg("Please put the CNFGMV.MVX file in the MVXSHELL directory", 1, true);
+        CloseWithoutRunOptions();
+        return;
+    }
+    VantorLabel->setText(Globals::UseNorvane ? "Norvane" : "VANTOR");
+    const TRunFlags flags = ReadRunOptions(Globals::ProgramDir).value_or(TRunFlags{});
+    for (int i = 0; i < kRunOptionCount; ++i) RunOptionBoxes[i]->setChecked(flags[i]);
+}
+
+void TSetupDlg::CloseWithoutRunOptions()
+{
+    NoRunOptions = true;
+    // Closing from inside the show would leave a modal loop that started
+    // afterwards running with no window: close once it runs.
+    QTimer::singleShot(0, this, [this] {
+        if (NoRunOptions && isVisible()) QDialog::reject();
+    });
+}
+
+void TSetupDlg::reject()
+{
+    // Escape acts as the Cancel button.
+    if (NoRunOptions) {
+        QDialog::reject();
+        return;
+    }
+    OKBtnClick();
+    accept();
+}
+
+void TSetupDlg::ApplyUnitSystem()
+{
+    const int oldSystem = Globals::SetupOptions.UnitSystem;
+    const int newSystem = SIB->isChecked() ? 1 : 2;
+    Globals::SetupOptions.UnitSystem = newSystem;
+    if (!MVXSHELLFORM) return;
+    for (TMdiChild* child : MVXSHELLFORM->MdiChildren()) {
+        if (child->Tag != wkInputForm) continue;
+        child->ConvertUnits(oldSystem, newSystem);
+        child->update();
+    }
+}
+
+void TSetupDlg::OKBtnClick()
+{
+    setResult(QDialog::Accepted);
+    ApplyUnitSystem();
+    TSetupOptions& o = Globals::SetupOptions;
+    o.Use32Bit = B16->isChecked() ? 0 : 1;
+    o.IncludeHeader = Header->isChecked() ? 1 : 0;
+    o.IncludeSimCard = Simulationcard->isChecked() ? 1 : 0;
+
+    TSetupPaths& paths = Globals::SetupPaths;
+    for (int i = 0; i < 6; ++i) paths.ToolDirs[i] = EditText(DirEdits[i]);
+    paths.ToolDirs[6].clear();
+    for (int k = 1; k <= 4; ++k) {
+        std::string app = fromQt(LinkEdits[k - 1]->text());
+        app = CutStr(app.substr(0, app.find(kBitmapMark)));
+        paths.LinkApps[k] = std::move(app);
+    }
+    paths.LinkApps[5].clear();
+
+    TToolCommands& commands = Globals::ToolCommands;
+    commands[0] = EditText(Compile);
+    commands[1] = EditText(Build);
+    commands[2] = EditText(DOSCommand);
+    for (std::size_t i = 3; i < commands.size(); ++i) commands[i].clear();
+
+    TRunFlags flags{};
+    for (int i = 0; i < kRunOptionCount; ++i) flags[i] = RunOptionBoxes[i]->isChecked();
+    std::string reason;
+    if (!RewriteRunOptionsFile(Globals::ProgramDir, flags, &reason))
+        MsgDlg("Could not write " + RunOptionsFileName(Globals::ProgramDir) + ": " + reason, 0, false);
+}
+
+void TSetupDlg::StoreClick()
+{
+    OKBtnClick();
+    Globals::SetupPaths.LinkCount = kDftLinkSlots;
+    WriteDFT(Globals::ProgramDir, CurrentSettings());
+    accept();
+}
+
+void TSetupDlg::SpeedButton1Click(QToolButton* Sender)
+{
+    const int k = Sender->property("Tag").toInt();
+    if (k < 1 || k > 4) return;
+    OpenPictureDialog1.title = "Select a bitmap for the button (16 x 16 or 32 x 16 pixels)";
+    const auto chosen = mvx::ui::openFileDialog(OpenPictureDialog1, this);
+    if (!chosen) return;
+    Globals::LinkBitmaps[k] = *chosen;
+    LoadGlyph(k, *chosen);
+}
+
+void TSetupDlg::LoadGlyph(int k, const std::string& fileName)
+{
+    QPixmap pm;
+    if (!pm.load(QFile::decodeName(QByteArray::fromStdString(mvx::resolvePath(fileName))))) return;
+    QToolButton* b = SpeedButtons[k - 1];
+    QIcon icon;
+    int glyphs = 1;
+    if (pm.width() == 32) {
+        // Normal and disabled glyph side by side.
+        glyphs = 2;
+        icon.addPixmap(pm.copy(0, 0, 16, pm.height()), QIcon::Normal);
+        icon.addPixmap(pm.copy(16, 0, 16, pm.height()), QIcon::Disabled);
+        b->setIconSize(QSize(16, pm.height()));
+    } else {
+        icon.addPixmap(pm);
+        b->setIconSize(pm.size());
+    }
+    b->setIcon(icon);
+    b->setProperty("NumGlyphs", glyphs);
+}
+
+int TSetupDlg::NumGlyphs(int k) const
+{
+    if (k < 1 || k > 4) return 0;
+    return SpeedButtons[k - 1]->property("NumGlyphs").toInt();
+}

@@ -1,0 +1,96 @@
+// The setup dialog: run options (CNFGMV.MVX), input-form defaults, tool
+// commands and directories, and the programs and bitmaps of link buttons.
+// A thin binding of its controls to the settings (Globals) and to the
+// files' logic in settingsfile.h and runoptions.h.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <string>
+
+#include "platform/ui/dialogs.h"
+#include "shell/runoptions.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+
+class TSetupDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSetupDlg(QWidget* parent = nullptr);
+
+    // Reads ProgramDir's MVXSHELL.DFT into the settings.  Uses no control of
+    // the dialog, so it runs before the dialog exists.  False when the file
+    // is missing (the message has been shown): the shell cannot go on.
+    static bool ReadDFT();
+
+    void FormCreate();
+    void TabSetClick(int index);
+    void FormActivate();
+    void OKBtnClick();
+    void StoreClick();
+    void SpeedButton1Click(QToolButton* Sender);
+    void ApplyUnitSystem();
+
+    // Number of glyphs the k-th bitmap button (1 to 4) shows: 2 for a
+    // bitmap 32 pixels wide (normal and disabled side by side), else 1.
+    int NumGlyphs(int k) const;
+
+    QStackedWidget* Notebook = nullptr;
+    QTabBar* TabSet = nullptr;
+
+    std::array<QCheckBox*, kRunOptionCount> RunOptionBoxes{};
+    QCheckBox *SimStatus = nullptr, *WriteHeader = nullptr, *WriteLabels = nullptr, *WriteUnits = nullptr,
+              *CheckUnlinked = nullptr, *CheckInputOutput = nullptr, *PrintWarnings = nullptr;
+
+    QGroupBox *QELDARGroup = nullptr, *UnitBox = nullptr;
+    QRadioButton *SIB = nullptr, *English = nullptr;
+    QCheckBox *Header = nullptr, *Simulationcard = nullptr;
+
+    QLineEdit *Compile = nullptr, *Build = nullptr, *DOSCommand = nullptr;
+
+    // ToolDirs[0] to [5]: MORVEX, VANTOR (or Norvane), KELDIM, XOQ, HALM, FENWIK.
+    std::array<QLineEdit*, 6> DirEdits{};
+    QLineEdit* VANTORX = nullptr;
+    QLabel* VantorLabel = nullptr;
+
+    std::array<QLineEdit*, 4> LinkEdits{};
+    QLineEdit *LinkFile1E = nullptr, *LinkFile2E = nullptr, *LinkFile3E = nullptr, *LinkFile4E = nullptr;
+    std::array<QToolButton*, 4> SpeedButtons{};
+    QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr,
+                *SpeedButton4 = nullptr;
+
+    QPushButton *OKBtn = nullptr, *CancelBtn = nullptr, *Store = nullptr;
+    QGroupBox* Version = nullptr;
+    QRadioButton *B16 = nullptr, *B32 = nullptr;
+
+    mvx::ui::FileDialogSpec OpenPictureDialog1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    QWidget* CreateConfigPage();
+    QWidget* CreateQeldarPage();
+    QWidget* CreateCompilePage();
+    QWidget* CreateDirectoriesPage();
+    QWidget* CreateLinksPage();
+    QWidget* CreateButtonPanel();
+    void LoadGlyph(int k, const std::string& fileName);
+    void CloseWithoutRunOptions();
+
+    // The run-option file was missing when the dialog was shown: it closes
+    // without applying anything.
+    bool NoRunOptions = false;
+};
+
+// The setup dialog, created once at start-up.
+extern TSetupDlg* SetupDlg;

@@ -1,0 +1,59 @@
+#include "shell/startup.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include "platform/ui/cursor.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogscript.h"
+#include "shell/aboutbox.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+#include "shell/mainwindow.h"
+#include "shell/setupdlg.h"
+
+ProgramLocation LocateProgram(const std::string& programPath)
+{
+    ProgramLocation loc;
+    const std::string path = UpperStr(programPath);
+    loc.QeldarMode = path.find("QELDAR") != std::string::npos;
+    const std::size_t sep = path.find_last_of("\\/");
+    std::string dir = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+    if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/'))
+        dir.pop_back();
+    loc.ProgramDir = dir;
+    return loc;
+}
+
+int RunShell(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    mvx::ui::script::loadFromEnvironment();
+
+    const ProgramLocation loc =
+        LocateProgram(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    Globals::QeldarMode = loc.QeldarMode;
+    Globals::ProgramDir = loc.ProgramDir;
+
+    mvx::ui::setScreenCursor(mvx::ui::ScreenCursor::HourGlass);
+    QCoreApplication::setApplicationName("MVXSHL32");
+
+    TMVXSHELLFORM mainWindow;
+    if (!mainWindow.FormCreate()) {
+        mvx::ui::setScreenCursor(mvx::ui::ScreenCursor::Default);
+        return 1;
+    }
+    TSetupDlg setupDlg(&mainWindow);
+    TAboutBox aboutBox(&mainWindow);
+    mainWindow.AboutBox = &aboutBox;
+
+    mainWindow.showMaximized();
+    // The splash waits for the user with the normal cursor.
+    mvx::ui::setScreenCursor(mvx::ui::ScreenCursor::Default);
+    mvx::ui::execModal(aboutBox);
+    mainWindow.FirstOpen = true;
+
+    const int rc = app.exec();
+    mainWindow.AboutBox = nullptr;
+    return rc;
+}

@@ -1,0 +1,167 @@
+#include "platform/core/textlines.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <algorithm>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "tests/support/tempdir.h"
+
+using namespace mvx;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::vector<std::string> entriesOf(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..")
+                names.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(SplitLines, LineEnds)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Lines lines;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", {}},
+        {"no line end", "a", {"a"}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"mixed, last without end", "a\nb\r\nc", {"a", "b", "c"}},
+        {"lone CR stays", "a\rb\n", {"a\rb"}},
+        {"CR at the very end stays", "a\r", {"a\r"}},
+        {"only the CR before LF goes", "a\r\r\n", {"a\r"}},
+        {"empty lines", "\n\r\n\n", {"", "", ""}},
+        {"NUL and high bytes kept", std::string("\0\xFF\r\n", 4), {std::string("\0\xFF", 2)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(splitLines(c.bytes), c.lines);
+    }
+}
+
+TEST(SplitLines, CutsLongLines)
+{
+    const std::string exact(255, 'x');
+    const std::string longer = std::string(255, 'y') + "tail";
+    EXPECT_EQ(splitLines(exact + "\r\n" + longer + "\r\nz", kShortStrMax), (Lines{exact, std::string(255, 'y'), "z"}));
+    EXPECT_EQ(splitLines("abcdef\r\nab\n", 3), (Lines{"abc", "ab"}));
+    EXPECT_EQ(splitLines("abc\r\n", 0), (Lines{""}));
+}
+
+TEST(JoinLines, WritesCrLf)
+{
+    EXPECT_EQ(joinLinesCrlf({}), "");
+    EXPECT_EQ(joinLinesCrlf({"a", "", "b"}), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(splitLines(joinLinesCrlf({"a", "", "b\r"})), (Lines{"a", "", "b\r"}));
+}
+
+TEST(ReadFile, ResolvesTheSystemName)
+{
+    TempDir tmp;
+    const std::string bytes("line 1\r\nline\xE9 2\n\0end", 20);
+    tmp.write("Runs/Deck.dck", bytes);
+    EXPECT_EQ(readFileBytes(tmp.path() + "\\RUNS\\DECK.DCK"), bytes);
+    EXPECT_EQ(readTextLines(tmp.path() + "/runs/deck.dck"), (Lines{"line 1", "line\xE9 2", std::string("\0end", 4)}));
+    EXPECT_EQ(readTextLines(tmp.path() + "/runs/deck.dck", 4), (Lines{"line", "line", std::string("\0end", 4)}));
+}
+
+TEST(ReadFile, RefusesWhatIsNotAFile)
+{
+    TempDir tmp;
+    tmp.mkdir("Folder");
+    ASSERT_EQ(mkfifo(tmp.file("pipe").c_str(), 0600), 0);
+    for (const std::string& name : {tmp.file("missing"), tmp.file("FOLDER"), tmp.file("pipe"), std::string()}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(readFileBytes(name).has_value());
+        EXPECT_FALSE(readTextLines(name).has_value());
+    }
+}
+
+TEST(WriteFileAtomic, CreatesAndReplaces)
+{
+    TempDir tmp;
+    tmp.mkdir("Sub");
+    std::string error;
+    // A new file lands in the resolved folder under the name given.
+    ASSERT_TRUE(writeFileAtomic(tmp.path() + "\\SUB\\NEW.TXT", "one", &error)) << error;
+    EXPECT_EQ(readAll(tmp.file("Sub/NEW.TXT")), "one");
+
+    const std::string old = tmp.write("Sub/deck.dck", "old");
+    ASSERT_EQ(chmod(old.c_str(), 0640), 0);
+    ASSERT_TRUE(writeTextLinesAtomic(tmp.path() + "/SUB/DECK.DCK", {"a", "b"}, &error)) << error;
+    EXPECT_EQ(readAll(old), "a\r\nb\r\n");
+    struct stat st;
+    ASSERT_EQ(stat(old.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(entriesOf(tmp.file("Sub")), (std::vector<std::string>{"NEW.TXT", "deck.dck"}));
+
+    ASSERT_TRUE(writeFileAtomic(old, "", &error)) << error;
+    EXPECT_EQ(readAll(old), "");
+}
+
+TEST(WriteFileAtomic, FailureLeavesTheOldFileAndNoTemporary)
+{
+    TempDir tmp;
+    tmp.write("Folder/inside.txt", "keep");
+    tmp.write("Folder/deck.dck", "old deck");
+    struct Case {
+        const char* what;
+        std::string target;
+    };
+    const std::vector<Case> cases = {
+        {"target is a folder", tmp.path() + "/FOLDER"},
+        {"folder missing", tmp.path() + "/NOWHERE/deck.dck"},
+        {"target's folder is a file", tmp.path() + "/Folder/deck.dck/x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_FALSE(writeFileAtomic(c.target, "new", &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(entriesOf(tmp.path()), (std::vector<std::string>{"Folder"}));
+        EXPECT_EQ(entriesOf(tmp.file("Folder")), (std::vector<std::string>{"deck.dck", "inside.txt"}));
+        EXPECT_EQ(readAll(tmp.file("Folder/deck.dck")), "old deck");
+    }
+    EXPECT_FALSE(writeFileAtomic("", "x"));
+}
+
+TEST(WriteFileAtomic, FailedWriteLeavesTheOldFile)
+{
+    TempDir tmp;
+    const std::string target = tmp.write("deck.dck", "old deck");
+    // A file-size limit makes the write itself fail part way.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const bool written = writeFileAtomic(target, std::string(4096, 'n'), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("write"), std::string::npos) << error;
+    EXPECT_EQ(readAll(target), "old deck");
+    EXPECT_EQ(entriesOf(tmp.path()), (std::vector<std::string>{"deck.dck"}));
+}

@@ -1,0 +1,323 @@
+// The main window: start-up state, menus in both modes, the child-window
+// protocol and the recent-file list.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+#include "platform/core/filenames.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogscript.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+#include "shell/mainwindow.h"
+#include "tests/shell/mainwindow/shellfixture.h"
+
+namespace script = mvx::ui::script;
+
+namespace {
+
+QStringList Captions(QMenu* m)
+{
+    QStringList out;
+    for (QAction* a : m->actions())
+        out << (a->isSeparator() ? QString("-") : a->text());
+    return out;
+}
+
+QStringList MenuBarCaptions(QMenuBar* bar)
+{
+    QStringList out;
+    for (QAction* a : bar->actions())
+        out << a->text();
+    return out;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Globals::reset();
+        savedDir_ = mvx::currentDir();
+        dir_.write("MVXSHELL.DFT", MinimalDft());
+        // The system upper-cases its program directory; the file layer
+        // finds the real, lower-case folder.
+        Globals::ProgramDir = UpperStr(dir_.path());
+    }
+    void TearDown() override
+    {
+        mvx::setCurrentDir(savedDir_);
+        Globals::reset();
+    }
+
+    TempDir dir_;
+    std::string savedDir_;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, NormalModeHasTheFullMenu)
+{
+    TMVXSHELLFORM w;
+    ASSERT_TRUE(w.FormCreate());
+    EXPECT_EQ(w.windowTitle(), "MVXSHELL 32");
+    EXPECT_EQ(MenuBarCaptions(w.menuBar()),
+              (QStringList{"&File", "&Edit", "&MORVEX", "Q&ELDAR", "&Parametrics", "&Utilities", "&Plot",
+                           "&Windows", "&Help"}));
+    EXPECT_EQ(Captions(w.File1), (QStringList{"&New", "&Open", "&Save", "Save &as", "-", "&Print",
+                                              "Print Setup", "-", "Se&tup", "-", "E&xit"}));
+    EXPECT_EQ(Captions(w.MORVEX1), (QStringList{"&Calculate", "&Run Table", "-", "&Compile Module",
+                                                "&Rebuild MORVEX", "-", "Execute User Command"}));
+    EXPECT_EQ(Captions(w.Windows1), (QStringList{"Input", "Output", "Listing", "Table", "Diagram", "-",
+                                                 "&Tile", "&Cascade"}));
+    EXPECT_EQ(Captions(w.Help1),
+              (QStringList{"MVX&SHELL Index", "Ty&pes Index", "&MORVEX Index", "MORVEX &Error Messages",
+                           "-", "&About MVXSHELL", "MORVEX Website"}));
+    for (QAction* a : {w.Input1, w.Output1Item, w.Listing1, w.Table1, w.Diagram1})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_EQ(w.Calculate1->shortcut(), QKeySequence("F8"));
+    EXPECT_EQ(w.Exit1->shortcut(), QKeySequence("Ctrl+Q"));
+    // With no child the document commands are off from the start.
+    EXPECT_FALSE(w.Save1->isEnabled());
+    EXPECT_FALSE(w.Edit1->menuAction()->isEnabled());
+    // Start-up makes the program directory current.
+    EXPECT_EQ(mvx::currentDir(), mvx::resolvePath(Globals::ProgramDir));
+}
+
+TEST_F(MainWindowTest, QeldarModeHasTheReducedMenu)
+{
+    Globals::QeldarMode = true;
+    Globals::SetupOptions.UnitSystem = 0;
+    TMVXSHELLFORM w;
+    ASSERT_TRUE(w.FormCreate());
+    EXPECT_EQ(w.windowTitle(), "QELDAR");
+    EXPECT_EQ(MenuBarCaptions(w.menuBar()),
+              (QStringList{"&File", "&MORVEX", "&Parametrics", "&Plot", "&Windows", "&Help"}));
+    EXPECT_EQ(Captions(w.File1), (QStringList{"&Open", "&Save", "Save &as", "-", "&Print", "Print Setup",
+                                              "-", "E&xit"}));
+    EXPECT_EQ(Captions(w.MORVEX1), (QStringList{"&Calculate", "&Run Table", "Primary Units",
+                                                "Secondary Units", "-", "User Command", "-"}));
+    EXPECT_EQ(Captions(w.Windows1), (QStringList{"Input", "Output", "Listing", "Table", "Diagram", "-",
+                                                 "&Tile", "&Cascade", "-", "About QELDAR"}));
+    EXPECT_EQ(Captions(w.Help1), (QStringList{"QELDAR Help", "-", "About QELDAR", "MORVEX Website"}));
+    // The settings file says primary units.
+    EXPECT_TRUE(w.PrimaryUnitsItem->isChecked());
+    EXPECT_FALSE(w.SecondaryUnitsItem->isChecked());
+}
+
+TEST_F(MainWindowTest, UnitsItemsSwitchTheUnitSystemOnce)
+{
+    Globals::QeldarMode = true;
+    TMVXSHELLFORM w;
+    ASSERT_TRUE(w.FormCreate());
+    ASSERT_EQ(Globals::SetupOptions.UnitSystem, 1);
+
+    w.SecondaryUnitsItem->trigger();
+    EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
+    EXPECT_TRUE(w.SecondaryUnitsItem->isChecked());
+    EXPECT_FALSE(w.PrimaryUnitsItem->isChecked());
+
+    // Choosing the unit system already in force leaves the check on.
+    w.SecondaryUnitsItem->trigger();
+    EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
+    EXPECT_TRUE(w.SecondaryUnitsItem->isChecked());
+
+    w.PrimaryUnitsItem->trigger();
+    EXPECT_EQ(Globals::SetupOptions.UnitSystem, 1);
+    EXPECT_TRUE(w.PrimaryUnitsItem->isChecked());
+    EXPECT_FALSE(w.SecondaryUnitsItem->isChecked());
+}
+
+TEST_F(MainWindowTest, MissingSettingsFileStopsTheStart)
+{
+    mvx::removeFile(dir_.file("MVXSHELL.DFT"));
+    script::push(script::Answer::message(mvx::ui::mrOk));
+    TMVXSHELLFORM w;
+    EXPECT_FALSE(w.FormCreate());
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text,
+              "Please copy the MVXSHELL.DFT file into the " + Globals::ProgramDir + " directory.");
+    EXPECT_EQ(script::beeps(), 1);
+}
+
+TEST_F(MainWindowTest, ActiveChildFollowsActivationAndDestruction)
+{
+    TMVXSHELLFORM w;
+    ASSERT_TRUE(w.FormCreate());
+    auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
+    auto* listing = new FakeChild(wkListing, "/R/DECK.LST");
+    w.AddChild(deck);
+    w.AddChild(listing);
+
+    deck->Activated();
+    EXPECT_EQ(Globals::ActiveChild.data(), deck);
+    EXPECT_TRUE(w.Calculate1->isEnabled());
+
+    listing->Activated();
+    EXPECT_EQ(Globals::ActiveChild.data(), listing);
+    EXPECT_FALSE(w.Calculate1->isEnabled());
+
+    // Destroying a window that is not active keeps the active child.
+    delete deck->subWindow();
+    EXPECT_EQ(Globals::ActiveChild.data(), listing);
+    EXPECT_TRUE(w.Save1->isEnabled());
+
+    // Destroying the active one clears it and disables the document commands.
+    delete listing->subWindow();
+    EXPECT_EQ(Globals::ActiveChild.data(), nullptr);
+    EXPECT_FALSE(w.Save1->isEnabled());
+    EXPECT_FALSE(w.Print1->isEnabled());
+    EXPECT_FALSE(w.Edit1->menuAction()->isEnabled());
+}
+
+TEST_F(MainWindowTest, ClosingAChildAsksItAndItFreesItself)
+{
+    TMVXSHELLFORM w;
+    ASSERT_TRUE(w.FormCreate());
+    auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
+    QPointer<QMdiSubWindow> sub = w.AddChild(deck);
+    deck->Activated();
+
+    deck->allowClose = false;
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(sub.isNull());
+    EXPECT_EQ(deck->closeQuestions, 1);
+
+    deck->allowClose = true;
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sub.isNull());
+    EXPECT_EQ(Globals::ActiveChild.data(), nullptr);
+}
+
+TEST_F(MainWindowTest, DisposeFreesEveryWindowOfTheKindWithoutAsking)
+{
+    TMVXSHELLFORM w;
+    ASSERT_TRUE(w.FormCreate());
+    auto* l1 = new FakeChild(wkListing, "/R/A.LST");
+    auto* l2 = new FakeChild(wkListing, "/R/B.LST");
+    auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
+    for (FakeChild* c : {l1, l2, deck})
+        w.AddChild(c);
+    l1->allowClose = l2->allowClose = false;
+    w.Listing1->setText("Listing /R/A.LST");
+    w.Listing1->setEnabled(true);
+    w.Input1->setText("Input /R/DECK.DCK");
+    w.Input1->setEnabled(true);
+    w.InputFileName = "/R/DECK.DCK";
+
+    w.DisposeMORVEXWindows(wkListing);
+    ASSERT_EQ(w.MdiChildren().size(), 1);
+    EXPECT_EQ(w.MdiChildren()[0], deck);
+    EXPECT_EQ(w.Listing1->text(), "Listing");
+    EXPECT_FALSE(w.Listing1->isEnabled());
+    EXPECT_EQ(w.InputFileName, "/R/DECK.DCK");
+
+    // No window of the kind: the entry is left alone.
+    w.Listing1->setText("Listing /R/C.LST");
+    w.DisposeMORVEXWindows(wkListing);
+    EXPECT_EQ(w.Listing1->text(), "Listing /R/C.LST");
+
+    w.DisposeMORVEXWindows(wkDeckEditor);
+    EXPECT_TRUE(w.MdiChildren().isEmpty());
+    EXPECT_EQ(w.Input1->text(), "Input");
+    EXPECT_FALSE(w.Input1->isEnabled());
+    EXPECT_EQ(w.InputFileName, "");
+}
+
+TEST_F(MainWindowTest, RecentFilesAreShownNewestFirstAfterASeparator)
+{
+    std::string fnl;
+    for (int i = 1; i <= 9; ++i)
+        fnl += "/R/DECK" + std::to_string(i) + ".DCK\r\n";
+    dir_.write("MVXSHELL.FNL", fnl);
+
+    TMVXSHELLFORM w;
+    ASSERT_TRUE(w.FormCreate());
+    ASSERT_EQ(w.RecentFiles.size(), 9u);
+    const QList<QAction*> items = w.File1->actions();
+    ASSERT_EQ(items.size(), 11 + 1 + 9);
+    EXPECT_TRUE(items[11]->isSeparator());
+    // More than eight names are all shown until the next file is opened.
+    EXPECT_EQ(items[12]->text(), "1. /R/DECK9.DCK");
+    EXPECT_EQ(items[12]->data().toInt(), 8);
+    EXPECT_EQ(items[20]->text(), "9. /R/DECK1.DCK");
+    EXPECT_EQ(items[20]->data().toInt(), 0);
+
+    // Rebuilding keeps one separator and replaces the entries.
+    w.RecentFiles = {"/R/A&B.DCK"};
+    w.FixFileNameList();
+    ASSERT_EQ(w.File1->actions().size(), 13);
+    EXPECT_EQ(w.File1->actions()[12]->text(), "1. /R/A&&B.DCK");
+}
+
+TEST_F(MainWindowTest, RecentFilesAreWrittenOnlyByExit)
+{
+    TMVXSHELLFORM w;
+    ASSERT_TRUE(w.FormCreate());
+    w.RecentFiles = {"/R/ONE.DCK", "/R/TWO.DCK"};
+    const std::string fnl = dir_.file("MVXSHELL.FNL");
+
+    w.show();
+    w.close();
+    EXPECT_FALSE(mvx::isReadableFile(fnl));
+
+    // Exit writes it even when a window refuses to close.
+    w.show();
+    auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
+    deck->allowClose = false;
+    w.AddChild(deck);
+    mvx::setCurrentDir("/");
+    w.Exit1Click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(deck->closeQuestions, 1);
+    EXPECT_EQ(readAll(fnl), "/R/ONE.DCK\r\n/R/TWO.DCK\r\n");
+    EXPECT_EQ(mvx::currentDir(), mvx::resolvePath(Globals::ProgramDir));
+}
+
+TEST_F(MainWindowTest, IndexFilesAreFoundInTheProgramDirectory)
+{
+    dir_.write("proj.idx", "x");
+    dir_.write("other.txt", "x");
+    TMVXSHELLFORM w;
+    ASSERT_TRUE(w.FormCreate());
+    EXPECT_TRUE(w.HasIndexFiles);
+    EXPECT_EQ(w.IndexFileName, "proj.idx");
+}
+
+TEST_F(MainWindowTest, UtilitiesMenuNamesTheChosenTool)
+{
+    TMVXSHELLFORM w;
+    ASSERT_TRUE(w.FormCreate());
+    Globals::UseNorvane = true;
+    w.Utilities1Click();
+    EXPECT_EQ(w.VANTOR1->text(), "Norvane");
+    Globals::UseNorvane = false;
+    w.Utilities1Click();
+    EXPECT_EQ(w.VANTOR1->text(), "VANTOR");
+}
+
+TEST_F(MainWindowTest, TileAndCascadeArrangeTheChildren)
+{
+    TMVXSHELLFORM w;
+    ASSERT_TRUE(w.FormCreate());
+    w.resize(800, 600);
+    w.show();
+    auto* a = new FakeChild(wkListing, "/R/A.LST");
+    auto* b = new FakeChild(wkOutput, "/R/B.OUT");
+    w.AddChild(a);
+    w.AddChild(b);
+    w.Tile1->trigger();
+    const QRect ra = a->subWindow()->geometry(), rb = b->subWindow()->geometry();
+    EXPECT_FALSE(ra.intersects(rb));
+    w.Cascade1->trigger();
+    EXPECT_NE(a->subWindow()->geometry().topLeft(), b->subWindow()->geometry().topLeft());
+    EXPECT_TRUE(a->subWindow()->geometry().intersects(b->subWindow()->geometry()));
+}

@@ -1,0 +1,121 @@
+// The menu-state matrix over every window kind, applied to the real menu
+// items of the main window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "shell/globals.h"
+#include "shell/mainwindow.h"
+#include "shell/menustate.h"
+#include "tests/shell/mainwindow/shellfixture.h"
+
+namespace {
+
+// Items in the order of the expectation strings below.
+std::vector<QAction*> Items(TMVXSHELLFORM& w)
+{
+    return {w.Save1, w.Saveas1, w.Print1, w.Edit1->menuAction(), w.Undo1, w.Cut1, w.Copy1, w.Paste1,
+            w.Clear1, w.Find1, w.Replace1, w.SearchAgain1, w.MORVEX1->menuAction(), w.Calculate1,
+            w.RunTable1, w.CompileModule1, w.RebuildMORVEX1, w.MakeQELDARfile1,
+            w.Parametrics1->menuAction(), w.NewTable1, w.AlterTable1, w.InsertDeleteRuns1,
+            w.InsertDeleteVars1, w.OverlayPlot1, w.ModifyPlot1};
+}
+
+struct Case {
+    const char* name;
+    int kind;            // -1: no child at all
+    const char* file;
+    bool canUndo;
+    // One character per item: 1 on, 0 off, - keeps its state.
+    const char* expected;
+};
+
+const Case kCases[] = {
+    // Groups: Save Saveas Print Edit | Undo Cut Copy Paste Clear | Find Replace SearchAgain |
+    //         MORVEX Calculate RunTable CompileModule Rebuild | MakeQELDAR |
+    //         Parametrics NewTable Alter InsDelRuns InsDelVars | Overlay Modify
+    {"no child", -1, "", false,                        "0000 ----- --- --0-- 0 0---- 00"},
+    {"deck .dek lower case", wkDeckEditor, "/r/deck.dek", true, "1111 11111 111 11001 1 11000 00"},
+    {"deck .DCK cannot undo", wkDeckEditor, "/r/DECK.DCK", false, "1111 01111 111 11001 1 11000 00"},
+    {"module .FOR", wkTextEditor, "/r/MOD.FOR", true,   "1111 11111 111 10011 0 10000 00"},
+    {".FORM counts as .FOR", wkTextEditor, "/r/A.FORM", false, "1111 01111 111 10011 0 10000 00"},
+    {"input form source .QLD", wkQeldarSource, "/r/F.QLD", false, "1111 01111 111 11001 1 11000 00"},
+    {"other text", wkTextEditor, "/r/NOTES.TXT", false, "1111 01111 111 10001 0 10000 00"},
+    {"input form", wkInputForm, "/r/F.QLD", true,       "1111 01111 000 11001 0 11000 00"},
+    {"listing viewer", wkListing, "/r/D.LST", true,     "1111 00100 101 10001 0 10000 00"},
+    {"output viewer", wkOutput, "/r/D.OUT", false,      "1111 00100 101 10001 0 10000 00"},
+    {"plot", wkPlot, "", false,                         "1111 00100 000 10001 - 10--- 11"},
+    {"table", wkTable, "/r/D.TBL", false,               "1111 01111 001 10101 0 10111 00"},
+    {"diagram", wkDiagram, "/r/D.BMP", true,            "1111 ----- --- 1--01 - 1---- 00"},
+    {"untagged window", 0, "", false,                   "1111 ----- --- 1--01 - 1---- 00"},
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+} // namespace
+
+class MenuStateTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(MenuStateTest, UpdateMenuFollowsTheActiveKind)
+{
+    const Case& c = GetParam();
+    for (bool initial : {false, true}) {
+        Globals::reset();
+        TMVXSHELLFORM w;
+        std::vector<QAction*> items = Items(w);
+        std::string expected = c.expected;
+        expected.erase(std::remove(expected.begin(), expected.end(), ' '), expected.end());
+        ASSERT_EQ(expected.size(), items.size()) << c.name;
+
+        FakeChild* child = nullptr;
+        if (c.kind >= 0) {
+            child = new FakeChild(c.kind, c.file, c.canUndo);
+            w.AddChild(child);
+        }
+        for (QAction* a : items)
+            a->setEnabled(initial);
+        if (child)
+            child->Activated();
+        else
+            w.UpdateMenu();
+
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const bool want = expected[i] == '-' ? initial : expected[i] == '1';
+            EXPECT_EQ(items[i]->isEnabled(), want)
+                << c.name << ": item " << items[i]->objectName().toStdString()
+                << " (initial " << initial << ")";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MenuStateTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
+TEST(MenuExtension, ComparesFourUpperCasedCharactersOfTheLastComponent)
+{
+    struct { const char* file; bool deck; bool module; } cases[] = {
+        {"C:\\RUNS.DCK\\NOTES", false, false},   // dotted folder, no extension
+        {"deck.Dck", true, false},
+        {"DECK.QLDX", true, false},
+        {"x.dek", true, false},
+        {"m.for", false, true},
+        {"m.FO", false, false},
+        {"noext", false, false},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(IsDeckName(k.file), k.deck) << k.file;
+        EXPECT_EQ(IsModuleName(k.file), k.module) << k.file;
+    }
+}

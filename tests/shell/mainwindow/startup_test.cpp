@@ -1,0 +1,126 @@
+// The program entry: where the program is, and the real shell started as
+// its own process with its dialogs answered from a script file.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "shell/startup.h"
+#include "tests/shell/mainwindow/shellfixture.h"
+
+TEST(LocateProgram, UpperCasesAndTakesTheFolder)
+{
+    struct {
+        const char* path;
+        bool qeldar;
+        const char* dir;
+    } cases[] = {
+        {"/opt/mvx/Mvxshl32", false, "/OPT/MVX"},
+        {"/home/u/qeldar/Mvxshl32", true, "/HOME/U/QELDAR"},
+        {"/x/QeldarTools/bin/m", true, "/X/QELDARTOOLS/BIN"},
+        {"/Mvxshl32", false, "/"},
+        {"C:\\MVXSHL32.EXE", false, "C:"},
+        {"C:\\Tools\\Mvx\\MVXSHL32.EXE", false, "C:\\TOOLS\\MVX"},
+    };
+    for (const auto& c : cases) {
+        const ProgramLocation loc = LocateProgram(c.path);
+        EXPECT_EQ(loc.QeldarMode, c.qeldar) << c.path;
+        EXPECT_EQ(loc.ProgramDir, c.dir) << c.path;
+    }
+}
+
+namespace {
+
+// Copies the built shell into `folder` (so its own path decides the mode),
+// starts it with a dialog script, and returns the dialog log once `until`
+// appears in it (or the process ended).
+struct ShellRun {
+    std::string log;
+    bool finished = false;
+    int exitCode = -1;
+};
+
+ShellRun RunShellIn(const std::string& folder, const std::string& scriptLines, const std::string& until)
+{
+    namespace fs = std::filesystem;
+    const char* dist = std::getenv("MVX_DIST_DIR");
+    EXPECT_NE(dist, nullptr);
+    const std::string program = folder + "/Mvxshl32";
+    fs::copy_file(std::string(dist) + "/Mvxshl32", program, fs::copy_options::overwrite_existing);
+
+    TempDir io;
+    const std::string scriptFile = io.write("script.txt", scriptLines);
+    const std::string logFile = io.file("dialogs.log");
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("MVX_DIALOG_SCRIPT", QString::fromStdString(scriptFile));
+    env.insert("MVX_DIALOG_LOG", QString::fromStdString(logFile));
+    p.setProcessEnvironment(env);
+    p.setProgram(QString::fromStdString(program));
+    p.start();
+    EXPECT_TRUE(p.waitForStarted(10000));
+
+    ShellRun run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (p.waitForFinished(100)) {
+            run.finished = true;
+            break;
+        }
+        if (readAll(logFile).find(until) != std::string::npos)
+            break;
+    }
+    run.log = readAll(logFile);
+    if (run.finished) {
+        run.exitCode = p.exitCode();
+    } else {
+        p.terminate();
+        if (!p.waitForFinished(10000))
+            p.kill();
+        p.waitForFinished(5000);
+    }
+    return run;
+}
+
+} // namespace
+
+TEST(ShellProgram, StartsWithTheAboutBoxAsSplash)
+{
+    TempDir dir;
+    dir.write("MVXSHELL.DFT", MinimalDft());
+    const ShellRun run = RunShellIn(dir.path(), "modal OK\n", "About MVXSHELL");
+    EXPECT_FALSE(run.finished) << run.log;
+    EXPECT_NE(run.log.find("About MVXSHELL"), std::string::npos) << run.log;
+}
+
+TEST(ShellProgram, StartsInQeldarModeFromAQeldarFolder)
+{
+    TempDir dir;
+    const std::string folder = dir.mkdir("tools/qeldar");
+    dir.write("tools/qeldar/MVXSHELL.DFT", MinimalDft());
+    const ShellRun run = RunShellIn(folder, "modal OK\n", "About QELDAR");
+    EXPECT_FALSE(run.finished) << run.log;
+    EXPECT_NE(run.log.find("About QELDAR"), std::string::npos) << run.log;
+}
+
+TEST(ShellProgram, EndsWithAMessageWithoutItsSettingsFile)
+{
+    TempDir dir;
+    const std::string folder = dir.mkdir("Mixed Case");
+    const ShellRun run = RunShellIn(folder, "message OK\n", "\n");
+    ASSERT_TRUE(run.finished) << run.log;
+    EXPECT_EQ(run.exitCode, 1);
+    std::string upper = folder;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_NE(run.log.find("Please copy the MVXSHELL.DFT file into the " + upper + " directory."),
+              std::string::npos)
+        << run.log;
+}

@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogscript.h"
+#include "shell/globals.h"
+#include "shell/mainwindow.h"
+#include "shell/mdichild.h"
+#include "shell/settingsfile.h"
+#include "shell/setupdlg.h"
+#include "tests/support/tempdir.h"
+
+namespace script = mvx::ui::script;
+
+namespace {
+
+const std::string kRunOptions =
+    "MORVEX run options\r\n"
+    "Y Display Simulation Status\r\n"
+    "y Write MORVEX Header\r\n"
+    "N Write Printer Labels\r\n"
+    "n Write Output Units\r\n"
+    "Y Check for Unlinked Subroutines\r\n"
+    "N Check Input-Output Connections\r\n"
+    "Y Print Warning Messages\r\n"
+    "line nine\r\n"
+    "line ten\r\n";
+
+std::string Text(const QLineEdit* e)
+{
+    return mvx::ui::fromQt(e->text());
+}
+
+class UnitsChild : public TMdiChild {
+public:
+    explicit UnitsChild(int kind) { Tag = kind; }
+    void ConvertUnits(int from, int to) override { calls.emplace_back(from, to); }
+    std::vector<std::pair<int, int>> calls;
+};
+
+class SettingsDialog : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        cwd = mvx::currentDir();
+        Globals::reset();
+        Globals::ProgramDir = dir.path();
+        dir.write("CNFGMV.MVX", kRunOptions);
+        Globals::SetupOptions = {1, 1, 0, 0};
+        Globals::ToolCommands = {"F77 %1", "MAKE MORVEX", "EDIT.EXE"};
+        Globals::SetupPaths.ToolDirs = {"C:\\MORVEX", "C:\\VANTOR", "C:\\KELDIM", "C:\\XOQ", "C:\\HALM", "C:\\FENWIK"};
+        for (int k = 1; k <= 4; ++k) Globals::SetupPaths.LinkApps[k] = "C:\\APP" + std::to_string(k) + ".EXE";
+    }
+    void TearDown() override
+    {
+        Globals::reset();
+        mvx::setCurrentDir(cwd);
+    }
+
+    // Shows the dialog through the modal runner; `action` acts on the live
+    // dialog, then `button` is clicked.
+    int Run(const std::string& button, std::function<void(TSetupDlg&)> action = {})
+    {
+        script::push(script::Answer::modal(button, [action](QDialog& d) {
+            if (action) action(static_cast<TSetupDlg&>(d));
+        }));
+        return mvx::ui::execModal(dlg);
+    }
+
+    std::string Bitmap(const std::string& name, int width) const
+    {
+        QImage image(width, 16, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const std::string path = dir.file(name);
+        EXPECT_TRUE(image.save(QString::fromStdString(path), "BMP"));
+        return path;
+    }
+
+    std::vector<std::string> RunOptionLines() const
+    {
+        return mvx::splitLines(readAll(dir.file("CNFGMV.MVX")));
+    }
+
+    TempDir dir;
+    std::string cwd;
+    TSetupDlg dlg;
+};
+
+} // namespace
+
+TEST_F(SettingsDialog, ControlsCarryTheirNamesAndCaptions)
+{
+    struct Case {
+        const char* name;
+        const char* caption;
+    };
+    const Case buttons[] = {
+        {"SimStatus", "Display Simulation Status"}, {"WriteHeader", "Write MORVEX Header"},
+        {"WriteLabels", "Write Printer Labels"},    {"WriteUnits", "Write Output Units"},
+        {"CheckUnlinked", "Check for Unlinked Subroutines"},
+        {"CheckInputOutput", "Check Input-Output Connections"},
+        {"PrintWarnings", "Print Warning Messages"}, {"SIB", "Primary units"},
+        {"English", "Secondary units"},             {"Header", "Header"},
+        {"Simulationcard", "Simulation card"},      {"OKBtn", "OK"},
+        {"CancelBtn", "Cancel"},                    {"Store", "Store"},
+        {"B16", "16 bit"},                          {"B32", "32 bit"},
+    };
+    for (const Case& c : buttons) {
+        auto* b = dlg.findChild<QAbstractButton*>(c.name);
+        ASSERT_NE(b, nullptr) << c.name;
+        EXPECT_EQ(b->text().toStdString(), c.caption) << c.name;
+    }
+    for (const char* edit : {"Compile", "Build", "DOSCommand", "VANTORX", "LinkFile1E", "LinkFile2E", "LinkFile3E",
+                             "LinkFile4E"})
+        EXPECT_NE(dlg.findChild<QLineEdit*>(edit), nullptr) << edit;
+    for (int k = 1; k <= 4; ++k) {
+        auto* b = dlg.findChild<QToolButton*>(QString("SpeedButton%1").arg(k));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->property("Tag").toInt(), k);
+    }
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "MVXSHELL Setup");
+    EXPECT_TRUE(dlg.findChild<QGroupBox*>("Version")->isHidden());
+    EXPECT_TRUE(dlg.B16->isChecked());
+}
+
+TEST_F(SettingsDialog, ShowsTheSettingsAndTheRunOptions)
+{
+    Globals::SetupOptions.Use32Bit = 1;
+    Globals::UseNorvane = true;
+    Globals::LinkBitmaps[4] = Bitmap("TWO.BMP", 32);
+    const int result = Run("Cancel", [](TSetupDlg& d) {
+        EXPECT_TRUE(d.SIB->isChecked());
+        EXPECT_FALSE(d.English->isChecked());
+        EXPECT_TRUE(d.Header->isChecked());
+        EXPECT_FALSE(d.Simulationcard->isChecked());
+        EXPECT_TRUE(d.B32->isChecked());
+        EXPECT_FALSE(d.B16->isChecked());
+        EXPECT_EQ(Text(d.Compile), "F77 %1");
+        EXPECT_EQ(Text(d.Build), "MAKE MORVEX");
+        EXPECT_EQ(Text(d.DOSCommand), "EDIT.EXE");
+        EXPECT_EQ(Text(d.DirEdits[0]), "C:\\MORVEX");
+        EXPECT_EQ(Text(d.VANTORX), "C:\\VANTOR");
+        EXPECT_EQ(Text(d.DirEdits[5]), "C:\\FENWIK");
+        EXPECT_EQ(d.VantorLabel->text().toStdString(), "Norvane");
+        EXPECT_EQ(Text(d.LinkFile1E), "C:\\APP1.EXE");
+        EXPECT_EQ(Text(d.LinkFile4E), "C:\\APP4.EXE");
+        EXPECT_EQ(d.NumGlyphs(1), 1);
+        EXPECT_EQ(d.NumGlyphs(4), 2);
+        const bool want[] = {true, true, false, false, true, false, true};
+        for (int i = 0; i < kRunOptionCount; ++i) EXPECT_EQ(d.RunOptionBoxes[i]->isChecked(), want[i]) << i;
+
+        // The tab set at the bottom names and switches the pages.
+        ASSERT_EQ(d.TabSet->count(), 5);
+        const char* tabs[] = {"Config", "QELDAR", "Compile", "Directories", "Links"};
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(d.TabSet->tabText(i).toStdString(), tabs[i]);
+        d.TabSet->setCurrentIndex(3);
+        EXPECT_EQ(d.Notebook->currentWidget()->objectName().toStdString(), "Directories");
+    });
+    EXPECT_EQ(result, QDialog::Accepted);   // Cancel closes with the result OK too
+
+    // Closing rewrote the run options from the check boxes.
+    EXPECT_EQ(RunOptionLines(),
+              (std::vector<std::string>{"MORVEX run options", "Y Display Simulation Status", "Y Write MORVEX Header",
+                                        "N Write Printer Labels", "N Write Output Units",
+                                        "Y Check for Unlinked Subroutines", "N Check Input-Output Connections",
+                                        "Y Print Warning Messages"}));
+    EXPECT_EQ(readAll(dir.file("CNFGMV.BAK")), kRunOptions);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("MVXSHELL.DFT")));
+}
+
+TEST_F(SettingsDialog, StoreAppliesTheEditsAndWritesTheSettingsFile)
+{
+    Globals::ToolCommands[5] = "stale";
+    Globals::SetupPaths.ToolDirs[6] = "stale";
+    Globals::SetupPaths.LinkApps[5] = "stale";
+    const std::string bitmap = Bitmap("ONE.BMP", 16);
+    Globals::LinkBitmaps[2] = bitmap;
+    Run("Store", [](TSetupDlg& d) {
+        d.English->setChecked(true);
+        d.Header->setChecked(false);
+        d.Simulationcard->setChecked(true);
+        d.Compile->setText("G77 -c");
+        d.DirEdits[2]->setText(QString(300, 'k'));
+        d.LinkFile2E->setText("C:\\NEW.EXE\x01junk");
+        d.SimStatus->setChecked(false);
+        d.WriteUnits->setChecked(true);
+    });
+
+    EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
+    EXPECT_EQ(Globals::SetupOptions.IncludeHeader, 0);
+    EXPECT_EQ(Globals::SetupOptions.IncludeSimCard, 1);
+    EXPECT_EQ(Globals::ToolCommands[0], "G77 -c");
+    EXPECT_EQ(Globals::ToolCommands[5], "");
+    EXPECT_EQ(Globals::SetupPaths.ToolDirs[2], std::string(255, 'k'));
+    EXPECT_EQ(Globals::SetupPaths.ToolDirs[6], "");
+    EXPECT_EQ(Globals::SetupPaths.LinkApps[2], "C:\\NEW.EXE");
+    EXPECT_EQ(Globals::SetupPaths.LinkApps[5], "");
+
+    const std::string file = readAll(dir.file("MVXSHELL.DFT"));
+    ASSERT_EQ(file.size(), kDftSize);
+    const TDftContents stored =
+        DecodeDFT(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+    EXPECT_FALSE(stored.Damaged);
+    EXPECT_EQ(stored.Settings.SetupOptions.UnitSystem, 2);
+    EXPECT_EQ(stored.Settings.ToolCommands, Globals::ToolCommands);
+    EXPECT_EQ(stored.Settings.SetupPaths.ToolDirs, Globals::SetupPaths.ToolDirs);
+    EXPECT_EQ(stored.Settings.SetupPaths.LinkApps[2], "C:\\NEW.EXE");
+    EXPECT_EQ(stored.Settings.LinkBitmaps[2], bitmap);
+
+    const auto lines = RunOptionLines();
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[1], "N Display Simulation Status");
+    EXPECT_EQ(lines[4], "Y Write Output Units");
+}
+
+TEST_F(SettingsDialog, OkAndCancelApplyButDoNotWriteTheSettingsFile)
+{
+    const std::string old = "not touched";
+    for (const char* button : {"OK", "Cancel"}) {
+        SCOPED_TRACE(button);
+        dir.write("MVXSHELL.DFT", old);
+        EXPECT_EQ(Run(button, [](TSetupDlg& d) { d.DOSCommand->setText("NOTEPAD"); }), QDialog::Accepted);
+        EXPECT_EQ(Globals::ToolCommands[2], "NOTEPAD");
+        EXPECT_EQ(readAll(dir.file("MVXSHELL.DFT")), old);
+        Globals::ToolCommands[2] = "EDIT.EXE";
+    }
+}
+
+TEST_F(SettingsDialog, UnitSystemAndIncludeDefaults)
+{
+    struct Case {
+        std::int32_t unitSystem, includeHeader;
+        bool primaryShown, headerShown;
+        std::int32_t unitAfter, headerAfter;
+    };
+    const Case cases[] = {
+        {1, 1, true, true, 1, 1},
+        {2, 0, false, false, 2, 0},
+        {7, 3, false, false, 2, 0},
+        {0, -1, false, false, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("UnitSystem " + std::to_string(c.unitSystem));
+        Globals::SetupOptions.UnitSystem = c.unitSystem;
+        Globals::SetupOptions.IncludeHeader = c.includeHeader;
+        bool primary = false, secondary = false, header = false;
+        Run("OK", [&](TSetupDlg& d) {
+            primary = d.SIB->isChecked();
+            secondary = d.English->isChecked();
+            header = d.Header->isChecked();
+        });
+        EXPECT_EQ(primary, c.primaryShown);
+        EXPECT_EQ(secondary, !c.primaryShown);
+        EXPECT_EQ(header, c.headerShown);
+        EXPECT_EQ(Globals::SetupOptions.UnitSystem, c.unitAfter);
+        EXPECT_EQ(Globals::SetupOptions.IncludeHeader, c.headerAfter);
+    }
+}
+
+TEST_F(SettingsDialog, ChangedUnitSystemConvertsTheOpenInputForms)
+{
+    TMVXSHELLFORM main;
+    auto* form = new UnitsChild(wkInputForm);
+    auto* editor = new UnitsChild(wkDeckEditor);
+    main.AddChild(form);
+    main.AddChild(editor);
+    Run("Cancel", [](TSetupDlg& d) { d.English->setChecked(true); });
+    EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
+    EXPECT_EQ(form->calls, (std::vector<std::pair<int, int>>{{1, 2}}));
+    EXPECT_TRUE(editor->calls.empty());
+}
+
+TEST_F(SettingsDialog, MissingRunOptionFileClosesTheDialog)
+{
+    std::filesystem::remove(dir.file("CNFGMV.MVX"));
+    bool closedByItself = false;
+    script::push(script::Answer::modal("OK", [&](QDialog& d) {
+        QApplication::processEvents();
+        closedByItself = !d.isVisible();
+    }));
+    script::push(script::Answer::message(mvx::ui::mrOk));
+    const int result = mvx::ui::execModal(dlg);
+
+    EXPECT_TRUE(closedByItself);
+    EXPECT_EQ(result, QDialog::Rejected);
+    ASSERT_EQ(script::shown().size(), 2u);
+    EXPECT_EQ(script::shown()[1].text, "Please put the CNFGMV.MVX file in the MVXSHELL directory");
+    EXPECT_EQ(script::shown()[1].msgType, int(mvx::ui::MsgType::Information));
+    EXPECT_EQ(script::beeps(), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("CNFGMV.MVX")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("CNFGMV.BAK")));
+    EXPECT_EQ(Globals::ToolCommands[0], "F77 %1");
+}
+
+TEST_F(SettingsDialog, BitmapButtonTakesThePickedBitmap)
+{
+    struct Case {
+        int width;
+        int glyphs;
+    };
+    for (const Case c : {Case{16, 1}, Case{32, 2}, Case{24, 1}}) {
+        SCOPED_TRACE("width " + std::to_string(c.width));
+        const std::string bitmap = Bitmap("PIC" + std::to_string(c.width) + ".BMP", c.width);
+        int glyphs = 0;
+        script::push(script::Answer::modal("OK", [&](QDialog& d) {
+            static_cast<TSetupDlg&>(d).SpeedButton3->click();
+            glyphs = static_cast<TSetupDlg&>(d).NumGlyphs(3);
+        }));
+        script::push(script::Answer::file(script::DialogKind::Open, bitmap));
+        mvx::ui::execModal(dlg);
+        EXPECT_EQ(glyphs, c.glyphs);
+        EXPECT_EQ(Globals::LinkBitmaps[3], bitmap);
+        const auto& shown = script::shown().back();
+        EXPECT_EQ(shown.kind, script::DialogKind::Open);
+        EXPECT_EQ(shown.text, "Select a bitmap for the button (16 x 16 or 32 x 16 pixels)");
+        EXPECT_EQ(shown.filter, "Bitmaps (*.bmp)|*.bmp");
+    }
+}
