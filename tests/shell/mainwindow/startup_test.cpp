@@ -38,7 +38,7 @@ namespace {
 
 // Copies the built shell into `folder` (so its own path decides the mode),
 // starts it with a dialog script, and returns the dialog log once `until`
-// appears in it (or the process ended).
+// appears in it (or the process ended; an empty `until` waits for the end).
 struct ShellRun {
     std::string log;
     bool finished = false;
@@ -74,7 +74,7 @@ ShellRun RunShellIn(const std::string& folder, const std::string& scriptLines, c
             run.finished = true;
             break;
         }
-        if (readAll(logFile).find(until) != std::string::npos)
+        if (!until.empty() && readAll(logFile).find(until) != std::string::npos)
             break;
     }
     run.log = readAll(logFile);
@@ -114,7 +114,7 @@ TEST(ShellProgram, EndsWithAMessageWithoutItsSettingsFile)
 {
     TempDir dir;
     const std::string folder = dir.mkdir("Mixed Case");
-    const ShellRun run = RunShellIn(folder, "message OK\n", "\n");
+    const ShellRun run = RunShellIn(folder, "message OK\n", "");
     ASSERT_TRUE(run.finished) << run.log;
     EXPECT_EQ(run.exitCode, 1);
     std::string upper = folder;
