@@ -1,0 +1,66 @@
+// The call protocol of the MORVEX export: status 0 reads a deck and
+// describes the run in the exchange buffers, status 1 computes one step.
+#pragma once
+
+#include "kernel/model.h"
+#include "kernel/outputfiles.h"
+#include "kernel/simulation.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace mvx::kernel {
+
+constexpr std::size_t kDeckBufSize = 80;
+constexpr std::size_t kInfoCount = 20;
+constexpr std::size_t kValueCount = 20;
+constexpr std::size_t kNameWidth = 8;
+constexpr std::size_t kTitlesSize = 100;
+
+// Elements of the run description (InfoBuf) that the run host reads.
+enum RunInfo : std::size_t {
+    kInfoStart = 0,
+    kInfoStop = 1,
+    kInfoStep = 2,
+    kInfoLeftCount = 5,
+    kInfoRightCount = 6,
+    kInfoLeftMin = 7,
+    kInfoLeftMax = 8,
+    kInfoRightMin = 9,
+    kInfoRightMax = 10,
+    kInfoPages = 14,
+    kInfoDivisions = 15,
+    kInfoPause = 16,
+    kInfoOnline = 18, // negative: no online plot
+};
+
+class Kernel {
+public:
+    Kernel();
+    ~Kernel();
+    Kernel(const Kernel&) = delete;
+    Kernel& operator=(const Kernel&) = delete;
+
+    // The whole export; never throws.
+    void call(std::int32_t* status, double* info, double* values, char* names, char* titles, const char* deck);
+
+private:
+    std::int32_t readDeck(double* info, double* values, char* names, char* titles, const char* deck);
+    std::int32_t step(double* values);
+    void reset();
+    void writeListing(const Deck& deck, const Model& model);
+    void listRun(const Model& model);
+    void list(const std::string& line);
+    void fillBuffers(double* info, double* values, char* names, char* titles) const;
+    void copyValues(double* values) const;
+
+    enum class State { Empty, Ready, Stopped };
+    State state_ = State::Empty;
+    std::unique_ptr<Model> model_;
+    std::unique_ptr<Simulation> simulation_;
+    TextOut listing_;
+};
+
+} // namespace mvx::kernel

@@ -1,0 +1,78 @@
+#include "kernel/numbers.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace mvx::kernel {
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+std::string upperAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::optional<double> parseNumber(std::string_view text)
+{
+    const std::string upper = upperAscii(text);
+    if (upper == "INF")
+        return kInfinity;
+    if (upper == "-INF")
+        return -kInfinity;
+    std::string_view rest = text;
+    bool negative = false;
+    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+        negative = rest.front() == '-';
+        rest.remove_prefix(1);
+    }
+    // from_chars would also take "nan", "infinity" and hex forms.
+    if (rest.empty() || !(isDigit(rest.front()) || (rest.front() == '.' && rest.size() > 1 && isDigit(rest[1]))))
+        return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value,
+                                           std::chars_format::general);
+    if (ec != std::errc() || end != rest.data() + rest.size())
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<long long> parseWholeNumber(std::string_view text)
+{
+    std::string_view rest = text;
+    if (!rest.empty() && rest.front() == '+')
+        rest.remove_prefix(1);
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (rest.empty() || ec != std::errc() || end != rest.data() + rest.size())
+        return std::nullopt;
+    if (value > 2147483647LL || value < -2147483647LL)
+        return std::nullopt;
+    return value;
+}
+
+std::string shortText(double value)
+{
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
+}
+
+std::string columnText(double value)
+{
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 7);
+    return upperAscii(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
+}
+
+} // namespace mvx::kernel

@@ -1,0 +1,27 @@
+// Numbers of decks and output files, always with "." as decimal point.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mvx::kernel {
+
+// What "inf" and "-inf" stand for in decks.
+constexpr double kInfinity = 1e99;
+
+// A whole deck number: optional sign, digits with an optional "." and
+// fraction, optional exponent; or INF / -INF in any case.  Nothing else
+// may surround it.
+std::optional<double> parseNumber(std::string_view text);
+// A whole number that fits an int (written without fraction or exponent).
+std::optional<long long> parseWholeNumber(std::string_view text);
+
+// Shortest text that reads back as the same double ("0.1", "48", "1e-05").
+std::string shortText(double value);
+// Column form of output rows: "1.2345678E+01".
+std::string columnText(double value);
+
+std::string upperAscii(std::string_view text);
+
+} // namespace mvx::kernel

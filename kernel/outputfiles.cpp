@@ -1,0 +1,93 @@
+#include "kernel/outputfiles.h"
+
+#include "kernel/numbers.h"
+
+namespace mvx::kernel {
+
+namespace {
+
+// Wide enough for "-1.2345678E+100".
+constexpr std::size_t kColumnWidth = 16;
+
+void appendColumn(std::string& line, std::string_view text, bool last)
+{
+    line += text;
+    if (last)
+        return;
+    const std::size_t width = std::max(kColumnWidth, text.size() + 1);
+    line.append(width - text.size(), ' ');
+}
+
+} // namespace
+
+TextOut::~TextOut()
+{
+    close();
+}
+
+bool TextOut::create(const std::string& path)
+{
+    close();
+    file_ = std::fopen(path.c_str(), "wb");
+    return file_ != nullptr;
+}
+
+bool TextOut::writeLine(std::string_view line)
+{
+    if (!file_)
+        return false;
+    const bool ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
+                    std::fwrite("\r\n", 1, 2, file_) == 2 && std::fflush(file_) == 0;
+    return ok;
+}
+
+void TextOut::close()
+{
+    if (file_)
+        std::fclose(file_);
+    file_ = nullptr;
+}
+
+std::string headerLine(const std::vector<std::string>& names)
+{
+    std::string line;
+    appendColumn(line, "TIME", names.empty());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        appendColumn(line, names[i], i + 1 == names.size());
+    return line;
+}
+
+std::string unitsLine(std::size_t columns)
+{
+    // Time is in hours; the kernel knows no units of the variables.
+    std::string line;
+    appendColumn(line, "h", columns == 0);
+    for (std::size_t i = 0; i < columns; ++i)
+        appendColumn(line, "-", i + 1 == columns);
+    return line;
+}
+
+std::string rowLine(double time, const std::vector<double>& values)
+{
+    std::string line;
+    appendColumn(line, columnText(time), values.empty());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        appendColumn(line, columnText(values[i]), i + 1 == values.size());
+    return line;
+}
+
+bool RowFile::open(const std::string& path, RowFileKind kind, const std::vector<std::string>& names)
+{
+    if (!out_.create(path))
+        return false;
+    if (!out_.writeLine(headerLine(names)))
+        return false;
+    return kind == RowFileKind::Output || out_.writeLine(unitsLine(names.size()));
+}
+
+bool RowFile::writeRow(double time, const std::vector<double>& values)
+{
+    return out_.writeLine(rowLine(time, values));
+}
+
+} // namespace mvx::kernel

@@ -1,0 +1,111 @@
+#include "kernel/simulation.h"
+
+#include "kernel/components.h"
+#include "kernel/errors.h"
+#include "kernel/numbers.h"
+
+#include <cmath>
+
+namespace mvx::kernel {
+
+namespace {
+
+std::string atTime(double t)
+{
+    return " at time " + shortText(t);
+}
+
+} // namespace
+
+Simulation::Simulation(Model& model) : model_(model) {}
+
+std::int32_t Simulation::start(std::string& why)
+{
+    files_.clear();
+    files_.resize(model_.units.size());
+    for (std::size_t i = 0; i < model_.units.size(); ++i) {
+        const UnitModel& u = model_.units[i];
+        if (u.type != kPrinter && u.type != kPlotWriter)
+            continue;
+        auto file = std::make_unique<RowFile>();
+        if (!file->open(u.file, u.type == kPrinter ? RowFileKind::Output : RowFileKind::PlotData, u.inputNames)) {
+            why = "cannot create " + u.file + " of unit " + std::to_string(u.number);
+            return kErrOutputFile;
+        }
+        files_[i] = std::move(file);
+    }
+    k_ = 0;
+    return evaluate(why);
+}
+
+std::int32_t Simulation::step(std::string& why)
+{
+    ++k_;
+    return evaluate(why);
+}
+
+std::int32_t Simulation::evaluate(std::string& why)
+{
+    // Multiplying rather than adding keeps long runs free of drift.
+    *model_.time = model_.start + static_cast<double>(k_) * model_.step;
+    for (const DeckItem& item : model_.order) {
+        if (item.kind == ItemKind::Unit) {
+            if (const std::int32_t rc = runUnit(item.index, why))
+                return rc;
+            continue;
+        }
+        const EquationModel& e = model_.equations[item.index];
+        double value = 0;
+        std::string detail;
+        if (!e.expression.evaluate(value, &detail)) {
+            why = "equation " + e.name + atTime(*model_.time) + ": " + detail;
+            return kErrNotFinite;
+        }
+        if (!std::isfinite(value)) {
+            why = "equation " + e.name + " (line " + std::to_string(e.line) + ") is not finite" +
+                  atTime(*model_.time) + " (a division by zero, an overflow or a function outside its domain)";
+            return kErrNotFinite;
+        }
+        *e.value = value;
+    }
+    return 0;
+}
+
+std::int32_t Simulation::runUnit(std::size_t index, std::string& why)
+{
+    UnitModel& u = model_.units[index];
+    inputs_.clear();
+    for (const double* in : u.inputs)
+        inputs_.push_back(*in);
+    switch (u.type) {
+    case kIntegrator:
+        for (std::size_t i = 0; i < u.outputs.size(); ++i) {
+            if (k_ > 0)
+                *u.outputs[i] = integrate(*u.outputs[i], u.previousInputs[i], inputs_[i], model_.step);
+            if (!std::isfinite(*u.outputs[i])) {
+                why = "output " + std::to_string(i + 1) + " of integrator unit " + std::to_string(u.number) +
+                      " is not finite" + atTime(*model_.time);
+                return kErrNotFinite;
+            }
+        }
+        u.previousInputs = inputs_;
+        break;
+    case kPrinter:
+    case kPlotWriter:
+        // Rows run from the start to the stop time; the run host's last
+        // call goes one step beyond it.
+        if (k_ <= model_.intervals && k_ % u.every == 0 && !files_[index]->writeRow(*model_.time, inputs_)) {
+            why = "cannot write to " + u.file + atTime(*model_.time);
+            return kErrWrite;
+        }
+        break;
+    case kOnlinePlotter:
+        plotValues_ = inputs_;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+} // namespace mvx::kernel
