@@ -13,6 +13,7 @@ void reset()
     DeckChanged = false;
     PlotCount = 0;
     UseNorvane = false;
+    WebSite.clear();
     SetupOptions = {};
     ToolCommands = {};
     SetupPaths = {};

@@ -18,6 +18,7 @@ inline std::int32_t ErrorCode = 0;          // 0 success, 100 stop what is under
 inline bool DeckChanged = false;
 inline std::int32_t PlotCount = 0;
 inline bool UseNorvane = false;
+inline std::string WebSite;                // address of the Help menu's web page
 inline const char* const ProgramVersion = "1.0";
 
 inline TSetupOptions SetupOptions;

@@ -16,6 +16,7 @@
 #include "shell/recentfiles.h"
 #include "shell/settingsfile.h"
 #include "shell/setupdlg.h"
+#include "shell/shellini.h"
 
 TMVXSHELLFORM* MVXSHELLFORM = nullptr;
 
@@ -175,6 +176,7 @@ void TMVXSHELLFORM::CreateMenus()
     connect(AboutMVXSHELL1, &QAction::triggered, this, &TMVXSHELLFORM::AboutMVXSHELL1Click);
     connect(Tile1, &QAction::triggered, this, &TMVXSHELLFORM::Tile1Click);
     connect(Cascade1, &QAction::triggered, this, &TMVXSHELLFORM::Cascade1Click);
+    ConnectCommands();
 }
 
 bool TMVXSHELLFORM::FormCreate()
@@ -182,6 +184,9 @@ bool TMVXSHELLFORM::FormCreate()
     ShowRecentFiles = true;
     if (!TSetupDlg::ReadDFT())
         return false;
+    const TShellIni ini = ReadShellIni(Globals::ProgramDir + "\\MVXSHELL.INI");
+    Globals::UseNorvane = ini.UseNorvane;
+    Globals::WebSite = ini.WebSite;
 
     if (Globals::QeldarMode)
         ApplyQeldarMode();
@@ -359,7 +364,26 @@ void TMVXSHELLFORM::UpdateMenu()
             a->setEnabled(enabled);
 }
 
-void TMVXSHELLFORM::DisposeMORVEXWindows(int Kind)
+bool TMVXSHELLFORM::AskBeforeFreeing(TMdiChild* child)
+{
+    switch (child->Tag) {
+    case wkDeckEditor:
+    case wkQeldarSource:
+    case wkTextEditor:
+    case wkInputForm:
+    case wkTable:
+        break;
+    default:
+        return true;
+    }
+    for (const QPointer<TMdiChild>& a : Asked)
+        if (a == child)
+            return true;
+    Asked.append(child);
+    return child->CloseQuery();
+}
+
+bool TMVXSHELLFORM::DisposeMORVEXWindows(int Kind)
 {
     for (;;) {
         TMdiChild* match = nullptr;
@@ -369,8 +393,9 @@ void TMVXSHELLFORM::DisposeMORVEXWindows(int Kind)
                 break;
             }
         if (!match)
-            return;
-        // Freed without a close question.
+            return true;
+        if (!AskBeforeFreeing(match))
+            return false;
         if (QMdiSubWindow* sub = match->subWindow())
             delete sub;
         else
@@ -379,17 +404,14 @@ void TMVXSHELLFORM::DisposeMORVEXWindows(int Kind)
         switch (Kind) {
         case wkDeckEditor:
         case wkInputForm:
-            Input1->setText("Input");
-            Input1->setEnabled(false);
+            SetEntry(Input1, "Input", "");
             InputFileName.clear();
             break;
         case wkListing:
-            Listing1->setText("Listing");
-            Listing1->setEnabled(false);
+            SetEntry(Listing1, "Listing", "");
             break;
         case wkTable:
-            Table1->setText("Table");
-            Table1->setEnabled(false);
+            SetEntry(Table1, "Table", "");
             break;
         case wkOutput:
             Output1->clear();
@@ -397,12 +419,22 @@ void TMVXSHELLFORM::DisposeMORVEXWindows(int Kind)
             Output1Item->setEnabled(false);
             break;
         case wkDiagram:
-            Diagram1->setText("Diagram");
-            Diagram1->setEnabled(false);
+            SetEntry(Diagram1, "Diagram", "");
             break;
         default:
             break;
         }
+    }
+}
+
+void TMVXSHELLFORM::SetEntry(QAction* entry, const char* plain, const std::string& file)
+{
+    if (file.empty()) {
+        entry->setText(plain);
+        entry->setEnabled(false);
+    } else {
+        entry->setText(QString(plain) + " " + EscapeAmpersands(file));
+        entry->setEnabled(true);
     }
 }
 
@@ -424,6 +456,7 @@ void TMVXSHELLFORM::FixFileNameList()
         const int index = count - 1 - k;
         auto* item = new QAction(EscapeAmpersands(RecentEntryCaption(k + 1, RecentFiles[index])), File1);
         item->setData(index);
+        connect(item, &QAction::triggered, this, [this, item] { OpenFileItem(item); });
         File1->addAction(item);
     }
 }

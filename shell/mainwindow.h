@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <string>
 #include <vector>
@@ -32,12 +33,58 @@ public:
     QMdiArea* mdiArea() const { return MdiArea; }
 
     void UpdateMenu();
-    void DisposeMORVEXWindows(int Kind);
+    // Frees every child of the kind; a window holding unsaved edits is
+    // asked first.  False when the user cancelled (nothing more is freed).
+    bool DisposeMORVEXWindows(int Kind);
     void FixFileNameList();
 
     // Child-window protocol, called by every child.
     void ChildActivated(TMdiChild* child);
     void ChildDestroyed(TMdiChild* child);
+
+    // File dispatch and companion files.
+    void ReadaFile(const std::string& Name);
+    void GetLSTFile(const std::string& Name, bool Open);
+    void GetOUTFile(const std::string& Name, bool Open);
+    void GetPLTFile(const std::string& Name, bool Open);
+    void GetTBLFile(const std::string& Name, bool Open);
+    void GetDGMFile(const std::string& Name);
+    void Open1Click();
+    void New1Click();
+    void OpenFileItem(QAction* Sender);
+    void OpenOutFile(QAction* Sender);
+    void Input1Click();
+    void Listing1Click();
+    void Table1Click();
+    void Diagram1Click();
+
+    // Saving.
+    void Save1Click();
+    void Saveas1Click();
+    void SaveWindowAs(TMdiChild* Window, const std::string& Caption, int Kind);
+
+    // Edit, search, print and help commands.
+    void Undo1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void Clear1Click();
+    void Find1Click();
+    void Replace1Click();
+    void SearchAgain1Click();
+    void Print1Click();
+    void PrintSetup1Click();
+    void MORVEXIndex1Click();
+    void TypesIndex1Click();
+    void MORVEXIndex2Click();
+    void MORVEXErrorMessges1Click();
+    void WebSiteClick();
+    void EditQELDARfile1Click();
+
+    // The persistent Open and Save dialogs.
+    mvx::ui::FileDialogSpec OpenDialog;
+    mvx::ui::FileDialogSpec SaveDialog;
+    mvx::ui::FileDialogSpec OpenQLDDialog;
 
     // Menu handlers.
     void Exit1Click();
@@ -96,6 +143,29 @@ private:
     void RebuildWindowList();
     void SubWindowActivated(QMdiSubWindow* w);
     QAction* ActionFor(int item) const;
+    void ConnectCommands();
+    // The close question of a window holding unsaved edits, asked at most
+    // once per command; false when the user cancelled.
+    bool AskBeforeFreeing(TMdiChild* child);
+    void BringToFront(TMdiChild* child);
+    TMdiChild* FirstOfKind(int kind) const;
+    TMdiChild* OpenViewer(const std::string& fileName, const std::string& caption, int kind);
+    void OpenTextEditor(const std::string& Name, int kind);
+    void ShowHelpFile(const std::string& helpFile);
+    void SetEntry(QAction* entry, const char* plain, const std::string& file);
+    QList<QPointer<TMdiChild>> Asked;   // asked by the running command
+    int CommandDepth = 0;
+    // Marks a user command: the windows asked are forgotten when the
+    // outermost command ends.
+    struct CommandScope {
+        explicit CommandScope(TMVXSHELLFORM& w) : w(w) { ++w.CommandDepth; }
+        ~CommandScope()
+        {
+            if (--w.CommandDepth == 0)
+                w.Asked.clear();
+        }
+        TMVXSHELLFORM& w;
+    };
     bool WriteRecentFiles();
 
     QMdiArea* MdiArea = nullptr;

@@ -36,6 +36,8 @@ public:
     // The close question (Yes saves, No discards, Cancel refuses).
     // Returns true when the window may close.
     virtual bool CloseQuery() { return true; }
+    // Prints the contents at the shared print position (printing.h).
+    virtual void Print() {}
     // Input forms convert their number fields when the unit system changes.
     virtual void ConvertUnits(int /*from*/, int /*to*/) {}
 

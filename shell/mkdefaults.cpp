@@ -1,4 +1,5 @@
-// Writes the default MVXSHELL.DFT and CNFGMV.MVX into a program directory:
+// Writes the default MVXSHELL.DFT, CNFGMV.MVX and MVXSHELL.INI into a
+// program directory:
 //   mkdefaults <distdir>
 // The settings go through the shell's own writer, so they always match its
 // reader.  The MORVEX directory is the program directory itself.
@@ -9,6 +10,7 @@
 #include "platform/core/textlines.h"
 #include "shell/runoptions.h"
 #include "shell/settingsfile.h"
+#include "shell/shellini.h"
 
 namespace {
 
@@ -50,6 +52,10 @@ int main(int argc, char** argv)
     flags.fill(true);
     if (!mvx::writeTextLinesAtomic(dir + "/CNFGMV.MVX", DefaultRunOptions(flags), &error)) {
         std::fprintf(stderr, "mkdefaults: CNFGMV.MVX: %s\n", error.c_str());
+        return 1;
+    }
+    if (!mvx::writeFileAtomic(dir + "/MVXSHELL.INI", ShellIniText(TShellIni{}), &error)) {
+        std::fprintf(stderr, "mkdefaults: MVXSHELL.INI: %s\n", error.c_str());
         return 1;
     }
     return 0;

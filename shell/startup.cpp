@@ -10,6 +10,8 @@
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/mainwindow.h"
+#include "shell/compiling.h"
+#include "shell/printdlg.h"
 #include "shell/setupdlg.h"
 
 ProgramLocation LocateProgram(const std::string& programPath)
@@ -46,12 +48,27 @@ int RunShell(int argc, char** argv)
     TSetupDlg setupDlg(&mainWindow);
     TAboutBox aboutBox(&mainWindow);
     mainWindow.AboutBox = &aboutBox;
+    TPrintDlg printDlg(&mainWindow);
+    TCompiling compiling(&mainWindow);
 
     mainWindow.showMaximized();
     // The splash waits for the user with the normal cursor.
     mvx::ui::setScreenCursor(mvx::ui::ScreenCursor::Default);
     mvx::ui::execModal(aboutBox);
     mainWindow.FirstOpen = true;
+
+    // The file to open: upper-cased as the system keeps names.
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 1) {
+        const std::string name = UpperStr(QFile::encodeName(args[1]).toStdString());
+        if (FileExist(name))
+            mainWindow.ReadaFile(name);
+        else if (Globals::QeldarMode)
+            mainWindow.Open1Click();
+    } else if (Globals::QeldarMode) {
+        mainWindow.Open1Click();
+    }
+    mainWindow.UpdateMenu();
 
     const int rc = app.exec();
     mainWindow.AboutBox = nullptr;

@@ -1,0 +1,123 @@
+// Line starts of a text file, so a viewer can show, search and print files
+// of any length without holding their text.  Lines end in LF or CR LF; a
+// final line without a line end still counts, a trailing line end does not
+// add an empty line (the same rule as splitLines).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mvx {
+
+class LineIndex {
+public:
+    // Feeds the next bytes of the text; blocks may cut lines anywhere.
+    void append(const char* data, std::size_t size);
+    void append(std::string_view bytes) { append(bytes.data(), bytes.size()); }
+    // Closes the index after the last block.
+    void finish();
+    void clear();
+
+    static LineIndex build(std::string_view bytes);
+
+    std::size_t lineCount() const { return finished_ ? starts_.size() - 1 : 0; }
+    std::uint64_t size() const { return size_; }
+    // Byte range of line i with its line end: [lineStart(i), lineStart(i + 1)).
+    // lineStart(lineCount()) is the size of the text.
+    std::uint64_t lineStart(std::size_t i) const { return starts_[i]; }
+    // Longest line in bytes, line end included.
+    std::uint64_t longestLine() const { return longest_; }
+    // The line that holds byte `offset` (the last line for offsets past the end).
+    std::size_t lineAt(std::uint64_t offset) const;
+
+private:
+    std::vector<std::uint64_t> starts_{0};
+    std::uint64_t size_ = 0;
+    std::uint64_t longest_ = 0;
+    bool finished_ = false;
+};
+
+// Cuts the line end (LF or CR LF) off a line's bytes.
+std::string_view withoutLineEnd(std::string_view line);
+
+// A text file opened for reading by lines: the file stays open, so a bare
+// name keeps pointing at the same file when the current directory changes,
+// and a file rewritten meanwhile reads short instead of failing.
+class LineFile {
+public:
+    LineFile() = default;
+    ~LineFile();
+    LineFile(const LineFile&) = delete;
+    LineFile& operator=(const LineFile&) = delete;
+
+    // Opens a system name (resolved with resolvePath) and indexes its lines.
+    // False when it is not a readable regular file; the file is closed then.
+    bool open(std::string_view name);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    std::size_t lineCount() const { return index_.lineCount(); }
+    std::uint64_t size() const { return index_.size(); }
+    const LineIndex& index() const { return index_; }
+
+    // Line i without its line end; at most `maxBytes` bytes of it.
+    std::string line(std::size_t i, std::size_t maxBytes = static_cast<std::size_t>(-1)) const;
+    // Lines [first, first + count) (clipped to the file), each without its
+    // line end, read in one go.
+    std::vector<std::string> lines(std::size_t first, std::size_t count) const;
+
+    // Walks lines from `first` forward (or backward, down to line 0), reading
+    // blocks of about `blockBytes`; `visit`(line number, bytes without line
+    // end) returns false to stop.  Returns false when it was stopped.
+    using LineVisitor = std::function<bool(std::size_t, std::string_view)>;
+    bool forEachLine(std::size_t first, bool backward, const LineVisitor& visit,
+                     std::size_t blockBytes = std::size_t(1) << 20) const;
+
+private:
+    // Reads [from, to) of the file; a shorter file gives fewer bytes.
+    std::string readRange(std::uint64_t from, std::uint64_t to) const;
+
+    int fd_ = -1;
+    LineIndex index_;
+};
+
+// Search of a text within one line's bytes (Windows-1252).
+struct LineSearch {
+    std::string text;
+    bool matchCase = false;
+    bool wholeWord = false;
+};
+// Finds a search text within lines; keeps its buffers between lines, so a
+// search over a large file does not allocate per line.
+class LineMatcher {
+public:
+    explicit LineMatcher(LineSearch s);
+    // Position of the first match starting at or after `from`; npos when none.
+    std::size_t find(std::string_view line, std::size_t from = 0);
+    // Position of the last match that ends at or before `limit`; npos when none.
+    std::size_t findBackward(std::string_view line, std::size_t limit = std::string_view::npos);
+
+private:
+    std::string_view prepare(std::string_view line);
+    bool wordAt(std::string_view line, std::size_t pos) const;
+
+    LineSearch s_;
+    std::string folded_;
+};
+
+// Windows-1252 letter case: upper case of a byte, letters of the code page
+// included; and whether a byte belongs to a word.
+unsigned char upperCp1252(unsigned char c);
+bool isWordByte(unsigned char c);
+
+// Display text of a line: tabs expanded to stops every `tabSize` columns.
+std::string expandTabs(std::string_view line, int tabSize, std::size_t maxColumns = static_cast<std::size_t>(-1));
+// Display column of byte `pos` of a line, and the byte at display column `col`.
+std::size_t columnOfByte(std::string_view line, std::size_t pos, int tabSize);
+std::size_t byteOfColumn(std::string_view line, std::size_t col, int tabSize);
+
+} // namespace mvx

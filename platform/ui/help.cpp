@@ -1,0 +1,109 @@
+#include "platform/ui/help.h"
+
+#include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
+
+namespace mvx::ui {
+
+namespace {
+
+DocumentOpener& desktopOpener()
+{
+    static DocumentOpener opener = [](const std::string& path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    };
+    return opener;
+}
+
+std::string lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool isHtml(const std::string& path)
+{
+    const std::string ext = lower(fileExtension(path));
+    return ext == ".html" || ext == ".htm";
+}
+
+} // namespace
+
+std::optional<std::string> findHelpDocument(const std::string& helpFile)
+{
+    const std::string base = fileNamePart(baseName(helpFile));
+    if (base.empty())
+        return std::nullopt;
+    const std::string folder = folderPart(helpFile);
+    for (const char* ext : {".html", ".htm", ".txt"}) {
+        const std::string name = (folder.empty() ? std::string() : folder + "/") + base + ext;
+        if (isReadableFile(name))
+            return resolvePath(name);
+    }
+    return std::nullopt;
+}
+
+void setDesktopOpener(DocumentOpener opener)
+{
+    desktopOpener() = std::move(opener);
+}
+
+bool openHelpDocument(const std::string& path, const DocumentOpener& openText)
+{
+    if (isHtml(path))
+        return desktopOpener()(path);
+    return openText ? openText(path) : desktopOpener()(path);
+}
+
+std::string programOfExecLine(const std::string& exec)
+{
+    const QStringList words = QProcess::splitCommand(QString::fromStdString(exec));
+    if (words.isEmpty())
+        return {};
+    const QString program = words.first();
+    if (program.startsWith('%'))
+        return {};
+    return program.toStdString();
+}
+
+std::string associatedProgram(const std::string& ext)
+{
+    // The desktop's default application for the type, from its MIME
+    // database (xdg-mime), then the desktop entry's Exec line.
+    const std::string type = lower(ext) == "htm" || lower(ext) == "html" ? "text/html" : "";
+    if (type.empty())
+        return {};
+    const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");
+    if (xdgMime.isEmpty())
+        return {};
+    QProcess query;
+    query.start(xdgMime, {"query", "default", QString::fromStdString(type)});
+    if (!query.waitForFinished(5000))
+        return {};
+    const QString entry = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+    if (entry.isEmpty())
+        return {};
+    const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry);
+    if (path.isEmpty())
+        return {};
+    const auto lines = readTextLines(path.toStdString());
+    if (!lines)
+        return {};
+    bool inEntry = false;
+    for (const std::string& l : *lines) {
+        if (!l.empty() && l[0] == '[')
+            inEntry = l == "[Desktop Entry]";
+        else if (inEntry && l.rfind("Exec=", 0) == 0)
+            return programOfExecLine(l.substr(5));
+    }
+    return {};
+}
+
+} // namespace mvx::ui

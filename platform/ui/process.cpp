@@ -1,0 +1,67 @@
+#include "platform/ui/process.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <cerrno>
+#include <unistd.h>
+
+#include "platform/core/filenames.h"
+
+namespace mvx::ui {
+
+std::vector<std::string> splitCommandLine(const std::string& commandLine)
+{
+    std::vector<std::string> words;
+    for (const QString& w : QProcess::splitCommand(QString::fromLocal8Bit(commandLine)))
+        words.push_back(w.toLocal8Bit().toStdString());
+    return words;
+}
+
+std::string resolveProgram(const std::string& program)
+{
+    return resolvePath(programFileName(program));
+}
+
+namespace {
+
+// Why a program cannot be started, before trying: the numbers the system
+// reports for a missing file or folder.
+int startError(const std::string& program)
+{
+    const std::string folder = folderPart(program);
+    if (!folder.empty() && !isDirectory(folder))
+        return StartPathNotFound;
+    if (::access(program.c_str(), X_OK) != 0)
+        return errno == ENOENT ? StartFileNotFound : errno;
+    return 0;
+}
+
+} // namespace
+
+bool startDetached(const std::vector<std::string>& argv, const std::string& workDir, int& error)
+{
+    error = 0;
+    if (argv.empty() || argv[0].empty()) {
+        error = StartFileNotFound;
+        return false;
+    }
+    std::string program = argv[0];
+    // A bare name is looked up on the PATH; a name with a folder is ours.
+    if (program.find_first_of("/\\") != std::string::npos) {
+        program = resolveProgram(program);
+        if ((error = startError(program)) != 0)
+            return false;
+    }
+    QStringList args;
+    for (std::size_t i = 1; i < argv.size(); ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const QString dir = workDir.empty() ? QString() : QString::fromLocal8Bit(resolvePath(workDir));
+    if (!QProcess::startDetached(QString::fromLocal8Bit(program), args, dir)) {
+        error = StartFileNotFound;
+        return false;
+    }
+    return true;
+}
+
+} // namespace mvx::ui

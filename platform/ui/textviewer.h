@@ -1,0 +1,101 @@
+// Read-only viewer of a text file of any length.  The file's line starts
+// are indexed once when it opens; painting, searching, copying and printing
+// read the lines they need from the file.  Bytes are Windows-1252 and are
+// converted for display only.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <compare>
+#include <cstddef>
+#include <string>
+
+#include "platform/core/lineindex.h"
+
+namespace mvx::ui {
+
+// A position in the text: a line and a byte within it.
+struct TextPos {
+    std::size_t line = 0;
+    std::size_t col = 0;
+    auto operator<=>(const TextPos&) const = default;
+};
+
+struct FindOptions {
+    bool down = true;
+    bool matchCase = false;
+    bool wholeWord = false;
+};
+
+class TextViewer : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TextViewer(QWidget* parent = nullptr);
+
+    // The file as the system names it; opening resolves it (filenames.h).
+    void setFileName(const std::string& name) { fileName_ = name; }
+    const std::string& fileName() const { return fileName_; }
+    // Indexes the file's lines and shows its start.  False when the file
+    // cannot be read; the viewer is then empty.
+    bool open();
+    void close();
+    bool isOpen() const { return file_.isOpen(); }
+
+    std::size_t lineCount() const { return file_.lineCount(); }
+    // Line i as bytes, without its line end.
+    std::string line(std::size_t i) const { return file_.line(i); }
+    // Line i as shown: tabs expanded, at most maxColumns characters.
+    std::string displayText(std::size_t i, std::size_t maxColumns = static_cast<std::size_t>(-1)) const;
+    const LineFile& file() const { return file_; }
+
+    int tabSize() const { return 8; }
+
+    // The selection runs from the anchor to the caret.
+    void setSelection(TextPos anchor, TextPos caret);
+    TextPos anchor() const { return anchor_; }
+    TextPos caret() const { return caret_; }
+    bool hasSelection() const { return anchor_ != caret_; }
+    TextPos selectionStart() const { return std::min(anchor_, caret_); }
+    TextPos selectionEnd() const { return std::max(anchor_, caret_); }
+    // The selected bytes, lines joined with CR LF.
+    std::string selectedText() const;
+    // Puts the selection on the clipboard; nothing when there is none.
+    void copy() const;
+
+    // Searches the whole file from the selection (forward from its end,
+    // backward from its start) and selects the match.  Returns false, the
+    // selection unchanged, when there is none.
+    bool findNext(const std::string& text, const FindOptions& options);
+
+    std::size_t topLine() const;
+    void setTopLine(std::size_t line);
+    // Lines that fit in the window (at least one).
+    std::size_t visibleLineCount() const;
+    void ensureVisible(TextPos p);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    int charWidth() const;
+    int lineHeight() const;
+    std::size_t visibleColumns() const;
+    void updateScrollBars();
+    void widenTo(std::size_t columns);
+    TextPos posAt(const QPoint& p) const;
+    void moveCaret(TextPos p, bool extend);
+    std::size_t lineLength(std::size_t i) const;
+
+    std::string fileName_;
+    LineFile file_;
+    TextPos anchor_;
+    TextPos caret_;
+    std::size_t widest_ = 0;   // display columns of the widest line seen
+};
+
+} // namespace mvx::ui

@@ -1,0 +1,149 @@
+#include "shell/diagramform.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
+#include "platform/ui/dialogs.h"
+#include "shell/lib1.h"
+#include "shell/printing.h"
+
+QPointer<TDiagramForm> DiagramForm;
+
+void TDiagramPicture::draw(QPainter& painter, const QRectF& target) const
+{
+    switch (kind) {
+    case Bitmap: painter.drawImage(target, bitmap); break;
+    case Metafile: mvx::ui::playWmf(metafile, painter, target); break;
+    case None: break;
+    }
+}
+
+bool LoadDiagramPicture(const std::string& Name, double screenPpi, TDiagramPicture& out, std::string& error)
+{
+    out = TDiagramPicture{};
+    const std::optional<std::string> bytes = mvx::readFileBytes(Name);
+    if (!bytes) {
+        error = "the file cannot be read";
+        return false;
+    }
+    if (UpperStr(mvx::fileExtension(Name)) == ".WMF") {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
+        TDiagramPicture pic;
+        if (!mvx::ui::parseWmf({data, bytes->size()}, pic.metafile, error))
+            return false;
+        pic.size = mvx::ui::wmfNaturalSize(pic.metafile, screenPpi);
+        if (pic.size.isEmpty()) {
+            error = "the metafile gives no picture size";
+            return false;
+        }
+        pic.kind = TDiagramPicture::Metafile;
+        out = std::move(pic);
+        return true;
+    }
+    QByteArray raw = QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    QBuffer buffer(&raw);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "BMP");
+    QImage image = reader.read();
+    if (image.isNull()) {
+        error = "the file is not a bitmap that can be read (" + mvx::ui::fromQt(reader.errorString()) + ")";
+        return false;
+    }
+    out.kind = TDiagramPicture::Bitmap;
+    out.size = image.size();
+    out.bitmap = std::move(image);
+    return true;
+}
+
+QRect DiagramPrintRect(QSize size, int printerPpi, double screenPpi, int left, int top)
+{
+    const double scale = screenPpi > 0 ? printerPpi / screenPpi : 0;
+    const int w = int(std::nearbyint(size.width() * scale));
+    const int h = int(std::nearbyint(size.height() * scale));
+    return QRect(left, top, w, h);
+}
+
+double ScreenPPI()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+TDiagramImage::TDiagramImage(QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(0, 0);
+}
+
+void TDiagramImage::SetPicture(TDiagramPicture picture)
+{
+    picture_ = std::move(picture);
+    setFixedSize(picture_.size);
+    update();
+}
+
+void TDiagramImage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    picture_.draw(p, rect());
+}
+
+TDiagramForm::TDiagramForm(QWidget* parent) : TMdiChild(parent)
+{
+    // Tagged from the start, so that printing and disposing find the
+    // window even when it was never activated.
+    Tag = wkDiagram;
+    setWindowTitle("Diagram");
+    ScrollBox = new QScrollArea(this);
+    ScrollBox->setWidgetResizable(false);
+    ScrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image = new TDiagramImage;
+    ScrollBox->setWidget(Image);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ScrollBox);
+    DiagramForm = this;
+}
+
+bool TDiagramForm::LoadFromFile(const std::string& Name)
+{
+    fileName_ = Name;
+    TDiagramPicture picture;
+    std::string error;
+    const bool ok = LoadDiagramPicture(Name, ScreenPPI(), picture, error);
+    Image->SetPicture(std::move(picture));
+    if (!ok)
+        MsgDlg(Name + " cannot be shown: " + error, 0, true);
+    return ok;
+}
+
+QSize TDiagramForm::PictureSize() const
+{
+    return Image->Picture().size;
+}
+
+void TDiagramForm::Print()
+{
+    QPainter* canvas = Printu::Canvas();
+    if (!canvas || Image->Picture().isNull())
+        return;
+    const QRect r = DiagramPrintRect(PictureSize(), Printu::PrinterPPI, ScreenPPI(), Printu::LeftMargin,
+                                     Printu::CurrentY);
+    canvas->save();
+    Image->Picture().draw(*canvas, r);
+    canvas->restore();
+    Printu::PrintNewLine(r.height());
+}
+
+void TDiagramForm::Activated()
+{
+    Tag = wkDiagram;
+    TMdiChild::Activated();
+}

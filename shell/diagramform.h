@@ -1,0 +1,81 @@
+// The diagram window (kind 8000): the bitmap or metafile picture of a deck,
+// scrolled when larger than the window, printed at the shared print position.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+#include <string>
+
+#include "platform/ui/wmfplayer.h"
+#include "shell/mdichild.h"
+
+class QScrollArea;
+
+// The picture of a diagram: a bitmap or a metafile, shown at its natural
+// size on the screen and stretched into any rectangle.
+struct TDiagramPicture {
+    enum Kind { None, Bitmap, Metafile } kind = None;
+    QImage bitmap;
+    mvx::ui::WmfPicture metafile;
+    QSize size;   // screen pixels
+
+    bool isNull() const { return kind == None; }
+    void draw(QPainter& painter, const QRectF& target) const;
+};
+
+// Reads a .BMP or (by its extension) a .WMF file given by its system name.
+// Returns false with the reason when the file cannot be read or shown.
+bool LoadDiagramPicture(const std::string& Name, double screenPpi, TDiagramPicture& out, std::string& error);
+
+// Where Print draws a picture of `size` screen pixels: at (left, top),
+// scaled by printerPpi / screenPpi, each side rounded to the nearest.
+QRect DiagramPrintRect(QSize size, int printerPpi, double screenPpi, int left, int top);
+
+// The screen's pixels per inch.
+double ScreenPPI();
+
+// The image of the window: sizes itself to its picture.
+class TDiagramImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDiagramImage(QWidget* parent = nullptr);
+    void SetPicture(TDiagramPicture picture);
+    const TDiagramPicture& Picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TDiagramPicture picture_;
+};
+
+class TDiagramForm : public TMdiChild {
+    Q_OBJECT
+public:
+    static constexpr int HelpContext = 83;
+
+    explicit TDiagramForm(QWidget* parent = nullptr);
+
+    // Loads the picture; on failure shows the reason and leaves the window
+    // empty.  The main window sets caption and size afterwards.
+    bool LoadFromFile(const std::string& Name);
+    // The picture's size in screen pixels (empty when none is loaded).
+    QSize PictureSize() const;
+
+    std::string FileName() const override { return fileName_; }
+    void Print() override;
+    // FormActivate: the tag is set on every activation.
+    void Activated() override;
+
+    QScrollArea* ScrollBox = nullptr;
+    TDiagramImage* Image = nullptr;
+
+private:
+    std::string fileName_;
+};
+
+// The diagram window created last; cleared when it is freed.
+extern QPointer<TDiagramForm> DiagramForm;

@@ -1,0 +1,296 @@
+#include "shell/editform.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "platform/core/lineindex.h"
+#include "platform/core/textlines.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/findreplace.h"
+#include "platform/ui/texteditor.h"
+#include "shell/editlogic.h"
+#include "shell/globals.h"
+#include "shell/mainwindow.h"
+#include "shell/printing.h"
+
+using mvx::ui::fromQt;
+using mvx::ui::toQt;
+
+std::int32_t NoNameCount = 0;
+
+namespace {
+
+mvx::ui::FileDialogSpec& EditSaveDialog()
+{
+    static mvx::ui::FileDialogSpec spec = [] {
+        mvx::ui::FileDialogSpec s;
+        s.filter = SaveDialogFilter;
+        s.overwritePrompt = true;
+        return s;
+    }();
+    return spec;
+}
+
+} // namespace
+
+TEditForm::TEditForm(QWidget* parent) : TMdiChild(parent)
+{
+    setObjectName("EditForm");
+    Editor = new mvx::ui::TextEditor(this);
+    Editor->setObjectName("Editor");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Editor);
+    setFocusProxy(Editor);
+
+    FindDialog = new mvx::ui::TFindDialog(this);
+    FindDialog->setObjectName("FindDialog");
+    ReplaceDialog = new mvx::ui::TReplaceDialog(this);
+    ReplaceDialog->setObjectName("ReplaceDialog");
+    connect(FindDialog, &mvx::ui::TSearchDialog::find, this, [this] { Find(*FindDialog); });
+    connect(ReplaceDialog, &mvx::ui::TSearchDialog::find, this, [this] { Find(*ReplaceDialog); });
+    connect(ReplaceDialog, &mvx::ui::TReplaceDialog::replace, this, [this] { Replace(*ReplaceDialog); });
+
+    connect(Editor, &mvx::ui::TextEditor::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { EditorMouseDown(button); });
+    // Undo's menu state follows the editor's.
+    connect(Editor, &QPlainTextEdit::undoAvailable, this, [this](bool) { MenuChanged(); });
+
+    FormCreate();
+}
+
+TEditForm::~TEditForm()
+{
+    // The editor outlives this part of the window; its last signals must
+    // not reach it.
+    disconnect(Editor, nullptr, this, nullptr);
+}
+
+void TEditForm::FormCreate()
+{
+    ++NoNameCount;
+    SetFileName(NoNameFileName(NoNameCount));
+    Untitled = true;
+    Tag = wkDeckEditor;
+    Editor->setLines({});
+}
+
+void TEditForm::SetFileName(const ShortStr& Name)
+{
+    FFileName = Name;
+    Untitled = false;
+    setWindowTitle(toQt(Name));
+}
+
+void TEditForm::MenuChanged()
+{
+    if (MVXSHELLFORM)
+        MVXSHELLFORM->UpdateMenu();
+}
+
+bool TEditForm::Open(const ShortStr& Name)
+{
+    Tag = EditKindForFileName(Name);
+    SetFileName(Name);
+
+    Editor->hide();
+    std::vector<std::string> lines;
+    bool ok = true;
+    if (auto read = mvx::readTextLines(Name))
+        lines = std::move(*read);
+    else if (FileExist(Name))
+        ok = false;
+    Editor->setLines(lines);
+    Editor->show();
+    Editor->moveCursor(QTextCursor::Start);
+    Editor->horizontalScrollBar()->setValue(0);
+    Editor->verticalScrollBar()->setValue(0);
+    Editor->setModified(false);
+    if (!ok)
+        MsgDlg("Cannot read " + Name + ".", 0, false);
+    return ok;
+}
+
+bool TEditForm::Save()
+{
+    // A made-up name must not silently replace a file that is not ours.
+    if (FFileName.empty() || (Untitled && FileExist(FFileName)))
+        return SaveAs();
+    std::string error;
+    if (!mvx::writeTextLinesAtomic(FFileName, Editor->lines(), &error)) {
+        MsgDlg(FFileName + " could not be saved: " + error, 0, false);
+        return false;
+    }
+    Untitled = false;
+    Editor->setModified(false);
+    return true;
+}
+
+bool TEditForm::SaveAs()
+{
+    return SaveAs(EditSaveDialog());
+}
+
+bool TEditForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
+{
+    Dialog.fileName = FFileName;
+    Dialog.defaultExt.clear();
+    if (const auto entry = SaveAsEntry(UpperExt4(FFileName))) {
+        Dialog.filterIndex = entry->FilterIndex;
+        Dialog.defaultExt = entry->DefaultExt;
+        if (entry->Kind != 0)
+            Tag = entry->Kind;
+    }
+    bool saved = false;
+    if (const auto chosen = mvx::ui::saveFileDialog(Dialog, this)) {
+        if (Tag == wkTextEditor) {
+            const ShortStr Ext = UpperExt4(*chosen);
+            if (Ext == ".QLD" || Ext == ".QLX")
+                Tag = wkQeldarSource;
+            else if (Ext == ".DCK")
+                Tag = wkDeckEditor;
+        }
+        SetFileName(*chosen);
+        saved = Save();
+    }
+    MenuChanged();
+    return saved;
+}
+
+bool TEditForm::Modified() const
+{
+    return Editor->modified();
+}
+
+bool TEditForm::CanUndo() const
+{
+    return Editor->canUndo();
+}
+
+void TEditForm::Undo()
+{
+    Editor->undo();
+}
+
+void TEditForm::Cut()
+{
+    Editor->cut();
+}
+
+void TEditForm::Copy()
+{
+    Editor->copy();
+}
+
+void TEditForm::Paste()
+{
+    Editor->paste();
+}
+
+void TEditForm::Clear()
+{
+    Editor->clearText();
+}
+
+void TEditForm::ShowFind()
+{
+    FindDialog->Execute();
+}
+
+void TEditForm::ShowReplace()
+{
+    ReplaceDialog->Execute();
+}
+
+void TEditForm::SearchAgain(bool FindActive, bool ReplaceActive)
+{
+    if (FindActive)
+        Find(*FindDialog);
+    else if (ReplaceActive)
+        Replace(*ReplaceDialog);
+}
+
+void TEditForm::Find(mvx::ui::TSearchDialog& Sender)
+{
+    const std::string text = CutStr(Sender.FindText());
+    if (!Editor->findNext(text, Sender.Options()))
+        Beep();
+    // Either dialog starts with the text searched last.
+    const std::string shown = Sender.FindText();
+    FindDialog->SetFindText(shown);
+    ReplaceDialog->SetFindText(shown);
+}
+
+void TEditForm::Replace(mvx::ui::TReplaceDialog& Sender)
+{
+    const bool all = Sender.ReplaceAll();
+    const int count =
+        Editor->replaceText(CutStr(Sender.FindText()), CutStr(Sender.ReplaceText()), all, Sender.Options());
+    if (count == 0 && !all)
+        Beep();
+    MenuChanged();
+}
+
+void TEditForm::EditorMouseDown(Qt::MouseButton Button)
+{
+    if (Button != Qt::RightButton || (Tag != wkDeckEditor && Tag != wkQeldarSource))
+        return;
+    const QTextCursor sel = Editor->textCursor();
+    if (!sel.hasSelection())
+        return;
+    const QTextBlock first = Editor->document()->findBlock(sel.selectionStart());
+    const QTextBlock last = Editor->document()->findBlock(sel.selectionEnd());
+    const auto range = CommentLines(first.blockNumber(), last.blockNumber(), sel.selectionEnd() - last.position());
+    if (!range)
+        return;
+
+    // The text is edited in place, as one undo step; the clipboard is not
+    // touched.
+    QTextCursor c(Editor->document());
+    c.beginEditBlock();
+    for (int n = range->first; n <= range->second; ++n) {
+        const QTextBlock block = Editor->document()->findBlockByNumber(n);
+        c.setPosition(block.position());
+        if (block.text().startsWith(QLatin1String(CommentMark))) {
+            c.setPosition(block.position() + 2, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        } else {
+            c.insertText(QLatin1String(CommentMark));
+        }
+    }
+    c.endEditBlock();
+    Editor->setTextCursor(c);
+}
+
+bool TEditForm::CloseQuery()
+{
+    if (!Editor->modified())
+        return true;
+    switch (MsgDlg(ChangedQuestion(FFileName), 7, false)) {
+    case mrYes:
+        return Save();
+    case mrNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TEditForm::Print()
+{
+    QPainter* canvas = Printu::Canvas();
+    if (!canvas)
+        return;
+    QFont font = canvas->font();
+    font.setFamily("MS LineDraw");
+    canvas->setFont(font);
+    for (int i = 0; i < Editor->lineCount(); ++i) {
+        const std::string shown = mvx::expandTabs(Editor->line(i), mvx::ui::TextEditor::TabWidth, 255);
+        // y is the top of the line, as the print service counts it.
+        canvas->drawText(Printu::LeftMargin, Printu::CurrentY + canvas->fontMetrics().ascent(), toQt(shown));
+        Printu::PrintNewLine(Printu::PrintLineHeight);
+    }
+}

@@ -1,0 +1,80 @@
+// The editor window: decks (kind 1000), input-form files as text (2100) and
+// any other text file (7000).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/lib1.h"
+#include "shell/mdichild.h"
+
+namespace mvx::ui {
+class TextEditor;
+class TFindDialog;
+class TReplaceDialog;
+class TSearchDialog;
+struct FileDialogSpec;
+} // namespace mvx::ui
+
+// Editor windows created since the shell started; never reset.
+extern std::int32_t NoNameCount;
+
+class TEditForm : public TMdiChild {
+    Q_OBJECT
+public:
+    explicit TEditForm(QWidget* parent = nullptr);
+    ~TEditForm() override;
+
+    // Loads a file (a missing one gives an empty editor under that name).
+    // False when an existing file could not be read; the message was shown.
+    bool Open(const ShortStr& Name);
+    // Writes every line to FileName.  A made-up name that already names a
+    // file goes to Save as instead.  False when nothing was written (the
+    // failure was reported, or Save as was cancelled); the window then
+    // stays modified.
+    bool Save();
+    // Save as of the editor: proposes FileName in the Save dialog, follows
+    // the chosen extension with the kind, and saves.  False when cancelled
+    // or not written.  Without a dialog, the editors' own one is used.
+    bool SaveAs(mvx::ui::FileDialogSpec& Dialog);
+    bool SaveAs();
+    // Gives the window a new name (caption too), as Save as does.
+    void SetFileName(const ShortStr& Name);
+
+    // Edit commands of the main window.
+    void Undo();
+    void Cut();
+    void Copy();
+    void Paste();
+    void Clear();
+    void ShowFind();
+    void ShowReplace();
+    void SearchAgain(bool FindActive, bool ReplaceActive);
+
+    // Handlers of the dialogs' find and replace events.
+    void Find(mvx::ui::TSearchDialog& Sender);
+    void Replace(mvx::ui::TReplaceDialog& Sender);
+
+    // The comment toggle of the right mouse button.
+    void EditorMouseDown(Qt::MouseButton Button);
+
+    bool Modified() const;
+
+    // TMdiChild
+    std::string FileName() const override { return FFileName; }
+    bool CanUndo() const override;
+    bool CloseQuery() override;
+    void Print() override;
+
+    mvx::ui::TextEditor* Editor = nullptr;
+    mvx::ui::TFindDialog* FindDialog = nullptr;
+    mvx::ui::TReplaceDialog* ReplaceDialog = nullptr;
+
+private:
+    void FormCreate();
+    void MenuChanged();
+
+    ShortStr FFileName;
+    // The name is made up (NoName<n>.DCK) and no file of ours is behind it.
+    bool Untitled = false;
+};

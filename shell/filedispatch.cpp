@@ -1,0 +1,68 @@
+#include "shell/filedispatch.h"
+
+#include "platform/core/filenames.h"
+#include "shell/lib1.h"
+#include "shell/mdichild.h"
+
+std::string DispatchExt(const std::string& name)
+{
+    return UpperStr(mvx::fileExtension(name)).substr(0, 4);
+}
+
+std::string CompanionName(const std::string& name, const std::string& ext)
+{
+    return mvx::baseName(name) + ext;
+}
+
+bool IsQeldarFirstLine(const std::string& line)
+{
+    return UpperStr(line) == "*QELDAR";
+}
+
+int OpenFilterIndex(const std::string& ext)
+{
+    static const char* const exts[] = {".DCK", ".QLD", ".DEK", ".IDX", ".FOR",
+                                       ".MSP", ".BMP", ".WMF", ".TBL", ".QLX"};
+    for (int i = 0; i < 10; ++i)
+        if (ext == exts[i])
+            return i + 1;
+    return 11;
+}
+
+SaveAsRow SaveAsRowFor(const std::string& ext)
+{
+    struct Row {
+        const char* ext;
+        int index;
+        const char* defaultExt;
+        int kind;
+    };
+    // Row 9 holds an empty extension: a name without one selects the
+    // encoded input-form entry with no default extension.
+    static const Row rows[] = {
+        {".DCK", 1, "DCK", wkDeckEditor}, {".QLD", 2, "QLD", wkQeldarSource},
+        {".DEK", 3, "DEK", wkDeckEditor}, {".FOR", 4, "FOR", wkTextEditor},
+        {".MSP", 5, "MSP", 0},            {".BMP", 6, "BMP", 0},
+        {".WMF", 7, "WMF", 0},            {".TBL", 8, "TBL", 0},
+        {"", 9, "", 0},                   {".TXT", 10, "TXT", wkTextEditor},
+    };
+    for (const Row& r : rows)
+        if (ext == r.ext)
+            return {r.index, r.defaultExt, r.kind};
+    return {};
+}
+
+std::string SaveWindowDefaultExt(int kind)
+{
+    switch (kind) {
+    case wkDeckEditor:
+    case wkTextEditor:
+        return ".DCK";
+    case wkQeldarSource:
+        return ".QLD";
+    case wkPlot:
+        return ".MSP";
+    default:
+        return "";
+    }
+}

@@ -1,0 +1,40 @@
+// File dispatch rules of the main window that need no window: extensions,
+// companion file names and the rows of the Open and Save dialogs.
+#pragma once
+
+#include <string>
+
+// The extension of the file part from its last ".", upper-cased, cut to its
+// first four characters (".DCK", ".QLDX" -> ".QLD").
+std::string DispatchExt(const std::string& name);
+
+// A companion of a deck: its base name (cut before the first "." of the
+// last path component) followed by `ext`.
+std::string CompanionName(const std::string& name, const std::string& ext);
+
+// Whether a first line marks an input-form file.
+bool IsQeldarFirstLine(const std::string& line);
+
+// The Open dialog's filter entry (1..11) for an extension.
+int OpenFilterIndex(const std::string& ext);
+
+inline const char* const OpenFilter =
+    "MORVEX files|*.DCK|QELDAR files|*.QLD|VANTOR files|*.DEK|Index files|*.IDX|FORTRAN files|*.FOR|"
+    "MVXSHELL Plot files|*.MSP|Diagram Bitmap files|*.BMP|Diagram Meta files|*.WMF|"
+    "MVXSHELL table files|*.TBL|Encoded QELDAR files|*.QLX|All files|*.*";
+
+inline const char* const SaveFilter =
+    "MORVEX files|*.DCK|QELDAR files|*.QLD|VANTOR files|*.DEK|FORTRAN files|*.FOR|"
+    "MVXSHELL Plot files|*.MSP|Diagram Bitmap files.|*.BMP|Diagram Meta files|*.WMF|"
+    "QELDAR table files|*.TBL|Encoded QELDAR file|*.QLX|All files|*.*";
+
+// A row of the Save as extension table.
+struct SaveAsRow {
+    int filterIndex = 0;     // 0: no row matched
+    std::string defaultExt;
+    int editorKind = 0;      // 0: the kind stays
+};
+SaveAsRow SaveAsRowFor(const std::string& ext);
+
+// Default extension of an unnamed window saved by File/Save.
+std::string SaveWindowDefaultExt(int kind);

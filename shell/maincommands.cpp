@@ -1,0 +1,360 @@
+// The main window's commands on the active window: saving, the Edit menu,
+// search, printing, help and the web page.
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPageSetupDialog>
+
+#include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/findreplace.h"
+#include "platform/ui/help.h"
+#include "platform/ui/process.h"
+#include "platform/ui/textviewer.h"
+#include "shell/diagramform.h"
+#include "shell/editform.h"
+#include "shell/filedispatch.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+#include "shell/mainwindow.h"
+#include "shell/mdichild.h"
+#include "shell/printdlg.h"
+#include "shell/printing.h"
+#include "shell/viewform.h"
+
+namespace {
+
+bool IsEditor(const TMdiChild* c)
+{
+    return c && (c->Tag == wkDeckEditor || c->Tag == wkQeldarSource || c->Tag == wkTextEditor);
+}
+
+bool IsViewer(const TMdiChild* c)
+{
+    return c && (c->Tag == wkListing || c->Tag == wkOutput);
+}
+
+TEditForm* ActiveEditor()
+{
+    TMdiChild* c = Globals::ActiveChild.data();
+    return IsEditor(c) ? qobject_cast<TEditForm*>(c) : nullptr;
+}
+
+TViewForm* ActiveViewer()
+{
+    TMdiChild* c = Globals::ActiveChild.data();
+    return IsViewer(c) ? qobject_cast<TViewForm*>(c) : nullptr;
+}
+
+// The find dialog of a viewer window, made when it is first needed.
+mvx::ui::TFindDialog* ViewerFindDialog(TViewForm* v)
+{
+    auto* dlg = v->findChild<mvx::ui::TFindDialog*>("ViewerFindDialog");
+    if (dlg)
+        return dlg;
+    dlg = new mvx::ui::TFindDialog(v);
+    dlg->setObjectName("ViewerFindDialog");
+    // The viewer searches without the whole-word choice.
+    if (QWidget* wholeWord = dlg->findChild<QWidget*>("WholeWord"))
+        wholeWord->hide();
+    QPointer<TViewForm> view = v;
+    QObject::connect(dlg, &mvx::ui::TSearchDialog::find, v, [view, dlg] {
+        if (!view)
+            return;
+        view->FindDialog.Down = dlg->Down();
+        view->FindDialog.MatchCase = dlg->MatchCase();
+        TViewForm::TFindDialog request;
+        request.FindText = dlg->FindText();
+        request.Down = dlg->Down();
+        request.MatchCase = dlg->MatchCase();
+        view->Find(request);
+    });
+    return dlg;
+}
+
+} // namespace
+
+void TMVXSHELLFORM::ConnectCommands()
+{
+    OpenDialog.filter = OpenFilter;
+    OpenDialog.filterIndex = 1;
+    OpenDialog.defaultExt = "DCK";
+    OpenDialog.fileName = "*.DCK";
+    OpenDialog.fileMustExist = true;
+
+    SaveDialog.filter = SaveFilter;
+    SaveDialog.filterIndex = 1;
+    SaveDialog.overwritePrompt = true;
+
+    OpenQLDDialog.filter = "QELDAR Files|*.QLD|All files|*.*";
+    OpenQLDDialog.defaultExt = "QLD";
+    OpenQLDDialog.fileName = "*.QLD";
+
+    const std::pair<QAction*, void (TMVXSHELLFORM::*)()> handlers[] = {
+        {New1, &TMVXSHELLFORM::New1Click},
+        {Open1, &TMVXSHELLFORM::Open1Click},
+        {Save1, &TMVXSHELLFORM::Save1Click},
+        {Saveas1, &TMVXSHELLFORM::Saveas1Click},
+        {Print1, &TMVXSHELLFORM::Print1Click},
+        {PrintSetup1, &TMVXSHELLFORM::PrintSetup1Click},
+        {Undo1, &TMVXSHELLFORM::Undo1Click},
+        {Cut1, &TMVXSHELLFORM::Cut1Click},
+        {Copy1, &TMVXSHELLFORM::Copy1Click},
+        {Paste1, &TMVXSHELLFORM::Paste1Click},
+        {Clear1, &TMVXSHELLFORM::Clear1Click},
+        {Find1, &TMVXSHELLFORM::Find1Click},
+        {Replace1, &TMVXSHELLFORM::Replace1Click},
+        {SearchAgain1, &TMVXSHELLFORM::SearchAgain1Click},
+        {EditQELDARfile1, &TMVXSHELLFORM::EditQELDARfile1Click},
+        {Input1, &TMVXSHELLFORM::Input1Click},
+        {Listing1, &TMVXSHELLFORM::Listing1Click},
+        {Table1, &TMVXSHELLFORM::Table1Click},
+        {Diagram1, &TMVXSHELLFORM::Diagram1Click},
+        {MORVEXIndex1, &TMVXSHELLFORM::MORVEXIndex1Click},
+        {TypesIndex1, &TMVXSHELLFORM::TypesIndex1Click},
+        {MORVEXIndex2, &TMVXSHELLFORM::MORVEXIndex2Click},
+        {MORVEXErrorMessges1, &TMVXSHELLFORM::MORVEXErrorMessges1Click},
+        {Website, &TMVXSHELLFORM::WebSiteClick},
+    };
+    for (const auto& [action, handler] : handlers)
+        connect(action, &QAction::triggered, this, handler);
+}
+
+// ---- Saving ---------------------------------------------------------------
+
+void TMVXSHELLFORM::Save1Click()
+{
+    for (const QPointer<TMdiChild> c : MdiChildren()) {
+        if (!c)
+            continue;
+        if (auto* e = IsEditor(c) ? qobject_cast<TEditForm*>(c.data()) : nullptr) {
+            if (!e->FileName().empty())
+                e->Save();
+            else
+                SaveWindowAs(e, mvx::ui::fromQt(e->windowTitle()), e->Tag);
+        }
+    }
+    UpdateMenu();
+}
+
+void TMVXSHELLFORM::SaveWindowAs(TMdiChild* Window, const std::string& Caption, int Kind)
+{
+    SaveDialog.fileName = "*" + SaveWindowDefaultExt(Kind);
+    SaveDialog.title = "Saving window " + Caption;
+    QPointer<TMdiChild> w = Window;
+    const auto chosen = mvx::ui::saveFileDialog(SaveDialog, this);
+    if (!chosen || !w)
+        return;
+    if (auto* e = IsEditor(w) ? qobject_cast<TEditForm*>(w.data()) : nullptr) {
+        e->SetFileName(*chosen);
+        e->Save();
+    }
+}
+
+void TMVXSHELLFORM::Saveas1Click()
+{
+    QPointer<TMdiChild> active = Globals::ActiveChild.data();
+    if (!active)
+        return;
+    if (auto* e = IsEditor(active) ? qobject_cast<TEditForm*>(active.data()) : nullptr) {
+        e->SaveAs(SaveDialog);
+        UpdateMenu();
+        return;
+    }
+
+    // Other kinds propose no name: the row of the empty extension applies.
+    SaveDialog.fileName.clear();
+    SaveDialog.defaultExt.clear();
+    const SaveAsRow row = SaveAsRowFor("");
+    if (row.filterIndex != 0) {
+        SaveDialog.filterIndex = row.filterIndex;
+        SaveDialog.defaultExt = row.defaultExt;
+    }
+    const auto chosen = mvx::ui::saveFileDialog(SaveDialog, this);
+    if (chosen && active && active->Tag == wkDiagram) {
+        // The picture is written in its own format, whatever the extension.
+        const auto bytes = mvx::readFileBytes(active->FileName());
+        std::string error;
+        if (!bytes)
+            MsgDlg("Could not read " + active->FileName(), 0, true);
+        else if (!mvx::writeFileAtomic(*chosen, *bytes, &error))
+            MsgDlg("Could not write " + *chosen + ": " + error, 0, true);
+    }
+    UpdateMenu();
+}
+
+// ---- Edit menu ------------------------------------------------------------
+
+void TMVXSHELLFORM::Undo1Click()
+{
+    if (TEditForm* e = ActiveEditor())
+        e->Undo();
+}
+
+void TMVXSHELLFORM::Cut1Click()
+{
+    if (TEditForm* e = ActiveEditor())
+        e->Cut();
+    UpdateMenu();
+}
+
+void TMVXSHELLFORM::Copy1Click()
+{
+    if (TEditForm* e = ActiveEditor())
+        e->Copy();
+    else if (TViewForm* v = ActiveViewer())
+        v->Viewer->copy();
+}
+
+void TMVXSHELLFORM::Paste1Click()
+{
+    if (TEditForm* e = ActiveEditor())
+        e->Paste();
+    UpdateMenu();
+}
+
+void TMVXSHELLFORM::Clear1Click()
+{
+    if (TEditForm* e = ActiveEditor())
+        e->Clear();
+    UpdateMenu();
+}
+
+void TMVXSHELLFORM::Find1Click()
+{
+    if (TEditForm* e = ActiveEditor()) {
+        e->ShowFind();
+    } else if (TViewForm* v = ActiveViewer()) {
+        mvx::ui::TFindDialog* dlg = ViewerFindDialog(v);
+        dlg->SetFindText(v->FindDialog.FindText);
+        dlg->SetDown(v->FindDialog.Down);
+        dlg->SetMatchCase(v->FindDialog.MatchCase);
+        dlg->Execute();
+    }
+    FindActive = true;
+    ReplaceActive = false;
+    UpdateMenu();
+}
+
+void TMVXSHELLFORM::Replace1Click()
+{
+    if (TEditForm* e = ActiveEditor()) {
+        e->ShowReplace();
+        FindActive = false;
+        ReplaceActive = true;
+        UpdateMenu();
+    }
+}
+
+void TMVXSHELLFORM::SearchAgain1Click()
+{
+    if (TEditForm* e = ActiveEditor())
+        e->SearchAgain(FindActive, ReplaceActive);
+    else if (TViewForm* v = ActiveViewer())
+        v->Find(v->FindDialog);
+    UpdateMenu();
+}
+
+// ---- QELDAR menu ----------------------------------------------------------
+
+void TMVXSHELLFORM::EditQELDARfile1Click()
+{
+    CommandScope command(*this);
+    const auto chosen = mvx::ui::openFileDialog(OpenQLDDialog, this);
+    if (chosen) {
+        std::string ext = DispatchExt(*chosen);
+        if (ext != ".QLD") {
+            const auto lines = mvx::readTextLines(*chosen, mvx::kShortStrMax);
+            if (lines && !lines->empty() && IsQeldarFirstLine(lines->front()))
+                ext = ".QLD";
+        }
+        if (ext == ".QLD") {
+            for (TMdiChild* c : MdiChildren())
+                if (c->Tag == wkQeldarSource && c->FileName() == *chosen) {
+                    if (!AskBeforeFreeing(c)) {
+                        UpdateMenu();
+                        return;
+                    }
+                    delete c->subWindow();
+                }
+            if (DisposeMORVEXWindows(wkInputForm) && DisposeMORVEXWindows(wkDeckEditor)) {
+                InputFileName = *chosen;
+                OpenTextEditor(*chosen, wkQeldarSource);
+                GetDGMFile(*chosen);
+                GetPLTFile(*chosen, false);
+                GetLSTFile(*chosen, false);
+                GetOUTFile(*chosen, false);
+                GetTBLFile(*chosen, false);
+            }
+        }
+    }
+    UpdateMenu();
+}
+
+// ---- Printing -------------------------------------------------------------
+
+void TMVXSHELLFORM::Print1Click()
+{
+    if (PrintDlg)
+        mvx::ui::execModal(*PrintDlg);
+}
+
+void TMVXSHELLFORM::PrintSetup1Click()
+{
+    QPageSetupDialog dlg(&Printu::Printer(), this);
+    dlg.setWindowTitle("Print Setup");
+    mvx::ui::execModal(dlg);
+}
+
+// ---- Help -----------------------------------------------------------------
+
+void TMVXSHELLFORM::ShowHelpFile(const std::string& helpFile)
+{
+    const auto doc = mvx::ui::findHelpDocument(helpFile);
+    if (!doc) {
+        MsgDlg("The help file " + helpFile + " was not found.", 1, false);
+        return;
+    }
+    const bool opened = mvx::ui::openHelpDocument(*doc, [this](const std::string& path) {
+        // Plain-text help in the shell's own viewer; it belongs to no kind.
+        TMdiChild* v = OpenViewer(path, mvx::fileNamePart(path), wkNone);
+        return v != nullptr;
+    });
+    if (!opened)
+        MsgDlg("The help file " + *doc + " could not be opened.", 0, true);
+}
+
+void TMVXSHELLFORM::MORVEXIndex1Click()
+{
+    ShowHelpFile(Globals::ProgramDir + (Globals::QeldarMode ? "\\QELDAR.HLP" : "\\MVXSHELL.HLP"));
+}
+
+void TMVXSHELLFORM::TypesIndex1Click()
+{
+    ShowHelpFile(Globals::ProgramDir + "\\Types.Hlp");
+}
+
+void TMVXSHELLFORM::MORVEXIndex2Click()
+{
+    ShowHelpFile(Globals::ProgramDir + "\\Typeindx.Hlp");
+}
+
+void TMVXSHELLFORM::MORVEXErrorMessges1Click()
+{
+    ShowHelpFile(Globals::ProgramDir + "\\Error.Hlp");
+}
+
+void TMVXSHELLFORM::WebSiteClick()
+{
+    if (Globals::WebSite.empty()) {
+        MsgDlg("No address is set for the MORVEX web page.", 1, false);
+        return;
+    }
+    const std::string browser = mvx::ui::associatedProgram("HTM");
+    if (browser.empty())
+        return;   // no browser known: nothing to start, as with no registration
+    int error = 0;
+    mvx::ui::startDetached({browser, Globals::WebSite}, "", error);
+}

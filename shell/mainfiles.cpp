@@ -1,0 +1,373 @@
+// The main window's file commands: dispatch by extension, companion files,
+// recent files, Open, New and the Windows-menu document entries.
+#include <QAction>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
+
+#include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/textviewer.h"
+#include "shell/diagramform.h"
+#include "shell/editform.h"
+#include "shell/filedispatch.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+#include "shell/mainwindow.h"
+#include "shell/mdichild.h"
+#include "shell/recentfiles.h"
+#include "shell/viewform.h"
+
+namespace {
+
+using mvx::ui::ScreenCursor;
+using mvx::ui::setScreenCursor;
+
+std::string FirstLine(const std::string& name)
+{
+    const auto lines = mvx::readTextLines(name, mvx::kShortStrMax);
+    return lines && !lines->empty() ? lines->front() : std::string();
+}
+
+bool IsInputFormFile(const std::string& name)
+{
+    const std::string ext = DispatchExt(name);
+    return ext == ".QLD" || ext == ".QLX" || IsQeldarFirstLine(FirstLine(name));
+}
+
+// Input forms are not available in this version: their files open as text
+// in an editor of the input-form-source kind, which keeps them intact.
+constexpr int InputFormStandIn = wkQeldarSource;
+
+} // namespace
+
+TMdiChild* TMVXSHELLFORM::FirstOfKind(int kind) const
+{
+    for (TMdiChild* c : MdiChildren())
+        if (c->Tag == kind)
+            return c;
+    return nullptr;
+}
+
+void TMVXSHELLFORM::BringToFront(TMdiChild* child)
+{
+    if (QMdiSubWindow* sub = child->subWindow()) {
+        sub->show();
+        MdiArea->setActiveSubWindow(sub);
+    }
+}
+
+TMdiChild* TMVXSHELLFORM::OpenViewer(const std::string& fileName, const std::string& caption, int kind)
+{
+    auto* v = new TViewForm;
+    v->Tag = kind;
+    v->Viewer->setFileName(fileName);
+    v->Viewer->open();
+    v->setWindowTitle(mvx::ui::toQt(caption));
+    AddChild(v);
+    return v;
+}
+
+void TMVXSHELLFORM::OpenTextEditor(const std::string& Name, int kind)
+{
+    auto* e = new TEditForm;
+    AddChild(e);
+    e->Open(Name);
+    if (kind != 0)
+        e->Tag = kind;
+    e->Activated();
+}
+
+void TMVXSHELLFORM::ReadaFile(const std::string& Name)
+{
+    CommandScope command(*this);
+    std::string Ext = DispatchExt(Name);
+
+    AddRecentFile(RecentFiles, Name);
+    FixFileNameList();
+
+    if (IsQeldarFirstLine(FirstLine(Name)))
+        Ext = ".QLD";
+
+    if (Globals::QeldarMode && Ext != ".QLD" && Ext != ".QLX")
+        MsgDlg(Name + " is not a QELDAR file.", 0, true);
+
+    setScreenCursor(ScreenCursor::HourGlass);
+    if (Ext == ".DCK" || Ext == ".DEK" || Ext == ".QLD" || Ext == ".QLX") {
+        const bool deck = Ext == ".DCK" || Ext == ".DEK";
+        if (DisposeMORVEXWindows(deck ? wkDeckEditor : wkInputForm) &&
+            (deck || DisposeMORVEXWindows(InputFormStandIn))) {
+            GetDGMFile(Name);
+            GetLSTFile(Name, false);
+            GetOUTFile(Name, false);
+            GetTBLFile(Name, false);
+            GetPLTFile(Name, false);
+            OpenTextEditor(Name, deck ? 0 : InputFormStandIn);
+            SetEntry(Input1, "Input", Name);
+            InputFileName = Name;
+        }
+    } else if (Ext == ".MSP") {
+        MsgDlg(Name + " is a plot description; plots cannot be opened in this version.", 1, false);
+    } else if (Ext == ".BMP" || Ext == ".DGM" || Ext == ".WMF") {
+        GetDGMFile(Name);
+    } else if (Ext == ".TBL") {
+        GetTBLFile(Name, true);
+    } else if (Ext == ".PLT") {
+        GetPLTFile(Name, true);
+    } else if (Ext == ".LST") {
+        GetLSTFile(Name, true);
+    } else {
+        OpenTextEditor(Name, 0);
+    }
+    FixFileNameList();
+    setScreenCursor(ScreenCursor::Default);
+}
+
+void TMVXSHELLFORM::GetLSTFile(const std::string& Name, bool Open)
+{
+    if (!DisposeMORVEXWindows(wkListing))
+        return;
+    const std::string L = CompanionName(Name, ".LST");
+    if (FileExist(L)) {
+        if (Open)
+            OpenViewer(L, L, wkListing);
+        SetEntry(Listing1, "Listing", L);
+    } else {
+        SetEntry(Listing1, "Listing", "");
+    }
+}
+
+void TMVXSHELLFORM::GetOUTFile(const std::string& Name, bool Open)
+{
+    if (!DisposeMORVEXWindows(wkOutput))
+        return;
+    Output1->clear();
+    Output1Item->setEnabled(true);
+
+    const std::string base = mvx::baseName(Name);
+    const std::string folder = mvx::folderPart(base);
+    int found = 0;
+    for (const std::string& match : mvx::findFiles(folder, mvx::fileNamePart(base) + ".O*")) {
+        ++found;
+        // The entry shows the bare name and keeps the full one.
+        const std::string full = folder.empty() ? match : folder + "/" + match;
+        QAction* entry = Output1->addAction(mvx::ui::toQt(match).replace('&', "&&"));
+        entry->setData(QString::fromLatin1(full.data(), static_cast<int>(full.size())));
+        connect(entry, &QAction::triggered, this, [this, entry] { OpenOutFile(entry); });
+        if (Open)
+            OpenViewer(full, match, wkOutput);
+    }
+    if (found == 0) {
+        Output1Item->setText("Output");
+        Output1Item->setEnabled(false);
+    }
+}
+
+void TMVXSHELLFORM::GetPLTFile(const std::string& Name, bool Open)
+{
+    // Plot windows close without a question here.
+    for (TMdiChild* c : MdiChildren())
+        if (c->Tag == wkPlot)
+            delete c->subWindow();
+    const std::string P = CompanionName(Name, ".PLT");
+    if (FileExist(P)) {
+        PltFileName = P;
+        if (Open)
+            OpenViewer(P, P, wkListing);
+    } else {
+        PltFileName.clear();
+    }
+}
+
+void TMVXSHELLFORM::GetTBLFile(const std::string& Name, bool Open)
+{
+    if (!DisposeMORVEXWindows(wkTable))
+        return;
+    const std::string T = CompanionName(Name, ".TBL");
+    if (FileExist(T)) {
+        if (Open)
+            MsgDlg(T + " is a parametric table; tables cannot be opened in this version.", 1, false);
+        SetEntry(Table1, "Table", T);
+    } else {
+        SetEntry(Table1, "Table", "");
+    }
+}
+
+void TMVXSHELLFORM::GetDGMFile(const std::string& Name)
+{
+    if (!DisposeMORVEXWindows(wkDiagram))
+        return;
+    if (mvx::fileNamePart(Name).find('.') == std::string::npos)
+        return;
+
+    const std::string B = CompanionName(Name, ".BMP");
+    const std::string W = CompanionName(Name, ".WMF");
+    const bool bitmap = FileExist(B);
+    const std::string picture = bitmap ? B : (FileExist(W) ? W : std::string());
+    if (picture.empty()) {
+        SetEntry(Diagram1, "Diagram", "");
+        return;
+    }
+
+    auto* d = new TDiagramForm;
+    QMdiSubWindow* sub = AddChild(d);
+    if (!d->LoadFromFile(picture)) {
+        // The reason has been shown; an empty window would only mislead.
+        delete sub;
+        SetEntry(Diagram1, "Diagram", "");
+        return;
+    }
+    d->setWindowTitle(mvx::ui::toQt(picture));
+    if (bitmap) {
+        const QSize pic = d->PictureSize();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QPoint origin = d->mapToGlobal(QPoint(0, 0));
+        QSize client = d->size();
+        if (origin.x() + pic.width() < screen.width())
+            client.setWidth(pic.width() + 2);
+        if (origin.y() + pic.height() < screen.height())
+            client.setHeight(pic.height() + 2);
+        const QSize frame = sub->size() - d->size();
+        sub->resize(client + frame);
+    }
+    SetEntry(Diagram1, "Diagram", picture);
+}
+
+void TMVXSHELLFORM::Open1Click()
+{
+    CommandScope command(*this);
+    for (TMdiChild* c : MdiChildren()) {
+        if (c->Tag != wkDeckEditor && c->Tag != wkQeldarSource && c->Tag != wkInputForm &&
+            c->Tag != wkTable)
+            continue;
+        if (!AskBeforeFreeing(c))
+            return;
+    }
+    DisposeMORVEXWindows(wkOutput);
+
+    auto extOf = [](const std::string& name) { return DispatchExt(name); };
+    if (HasIndexFiles) {
+        OpenDialog.defaultExt = ".IDX";
+        OpenDialog.filterIndex = 4;
+        if (!OpenDialog.fileName.empty() && OpenDialog.fileName[0] == '*') {
+            OpenDialog.fileName = "*.IDX";
+        } else {
+            const std::string ext = extOf(OpenDialog.fileName);
+            OpenDialog.fileName = "*" + ext;
+            OpenDialog.filterIndex = OpenFilterIndex(ext);
+        }
+    }
+    if (Globals::QeldarMode) {
+        const bool star = !OpenDialog.fileName.empty() && OpenDialog.fileName[0] == '*';
+        if (HasIndexFiles) {
+            // The project index dialog comes with a later version; the
+            // index files are offered in the dialog meanwhile.
+            FirstOpen = false;
+            OpenDialog.defaultExt = ".IDX";
+            OpenDialog.filterIndex = 1;
+            OpenDialog.filter = "Index files|*.IDX|QELDAR files|*.QLD";
+            if (star)
+                OpenDialog.fileName = "*.IDX";
+        } else {
+            OpenDialog.defaultExt = ".QLD";
+            OpenDialog.filterIndex = 1;
+            OpenDialog.filter = "QELDAR files|*.QLD";
+            if (star)
+                OpenDialog.fileName = "*.QLD";
+        }
+    }
+
+    if (const auto chosen = mvx::ui::openFileDialog(OpenDialog, this))
+        ReadaFile(*chosen);
+    setScreenCursor(ScreenCursor::Default);
+    UpdateMenu();
+}
+
+void TMVXSHELLFORM::New1Click()
+{
+    auto* e = new TEditForm;
+    AddChild(e);
+    e->Activated();
+}
+
+void TMVXSHELLFORM::OpenFileItem(QAction* Sender)
+{
+    bool ok = false;
+    const int K = Sender->data().toInt(&ok);
+    if (!ok || K < 0 || K >= static_cast<int>(RecentFiles.size()))
+        return;
+    CommandScope command(*this);
+    const std::string F = RecentFiles[static_cast<std::size_t>(K)];
+    if (FileExist(F)) {
+        mvx::setCurrentDir(mvx::folderPart(F));
+        ReadaFile(F);
+        UpdateMenu();
+    } else {
+        MsgDlg(F + " no longer exists", 2, true);
+        RecentFiles.erase(RecentFiles.begin() + K);
+        FixFileNameList();
+    }
+}
+
+void TMVXSHELLFORM::OpenOutFile(QAction* Sender)
+{
+    const QByteArray raw = Sender->data().toString().toLatin1();
+    const std::string F(raw.constData(), static_cast<std::size_t>(raw.size()));
+    if (!FileExist(F)) {
+        MsgDlg(F + " no longer exists", 2, true);
+        return;
+    }
+    if (!mvx::folderPart(F).empty())
+        mvx::setCurrentDir(mvx::folderPart(F));
+    OpenViewer(F, mvx::fileNamePart(F), wkOutput);
+    UpdateMenu();
+}
+
+void TMVXSHELLFORM::Input1Click()
+{
+    for (TMdiChild* c : MdiChildren()) {
+        const bool deck = c->Tag == wkDeckEditor || c->Tag == InputFormStandIn || c->Tag == wkInputForm;
+        if (deck && c->FileName() == InputFileName) {
+            BringToFront(c);
+            UpdateMenu();
+            return;
+        }
+    }
+    if (!InputFileName.empty()) {
+        setScreenCursor(ScreenCursor::HourGlass);
+        OpenTextEditor(InputFileName, IsInputFormFile(InputFileName) ? InputFormStandIn : 0);
+    }
+    UpdateMenu();
+    setScreenCursor(ScreenCursor::Default);
+}
+
+void TMVXSHELLFORM::Listing1Click()
+{
+    if (TMdiChild* c = FirstOfKind(wkListing))
+        BringToFront(c);
+    else if (!InputFileName.empty())
+        GetLSTFile(InputFileName, true);
+    UpdateMenu();
+}
+
+void TMVXSHELLFORM::Table1Click()
+{
+    if (TMdiChild* c = FirstOfKind(wkTable))
+        BringToFront(c);
+    else if (!InputFileName.empty())
+        GetTBLFile(InputFileName, true);
+    UpdateMenu();
+}
+
+void TMVXSHELLFORM::Diagram1Click()
+{
+    if (TMdiChild* c = FirstOfKind(wkDiagram))
+        BringToFront(c);
+    else if (!InputFileName.empty())
+        GetDGMFile(InputFileName);
+    UpdateMenu();
+}

@@ -1,0 +1,80 @@
+// The print dialog "Select Windows to Print": picks MDI windows into a
+// print list and prints them, in that order, in one job of the shared
+// print service (printing.h).
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+class QLabel;
+class QListWidget;
+class QPagedPaintDevice;
+class QPushButton;
+class TMdiChild;
+
+// A plot window (kind 4000) implements this besides TMdiChild: the job
+// asks for its printed height before it prints it, to keep a plot whole on
+// one page.  A kind-4000 window without it has no Print operation here.
+class TPrintablePlot {
+public:
+    virtual ~TPrintablePlot() = default;
+    virtual int PrintHeight() = 0;
+};
+
+// The list name of a window, from its caption: a plot's "Plot n" (the text
+// before the first ":"), else the part after the last "\".
+std::string ShortWindowName(const std::string& caption);
+
+// The box shown while a job runs.
+class TPrintProgress : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPrintProgress(QWidget* parent = nullptr);
+    QLabel* ProgressL = nullptr;
+};
+
+class TPrintDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPrintDlg(QWidget* parent = nullptr);
+    ~TPrintDlg() override;
+
+    static constexpr int HelpContext = 45;
+
+    void FormActivate();
+    void OKBtnClick();
+    void IncludeBtnClick();
+    void ExcludeBtnClick();
+    void IncAllBtnClick();
+    void ExcAllBtnClick();
+    void DstListDragDrop();
+    void SrcListDragDrop();
+
+    void MoveSelected(QListWidget* from, QListWidget* to);
+    void SetButtons();
+    int GetFirstSelection(QListWidget* list) const;
+    void SetItem(QListWidget* list, int i);
+
+    // The job of OK on any paged device.  False when the device could not
+    // start printing (reported to the user); nothing is printed then.
+    bool PrintList(QPagedPaintDevice& device);
+
+    QListWidget *SrcList = nullptr, *DstList = nullptr;
+    QPushButton *IncludeBtn = nullptr, *IncAllBtn = nullptr, *ExcludeBtn = nullptr, *ExAllBtn = nullptr;
+    QPushButton *OKBtn = nullptr, *CancelBtn = nullptr, *HelpBtn = nullptr;
+
+signals:
+    // Help: the shell shows this context of its help file.
+    void HelpRequested(int context);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void AddWindow(QListWidget* list, TMdiChild* window);
+    void PrintWindow(TMdiChild& window);
+};
+
+// The print dialog of the running shell.
+extern TPrintDlg* PrintDlg;

@@ -1,0 +1,212 @@
+#include "shell/printing.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include "platform/ui/dialogs.h"
+#include "shell/globals.h"
+
+namespace Printu {
+
+namespace {
+
+QPrinter* SharedPrinter = nullptr;
+
+// The running job; Device is null outside one.
+struct TJob {
+    QPagedPaintDevice* Device = nullptr;
+    std::unique_ptr<QPainter> Painter;
+    int Page = 0;
+};
+TJob Job;
+
+QFont ArialFont(int pointSize)
+{
+    return QFont(QStringLiteral("Arial"), pointSize);
+}
+
+// The canvas's TextOut: (x, y) is the top-left corner of the text.
+void TextOut(QPainter& p, int x, int y, const QString& text)
+{
+    p.drawText(x, y + p.fontMetrics().ascent(), text);
+}
+
+// The date and time of a header line, ending at the page width less half
+// the left margin.
+void DrawDateTime(QPainter& p, int y)
+{
+    const QString text = mvx::ui::toQt(DateTimeText(QDateTime::currentDateTime(), QLocale::system()));
+    const int right = PageWidth() - LeftMargin / 2;
+    TextOut(p, right - p.fontMetrics().horizontalAdvance(text), y, text);
+}
+
+void NewPageWithHeader()
+{
+    QPainter& p = *Job.Painter;
+    const QFont kept = p.font();
+    const QPen keptPen = p.pen();
+    Job.Device->newPage();
+    ++Job.Page;
+    p.setFont(ArialFont(10));
+    const int y = PageMargin / 4;
+    TextOut(p, LeftMargin, y, QStringLiteral("Page %1").arg(Job.Page));
+    DrawDateTime(p, y);
+    p.setFont(kept);
+    p.setPen(keptPen);
+}
+
+} // namespace
+
+QPrinter& Printer()
+{
+    if (!SharedPrinter) {
+        SharedPrinter = new QPrinter(QPrinter::HighResolution);
+        // Freed with the application, while the print system still exists.
+        qAddPostRoutine([] {
+            delete SharedPrinter;
+            SharedPrinter = nullptr;
+        });
+    }
+    return *SharedPrinter;
+}
+
+QPainter* Canvas()
+{
+    return Job.Painter.get();
+}
+
+int PageWidth()
+{
+    return Job.Device ? Job.Device->width() : Printer().width();
+}
+
+int PageHeight()
+{
+    return Job.Device ? Job.Device->height() : Printer().height();
+}
+
+int PageNumber()
+{
+    return Job.Page;
+}
+
+TPageMargins MarginsFor(int pageWidth, int pageHeight, bool landscape)
+{
+    TPageMargins m;
+    m.PrinterPPI = (landscape ? pageWidth : pageHeight) / 11;
+    m.PageMargin = m.PrinterPPI;
+    m.LeftMargin = m.PageMargin / 2;
+    return m;
+}
+
+TLineAdvance AdvanceLine(std::int32_t currentY, int H, bool printing, int pageHeight, int pageMargin)
+{
+    // Saturated, so that a huge block cannot wrap the position around.
+    auto clamp32 = [](std::int64_t v) {
+        return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                     std::numeric_limits<std::int32_t>::max()));
+    };
+    TLineAdvance a;
+    a.Y = clamp32(std::int64_t(currentY) + H);
+    if (printing && std::int64_t(a.Y) > std::int64_t(pageHeight) - pageMargin) {
+        a.NewPage = true;
+        a.Y = clamp32(std::int64_t(pageMargin) + H);
+    }
+    return a;
+}
+
+void PrintNewLine(int H)
+{
+    // The page size matters only while printing: input-form layout runs
+    // through here line by line and must not query the printer.
+    const TLineAdvance a = AdvanceLine(CurrentY, H, Printing, Printing ? PageHeight() : 0, PageMargin);
+    if (a.NewPage && Job.Device)
+        NewPageWithHeader();
+    CurrentY = a.Y;
+}
+
+std::string VersionHeader(const std::string& version)
+{
+    return (std::string("MVXSHELL Ver. ") + version).substr(0, 20);
+}
+
+std::string DateTimeText(const QDateTime& when, const QLocale& locale)
+{
+    // Qt's long time format carries the time zone ("t"); the header has
+    // none.  Quoted literals are kept as they are.
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString time;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (!quoted && c == u't')
+            continue;
+        time += c;
+    }
+    time = time.simplified();
+    const QString text = locale.toString(when.date(), QLocale::ShortFormat) + u' ' + locale.toString(when.time(), time);
+    return mvx::ui::fromQt(text);
+}
+
+bool BeginJob(QPagedPaintDevice& device)
+{
+    if (Job.Device)
+        return false;
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(&device))
+        return false;
+
+    const bool landscape = device.pageLayout().orientation() == QPageLayout::Landscape;
+    const TPageMargins m = MarginsFor(device.width(), device.height(), landscape);
+    PrinterPPI = m.PrinterPPI;
+    PageMargin = m.PageMargin;
+    LeftMargin = m.LeftMargin;
+
+    Job.Device = &device;
+    Job.Painter = std::move(painter);
+    Job.Page = 1;
+    Printing = true;
+
+    QPainter& p = *Job.Painter;
+    p.setFont(ArialFont(9));
+    p.setPen(Qt::black);
+    p.setClipRect(0, 0, device.width(), device.height());
+
+    const int y = PageMargin / 4;
+    TextOut(p, LeftMargin, y, mvx::ui::toQt(VersionHeader(Globals::ProgramVersion)));
+    DrawDateTime(p, y);
+
+    p.setFont(ArialFont(10));
+    PrintLineHeight = p.fontMetrics().height() + 1;
+    CurrentY = PageMargin / 4 + 3 * PrintLineHeight;
+    return true;
+}
+
+bool BeginJob()
+{
+    return BeginJob(Printer());
+}
+
+void EndJob()
+{
+    if (Job.Painter) {
+        Job.Painter->setClipping(false);
+        Job.Painter->end();
+    }
+    Job.Painter.reset();
+    Job.Device = nullptr;
+    Job.Page = 0;
+    Printing = false;
+}
+
+} // namespace Printu

@@ -1,0 +1,71 @@
+// The shared print service: one printer, one running job, and the running
+// print position that every window's Print advances with PrintNewLine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class QDateTime;
+class QLocale;
+class QPainter;
+class QPrinter;
+class QPagedPaintDevice;
+
+namespace Printu {
+
+inline bool Printing = false;          // a print job of the print dialog is under way
+inline std::int32_t CurrentY = 0;      // next line's position on the page (printer pixels)
+inline std::int32_t PageMargin = 0;    // top and bottom margin: long side div 11
+inline std::int32_t LeftMargin = 0;    // PageMargin div 2
+inline std::int32_t PrintLineHeight = 0;
+inline std::int32_t PrinterPPI = 0;    // printer pixels counted as one inch
+
+// The one printer of the shell (set up by File/Print Setup).
+QPrinter& Printer();
+
+// The painter of the running job, or nullptr outside a job.  Windows draw
+// their contents on it at x = LeftMargin, y = CurrentY.
+QPainter* Canvas();
+// Page size in printer pixels and the current page number of the job.
+int PageWidth();
+int PageHeight();
+int PageNumber();
+
+// Advances CurrentY by H; during a job, starts a new page with its header
+// when CurrentY passes the bottom margin.
+void PrintNewLine(int H);
+
+// Tests and the print dialog: run a job on any paged device (a PDF writer,
+// a recording device) instead of the shared printer.  Returns false when the
+// device could not start printing.  On a start it sets the margins and the
+// line height, prints the first-page header, sets Printing and puts CurrentY
+// below the header; EndJob ends the document and clears Printing.
+bool BeginJob(QPagedPaintDevice& device);
+bool BeginJob();   // on Printer()
+void EndJob();
+
+// Page arithmetic and header texts, apart from any device.
+
+struct TPageMargins {
+    std::int32_t PrinterPPI = 0;
+    std::int32_t PageMargin = 0;
+    std::int32_t LeftMargin = 0;
+};
+// The long side of the page counts as 11 inches.
+TPageMargins MarginsFor(int pageWidth, int pageHeight, bool landscape);
+
+struct TLineAdvance {
+    std::int32_t Y = 0;      // CurrentY afterwards
+    bool NewPage = false;    // a page break with its header is due
+};
+// PrintNewLine's arithmetic: CurrentY + H, and a break when it passes the
+// bottom margin while printing; the line that broke starts the new page.
+TLineAdvance AdvanceLine(std::int32_t currentY, int H, bool printing, int pageHeight, int pageMargin);
+
+// "MVXSHELL Ver. " and the version, cut to 20 characters.
+std::string VersionHeader(const std::string& version);
+// The date and time of the page headers: the locale's short date and its
+// time with seconds (no time zone).
+std::string DateTimeText(const QDateTime& when, const QLocale& locale);
+
+} // namespace Printu

@@ -1,0 +1,66 @@
+#include "shell/viewform.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "platform/core/lineindex.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/textviewer.h"
+#include "shell/lib1.h"
+#include "shell/printing.h"
+
+TViewForm::TViewForm(QWidget* parent) : TMdiChild(parent)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    Viewer = new mvx::ui::TextViewer(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Viewer);
+    setFocusProxy(Viewer);
+    FormCreate();
+}
+
+void TViewForm::FormCreate()
+{
+    Tag = wkListing;
+}
+
+std::string TViewForm::FileName() const
+{
+    return Viewer->fileName();
+}
+
+void TViewForm::Find(const TFindDialog& Sender)
+{
+    const std::string text = CutStr(Sender.FindText, 255);
+    mvx::ui::FindOptions options;
+    options.down = Sender.Down;
+    options.matchCase = Sender.MatchCase;
+    if (!Viewer->findNext(text, options))
+        Beep();
+    FindDialog.FindText = Sender.FindText;
+}
+
+void TViewForm::Print()
+{
+    QPainter* canvas = Printu::Canvas();
+    if (!canvas)
+        return;
+    QFont font = canvas->font();
+    font.setFamily(QStringLiteral("MS LineDraw"));
+    canvas->setFont(font);
+    const int tab = Viewer->tabSize();
+    Viewer->file().forEachLine(0, false, [&](std::size_t, std::string_view line) {
+        const std::string shown = mvx::expandTabs(line, tab, 255);
+        // Like the original's text output, y is the top of the line; the
+        // font is read each time because a page break may have replaced it.
+        const int ascent = canvas->fontMetrics().ascent();
+        canvas->drawText(Printu::LeftMargin, Printu::CurrentY + ascent, mvx::ui::toQt(shown));
+        Printu::PrintNewLine(Printu::PrintLineHeight);
+        return true;
+    });
+}

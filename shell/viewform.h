@@ -1,0 +1,36 @@
+// The read-only viewer window: a listing (kind 3000), an output file (6000)
+// or plot data shown as text (3000).
+#pragma once
+
+#include <string>
+
+#include "shell/mdichild.h"
+
+namespace mvx::ui {
+class TextViewer;
+}
+
+class TViewForm : public TMdiChild {
+    Q_OBJECT
+public:
+    explicit TViewForm(QWidget* parent = nullptr);
+
+    // What the window's find dialog holds between searches: Search Again
+    // repeats the search with it.  There is no whole-word choice.
+    struct TFindDialog {
+        std::string FindText;
+        bool Down = true;
+        bool MatchCase = false;
+    };
+
+    mvx::ui::TextViewer* Viewer = nullptr;
+    TFindDialog FindDialog;
+
+    void FormCreate();
+    // The find dialog's find event; Search Again passes the window's own
+    // FindDialog.  A text that is not found beeps.
+    void Find(const TFindDialog& Sender);
+
+    std::string FileName() const override;
+    void Print() override;
+};

@@ -1,0 +1,344 @@
+// The diagram window: loading bitmaps and metafiles, its tag, scrolling,
+// damaged pictures, and printing at the shared print position.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "platform/core/filenames.h"
+#include "platform/ui/dialogscript.h"
+#include "shell/diagramform.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+#include "shell/mainwindow.h"
+#include "shell/printing.h"
+#include "tests/shell/diagram/wmfwriter.h"
+#include "tests/shell/mainwindow/shellfixture.h"
+#include "tests/support/tempdir.h"
+
+namespace script = mvx::ui::script;
+
+namespace {
+
+constexpr QRgb Red = 0xFFFF0000, White = 0xFFFFFFFF;
+
+std::string Str(const Bytes& b)
+{
+    return std::string(b.begin(), b.end());
+}
+
+std::string BmpBytes(QSize size, QColor color)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "BMP");
+    return out.toStdString();
+}
+
+// A red rectangle over the whole window of a placeable metafile.
+std::string WmfBytes(int right, int bottom, int inch)
+{
+    return Str(WmfWriter()
+                   .placeable(0, 0, right, bottom, inch)
+                   .windowExt(right, bottom)
+                   .brush(kRed)
+                   .select(0)
+                   .nullPen()
+                   .select(1)
+                   .rectangle(0, 0, right, bottom)
+                   .bytes());
+}
+
+QImage Grab(QWidget* w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A 600 dpi page of 5100 x 6600 pixels (PrinterPPI 600) that records where
+// images and paths land, in page pixels.
+class PrintRecorder : public QPdfWriter {
+public:
+    struct Drawn {
+        int page;
+        QRectF rect;
+        bool image;
+    };
+    std::vector<Drawn> drawn;
+    int pages = 1;
+
+    PrintRecorder() : QPdfWriter(&sink_), engine_(*this) { setResolution(600); }
+    bool newPage() override
+    {
+        ++pages;
+        return true;
+    }
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric id) const override
+    {
+        switch (id) {
+        case PdmWidth: return 5100;
+        case PdmHeight: return 6600;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 600;
+        default: return QPdfWriter::metric(id);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(PrintRecorder& dev) : QPaintEngine(AllFeatures), dev_(dev) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& s) override
+        {
+            if (s.state() & DirtyTransform)
+                transform_ = s.transform();
+        }
+        void drawImage(const QRectF& r, const QImage&, const QRectF&, Qt::ImageConversionFlags) override
+        {
+            dev_.drawn.push_back({dev_.pages, transform_.mapRect(r), true});
+        }
+        void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override
+        {
+            dev_.drawn.push_back({dev_.pages, transform_.mapRect(r), true});
+        }
+        void drawPath(const QPainterPath& path) override
+        {
+            dev_.drawn.push_back({dev_.pages, transform_.map(path).boundingRect(), false});
+        }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem&) override {}
+        Type type() const override { return User; }
+
+    private:
+        PrintRecorder& dev_;
+        QTransform transform_;
+    };
+
+    QBuffer sink_;
+    mutable Engine engine_;
+};
+
+class DiagramFormTest : public ::testing::Test {
+protected:
+    void SetUp() override { Globals::reset(); }
+    void TearDown() override
+    {
+        Printu::EndJob();
+        Globals::reset();
+    }
+    TempDir dir_;
+};
+
+} // namespace
+
+TEST_F(DiagramFormTest, OpensBitmapsAndMetafilesAtTheirSize)
+{
+    ASSERT_EQ(ScreenPPI(), 96.0) << "the sizes below assume a 96 dpi screen";
+    struct Case {
+        const char* file;
+        std::string bytes;
+        QSize size;
+    };
+    const std::vector<Case> cases = {
+        {"deck.bmp", BmpBytes({40, 30}, Qt::red), {40, 30}},
+        {"deck.wmf", WmfBytes(1440, 960, 1440), {96, 64}},
+        {"other.wmf", WmfBytes(300, 200, 96), {300, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        dir_.write(c.file, c.bytes);
+        TDiagramForm form;
+        // The system names its files in upper case.
+        ASSERT_TRUE(form.LoadFromFile(UpperStr(dir_.file(c.file))));
+        EXPECT_EQ(form.PictureSize(), c.size);
+        EXPECT_EQ(form.Image->size(), c.size);
+        EXPECT_EQ(form.FileName(), UpperStr(dir_.file(c.file)));
+        const QImage shown = Grab(form.Image);
+        EXPECT_EQ(shown.pixel(c.size.width() / 2, c.size.height() / 2), Red);
+        EXPECT_EQ(shown.pixel(c.size.width() - 1, c.size.height() - 1), Red);
+    }
+}
+
+TEST_F(DiagramFormTest, TaggedFromCreationAndOnEveryActivation)
+{
+    dir_.write("MVXSHELL.DFT", MinimalDft());
+    Globals::ProgramDir = UpperStr(dir_.path());
+    TMVXSHELLFORM main;
+    ASSERT_TRUE(main.FormCreate());
+
+    auto* form = new TDiagramForm;
+    EXPECT_EQ(form->Tag, 8000);
+    EXPECT_EQ(DiagramForm, form);
+    main.AddChild(form);
+    form->Tag = 0;
+    form->Activated();
+    EXPECT_EQ(form->Tag, 8000);
+    EXPECT_EQ(Globals::ActiveChild, form);
+
+    // Disposing of the diagram windows finds it by its tag.
+    main.DisposeMORVEXWindows(8000);
+    EXPECT_TRUE(main.MdiChildren().isEmpty());
+    EXPECT_TRUE(DiagramForm.isNull());
+}
+
+TEST_F(DiagramFormTest, LargePicturesScroll)
+{
+    struct Case {
+        QSize picture;
+        bool scrolls;
+    };
+    for (const Case& c : {Case{{400, 300}, true}, Case{{50, 40}, false}}) {
+        dir_.write("deck.bmp", BmpBytes(c.picture, Qt::red));
+        TDiagramForm form;
+        form.resize(200, 150);
+        form.show();
+        ASSERT_TRUE(form.LoadFromFile(dir_.file("deck.bmp")));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.ScrollBox->horizontalScrollBar()->maximum() > 0, c.scrolls) << c.picture.width();
+        EXPECT_EQ(form.ScrollBox->verticalScrollBar()->maximum() > 0, c.scrolls) << c.picture.width();
+        if (c.scrolls) {
+            form.ScrollBox->horizontalScrollBar()->setValue(form.ScrollBox->horizontalScrollBar()->maximum());
+            EXPECT_LT(form.Image->pos().x(), 0);
+        }
+    }
+}
+
+TEST_F(DiagramFormTest, DamagedPicturesGiveAMessageAndAnEmptyWindow)
+{
+    Bytes cutWmf = WmfWriter().windowExt(10, 10).rectangle(0, 0, 5, 5).eof(false).bytes();
+    cutWmf.resize(cutWmf.size() - 4);
+    struct Case {
+        const char* file;
+        std::string bytes;   // empty: no such file
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"cut.wmf", Str(cutWmf), "runs past the end of the file"},
+        {"nosize.wmf", Str(WmfWriter().rectangle(0, 0, 5, 5).bytes()), "gives no picture size"},
+        {"text.wmf", "not a metafile at all", "not a Windows metafile"},
+        {"cut.bmp", BmpBytes({20, 20}, Qt::red).substr(0, 40), "not a bitmap that can be read"},
+        {"missing.bmp", "", "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.bytes.empty())
+            dir_.write(c.file, c.bytes);
+        const std::size_t before = script::shown().size();
+        script::push(script::Answer::message(mrOk));
+        TDiagramForm form;
+        EXPECT_FALSE(form.LoadFromFile(dir_.file(c.file)));
+        ASSERT_EQ(script::shown().size(), before + 1);
+        const script::Shown& msg = script::shown().back();
+        EXPECT_EQ(msg.msgType, int(mvx::ui::MsgType::Error));
+        EXPECT_EQ(msg.text.rfind(dir_.file(c.file) + " cannot be shown: ", 0), 0u) << msg.text;
+        EXPECT_NE(msg.text.find(c.reason), std::string::npos) << msg.text;
+        EXPECT_TRUE(form.PictureSize().isEmpty());
+        form.resize(100, 100);
+        EXPECT_FALSE(Grab(&form).isNull());
+        // Printing an empty window draws nothing and keeps the position.
+        PrintRecorder device;
+        ASSERT_TRUE(Printu::BeginJob(device));
+        const int y = Printu::CurrentY;
+        form.Print();
+        EXPECT_EQ(Printu::CurrentY, y);
+        EXPECT_TRUE(device.drawn.empty());
+        Printu::EndJob();
+    }
+}
+
+TEST(DiagramPrintRect, ScalesByPrinterOverScreenPixelsPerInch)
+{
+    struct Case {
+        QSize size;
+        int printerPpi;
+        double screenPpi;
+        QRect rect;
+    };
+    const std::vector<Case> cases = {
+        {{400, 300}, 600, 96, {300, 1000, 2500, 1875}},
+        {{3, 1}, 48, 96, {300, 1000, 2, 0}},   // 1.5 and 0.5 round to even
+        {{100, 100}, 300, 120, {300, 1000, 250, 250}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DiagramPrintRect(c.size, c.printerPpi, c.screenPpi, 300, 1000), c.rect) << c.size.width();
+}
+
+TEST_F(DiagramFormTest, PrintsAtThePrintPositionScaledToThePrinter)
+{
+    ASSERT_EQ(ScreenPPI(), 96.0) << "the sizes below assume a 96 dpi screen";
+    struct Case {
+        const char* file;
+        std::string bytes;
+        bool image;   // drawn as one image, else as metafile records
+    };
+    const std::vector<Case> cases = {
+        {"deck.bmp", BmpBytes({400, 300}, Qt::red), true},
+        {"deck.wmf", WmfBytes(400, 300, 96), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        dir_.write(c.file, c.bytes);
+        TDiagramForm form;
+        ASSERT_TRUE(form.LoadFromFile(dir_.file(c.file)));
+        PrintRecorder device;
+        ASSERT_TRUE(Printu::BeginJob(device));
+        ASSERT_EQ(Printu::PrinterPPI, 600);
+        const int top = Printu::CurrentY;
+        device.drawn.clear();
+        form.Print();
+        ASSERT_EQ(device.drawn.size(), 1u);
+        EXPECT_EQ(device.drawn[0].image, c.image);
+        EXPECT_EQ(device.drawn[0].rect, QRectF(Printu::LeftMargin, top, 2500, 1875));
+        EXPECT_EQ(Printu::CurrentY, top + 1875);
+        EXPECT_EQ(device.pages, 1);
+        Printu::EndJob();
+    }
+}
+
+TEST_F(DiagramFormTest, PictureTallerThanTheRestOfThePageStartsTheNextOnANewPage)
+{
+    dir_.write("deck.bmp", BmpBytes({400, 300}, Qt::red));
+    TDiagramForm form;
+    ASSERT_TRUE(form.LoadFromFile(dir_.file("deck.bmp")));
+    PrintRecorder device;
+    ASSERT_TRUE(Printu::BeginJob(device));
+    Printu::CurrentY = 5000;   // the bottom margin is at 6000
+    device.drawn.clear();
+    form.Print();
+    ASSERT_EQ(device.drawn.size(), 1u);
+    EXPECT_EQ(device.drawn[0].page, 1);
+    EXPECT_EQ(device.drawn[0].rect.top(), 5000);
+    EXPECT_EQ(device.pages, 2);
+    form.Print();
+    ASSERT_EQ(device.drawn.size(), 2u);
+    EXPECT_EQ(device.drawn[1].page, 2);
+    EXPECT_LT(device.drawn[1].rect.top(), 5000);
+    Printu::EndJob();
+}
+
+TEST_F(DiagramFormTest, PrintOutsideAJobDoesNothing)
+{
+    dir_.write("deck.bmp", BmpBytes({40, 30}, Qt::red));
+    TDiagramForm form;
+    ASSERT_TRUE(form.LoadFromFile(dir_.file("deck.bmp")));
+    Printu::CurrentY = 123;
+    form.Print();
+    EXPECT_EQ(Printu::CurrentY, 123);
+}

@@ -1,0 +1,102 @@
+// The editor window's decisions that need no widgets.
+#include <gtest/gtest.h>
+
+#include "shell/editlogic.h"
+
+namespace {
+
+TEST(EditKind, FollowsTheExtensionCutToFourCharacters)
+{
+    struct Case {
+        const char* name;
+        int kind;
+    };
+    const Case cases[] = {
+        {"deck.dck", 1000},
+        {"DECK.DEK", 1000},
+        {"C:\\RUNS\\Deck.Dek", 1000},
+        {"deck.dckx", 1000},
+        {"notes.txt", 7000},
+        {"model.qld", 7000},
+        {"deck", 7000},
+        {"deck.dc", 7000},
+        {"RUNS.DCK\\notes", 7000},   // a dotted folder gives no extension
+        {"deck.old.dck", 1000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EditKindForFileName(c.name), c.kind) << c.name;
+}
+
+TEST(EditNames, MadeUpNameAndCloseQuestion)
+{
+    EXPECT_EQ(NoNameFileName(1), "NoName1.DCK");
+    EXPECT_EQ(NoNameFileName(12), "NoName12.DCK");
+    EXPECT_EQ(ChangedQuestion("C:\\A.DCK"), "C:\\A.DCK has been changed.  Save it?");
+    EXPECT_EQ(ChangedQuestion(""), "This file has been changed.  Save it?");
+}
+
+TEST(CommentToggle, OneLine)
+{
+    struct Case {
+        const char* line;
+        const char* toggled;
+    };
+    const Case cases[] = {
+        {"UNIT 1 TYPE 2", "*\\UNIT 1 TYPE 2"},
+        {"*\\UNIT 1 TYPE 2", "UNIT 1 TYPE 2"},
+        {"*\\*\\X", "*\\X"},           // only one mark comes off
+        {"*X", "*\\*X"},               // a plain comment is not the mark
+        {" *\\X", "*\\ *\\X"},         // the mark counts only in column 1
+        {"", "*\\"},
+        {"*\\", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToggleCommentLine(c.line), c.toggled) << c.line;
+}
+
+TEST(CommentToggle, LinesOfASelection)
+{
+    struct Case {
+        int first, last, lastColumn;
+        std::optional<std::pair<int, int>> lines;
+    };
+    const Case cases[] = {
+        {2, 4, 0, std::pair{2, 3}},   // ends in column 1 of the last line
+        {2, 4, 1, std::pair{2, 4}},
+        {3, 3, 5, std::pair{3, 3}},
+        {3, 4, 0, std::pair{3, 3}},
+        {3, 3, 0, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommentLines(c.first, c.last, c.lastColumn), c.lines)
+            << c.first << ".." << c.last << " col " << c.lastColumn;
+}
+
+TEST(SaveAs, ExtensionTable)
+{
+    struct Case {
+        const char* name;
+        int filterIndex;
+        const char* defaultExt;
+        int kind;   // -1: no row
+    };
+    const Case cases[] = {
+        {"a.dck", 1, "DCK", 1000}, {"a.QLD", 2, "QLD", 2100}, {"a.dek", 3, "DEK", 1000},
+        {"a.for", 4, "FOR", 7000}, {"a.msp", 5, "MSP", 0},    {"a.tbl", 8, "TBL", 0},
+        {"a", 9, "", 0},           {"a.txt", 10, "TXT", 7000}, {"a.qlx", 0, "", -1},
+        {"a.plt", 0, "", -1},      {"a.formx", 4, "FOR", 7000},
+    };
+    for (const Case& c : cases) {
+        const auto e = SaveAsEntry(UpperExt4(c.name));
+        if (c.kind < 0) {
+            EXPECT_FALSE(e) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(e) << c.name;
+        EXPECT_EQ(e->FilterIndex, c.filterIndex) << c.name;
+        EXPECT_STREQ(e->DefaultExt, c.defaultExt) << c.name;
+        EXPECT_EQ(e->Kind, c.kind) << c.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,395 @@
+// File dispatch, companion files, recent files, saving and the commands on
+// the active window, through the real main window and document windows.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+#include "platform/core/filenames.h"
+#include "platform/ui/dialogscript.h"
+#include "platform/ui/help.h"
+#include "platform/ui/texteditor.h"
+#include "shell/diagramform.h"
+#include "shell/editform.h"
+#include "shell/filedispatch.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+#include "shell/mainwindow.h"
+#include "shell/viewform.h"
+#include "tests/shell/mainwindow/shellfixture.h"
+
+namespace script = mvx::ui::script;
+using script::Answer;
+using script::DialogKind;
+
+namespace {
+
+// A 2 x 1 24-bit bitmap.
+std::string TinyBmp()
+{
+    std::string b = {'B', 'M'};
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        b.push_back(static_cast<char>(v & 0xFF));
+        b.push_back(static_cast<char>(v >> 8));
+    };
+    u32(14 + 40 + 8); u16(0); u16(0); u32(14 + 40);
+    u32(40); u32(2); u32(1); u16(1); u16(24); u32(0); u32(8); u32(2835); u32(2835); u32(0); u32(0);
+    b.append("\x00\x00\xff\xff\xff\xff\x00\x00", 8);
+    return b;
+}
+
+class DispatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Globals::reset();
+        savedDir_ = mvx::currentDir();
+        prog_.write("MVXSHELL.DFT", MinimalDft());
+        Globals::ProgramDir = UpperStr(prog_.path());
+        ASSERT_TRUE(w_.FormCreate());
+    }
+    void TearDown() override
+    {
+        mvx::setCurrentDir(savedDir_);
+        Globals::reset();
+    }
+
+    // The deck and its companions in a dotted folder.
+    std::string WriteDeckWithCompanions()
+    {
+        data_.write("runs.old/deck.dck", "* a deck\r\nEND\r\n");
+        data_.write("runs.old/deck.lst", "listing\r\n");
+        data_.write("runs.old/deck.out", "out\r\n");
+        data_.write("runs.old/DECK.O01", "o01\r\n");
+        data_.write("runs.old/deck.plt", "TIME\r\n");
+        data_.write("runs.old/deck.tbl", "x");
+        data_.write("runs.old/deck.bmp", TinyBmp());
+        data_.write("deck.lst", "the parent's listing must not be taken\r\n");
+        return UpperStr(data_.file("runs.old/deck.dck"));
+    }
+
+    QList<TMdiChild*> OfKind(int kind) const
+    {
+        QList<TMdiChild*> out;
+        for (TMdiChild* c : w_.MdiChildren())
+            if (c->Tag == kind)
+                out << c;
+        return out;
+    }
+
+    TempDir prog_, data_;
+    std::string savedDir_;
+    TMVXSHELLFORM w_;
+};
+
+} // namespace
+
+TEST_F(DispatchTest, DeckOpensWithItsCompanionsBesideIt)
+{
+    const std::string deck = WriteDeckWithCompanions();
+    w_.ReadaFile(deck);
+
+    ASSERT_EQ(OfKind(wkDeckEditor).size(), 1);
+    EXPECT_EQ(OfKind(wkDeckEditor)[0]->FileName(), deck);
+    EXPECT_EQ(w_.InputFileName, deck);
+    EXPECT_EQ(w_.Input1->text().toStdString(), "Input " + deck);
+    EXPECT_TRUE(w_.Input1->isEnabled());
+
+    const std::string base = mvx::baseName(deck);
+    EXPECT_EQ(base, UpperStr(data_.file("runs.old/deck")));
+    EXPECT_EQ(w_.Listing1->text().toStdString(), "Listing " + base + ".LST");
+    EXPECT_EQ(w_.Table1->text().toStdString(), "Table " + base + ".TBL");
+    EXPECT_EQ(w_.PltFileName, base + ".PLT");
+    // Only the diagram opens; the others wait in their entries.
+    EXPECT_TRUE(OfKind(wkListing).isEmpty());
+    ASSERT_EQ(OfKind(wkDiagram).size(), 1);
+    EXPECT_EQ(w_.Diagram1->text().toStdString(), "Diagram " + base + ".BMP");
+
+    // Output entries: bare names shown, full names kept.
+    const QList<QAction*> outs = w_.Output1->actions();
+    ASSERT_EQ(outs.size(), 2);
+    QStringList captions;
+    for (QAction* a : outs) {
+        captions << a->text();
+        EXPECT_TRUE(mvx::isReadableFile(a->data().toString().toStdString())) << a->text().toStdString();
+    }
+    captions.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(captions, (QStringList{"DECK.O01", "deck.out"}));
+    EXPECT_TRUE(w_.Output1Item->isEnabled());
+
+    // The entries open their files.
+    w_.Listing1->trigger();
+    ASSERT_EQ(OfKind(wkListing).size(), 1);
+    outs[0]->trigger();
+    EXPECT_EQ(OfKind(wkOutput).size(), 1);
+}
+
+TEST_F(DispatchTest, KindsFollowTheExtensionOrTheFirstLine)
+{
+    struct {
+        const char* file;
+        const char* content;
+        int kind;
+    } cases[] = {
+        {"notes.txt", "hello\r\n", wkTextEditor},
+        {"form.txt", "*qeldar\r\n* a form\r\n", wkQeldarSource},
+        {"d.DEK", "END\r\n", wkDeckEditor},
+        {"x.lst", "listing\r\n", wkListing},
+        {"p.plt", "TIME\r\n", wkListing},
+        {"pic.bmp", "", wkDiagram},
+    };
+    for (const auto& c : cases) {
+        const std::string name = data_.write(c.file, std::string(c.file) == "pic.bmp" ? TinyBmp() : c.content);
+        w_.ReadaFile(name);
+        EXPECT_EQ(OfKind(c.kind).size(), 1) << c.file;
+        for (TMdiChild* child : w_.MdiChildren())
+            delete child->subWindow();
+    }
+}
+
+TEST_F(DispatchTest, RecentListKeepsTheEightNewest)
+{
+    std::vector<std::string> names;
+    for (int i = 1; i <= 9; ++i)
+        names.push_back(data_.write("f" + std::to_string(i) + ".txt", "x\r\n"));
+    for (const std::string& n : names)
+        w_.ReadaFile(n);
+    ASSERT_EQ(w_.RecentFiles.size(), 8u);
+    EXPECT_EQ(w_.RecentFiles.front(), names[1]);
+    EXPECT_EQ(w_.File1->actions()[12]->text().toStdString(), "1. " + names[8]);
+
+    // Opening a listed name again moves it to the newest place.
+    w_.ReadaFile(UpperStr(names[3]));
+    EXPECT_EQ(w_.RecentFiles.size(), 8u);
+    EXPECT_EQ(w_.RecentFiles.back(), UpperStr(names[3]));
+
+    // A name of three characters or fewer opens but is not listed.
+    mvx::setCurrentDir(data_.path());
+    data_.write("a.b", "x\r\n");
+    w_.ReadaFile("a.b");
+    EXPECT_EQ(w_.RecentFiles.back(), UpperStr(names[3]));
+}
+
+TEST_F(DispatchTest, MissingRecentFileIsDroppedWithAMessage)
+{
+    const std::string gone = data_.file("gone.txt");
+    const std::string kept = data_.write("kept.txt", "x\r\n");
+    w_.RecentFiles = {gone, kept};
+    w_.FixFileNameList();
+    script::push(Answer::message(mvx::ui::mrOk));
+    w_.File1->actions()[13]->trigger();   // entry 2: the older name
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, gone + " no longer exists");
+    EXPECT_EQ(w_.RecentFiles, std::vector<std::string>{kept});
+    EXPECT_EQ(w_.File1->actions().size(), 13);
+}
+
+TEST_F(DispatchTest, ChangedDeckIsAskedBeforeAnotherDeckReplacesIt)
+{
+    const std::string first = data_.write("one.dck", "END\r\n");
+    const std::string second = data_.write("two.dck", "END\r\n");
+    w_.ReadaFile(first);
+    auto* editor = qobject_cast<TEditForm*>(OfKind(wkDeckEditor).value(0));
+    ASSERT_NE(editor, nullptr);
+    editor->Editor->insertPlainText("CONSTANTS 0\n");
+
+    // Cancel keeps the changed editor and opens nothing.
+    script::push(Answer::message(mvx::ui::mrCancel));
+    w_.ReadaFile(second);
+    ASSERT_EQ(OfKind(wkDeckEditor).size(), 1);
+    EXPECT_EQ(OfKind(wkDeckEditor)[0]->FileName(), first);
+    EXPECT_NE(script::shown().back().text.find("has been changed"), std::string::npos);
+
+    // Yes saves it, then the other deck takes its place.
+    script::push(Answer::message(mvx::ui::mrYes));
+    w_.ReadaFile(second);
+    ASSERT_EQ(OfKind(wkDeckEditor).size(), 1);
+    EXPECT_EQ(OfKind(wkDeckEditor)[0]->FileName(), second);
+    EXPECT_EQ(readAll(first), "CONSTANTS 0\r\nEND\r\n");
+}
+
+TEST_F(DispatchTest, OpenAsksEachChangedWindowOnce)
+{
+    const std::string deck = data_.write("one.dck", "END\r\n");
+    const std::string other = data_.write("two.dck", "END\r\n");
+    w_.ReadaFile(deck);
+    qobject_cast<TEditForm*>(OfKind(wkDeckEditor)[0])->Editor->insertPlainText("X\n");
+
+    script::push(Answer::message(mvx::ui::mrNo));
+    script::push(Answer::file(DialogKind::Open, other));
+    w_.Open1Click();
+    // One question (from Open), none again when the dispatch frees it.
+    int questions = 0;
+    for (const auto& s : script::shown())
+        questions += s.kind == DialogKind::Message;
+    EXPECT_EQ(questions, 1);
+    ASSERT_EQ(OfKind(wkDeckEditor).size(), 1);
+    EXPECT_EQ(OfKind(wkDeckEditor)[0]->FileName(), other);
+    EXPECT_EQ(readAll(deck), "END\r\n");
+    // The chosen file's folder is current now.
+    EXPECT_EQ(mvx::currentDir(), mvx::resolvePath(data_.path()));
+}
+
+TEST_F(DispatchTest, OpenDialogFollowsIndexFiles)
+{
+    w_.HasIndexFiles = true;
+    script::push(Answer::cancelled(DialogKind::Open));
+    w_.Open1Click();
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].fileName, "*.IDX");
+    EXPECT_EQ(script::shown()[0].filterIndex, 4);
+
+    w_.OpenDialog.fileName = "/R/DECK.TBL";
+    script::push(Answer::cancelled(DialogKind::Open));
+    w_.Open1Click();
+    EXPECT_EQ(script::shown()[1].fileName, "*.TBL");
+    EXPECT_EQ(script::shown()[1].filterIndex, 9);
+}
+
+TEST_F(DispatchTest, QeldarModeReportsOtherFilesAndOpensThem)
+{
+    Globals::QeldarMode = true;
+    const std::string deck = data_.write("d.dck", "END\r\n");
+    script::push(Answer::message(mvx::ui::mrOk));
+    w_.ReadaFile(deck);
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, deck + " is not a QELDAR file.");
+    EXPECT_EQ(OfKind(wkDeckEditor).size(), 1);
+}
+
+TEST_F(DispatchTest, MissingOutputFileKeepsItsEntry)
+{
+    const std::string deck = WriteDeckWithCompanions();
+    w_.ReadaFile(deck);
+    QAction* entry = w_.Output1->actions()[0];
+    mvx::removeFile(entry->data().toString().toStdString());
+    script::push(Answer::message(mvx::ui::mrOk));
+    entry->trigger();
+    EXPECT_NE(script::shown().back().text.find(" no longer exists"), std::string::npos);
+    EXPECT_EQ(w_.Output1->actions().size(), 2);
+    EXPECT_TRUE(OfKind(wkOutput).isEmpty());
+}
+
+TEST_F(DispatchTest, SaveWritesEveryEditorAndClearCanBeUndone)
+{
+    const std::string a = data_.write("a.dck", "A\r\n");
+    const std::string b = data_.write("b.txt", "B\r\n");
+    w_.ReadaFile(a);
+    w_.ReadaFile(b);
+    for (TMdiChild* c : w_.MdiChildren())
+        qobject_cast<TEditForm*>(c)->Editor->insertPlainText("+");
+    w_.Save1Click();
+    EXPECT_EQ(readAll(a), "+A\r\n");
+    EXPECT_EQ(readAll(b), "+B\r\n");
+
+    auto* active = qobject_cast<TEditForm*>(Globals::ActiveChild.data());
+    ASSERT_NE(active, nullptr);
+    w_.Clear1Click();
+    EXPECT_TRUE(active->Editor->toPlainText().isEmpty());
+    w_.Undo1Click();
+    EXPECT_EQ(active->Editor->toPlainText(), "+B");
+}
+
+TEST_F(DispatchTest, SaveAsOfAViewerShowsTheDialogAndSavesNothing)
+{
+    const std::string lst = data_.write("x.lst", "listing\r\n");
+    w_.ReadaFile(lst);
+    ASSERT_EQ(OfKind(wkListing).size(), 1);
+    OfKind(wkListing)[0]->Activated();
+    const std::string target = data_.file("copy.lst");
+    script::push(Answer::file(DialogKind::Save, target));
+    w_.Saveas1Click();
+    EXPECT_EQ(script::shown().back().kind, DialogKind::Save);
+    EXPECT_FALSE(mvx::isReadableFile(target));
+}
+
+TEST_F(DispatchTest, SaveAsOfADiagramWritesThePicture)
+{
+    const std::string bmp = data_.write("pic.bmp", TinyBmp());
+    w_.ReadaFile(bmp);
+    ASSERT_EQ(OfKind(wkDiagram).size(), 1);
+    OfKind(wkDiagram)[0]->Activated();
+    const std::string target = data_.file("copy.wmf");
+    script::push(Answer::file(DialogKind::Save, target));
+    w_.Saveas1Click();
+    EXPECT_EQ(readAll(target), TinyBmp());
+}
+
+TEST_F(DispatchTest, ViewerFindRunsOverTheWholeFile)
+{
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    text += "the needle\r\n";
+    w_.ReadaFile(data_.write("big.lst", text));
+    TMdiChild* v = OfKind(wkListing).value(0);
+    ASSERT_NE(v, nullptr);
+    v->Activated();
+    w_.Find1Click();
+    auto* dlg = v->findChild<mvx::ui::TFindDialog*>("ViewerFindDialog");
+    ASSERT_NE(dlg, nullptr);
+    dlg->SetFindText("needle");
+    dlg->ClickFindNext();
+    EXPECT_EQ(script::beeps(), 0);
+    w_.Copy1Click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "needle");
+    // Searching again finds nothing further down: a beep.
+    w_.SearchAgain1Click();
+    EXPECT_EQ(script::beeps(), 1);
+    EXPECT_TRUE(w_.FindActive);
+    dlg->close();
+}
+
+TEST_F(DispatchTest, HelpOpensTheDocumentOrSaysWhichFileIsMissing)
+{
+    script::push(Answer::message(mvx::ui::mrOk));
+    w_.MORVEXIndex1Click();
+    EXPECT_EQ(script::shown().back().text,
+              "The help file " + Globals::ProgramDir + "\\MVXSHELL.HLP was not found.");
+
+    prog_.write("error.txt", "Error 1: something\r\n");
+    w_.MORVEXErrorMessges1Click();
+    ASSERT_EQ(w_.MdiChildren().size(), 1);
+    EXPECT_EQ(w_.MdiChildren()[0]->Tag, wkNone);
+
+    std::string opened;
+    mvx::ui::setDesktopOpener([&](const std::string& path) {
+        opened = path;
+        return true;
+    });
+    prog_.write("Types.html", "<p>types</p>");
+    w_.TypesIndex1Click();
+    mvx::ui::setDesktopOpener(nullptr);
+    EXPECT_EQ(opened, prog_.file("Types.html"));
+}
+
+TEST_F(DispatchTest, WebPageWithoutAnAddressSaysSo)
+{
+    script::push(Answer::message(mvx::ui::mrOk));
+    w_.WebSiteClick();
+    EXPECT_EQ(script::shown().back().text, "No address is set for the MORVEX web page.");
+}
+
+TEST(FileDispatchRules, ExtensionsAndRows)
+{
+    EXPECT_EQ(DispatchExt("C:\\RUNS.OLD\\deck.dckx"), ".DCK");
+    EXPECT_EQ(DispatchExt("noext"), "");
+    EXPECT_EQ(CompanionName("C:\\RUNS.OLD\\DECK.DCK", ".LST"), "C:\\RUNS.OLD\\DECK.LST");
+    struct { const char* ext; int index; int kind; } rows[] = {
+        {".DCK", 1, wkDeckEditor}, {".QLD", 2, wkQeldarSource}, {".FOR", 4, wkTextEditor},
+        {".MSP", 5, 0}, {"", 9, 0}, {".TXT", 10, wkTextEditor}, {".QLX", 0, 0},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(SaveAsRowFor(r.ext).filterIndex, r.index) << r.ext;
+        EXPECT_EQ(SaveAsRowFor(r.ext).editorKind, r.kind) << r.ext;
+    }
+    EXPECT_EQ(OpenFilterIndex(".QLX"), 10);
+    EXPECT_EQ(OpenFilterIndex(".XYZ"), 11);
+}

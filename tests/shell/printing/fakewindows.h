@@ -1,0 +1,69 @@
+// Document windows that print like the real kinds: a listing-like window
+// of numbered lines in its own font, and a plot that asks for its height.
+#pragma once
+
+#include <QFont>
+#include <QPainter>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "shell/mdichild.h"
+#include "shell/printdlg.h"
+#include "shell/printing.h"
+
+// Prints `lines` lines "<name> <n>", one per PrintLineHeight, in `font`.
+class FakeListing : public TMdiChild {
+public:
+    FakeListing(int kind, const QString& caption, int lines, QFont font = QFont("Courier New", 12))
+        : lines_(lines), font_(std::move(font))
+    {
+        Tag = kind;
+        setWindowTitle(caption);
+    }
+    void Print() override
+    {
+        ++printed;
+        startY = Printu::CurrentY;
+        if (duringPrint)
+            duringPrint();
+        QPainter* c = Printu::Canvas();
+        c->setFont(font_);
+        for (int n = 1; n <= lines_; ++n) {
+            c->drawText(Printu::LeftMargin, Printu::CurrentY + c->fontMetrics().ascent(), Line(n));
+            Printu::PrintNewLine(Printu::PrintLineHeight);
+        }
+    }
+    QString Line(int n) const { return windowTitle() + " " + QString::number(n); }
+
+    int printed = 0;
+    int startY = -1;
+    std::function<void()> duringPrint;
+
+private:
+    int lines_;
+    QFont font_;
+};
+
+// Prints its caption and advances by its height.
+class FakePlot : public TMdiChild, public TPrintablePlot {
+public:
+    FakePlot(const QString& caption, int height) : height_(height)
+    {
+        Tag = wkPlot;
+        setWindowTitle(caption);
+    }
+    int PrintHeight() override { return height_; }
+    void Print() override
+    {
+        startY = Printu::CurrentY;
+        startPage = Printu::PageNumber();
+        Printu::Canvas()->drawText(Printu::LeftMargin, Printu::CurrentY + 50, windowTitle());
+        Printu::PrintNewLine(height_);
+    }
+    int startY = -1;
+    int startPage = 0;
+
+private:
+    int height_;
+};

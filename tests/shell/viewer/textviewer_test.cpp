@@ -1,0 +1,248 @@
+// The lazy text viewer control: opening, searching the whole file, the
+// selection and its copy, read-only keys and what it paints.
+#include "platform/ui/textviewer.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "tests/support/tempdir.h"
+
+namespace {
+
+using mvx::ui::FindOptions;
+using mvx::ui::TextPos;
+using mvx::ui::TextViewer;
+
+class TextViewerTest : public ::testing::Test {
+protected:
+    // A shown viewer of about ten lines on the given bytes.
+    TextViewer& Open(const std::string& bytes, const std::string& name = "T.LST")
+    {
+        viewer_ = std::make_unique<TextViewer>();
+        viewer_->resize(400, 10 * viewer_->fontMetrics().height());
+        viewer_->setFileName(dir_.write(name, bytes));
+        EXPECT_TRUE(viewer_->open());
+        viewer_->show();
+        return *viewer_;
+    }
+
+    static bool Shows(const TextViewer& v, std::size_t line)
+    {
+        return line >= v.topLine() && line < v.topLine() + v.visibleLineCount();
+    }
+
+    TempDir dir_;
+    std::unique_ptr<TextViewer> viewer_;
+};
+
+// Lines "line <n>" with the word "target" on the given lines.
+std::string Numbered(std::size_t count, std::initializer_list<std::size_t> targets, const char* eol = "\r\n")
+{
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        out += "line " + std::to_string(i);
+        for (std::size_t t : targets)
+            if (t == i)
+                out += " target";
+        out += eol;
+    }
+    return out;
+}
+
+TEST_F(TextViewerTest, EmptyFileShowsNothingAndFindsNothing)
+{
+    TextViewer& v = Open("");
+    EXPECT_TRUE(v.isOpen());
+    EXPECT_EQ(v.lineCount(), 0u);
+    EXPECT_FALSE(v.findNext("a", {}));
+    EXPECT_EQ(v.selectedText(), "");
+    QTest::keyClick(&v, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&v, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(v.caret(), TextPos{});
+}
+
+TEST_F(TextViewerTest, MissingFileLeavesTheViewerEmpty)
+{
+    TextViewer v;
+    v.setFileName(dir_.file("NONE.LST"));
+    EXPECT_FALSE(v.open());
+    EXPECT_FALSE(v.isOpen());
+    EXPECT_EQ(v.lineCount(), 0u);
+    EXPECT_EQ(v.fileName(), dir_.file("NONE.LST"));
+}
+
+TEST_F(TextViewerTest, FindSearchesTheWholeFileBeyondTheVisibleLines)
+{
+    for (const char* eol : {"\r\n", "\n"}) {
+        SCOPED_TRACE(eol[0] == '\r' ? "crlf" : "lf");
+        TextViewer& v = Open(Numbered(20000, {15000, 17000}), eol[0] == '\r' ? "CRLF.OUT" : "LF.OUT");
+        ASSERT_EQ(v.lineCount(), 20000u);
+        ASSERT_FALSE(Shows(v, 15000));
+
+        ASSERT_TRUE(v.findNext("TARGET", {}));
+        EXPECT_EQ(v.selectionStart(), (TextPos{15000, 11}));
+        EXPECT_EQ(v.selectionEnd(), (TextPos{15000, 17}));
+        EXPECT_EQ(v.selectedText(), "target");
+        EXPECT_TRUE(Shows(v, 15000));
+
+        // From the end of the selection on, so the same match is not found again.
+        ASSERT_TRUE(v.findNext("target", {}));
+        EXPECT_EQ(v.selectionStart(), (TextPos{17000, 11}));
+        EXPECT_TRUE(Shows(v, 17000));
+        EXPECT_FALSE(v.findNext("target", {}));
+        EXPECT_EQ(v.selectionStart(), (TextPos{17000, 11}));
+
+        FindOptions up;
+        up.down = false;
+        ASSERT_TRUE(v.findNext("target", up));
+        EXPECT_EQ(v.selectionStart(), (TextPos{15000, 11}));
+        EXPECT_TRUE(Shows(v, 15000));
+        EXPECT_FALSE(v.findNext("target", up));
+        EXPECT_EQ(v.selectionStart(), (TextPos{15000, 11}));
+
+        // Backward from the file's end reaches the last line.
+        v.setSelection({19999, 10}, {19999, 10});
+        ASSERT_TRUE(v.findNext("line 19999", up));
+        EXPECT_EQ(v.selectionStart(), (TextPos{19999, 0}));
+    }
+}
+
+TEST_F(TextViewerTest, FindHonoursCaseAndWholeWord)
+{
+    TextViewer& v = Open("Overflow\r\nflow FLOW\r\n");
+    FindOptions o;
+    o.matchCase = true;
+    ASSERT_TRUE(v.findNext("FLOW", o));
+    EXPECT_EQ(v.selectionStart(), (TextPos{1, 5}));
+
+    v.setSelection({}, {});
+    o = {};
+    o.wholeWord = true;
+    ASSERT_TRUE(v.findNext("flow", o));
+    EXPECT_EQ(v.selectionStart(), (TextPos{1, 0}));
+}
+
+TEST_F(TextViewerTest, CopyPutsTheSelectionOnTheClipboard)
+{
+    TextViewer& v = Open("alpha\r\nbeta\r\ncaf\xE9 gamma\r\n");
+    v.setSelection({2, 6}, {0, 2});   // the anchor may lie after the caret
+    EXPECT_EQ(v.selectedText(), "pha\r\nbeta\r\ncaf\xE9 g");
+    v.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("pha\nbeta\ncaf\u00e9 g"));
+
+    // A selection that takes in a line end copies it.
+    v.setSelection({0, 3}, {1, 0});
+    EXPECT_EQ(v.selectedText(), "ha\r\n");
+
+    // Nothing selected: the clipboard keeps what it had.
+    QApplication::clipboard()->setText("kept");
+    v.setSelection({1, 2}, {1, 2});
+    v.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+}
+
+TEST_F(TextViewerTest, CopyReachesBeyondTheVisibleLines)
+{
+    TextViewer& v = Open(Numbered(5000, {}, "\n"));
+    v.setSelection({10, 0}, {4999, 9});
+    const std::string text = v.selectedText();
+    EXPECT_EQ(text.substr(0, 9), "line 10\r\n");
+    EXPECT_EQ(text.substr(text.size() - 9), "line 4999");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4989);
+}
+
+TEST_F(TextViewerTest, KeysMoveAndSelectButNeverEdit)
+{
+    const std::string bytes = "first line\r\nsecond\r\nlast";
+    TextViewer& v = Open(bytes, "RO.LST");
+    QApplication::clipboard()->setText("pasted");
+    QTest::keyClicks(&v, "typed");
+    for (Qt::Key k : {Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Return, Qt::Key_Tab})
+        QTest::keyClick(&v, k);
+    QTest::keyClick(&v, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(&v, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(readAll(dir_.file("RO.LST")), bytes);
+    EXPECT_EQ(v.lineCount(), 3u);
+    EXPECT_EQ(v.line(0), "first line");
+    EXPECT_EQ(v.caret(), TextPos{});
+
+    QTest::keyClick(&v, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(v.selectedText(), "first line");
+    QTest::keyClick(&v, Qt::Key_Down);
+    EXPECT_EQ(v.caret(), (TextPos{1, 6}));   // kept within the shorter line
+    EXPECT_FALSE(v.hasSelection());
+    QTest::keyClick(&v, Qt::Key_Right);
+    EXPECT_EQ(v.caret(), (TextPos{2, 0}));
+    QTest::keyClick(&v, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(v.selectedText(), "\r\n");
+    QTest::keyClick(&v, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(v.caret(), (TextPos{2, 4}));
+    QTest::keyClick(&v, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(v.caret(), TextPos{});
+}
+
+TEST_F(TextViewerTest, VeryLongLinesCanBeScrolledToTheirEnd)
+{
+    const std::string longLine = std::string(100000, 'a') + "END";
+    TextViewer& v = Open("short\r\n" + longLine + "\r\n");
+    EXPECT_EQ(v.line(1), longLine);
+    EXPECT_EQ(v.displayText(1, 80), std::string(80, 'a'));
+    EXPECT_GE(v.horizontalScrollBar()->maximum() + v.horizontalScrollBar()->pageStep(), 100003);
+
+    ASSERT_TRUE(v.findNext("END", {}));
+    EXPECT_EQ(v.selectionStart(), (TextPos{1, 100000}));
+    EXPECT_GT(v.horizontalScrollBar()->value(), 99000);
+}
+
+TEST_F(TextViewerTest, TabsShowAtTheViewersTabStops)
+{
+    TextViewer& v = Open("a\tb\r\n\tc\r\n");
+    EXPECT_EQ(v.displayText(0), "a       b");
+    EXPECT_EQ(v.displayText(1), "        c");
+    EXPECT_EQ(v.line(0), "a\tb");
+}
+
+// Pixels in the band of one line that are not the white background.
+int InkInLine(const QImage& img, int lineHeight, int line)
+{
+    int ink = 0;
+    for (int y = line * lineHeight; y < (line + 1) * lineHeight && y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y) != Qt::white)
+                ++ink;
+    return ink;
+}
+
+TEST_F(TextViewerTest, PaintsTheVisibleLinesAndTheSelection)
+{
+    TextViewer& v = Open("XXXXXXXX\r\n\r\nXXXXXXXX\r\n");
+    const int lh = v.fontMetrics().height();
+    QImage img = v.viewport()->grab().toImage();
+    EXPECT_GT(InkInLine(img, lh, 0), 0);
+    EXPECT_EQ(InkInLine(img, lh, 1), 0);
+    EXPECT_GT(InkInLine(img, lh, 2), 0);
+    EXPECT_EQ(InkInLine(img, lh, 3), 0);
+
+    const QColor highlight = v.palette().color(QPalette::Highlight);
+    auto hasHighlight = [&](const QImage& im) {
+        for (int y = 0; y < lh; ++y)
+            for (int x = 0; x < im.width(); ++x)
+                if (im.pixelColor(x, y) == highlight)
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(hasHighlight(img));
+    v.setSelection({0, 0}, {0, 4});
+    EXPECT_TRUE(hasHighlight(v.viewport()->grab().toImage()));
+}
+
+} // namespace
