@@ -117,6 +117,15 @@ void TMVXSHELLFORM::ConnectCommands()
         {MORVEXIndex2, &TMVXSHELLFORM::MORVEXIndex2Click},
         {MORVEXErrorMessges1, &TMVXSHELLFORM::MORVEXErrorMessges1Click},
         {Website, &TMVXSHELLFORM::WebSiteClick},
+        {Calculate1, &TMVXSHELLFORM::Calculate1Click},
+        {VANTOR1, &TMVXSHELLFORM::VANTOR1Click},
+        {KELDIM, &TMVXSHELLFORM::KELDIM1Click},
+        {XOQ1, &TMVXSHELLFORM::XOQ1Click},
+        {HALM1, &TMVXSHELLFORM::HALM1Click},
+        {DEBUG1, &TMVXSHELLFORM::DEBUG1Click},
+        {CompileModule1, &TMVXSHELLFORM::CompileModule1Click},
+        {RebuildMORVEX1, &TMVXSHELLFORM::RebuildMORVEX1Click},
+        {ExecuteCommand1, &TMVXSHELLFORM::ExecuteCommand1Click},
     };
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, handler);

@@ -16,6 +16,7 @@
 #include "shell/editform.h"
 #include "shell/filedispatch.h"
 #include "shell/globals.h"
+#include "shell/indexdlg.h"
 #include "shell/lib1.h"
 #include "shell/mainwindow.h"
 #include "shell/mdichild.h"
@@ -263,10 +264,15 @@ void TMVXSHELLFORM::Open1Click()
     }
     if (Globals::QeldarMode) {
         const bool star = !OpenDialog.fileName.empty() && OpenDialog.fileName[0] == '*';
-        if (HasIndexFiles) {
-            // The project index dialog comes with a later version; the
-            // index files are offered in the dialog meanwhile.
+        if (HasIndexFiles && FirstOpen) {
+            // The first Open of the front end shows the project index.
+            TIndexDlg dlg(this);
+            dlg.IndexFile = IndexFileName;
+            mvx::ui::execModal(dlg);
             FirstOpen = false;
+            return;
+        }
+        if (HasIndexFiles) {
             OpenDialog.defaultExt = ".IDX";
             OpenDialog.filterIndex = 1;
             OpenDialog.filter = "Index files|*.IDX|QELDAR files|*.QLD";
@@ -281,8 +287,15 @@ void TMVXSHELLFORM::Open1Click()
         }
     }
 
-    if (const auto chosen = mvx::ui::openFileDialog(OpenDialog, this))
-        ReadaFile(*chosen);
+    if (const auto chosen = mvx::ui::openFileDialog(OpenDialog, this)) {
+        if (DispatchExt(*chosen) == ".IDX") {
+            TIndexDlg dlg(this);
+            dlg.IndexFile = *chosen;
+            mvx::ui::execModal(dlg);
+        } else {
+            ReadaFile(*chosen);
+        }
+    }
     setScreenCursor(ScreenCursor::Default);
     UpdateMenu();
 }

@@ -9,6 +9,7 @@
 
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/process.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/mdichild.h"
@@ -247,6 +248,7 @@ void TMVXSHELLFORM::ApplyQeldarMode()
     unitsSeparator->setSeparator(true);
     UserCommandItem = new QAction("User Command", this);
     UserCommandItem->setObjectName("UserCommandItem");
+    connect(UserCommandItem, &QAction::triggered, this, &TMVXSHELLFORM::ExecuteCommand1Click);
     InsertAt(MORVEX1, 2, PrimaryUnitsItem);
     InsertAt(MORVEX1, 3, SecondaryUnitsItem);
     InsertAt(MORVEX1, 4, unitsSeparator);
@@ -513,6 +515,9 @@ void TMVXSHELLFORM::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+    // A command waiting for a run ends its wait; the run goes on by itself.
+    Closing = true;
+    mvx::ui::abandonWait();
     event->accept();
 }
 

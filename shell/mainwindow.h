@@ -81,6 +81,20 @@ public:
     void WebSiteClick();
     void EditQELDARfile1Click();
 
+    // Runs, tools and configured commands.
+    bool RunProgramOK(const std::vector<std::string>& CommandLine);
+    void Calculate1Click();
+    void VANTOR1Click();
+    void KELDIM1Click();
+    void XOQ1Click();
+    void HALM1Click();
+    void DEBUG1Click();
+    void CompileModule1Click();
+    void RebuildMORVEX1Click();
+    void ExecuteCommand1Click();
+    // Set once the main window has agreed to close (a wait may be running).
+    bool Closing = false;
+
     // The persistent Open and Save dialogs.
     mvx::ui::FileDialogSpec OpenDialog;
     mvx::ui::FileDialogSpec SaveDialog;
@@ -152,6 +166,8 @@ private:
     TMdiChild* OpenViewer(const std::string& fileName, const std::string& caption, int kind);
     void OpenTextEditor(const std::string& Name, int kind);
     void ShowHelpFile(const std::string& helpFile);
+    void StartTool(int k, const std::string& program, const std::string& name);
+    void StartCommand(std::vector<std::string> words, const std::string& errorText);
     void SetEntry(QAction* entry, const char* plain, const std::string& file);
     QList<QPointer<TMdiChild>> Asked;   // asked by the running command
     int CommandDepth = 0;

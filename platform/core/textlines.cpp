@@ -137,12 +137,13 @@ bool writeFileAtomic(std::string_view path, std::string_view bytes, std::string*
         return false;
     }
     const std::string target = resolvePath(path);
-    std::string folder = folderPart(target);
-    if (folder.empty())
-        folder = ".";
+    const std::string folder = folderPart(target);
     // Hidden, and short enough for any file system's name limit.
     const std::string stem = fileNamePart(target).substr(0, 200);
-    std::string temp = (folder == "/" ? folder : folder + "/") + "." + stem + ".XXXXXX";
+    std::string temp = folder.empty() ? std::string(".") : folder == "/" ? std::string() : folder;
+    temp += "/.";
+    temp += stem;
+    temp += ".XXXXXX";
 
     const int fd = mkstemp(temp.data());
     if (fd < 0) {

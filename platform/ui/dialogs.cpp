@@ -257,6 +257,34 @@ QAbstractButton* findButton(QDialog& dialog, const std::string& caption)
     return nullptr;
 }
 
+// In another process's test a button may appear or be enabled only later
+// (Continue once a run has ended): it is looked for again until this many
+// milliseconds have passed.  In-process tests drive dialogs that are ready.
+constexpr int ButtonPatienceMs = 120000;
+constexpr int ButtonRetryMs = 20;
+
+void clickWhenReady(QPointer<QDialog> guard, Answer a, Shown s, int waitedMs)
+{
+    if (!guard || !guard->isVisible())
+        return;
+    QDialog& dialog = *guard;
+    QAbstractButton* b = findButton(dialog, a.button);
+    if (!b) {
+        if (script::fromEnvironment() && waitedMs < ButtonPatienceMs) {
+            QTimer::singleShot(ButtonRetryMs, &dialog, [guard, a = std::move(a), s = std::move(s), waitedMs] {
+                clickWhenReady(guard, a, s, waitedMs + ButtonRetryMs);
+            });
+            return;
+        }
+        script::reportUnexpected(s, "no visible, enabled button \"" + a.button + "\"");
+        dialog.reject();
+        return;
+    }
+    b->click();
+    if (guard && guard->isVisible())
+        guard->done(a.result);
+}
+
 // Acts on the live dialog the way the answer says, from inside its own
 // event loop.
 void driveDialog(QDialog& dialog, const Answer& a, const Shown& s)
@@ -271,16 +299,10 @@ void driveDialog(QDialog& dialog, const Answer& a, const Shown& s)
     if (!guard || !dialog.isVisible())
         return;
     if (!a.button.empty()) {
-        QAbstractButton* b = findButton(dialog, a.button);
-        if (!b) {
-            script::reportUnexpected(s, "no visible, enabled button \"" + a.button + "\"");
-            dialog.reject();
-            return;
-        }
-        b->click();
+        clickWhenReady(guard, a, s, 0);
+        return;
     }
-    if (guard && dialog.isVisible())
-        dialog.done(a.result);
+    dialog.done(a.result);
 }
 
 } // namespace

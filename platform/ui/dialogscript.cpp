@@ -281,6 +281,11 @@ bool take(const Shown& s, Answer& out)
     return true;
 }
 
+bool fromEnvironment()
+{
+    return state().fromEnvironment;
+}
+
 void loadFromEnvironment()
 {
     const char* scriptFile = std::getenv("MVX_DIALOG_SCRIPT");

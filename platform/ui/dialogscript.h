@@ -87,5 +87,7 @@ void reportUnexpected(const Shown& s, const std::string& why);
 // tab in texts written as \n, \r, \t), and "unexpected\t<kind>\t<why>" or
 // "script-error\t<line>" before the process ends with exit code 97.
 void loadFromEnvironment();
+// Whether the script came from the environment (another process's test).
+bool fromEnvironment();
 
 } // namespace mvx::ui::script

@@ -12,11 +12,14 @@ namespace mvx::ui {
 
 namespace {
 
+bool openWithDesktop(const std::string& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
 DocumentOpener& desktopOpener()
 {
-    static DocumentOpener opener = [](const std::string& path) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
-    };
+    static DocumentOpener opener = openWithDesktop;
     return opener;
 }
 
@@ -52,7 +55,7 @@ std::optional<std::string> findHelpDocument(const std::string& helpFile)
 
 void setDesktopOpener(DocumentOpener opener)
 {
-    desktopOpener() = std::move(opener);
+    desktopOpener() = opener ? std::move(opener) : DocumentOpener(openWithDesktop);
 }
 
 bool openHelpDocument(const std::string& path, const DocumentOpener& openText)

@@ -1,7 +1,12 @@
 #include "platform/ui/process.h"
 
+#include <QEventLoop>
+#include <QPointer>
 #include <QProcess>
 #include <QStringList>
+#include <QTimer>
+
+#include <csignal>
 
 #include <cerrno>
 #include <unistd.h>
@@ -39,7 +44,10 @@ int startError(const std::string& program)
 
 } // namespace
 
-bool startDetached(const std::vector<std::string>& argv, const std::string& workDir, int& error)
+namespace {
+
+bool startProcess(const std::vector<std::string>& argv, const std::string& workDir, int& error,
+                  qint64* pid)
 {
     error = 0;
     if (argv.empty() || argv[0].empty()) {
@@ -57,11 +65,55 @@ bool startDetached(const std::vector<std::string>& argv, const std::string& work
     for (std::size_t i = 1; i < argv.size(); ++i)
         args << QString::fromLocal8Bit(argv[i]);
     const QString dir = workDir.empty() ? QString() : QString::fromLocal8Bit(resolvePath(workDir));
-    if (!QProcess::startDetached(QString::fromLocal8Bit(program), args, dir)) {
+    if (!QProcess::startDetached(QString::fromLocal8Bit(program), args, dir, pid)) {
         error = StartFileNotFound;
         return false;
     }
     return true;
+}
+
+QPointer<QEventLoop> runningWait;
+
+} // namespace
+
+bool startDetached(const std::vector<std::string>& argv, const std::string& workDir, int& error)
+{
+    return startProcess(argv, workDir, error, nullptr);
+}
+
+bool waitingForProgram()
+{
+    return !runningWait.isNull();
+}
+
+void abandonWait()
+{
+    if (runningWait)
+        runningWait->exit(1);
+}
+
+WaitResult runAndWait(const std::vector<std::string>& argv, int& error)
+{
+    error = 0;
+    if (waitingForProgram())
+        return WaitResult::Refused;
+    qint64 pid = 0;
+    if (!startProcess(argv, "", error, &pid))
+        return WaitResult::NotStarted;
+
+    // The program is started detached (the system reaps it), so its end
+    // is seen by polling whether the process still exists.
+    QEventLoop loop;
+    runningWait = &loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+            loop.exit(0);
+    });
+    poll.start(50);
+    const int rc = loop.exec();
+    runningWait = nullptr;
+    return rc == 0 ? WaitResult::Ended : WaitResult::Abandoned;
 }
 
 } // namespace mvx::ui

@@ -25,3 +25,22 @@ std::string resolveProgram(const std::string& program);
 bool startDetached(const std::vector<std::string>& argv, const std::string& workDir, int& error);
 
 } // namespace mvx::ui
+
+namespace mvx::ui {
+
+enum class WaitResult {
+    Ended,        // the program ran and has ended
+    NotStarted,   // it could not be started; `error` says why
+    Refused,      // another program is still being waited for
+    Abandoned,    // the wait was given up (the shell is closing)
+};
+
+// Starts argv[0] with the rest as arguments in the current directory and
+// waits for its end while the user interface keeps processing its events
+// (the program is polled several times a second).  One wait at a time.
+WaitResult runAndWait(const std::vector<std::string>& argv, int& error);
+bool waitingForProgram();
+// Ends a running wait without waiting for the program, which goes on.
+void abandonWait();
+
+} // namespace mvx::ui

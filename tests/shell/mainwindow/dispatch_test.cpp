@@ -27,40 +27,8 @@ using script::DialogKind;
 
 namespace {
 
-// A 2 x 1 24-bit bitmap.
-std::string TinyBmp()
-{
-    std::string b = {'B', 'M'};
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&](std::uint16_t v) {
-        b.push_back(static_cast<char>(v & 0xFF));
-        b.push_back(static_cast<char>(v >> 8));
-    };
-    u32(14 + 40 + 8); u16(0); u16(0); u32(14 + 40);
-    u32(40); u32(2); u32(1); u16(1); u16(24); u32(0); u32(8); u32(2835); u32(2835); u32(0); u32(0);
-    b.append("\x00\x00\xff\xff\xff\xff\x00\x00", 8);
-    return b;
-}
-
-class DispatchTest : public ::testing::Test {
+class DispatchTest : public ShellWindowTest {
 protected:
-    void SetUp() override
-    {
-        Globals::reset();
-        savedDir_ = mvx::currentDir();
-        prog_.write("MVXSHELL.DFT", MinimalDft());
-        Globals::ProgramDir = UpperStr(prog_.path());
-        ASSERT_TRUE(w_.FormCreate());
-    }
-    void TearDown() override
-    {
-        mvx::setCurrentDir(savedDir_);
-        Globals::reset();
-    }
-
     // The deck and its companions in a dotted folder.
     std::string WriteDeckWithCompanions()
     {
@@ -84,9 +52,6 @@ protected:
         return out;
     }
 
-    TempDir prog_, data_;
-    std::string savedDir_;
-    TMVXSHELLFORM w_;
 };
 
 } // namespace

@@ -2,14 +2,32 @@
 // of any kind for the main window's tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
+#include "shell/mainwindow.h"
 #include "shell/mdichild.h"
 #include "tests/support/tempdir.h"
 
 // A 5452-byte MVXSHELL.DFT with every field empty: primary units, five
 // empty link entries.
 std::string MinimalDft();
+
+// A 2 x 1 24-bit bitmap file.
+std::string TinyBmp();
+
+// A started main window whose program directory holds a minimal settings
+// file; the shared state and the current directory are put back after.
+class ShellWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TempDir prog_, data_;
+    std::string savedDir_;
+    TMVXSHELLFORM w_;
+};
 
 class FakeChild : public TMdiChild {
 public:

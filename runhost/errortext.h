@@ -1,0 +1,32 @@
+// Texts of the kernel's error report: the message catalogue err.txt and the
+// caption and text of the error box.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace runhost {
+
+constexpr std::size_t kCatalogueTextMax = 255;
+// The box text is composed in 100 characters, of which the full stop, the
+// line break and the hint take 46.
+constexpr std::size_t kBoxTextMax = 100;
+constexpr std::size_t kBoxCatalogueTextMax = 54;
+
+// "error" and the number: "error12", "error-3".
+std::string errorKey(std::int32_t number);
+
+// The catalogue text of an error number from `catalogue` (normally "err.txt"
+// in the working directory).  A catalogue that is missing or cannot be read
+// gives "error " and the number; a catalogue without the key gives "".
+std::string GetErrorText(std::int32_t number, const std::string& catalogue = "err.txt");
+
+struct ErrorBox {
+    std::string caption;
+    std::string text;
+};
+
+// The error box of a non-zero kernel status.
+ErrorBox runErrorBox(std::int32_t status, const std::string& catalogue = "err.txt");
+
+} // namespace runhost

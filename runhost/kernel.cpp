@@ -1,0 +1,96 @@
+#include "runhost/kernel.h"
+
+#include "runhost/runarith.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+namespace runhost {
+
+KernelLibrary::~KernelLibrary()
+{
+    free();
+}
+
+bool KernelLibrary::load(const std::string& path)
+{
+    free();
+    KernelHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return KernelHandle != nullptr;
+}
+
+bool KernelLibrary::findEntry()
+{
+    if (!KernelHandle)
+        return false;
+    MorvexEntry = reinterpret_cast<MorvexProc>(dlsym(KernelHandle, "MORVEX"));
+    return MorvexEntry != nullptr;
+}
+
+void KernelLibrary::free()
+{
+    MorvexEntry = nullptr;
+    if (KernelHandle) {
+        dlclose(KernelHandle);
+        KernelHandle = nullptr;
+    }
+}
+
+void KernelBuffers::allocate()
+{
+    InfoBuf.assign(kInfoCount, 0.0);
+    ValuesBuf.assign(kValueCount, 0.0);
+    NamesBuf.assign(kValueCount * kNameLength, '\0');
+    TitlesBuf.assign(kTitlesSize, '\0');
+}
+
+void KernelBuffers::FreeKernelBuffers()
+{
+    InfoBuf = {};
+    ValuesBuf = {};
+    NamesBuf = {};
+    TitlesBuf = {};
+}
+
+bool setDeck(RunState& run, const std::string& path)
+{
+    if (path.size() >= kDeckBufSize)
+        return false;
+    run.DeckBuf.fill('\0');
+    std::memcpy(run.DeckBuf.data(), path.data(), path.size());
+    return true;
+}
+
+std::int32_t Kernel::call(std::int32_t status)
+{
+    entry(&status, buffers.InfoBuf.data(), buffers.ValuesBuf.data(), buffers.NamesBuf.data(),
+          buffers.TitlesBuf.data(), run.DeckBuf.data());
+    return status;
+}
+
+InitResult InitKernel(Kernel& kernel)
+{
+    kernel.buffers.allocate();
+    InitResult r;
+    r.status = kernel.call(0);
+    RunState& run = kernel.run;
+    run.FirstError = r.status;
+    if (r.status != 0)
+        return r;
+    const std::vector<double>& info = kernel.buffers.InfoBuf;
+    const StepCount steps = numStepsOf(info[riStart], info[riStop], info[riStep]);
+    if (!steps.error.empty()) {
+        r.descriptionError = steps.error;
+        return r;
+    }
+    run.NumSteps = steps.value;
+    run.SimStart = mvx::encodeReal6(info[riStart]).bytes;
+    run.SimStep = mvx::encodeReal6(info[riStep]).bytes;
+    run.SimTime = run.SimStart;
+    run.FinishedFlag = false;
+    run.OnlinePlot = info[riLeftCount] + info[riRightCount] >= 1 && info[riNoOnlinePlot] >= 0;
+    return r;
+}
+
+} // namespace runhost

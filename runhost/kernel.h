@@ -1,0 +1,105 @@
+// The kernel library MVXLIB32 as the run host binds it: loading, the one
+// export "MORVEX", the exchange buffers and the run state derived from the
+// first call.
+#pragma once
+
+#include "platform/core/reals.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace runhost {
+
+using MorvexProc = void (*)(std::int32_t* status, double* info, double* values, char* names, char* titles,
+                            char* deck);
+
+constexpr std::size_t kDeckBufSize = 80;      // NUL included
+constexpr std::size_t kLibraryPathSize = 100; // NUL included
+constexpr int kInfoCount = 20;
+constexpr int kValueCount = 20;
+constexpr int kNameLength = 8;
+constexpr int kTitlesSize = 100;
+
+enum TRunInfoIndex : int {
+    riStart = 0,
+    riStop = 1,
+    riStep = 2,
+    riLeftCount = 5,
+    riRightCount = 6,
+    riNoOnlinePlot = 18,
+};
+
+// The loaded library and its export.
+class KernelLibrary {
+public:
+    KernelLibrary() = default;
+    ~KernelLibrary();
+    KernelLibrary(const KernelLibrary&) = delete;
+    KernelLibrary& operator=(const KernelLibrary&) = delete;
+
+    bool load(const std::string& path);
+    // Looks up "MORVEX" in the loaded library.
+    bool findEntry();
+    void free();
+
+    bool loaded() const { return KernelHandle != nullptr; }
+    MorvexProc entry() const { return MorvexEntry; }
+
+private:
+    void* KernelHandle = nullptr;
+    MorvexProc MorvexEntry = nullptr;
+};
+
+// The exchange buffers, allocated zero-filled by InitKernel.
+struct KernelBuffers {
+    std::vector<double> InfoBuf;
+    std::vector<double> ValuesBuf;
+    std::vector<char> NamesBuf;
+    std::vector<char> TitlesBuf;
+
+    bool allocated() const { return !InfoBuf.empty(); }
+    void allocate();
+    void FreeKernelBuffers();
+};
+
+// What start-up and the run loops share.
+struct RunState {
+    std::array<char, kDeckBufSize> DeckBuf{};
+    std::int32_t FirstError = 0;
+    std::int32_t NumSteps = 0;
+    std::int32_t StepNo = 0;
+    bool StopFlag = true;
+    bool FinishedFlag = false;
+    bool OnlinePlot = false;
+    bool AskUser = true;
+    mvx::Real6Bytes SimStart{};
+    mvx::Real6Bytes SimStep{};
+    mvx::Real6Bytes SimTime{};
+};
+
+// Copies a deck path into DeckBuf; false (nothing copied) when it does not
+// fit in 79 characters.
+bool setDeck(RunState& run, const std::string& path);
+
+// The kernel bound to the run: its export, the buffers and the run state.
+struct Kernel {
+    MorvexProc entry = nullptr;
+    KernelBuffers buffers;
+    RunState run;
+
+    std::int32_t call(std::int32_t status);
+};
+
+struct InitResult {
+    std::int32_t status = 0;
+    // Not empty when the run description cannot be run (status 0 only).
+    std::string descriptionError;
+};
+
+// Allocates the buffers, makes the first call and derives the run state
+// from its description when it succeeded.
+InitResult InitKernel(Kernel& kernel);
+
+} // namespace runhost

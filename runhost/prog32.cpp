@@ -1,0 +1,183 @@
+#include "runhost/prog32.h"
+
+#include "runhost/errorbox.h"
+#include "runhost/runarith.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include <chrono>
+
+#include <time.h>
+
+namespace runhost {
+
+std::int64_t tickCount()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t coarseTickCount()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return std::int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+namespace {
+
+QFont sansSerif(int pixels, bool bold)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* text, QRect geometry, const QFont& font)
+{
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setGeometry(geometry);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+TProg32::TProg32(Kernel& kernel, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), K(kernel)
+{
+    setWindowTitle(QStringLiteral("MORVEX"));
+    setFixedSize(313, 146);
+
+    Label1 = makeLabel(this, "Calculations in progress..", QRect(38, 14, 237, 24), sansSerif(19, true));
+    QPalette black = Label1->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    Label1->setPalette(black);
+    Label2 = makeLabel(this, "Elapsed time = ", QRect(50, 44, 109, 20), sansSerif(16, false));
+    Elapsed = makeLabel(this, "", QRect(160, 44, 107, 19), sansSerif(16, false));
+
+    Gauge1 = new QProgressBar(this);
+    Gauge1->setGeometry(50, 70, 217, 23);
+    Gauge1->setRange(0, 100);
+    Gauge1->setValue(0);
+    Gauge1->setTextVisible(false);
+    Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: red; }"));
+
+    Button1 = new QPushButton(QStringLiteral("Abort"), this);
+    Button1->setGeometry(112, 100, 89, 33);
+    Button1->setFont(sansSerif(11, true));
+    Button1->setAutoDefault(false);
+    connect(Button1, &QPushButton::clicked, this, &TProg32::Button1Click);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    FormCreate();
+}
+
+void TProg32::FormCreate()
+{
+    K.run.StepNo = 1;
+    LastPercent = 0;
+    Seconds = 0;
+    Elapsed->setText(QStringLiteral("0 sec"));
+}
+
+void TProg32::FormActivate()
+{
+    Label1->repaint();
+    Elapsed->repaint();
+}
+
+void TProg32::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+    QDialog::changeEvent(event);
+}
+
+void TProg32::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+}
+
+void TProg32::showSeconds(std::int32_t seconds)
+{
+    Seconds = seconds;
+    Elapsed->setText(QString::number(seconds) + QStringLiteral(" sec"));
+    Elapsed->repaint();
+}
+
+void TProg32::endHost(int code)
+{
+    K.run.StopFlag = true;
+    if (!QuitCode)
+        QuitCode = code;
+    done(QDialog::Accepted);
+}
+
+void TProg32::Button1Click()
+{
+    endHost(0);
+}
+
+void TProg32::StartRun()
+{
+    RunState& run = K.run;
+    run.StopFlag = false;
+    Button1->setText(QStringLiteral("Abort"));
+
+    const std::int64_t startTicks = TickCount();
+    const std::int32_t base = Seconds;
+    std::int64_t lastShown = std::int64_t(base) - 1;
+    std::int64_t lastPump = 0;
+    bool pumped = false;
+
+    while (run.StepNo <= run.NumSteps) {
+        if (!pumped || coarseTickCount() - lastPump >= PumpIntervalMs) {
+            // Abort is handled here.
+            QCoreApplication::processEvents();
+            pumped = true;
+            // From the end of the pass: the first one paints the dialog and
+            // takes a while.
+            lastPump = coarseTickCount();
+            if (run.StopFlag)
+                return;
+        }
+        const std::int32_t status = K.call(1);
+        if (status != 0 && ReportRunError(this, status)) {
+            endHost(1);
+            return;
+        }
+        ++run.StepNo;
+        const std::int32_t percent = batchPercent(run.StepNo, run.NumSteps);
+        // Percents are whole: any growth is at least one.
+        if (std::int64_t(percent) - LastPercent > 0) {
+            LastPercent = percent;
+            const std::int64_t seconds = (TickCount() - startTicks) / 1000 + base;
+            if (seconds > lastShown) {
+                showSeconds(std::int32_t(seconds));
+                lastShown = seconds;
+            }
+            Gauge1->setValue(gaugePosition(percent));
+        }
+    }
+
+    run.StopFlag = true;
+    run.FinishedFlag = true;
+    Button1->setText(QStringLiteral("Continue"));
+    Label1->setText(QStringLiteral("Calculations completed."));
+    Gauge1->setValue(100);
+    if (!run.AskUser)
+        Button1Click();
+}
+
+} // namespace runhost

@@ -1,0 +1,131 @@
+#include "runhost/startup.h"
+
+#include "platform/core/filenames.h"
+#include "runhost/backdrop.h"
+#include "runhost/commandline.h"
+#include "runhost/errorbox.h"
+#include "runhost/prog32.h"
+
+#include <QTimer>
+
+#include <memory>
+
+namespace runhost {
+
+namespace {
+
+int fail(const std::string& text)
+{
+    mvx::ui::messageDlg(text, mvx::ui::MsgType::Error, mvx::ui::mbOK);
+    return 1;
+}
+
+} // namespace
+
+std::optional<std::string> homeDirOf(const std::string& programFile)
+{
+    const std::string path = upperStr(programFile);
+    // The original looked for "\MORVEX32.EXE"; without the extension the
+    // name could also be a folder's, so only the file's own name counts.
+    if (mvx::fileNamePart(path) != upperStr(mvx::programFileName("MORVEX32.EXE")))
+        return std::nullopt;
+    const std::size_t start = mvx::fileNameStart(path);
+    return start == 0 ? std::string() : path.substr(0, start - 1);
+}
+
+RunHost::RunHost(std::string programFile, std::vector<std::string> args)
+    : ProgramFile(std::move(programFile)), Args(std::move(args))
+{
+    OpenDialog1.title = "Open";
+    OpenDialog1.filter =
+        "Standard File (*.DCK)|*.DCK|QELDAR File (*.QLD)|*.QLD|VANTOR File (*.DEK)|*.DEK|All files (*.*)|*.*";
+}
+
+int RunHost::QuitHost(int code)
+{
+    Library.free();
+    return code;
+}
+
+std::optional<int> RunHost::Initialize()
+{
+    const std::optional<std::string> home = homeDirOf(ProgramFile);
+    if (!home)
+        return fail("Did not find default directory.");
+    HomeDir = *home;
+
+    const std::string libraryPath = HomeDir + "/" + mvx::libraryFileName("MVXLIB32.DLL");
+    if (libraryPath.size() >= kLibraryPathSize)
+        return fail("The program directory " + HomeDir + " is too long: the path of MVXLIB32.DLL may hold at most " +
+                    std::to_string(kLibraryPathSize - 1) + " characters.");
+    if (!Library.load(mvx::resolvePath(libraryPath)))
+        return fail("Did not find MVXLIB32.DLL.");
+    if (!Library.findEntry())
+        return fail("Did not find MORVEX.");
+    kernel.entry = Library.entry();
+
+    auto backdrop = std::make_unique<TForm1>();
+    backdrop->show();
+
+    const CommandLine cl = parseCommandLine(Args);
+    RunState& run = kernel.run;
+    run.AskUser = cl.AskUser;
+    if (!cl.deck.empty()) {
+        OpenDialog1.fileName = cl.deck;
+    } else {
+        OpenDialog1.fileName = "*.DCK";
+        if (!mvx::ui::openFileDialog(OpenDialog1))
+            return QuitHost(0);
+    }
+
+    if (!setDeck(run, OpenDialog1.fileName))
+        return QuitHost(fail("The deck path " + OpenDialog1.fileName + " is longer than " +
+                             std::to_string(kDeckBufSize - 1) + " characters."));
+
+    const InitResult init = InitKernel(kernel);
+    if (ReportRunError(nullptr, init.status))
+        return QuitHost(1);
+    if (!init.descriptionError.empty())
+        return QuitHost(fail(init.descriptionError));
+    return std::nullopt;
+}
+
+void RunHost::changeToDeckFolder()
+{
+    std::string folder = mvx::folderPart(OpenDialog1.fileName);
+    if (!folder.empty() && folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/'))
+        folder.pop_back();
+    // The kernel has just read the deck from this folder.  Should the change
+    // fail all the same, only the catalogue of later errors is looked up in
+    // the start folder instead, so the run goes on.
+    if (!folder.empty())
+        mvx::setCurrentDir(folder);
+}
+
+int RunHost::runBatch()
+{
+    TProg32 dialog(kernel);
+    if (!kernel.run.AskUser) {
+        dialog.show();
+        dialog.raise();
+        dialog.StartRun();
+    } else {
+        // The run happens inside the dialog's modal loop, which then waits
+        // for Continue; Abort ends that loop as well.
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.StartRun(); });
+        mvx::ui::execModal(dialog);
+    }
+    return QuitHost(dialog.quitCode().value_or(0));
+}
+
+int RunHost::run()
+{
+    if (const std::optional<int> code = Initialize())
+        return *code;
+    changeToDeckFolder();
+    // The online plot window does not exist yet: a deck that asks for an
+    // online plot (kernel.run.OnlinePlot) is run in the batch dialog too.
+    return runBatch();
+}
+
+} // namespace runhost

@@ -1,0 +1,229 @@
+#include "shell/indexdlg.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
+#include "platform/ui/dialogs.h"
+#include "shell/helpviewer.h"
+#include "shell/lib1.h"
+#include "shell/mainwindow.h"
+
+namespace {
+
+QLabel* TitleLabel(const char* name, QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    // Index texts are shown as they stand, never as markup.
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+QPushButton* Button(const char* caption, const char* name, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TIndexDlg::TIndexDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("IndexDlg");
+    setWindowTitle("Select Project");
+    QFont f = font();
+    f.setBold(true);
+    setFont(f);
+
+    Label1 = TitleLabel("Label1", this);
+    QFont tf = Label1->font();
+    tf.setPointSize(10);
+    tf.setBold(true);
+    Label1->setFont(tf);
+    QPalette p = Label1->palette();
+    p.setColor(QPalette::WindowText, Qt::red);
+    Label1->setPalette(p);
+    Label2 = TitleLabel("Label2", this);
+    Label3 = TitleLabel("Label3", this);
+
+    theList = new QListWidget(this);
+    theList->setObjectName("theList");
+    theList->setMinimumSize(280, 160);
+    Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    Image1->setFixedSize(160, 160);
+    Image1->setScaledContents(true);
+
+    OKBtn = Button("OK", "OKBtn", this);
+    CancelBtn = Button("Cancel", "CancelBtn", this);
+    HelpBtn = Button("Help", "HelpBtn", this);
+
+    connect(theList, &QListWidget::itemSelectionChanged, this, &TIndexDlg::theListClick);
+    connect(theList, &QListWidget::itemDoubleClicked, this, &TIndexDlg::theListDblClick);
+    connect(OKBtn, &QPushButton::clicked, this, &TIndexDlg::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpBtn, &QPushButton::clicked, this, &TIndexDlg::HelpBtnClick);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(theList, 1);
+    body->addWidget(Image1, 0, Qt::AlignTop);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    buttons->addWidget(HelpBtn);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(Label2);
+    layout->addWidget(Label3);
+    layout->addLayout(body);
+    layout->addLayout(buttons);
+
+    FormCreate();
+}
+
+void TIndexDlg::FormCreate()
+{
+    Opening = false;
+    OKBtn->setEnabled(false);
+    HelpBtn->setEnabled(false);
+}
+
+bool TIndexDlg::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(e);
+}
+
+void TIndexDlg::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FormActivate();
+}
+
+void TIndexDlg::FormActivate()
+{
+    if (Opening)
+        return;
+    const auto read = ReadProjectIndex(IndexFile);
+    if (!read && !IndexFailed) {
+        // Once only: closing the message activates the dialog again.  The
+        // dialog stays, empty, for Cancel.
+        IndexFailed = true;
+        MsgDlg("The index file " + IndexFile + " could not be read.", 0, true);
+    }
+    const TProjectIndex index = read ? *read : TProjectIndex{};
+    Label1->setText(mvx::ui::toQt(index.Title[0]));
+    Label2->setText(mvx::ui::toQt(index.Title[1]));
+    Label3->setText(mvx::ui::toQt(index.Title[2]));
+
+    theList->clear();
+    Entries = index.Entries;
+    for (const TIndexEntry& e : Entries)
+        theList->addItem(mvx::ui::toQt(e.Display));
+
+    OKBtn->setEnabled(false);
+    HelpBtn->setEnabled(false);
+}
+
+std::string TIndexDlg::EntryFile(const std::string& Name) const
+{
+    return IndexRelativeName(IndexFile, Name);
+}
+
+const TIndexEntry* TIndexDlg::Selected() const
+{
+    const QList<QListWidgetItem*> items = theList->selectedItems();
+    if (items.isEmpty())
+        return nullptr;
+    const int row = theList->row(items.first());
+    if (row < 0 || static_cast<std::size_t>(row) >= Entries.size())
+        return nullptr;
+    return &Entries[static_cast<std::size_t>(row)];
+}
+
+void TIndexDlg::ClearPreview()
+{
+    Image1->clear();
+}
+
+void TIndexDlg::theListClick()
+{
+    const TIndexEntry* entry = Selected();
+    if (!entry || !FileExist(EntryFile(entry->Files.ProjectFile))) {
+        OKBtn->setEnabled(false);
+        HelpBtn->setEnabled(false);
+        ClearPreview();
+        return;
+    }
+    OKBtn->setEnabled(true);
+    const std::string picture = EntryFile(entry->Files.PictureFile);
+    // Read as bytes: the name is the system's, not this platform's.
+    QPixmap pixmap;
+    if (FileExist(picture))
+        if (const auto bytes = mvx::readFileBytes(picture))
+            pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size()));
+    if (pixmap.isNull())
+        ClearPreview();
+    else
+        Image1->setPixmap(pixmap);
+    HelpBtn->setEnabled(FileExist(EntryFile(entry->Files.HelpFile)));
+}
+
+void TIndexDlg::OKBtnClick()
+{
+    const TIndexEntry* entry = Selected();
+    if (!entry || entry->Files.ProjectFile.empty())
+        return;
+    const std::string F = EntryFile(entry->Files.ProjectFile);
+    if (!FileExist(F)) {
+        MsgDlg("File " + F + " was not found", 0, true);
+        return;
+    }
+    Opening = true;
+    if (MVXSHELLFORM)
+        MVXSHELLFORM->ReadaFile(F);
+    Opening = false;
+    accept();
+}
+
+void TIndexDlg::theListDblClick()
+{
+    const TIndexEntry* entry = Selected();
+    if (!entry || entry->Files.ProjectFile.empty())
+        return;
+    OKBtnClick();
+    if (isVisible())
+        accept();
+}
+
+void TIndexDlg::HelpBtnClick()
+{
+    const TIndexEntry* entry = Selected();
+    if (!entry)
+        return;
+    TAddHelpDlg viewer(this);
+    viewer.Subject = entry->Display;
+    const std::string help = EntryFile(entry->Files.HelpFile);
+    if (FileExist(help)) {
+        viewer.HelpFileName = help;
+        viewer.SetupWindow();
+        if (!viewer.UsedWinHelp) {
+            mvx::ui::execModal(viewer);
+            // Back from the viewer the dialog is active again.
+            FormActivate();
+        }
+    }
+}

@@ -1,0 +1,60 @@
+// The project index dialog "Select Project": the projects of an index file
+// (.IDX), each opened through the main window's file dispatcher, with a
+// preview picture and a help file.
+//
+// Use: TIndexDlg dlg(parent); dlg.IndexFile = name; mvx::ui::execModal(dlg);
+#pragma once
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+#include "shell/projectindex.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+class TIndexDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TIndexDlg(QWidget* parent = nullptr);
+
+    void FormCreate();
+    // Fills the dialog from IndexFile; runs each time the dialog becomes
+    // active.
+    void FormActivate();
+    void theListClick();
+    void OKBtnClick();
+    void theListDblClick();
+    void HelpBtnClick();
+
+    // A name of the selected entry as it is opened and tested.
+    std::string EntryFile(const std::string& Name) const;
+
+    std::string IndexFile;
+    bool Opening = false;
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QListWidget* theList = nullptr;
+    QLabel* Image1 = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
+
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    // The entry of the selected row; nil when none is selected.
+    const TIndexEntry* Selected() const;
+    void ClearPreview();
+
+    // The list's entries, row by row.
+    std::vector<TIndexEntry> Entries;
+    // An unreadable index is reported once.
+    bool IndexFailed = false;
+};

@@ -1,0 +1,202 @@
+// The main window's runs and tools: Calculate through the run host, the
+// sibling tools of the Utilities menu and the configured commands.
+#include <QAction>
+#include <QPointer>
+
+#include "platform/core/filenames.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/process.h"
+#include "shell/editform.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+#include "shell/mainwindow.h"
+#include "shell/mdichild.h"
+
+namespace {
+
+bool EndsWithSeparator(const std::string& s)
+{
+    return !s.empty() && (s.back() == '\\' || s.back() == '/');
+}
+
+std::string RunHostProgram()
+{
+    return Globals::SetupPaths.ToolDirs[tdMORVEX] + "\\MORVEX32.exe";
+}
+
+// The program file as this platform names it exists.
+bool ProgramExists(const std::string& program)
+{
+    return FileExist(mvx::programFileName(program));
+}
+
+// Restores the current directory when a command ends normally.
+struct RememberedDir {
+    std::string dir = mvx::currentDir();
+    void restore() const { mvx::setCurrentDir(dir); }
+};
+
+} // namespace
+
+bool TMVXSHELLFORM::RunProgramOK(const std::vector<std::string>& CommandLine)
+{
+    int error = 0;
+    switch (mvx::ui::runAndWait(CommandLine, error)) {
+    case mvx::ui::WaitResult::Ended:
+        return true;
+    case mvx::ui::WaitResult::Abandoned:
+        return false;
+    case mvx::ui::WaitResult::Refused:
+        MsgDlg("MORVEX or another program started by MVXSHELL is still running.", 1, true);
+        return false;
+    case mvx::ui::WaitResult::NotStarted:
+        break;
+    }
+    const std::string Prog = CommandLine.empty() ? std::string() : CommandLine[0];
+    if (error == mvx::ui::StartFileNotFound)
+        MsgDlg("File " + Prog + " was not found.", 0, true);
+    else
+        MsgDlg("Error " + IntStr(error) + " encountered while trying to call " + Prog, 0, true);
+    return false;
+}
+
+void TMVXSHELLFORM::Calculate1Click()
+{
+    if (mvx::ui::waitingForProgram()) {
+        MsgDlg("MORVEX or another program started by MVXSHELL is still running.", 1, true);
+        return;
+    }
+    // The window the run starts from; it may close while the run goes on.
+    QPointer<TMdiChild> W = MdiChildren().isEmpty() ? nullptr : Globals::ActiveChild.data();
+    const int Kind = W ? W->Tag : 0;
+
+    std::string Deck;
+    Globals::DeckChanged = false;
+    auto* editor = (Kind == wkDeckEditor || Kind == wkQeldarSource) ? qobject_cast<TEditForm*>(W.data())
+                                                                     : nullptr;
+    if (editor) {
+        Deck = editor->FileName();
+        Globals::DeckChanged = editor->Modified();
+    }
+
+    if (Globals::DeckChanged) {
+        const int answer = MsgDlg("Do you wish to save file " + Deck + " before calling MORVEX?", 7, true);
+        if (answer == mrCancel || answer == 0)
+            return;
+        // A deck that could not be saved is not run as if it had been.
+        if (answer == mrYes && (!editor || !editor->Save()))
+            return;
+    }
+
+    const RememberedDir before;
+    if (!mvx::isDirectory(Globals::SetupPaths.ToolDirs[tdMORVEX]))
+        Globals::SetupPaths.ToolDirs[tdMORVEX] = Globals::ProgramDir;
+
+    std::string Exe = RunHostProgram();
+    if (!ProgramExists(Exe)) {
+        const auto dir = mvx::ui::selectDirectory("Select the MORVEX directory", Globals::ProgramDir, this);
+        if (!dir)
+            return;
+        Globals::SetupPaths.ToolDirs[tdMORVEX] = CutStr(*dir);
+        Exe = RunHostProgram();
+    }
+
+    std::vector<std::string> command = {mvx::programFileName(Exe)};
+    if (!Deck.empty())
+        command.push_back(Deck);
+    if (!RunProgramOK(command) || Closing)
+        return;
+
+    GetLSTFile(Deck, false);
+    GetOUTFile(Deck, false);
+    GetPLTFile(Deck, false);
+    UpdateMenu();
+    before.restore();
+}
+
+void TMVXSHELLFORM::StartTool(int k, const std::string& program, const std::string& name)
+{
+    const RememberedDir before;
+    std::string& dir = Globals::SetupPaths.ToolDirs[static_cast<std::size_t>(k)];
+    if (!mvx::isDirectory(dir)) {
+        const auto chosen = mvx::ui::selectDirectory("Select the " + name + " directory", "", this);
+        if (!chosen)
+            return;
+        dir = CutStr(*chosen);
+    }
+    mvx::setCurrentDir(dir);
+    const std::string Command = dir + (dir.empty() || EndsWithSeparator(dir) ? "" : "\\") + program;
+    int error = 0;
+    if (!mvx::ui::startDetached({mvx::programFileName(Command)}, dir, error))
+        MsgDlg("Error " + IntStr(error) + " encountered while trying to call " + name, 0, true);
+    UpdateMenu();
+    before.restore();
+}
+
+void TMVXSHELLFORM::VANTOR1Click()
+{
+    if (Globals::UseNorvane)
+        StartTool(tdVANTOR, "Splash.exe", "Norvane");
+    else
+        StartTool(tdVANTOR, "VANTOR.exe", "VANTOR");
+}
+
+void TMVXSHELLFORM::KELDIM1Click()
+{
+    StartTool(tdKELDIM, "KELDIM.exe", "KELDIM");
+}
+
+void TMVXSHELLFORM::XOQ1Click()
+{
+    StartTool(tdXOQ, "XOQWIN.exe", "XOQ");
+}
+
+void TMVXSHELLFORM::HALM1Click()
+{
+    StartTool(tdHALM, "HALM.exe", "HALM");
+}
+
+void TMVXSHELLFORM::DEBUG1Click()
+{
+    StartTool(tdFENWIK, "Fenwik.exe", "MVXFENWIK");
+}
+
+void TMVXSHELLFORM::StartCommand(std::vector<std::string> words, const std::string& errorText)
+{
+    if (!words.empty())
+        words[0] = mvx::programFileName(words[0]);
+    int error = 0;
+    if (!mvx::ui::startDetached(words, "", error))
+        MsgDlg("Error " + IntStr(error) + errorText, 0, true);
+    UpdateMenu();
+}
+
+void TMVXSHELLFORM::CompileModule1Click()
+{
+    TMdiChild* c = Globals::ActiveChild.data();
+    if (!c || (c->Tag != wkDeckEditor && c->Tag != wkQeldarSource && c->Tag != wkTextEditor))
+        return;
+    // The file goes as its own argument, whatever blanks it holds.
+    std::vector<std::string> words = mvx::ui::splitCommandLine(Globals::ToolCommands[0]);
+    words.push_back(c->FileName());
+    StartCommand(words, " encountered while trying to compile " + c->FileName());
+}
+
+void TMVXSHELLFORM::RebuildMORVEX1Click()
+{
+    const std::string& line = Globals::ToolCommands[1];
+    StartCommand(mvx::ui::splitCommandLine(line), " encountered while trying to execute " + line);
+}
+
+void TMVXSHELLFORM::ExecuteCommand1Click()
+{
+    if (Globals::QeldarMode) {
+        const auto edited =
+            mvx::ui::inputQuery("User Command", "Execute User Command", Globals::ToolCommands[2], this);
+        if (!edited)
+            return;
+        Globals::ToolCommands[2] = CutStr(*edited);
+    }
+    const std::string& line = Globals::ToolCommands[2];
+    StartCommand(mvx::ui::splitCommandLine(line), " encountered while trying to execute " + line);
+}

@@ -1,0 +1,336 @@
+// The project index dialog and the project help viewer, through the real
+// main window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <ostream>
+
+#include "platform/core/filenames.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogscript.h"
+#include "platform/ui/help.h"
+#include "platform/ui/texteditor.h"
+#include "shell/editform.h"
+#include "shell/globals.h"
+#include "shell/helpviewer.h"
+#include "shell/indexdlg.h"
+#include "shell/lib1.h"
+#include "shell/mainwindow.h"
+#include "tests/shell/mainwindow/shellfixture.h"
+
+namespace script = mvx::ui::script;
+using script::Answer;
+using script::DialogKind;
+
+namespace {
+
+constexpr int PumpRow = 0, SketchRow = 1, GoneRow = 2, EmptyRow = 3;
+
+class IndexDlgTest : public ShellWindowTest {
+protected:
+    void SetUp() override
+    {
+        // The main window makes the program directory current, so names of
+        // the index can only be found through the index's own folder.
+        ShellWindowTest::SetUp();
+
+        data_.write("Projects/Set One/Pump.Dck", "* pump deck\r\nEND\r\n");
+        data_.write("Projects/Set One/pics/pump.bmp", TinyBmp());
+        data_.write("Projects/Set One/pump.txt", "A sentence.\r\nsecond\r\n\r\n  indented\r\n");
+        data_.write("Projects/Set One/sketch.dck", "* sketch\r\nEND\r\n");
+        data_.write("Projects/Set One/damaged.bmp", "BM\x10\x00");
+        data_.write("Projects/Set One/Set.idx",
+                    "Demo projects\r\nsecond title\r\nthird title\r\n"
+                    "Pump loop\r\n  PUMP.DCK,pics\\pump.bmp,pump.txt\r\n"
+                    "Sketch\r\nsketch.dck damaged.bmp nohelp.txt\r\n"
+                    "Gone\r\ngone.dck\r\n"
+                    "Nothing\r\n\r\n");
+        index_ = UpperStr(data_.file("Projects/Set One/Set.idx"));
+    }
+    void TearDown() override
+    {
+        mvx::ui::setDesktopOpener(nullptr);
+        ShellWindowTest::TearDown();
+    }
+
+    // Shows the dialog on `index`; `act` runs on the live dialog, which
+    // then closes with Cancel unless it closed itself.  `showing` answers
+    // what the dialog asks as it is shown.
+    int Run(const std::string& index, std::function<void(TIndexDlg&)> act, std::vector<Answer> showing = {})
+    {
+        dlg_.IndexFile = index;
+        script::push(Answer::modal("", [act](QDialog& d) { act(static_cast<TIndexDlg&>(d)); }));
+        for (Answer& a : showing)
+            script::push(std::move(a));
+        return mvx::ui::execModal(dlg_);
+    }
+
+    QList<TMdiChild*> OfKind(int kind) const
+    {
+        QList<TMdiChild*> out;
+        for (TMdiChild* c : w_.MdiChildren())
+            if (c->Tag == kind)
+                out << c;
+        return out;
+    }
+
+    static void DoubleClick(TIndexDlg& d, int row)
+    {
+        d.theList->setCurrentRow(row);
+        const QRect r = d.theList->visualItemRect(d.theList->item(row));
+        // The view opens an item only when the press before was on it, as
+        // in a real double-click.
+        QWidget* vp = d.theList->viewport();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, r.center());
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, r.center());
+    }
+
+    std::string index_;
+    TIndexDlg dlg_{&w_};
+};
+
+} // namespace
+
+TEST_F(IndexDlgTest, ShowsTitlesAndEntriesWithNothingChosen)
+{
+    Run(index_, [](TIndexDlg& d) {
+        // Activation may still be on its way; the state must not change by it.
+        QApplication::processEvents();
+        EXPECT_EQ(d.Label1->text(), "Demo projects");
+        EXPECT_EQ(d.Label2->text(), "second title");
+        EXPECT_EQ(d.Label3->text(), "third title");
+        ASSERT_EQ(d.theList->count(), 4);
+        EXPECT_EQ(d.theList->item(PumpRow)->text(), "Pump loop");
+        EXPECT_EQ(d.theList->item(EmptyRow)->text(), "Nothing");
+        EXPECT_FALSE(d.OKBtn->isEnabled());
+        EXPECT_FALSE(d.HelpBtn->isEnabled());
+    });
+    EXPECT_EQ(script::shown().front().caption, "Select Project");
+}
+
+TEST_F(IndexDlgTest, ChoosingAnEntryChecksItsFilesInTheIndexFolder)
+{
+    Run(index_, [](TIndexDlg& d) {
+        d.theList->setCurrentRow(PumpRow);
+        EXPECT_TRUE(d.OKBtn->isEnabled());
+        EXPECT_TRUE(d.HelpBtn->isEnabled());
+        EXPECT_FALSE(d.Image1->pixmap().isNull());
+
+        d.theList->setCurrentRow(SketchRow);
+        EXPECT_TRUE(d.OKBtn->isEnabled());
+        EXPECT_FALSE(d.HelpBtn->isEnabled());
+        EXPECT_TRUE(d.Image1->pixmap().isNull());
+
+        d.theList->setCurrentRow(PumpRow);
+        d.theList->setCurrentRow(GoneRow);
+        EXPECT_FALSE(d.OKBtn->isEnabled());
+        EXPECT_FALSE(d.HelpBtn->isEnabled());
+        EXPECT_TRUE(d.Image1->pixmap().isNull());
+    });
+}
+
+TEST_F(IndexDlgTest, OkOpensTheProjectThroughTheDispatcher)
+{
+    const int result = Run(index_, [](TIndexDlg& d) {
+        d.theList->setCurrentRow(PumpRow);
+        d.OKBtn->click();
+        EXPECT_FALSE(d.Opening);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    const QList<TMdiChild*> decks = OfKind(wkDeckEditor);
+    ASSERT_EQ(decks.size(), 1);
+    EXPECT_EQ(mvx::resolvePath(decks[0]->FileName()), data_.file("Projects/Set One/Pump.Dck"));
+    EXPECT_EQ(static_cast<TEditForm*>(decks[0])->Editor->lines().front(), "* pump deck");
+    EXPECT_EQ(w_.InputFileName, decks[0]->FileName());
+}
+
+TEST_F(IndexDlgTest, DoubleClickOpensTheProject)
+{
+    const int result = Run(index_, [](TIndexDlg& d) { DoubleClick(d, SketchRow); });
+    EXPECT_EQ(result, QDialog::Accepted);
+    const QList<TMdiChild*> decks = OfKind(wkDeckEditor);
+    ASSERT_EQ(decks.size(), 1);
+    EXPECT_EQ(mvx::resolvePath(decks[0]->FileName()), data_.file("Projects/Set One/sketch.dck"));
+}
+
+TEST_F(IndexDlgTest, OkOnAProjectGoneMeanwhileKeepsTheDialogOpen)
+{
+    const std::string sketch = data_.file("Projects/Set One/sketch.dck");
+    const int result = Run(index_, [&](TIndexDlg& d) {
+        d.theList->setCurrentRow(SketchRow);
+        ASSERT_TRUE(d.OKBtn->isEnabled());
+        ASSERT_TRUE(mvx::removeFile(sketch));
+        script::push(Answer::message(mvx::ui::mrOk));
+        d.OKBtn->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(script::shown().back().text, "File " + d.EntryFile("sketch.dck") + " was not found");
+    });
+    EXPECT_EQ(result, QDialog::Rejected);   // closed by the script's Cancel
+    EXPECT_EQ(script::beeps(), 1);
+    EXPECT_TRUE(OfKind(wkDeckEditor).isEmpty());
+}
+
+TEST_F(IndexDlgTest, DoubleClickOnAMissingProjectReportsAndCloses)
+{
+    const int result = Run(index_, [](TIndexDlg& d) {
+        script::push(Answer::message(mvx::ui::mrOk));
+        DoubleClick(d, GoneRow);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(script::shown().back().text, "File " + dlg_.EntryFile("gone.dck") + " was not found");
+    EXPECT_TRUE(OfKind(wkDeckEditor).isEmpty());
+}
+
+TEST_F(IndexDlgTest, NothingChosenDoesNothing)
+{
+    // No message is scripted: one shown would fail the test.
+    Run(index_, [](TIndexDlg& d) {
+        d.OKBtnClick();
+        d.theListDblClick();
+        EXPECT_TRUE(d.isVisible());
+        // An entry that names no project is nothing chosen too.
+        DoubleClick(d, EmptyRow);
+        d.OKBtnClick();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.OKBtn->isEnabled());
+    });
+    EXPECT_TRUE(w_.MdiChildren().isEmpty());
+}
+
+TEST_F(IndexDlgTest, UnreadableIndexIsReportedOnce)
+{
+    const std::string missing = UpperStr(data_.file("Projects/none.idx"));
+    Run(
+        missing,
+        [](TIndexDlg& d) {
+            // Active again after the message: not asked a second time.
+            d.FormActivate();
+            EXPECT_EQ(d.theList->count(), 0);
+            EXPECT_FALSE(d.OKBtn->isEnabled());
+            d.OKBtnClick();
+            EXPECT_TRUE(d.isVisible());
+        },
+        {Answer::message(mvx::ui::mrOk)});
+    ASSERT_EQ(script::shown().size(), 2u);
+    EXPECT_EQ(script::shown()[1].text, "The index file " + missing + " could not be read.");
+    EXPECT_EQ(script::shown()[1].msgType, int(mvx::ui::MsgType::Error));
+}
+
+TEST_F(IndexDlgTest, HelpShowsTheReflowedTextAndTheDialogRefills)
+{
+    std::string memo;
+    Run(index_, [&](TIndexDlg& d) {
+        d.theList->setCurrentRow(PumpRow);
+        script::push(Answer::modal("OK", [&](QDialog& v) {
+            memo = static_cast<TAddHelpDlg&>(v).HelpMemo->toPlainText().toStdString();
+        }));
+        d.HelpBtn->click();
+        // Active again after the viewer: filled anew, nothing chosen.
+        EXPECT_EQ(d.theList->count(), 4);
+        EXPECT_TRUE(d.theList->selectedItems().isEmpty());
+        EXPECT_FALSE(d.OKBtn->isEnabled());
+    });
+    EXPECT_EQ(script::shown()[1].caption, "Help for Pump loop");
+    EXPECT_EQ(memo, "A sentence.  second \n\n\n  indented ");
+}
+
+TEST(HelpViewer, CopyFollowsTheSelection)
+{
+    TempDir dir;
+    dir.write("a.txt", "Copy me");
+    TAddHelpDlg v;
+    v.HelpFileName = dir.file("a.txt");
+    v.Subject = "A";
+    v.SetupWindow();
+    EXPECT_FALSE(v.UsedWinHelp);
+    EXPECT_EQ(v.windowTitle(), "Help for A");
+    EXPECT_FALSE(v.CopyB->isEnabled());
+    v.HelpMemo->selectAll();
+    ASSERT_TRUE(v.CopyB->isEnabled());
+    v.CopyB->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "Copy me ");
+    QTextCursor c = v.HelpMemo->textCursor();
+    c.clearSelection();
+    v.HelpMemo->setTextCursor(c);
+    EXPECT_FALSE(v.CopyB->isEnabled());
+}
+
+struct ViewerCase {
+    const char* name;
+    std::string bytes;
+    bool winHelp;
+    const char* message;   // nullptr: none
+    const char* memo;
+};
+
+void PrintTo(const ViewerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HelpViewerFileTest : public ::testing::TestWithParam<ViewerCase> {};
+
+TEST_P(HelpViewerFileTest, LoadsOrReports)
+{
+    const ViewerCase& c = GetParam();
+    TempDir dir;
+    dir.write("proj.hlp", c.bytes);
+    dir.write("proj.txt", "the readable help");
+    std::string opened;
+    mvx::ui::setDesktopOpener([&](const std::string& path) {
+        opened = path;
+        return true;
+    });
+    if (c.message)
+        script::push(Answer::message(mvx::ui::mrOk));
+
+    TAddHelpDlg v;
+    v.HelpFileName = UpperStr(dir.file("proj.hlp"));
+    v.Subject = "Proj";
+    v.SetupWindow();
+    mvx::ui::setDesktopOpener(nullptr);
+
+    EXPECT_EQ(v.UsedWinHelp, c.winHelp);
+    EXPECT_EQ(opened, c.winHelp ? dir.file("proj.txt") : "");
+    if (c.message) {
+        ASSERT_EQ(script::shown().size(), 1u);
+        EXPECT_EQ(script::shown()[0].text, c.message);
+        EXPECT_EQ(script::beeps(), 1);
+    } else {
+        EXPECT_TRUE(script::shown().empty());
+    }
+    EXPECT_EQ(v.HelpMemo->toPlainText().toStdString(), c.memo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HelpViewerFileTest,
+    ::testing::Values(
+        ViewerCase{"Text", "one\r\ntwo.\r\n", false, nullptr, "one two.  "},
+        ViewerCase{"WindowsHelp", std::string("?_\x03\x00rest", 8), true, nullptr,
+                   "Help is not available for this subject"},
+        ViewerCase{"TooLarge", std::string(60001, 'a'), false,
+                   "This file contains 60001 characters.  The maximum is 60000 characters.  Sorry...",
+                   "Help is not available for this subject"},
+        ViewerCase{"Cp1252", "caf\xe9", false, nullptr, "caf\xc3\xa9 "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HelpViewer, WindowsHelpWithoutADocumentSaysSo)
+{
+    TempDir dir;
+    dir.write("lone.hlp", "?_xx");
+    script::push(Answer::message(mvx::ui::mrOk));
+    TAddHelpDlg v;
+    v.HelpFileName = dir.file("lone.hlp");
+    v.SetupWindow();
+    EXPECT_TRUE(v.UsedWinHelp);
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, "The help file " + dir.file("lone.hlp") + " was not found.");
+}

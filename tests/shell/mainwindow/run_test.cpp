@@ -1,0 +1,202 @@
+// Calculate end to end: the shell starts the real run host on a deck and
+// waits for it while staying responsive; the run host's dialogs are
+// answered from a script file it reads at start.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+
+#include <cstdlib>
+
+#include "platform/core/filenames.h"
+#include "platform/ui/dialogscript.h"
+#include "platform/ui/texteditor.h"
+#include "shell/editform.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+#include "shell/mainwindow.h"
+#include "tests/shell/mainwindow/shellfixture.h"
+
+namespace script = mvx::ui::script;
+using script::Answer;
+using script::DialogKind;
+
+namespace {
+
+class CalculateTest : public ShellWindowTest {
+protected:
+    void SetUp() override
+    {
+        ShellWindowTest::SetUp();
+        const char* dist = std::getenv("MVX_DIST_DIR");
+        ASSERT_NE(dist, nullptr);
+        dist_ = dist;
+        Globals::SetupPaths.ToolDirs[tdMORVEX] = dist_;
+        deck_ = data_.write("Runs/example.dck", readAll(dist_ + "/examples/EXAMPLE.DCK"));
+        ASSERT_FALSE(readAll(deck_).empty());
+    }
+    void TearDown() override
+    {
+        unsetenv("MVX_DIALOG_SCRIPT");
+        unsetenv("MVX_DIALOG_LOG");
+        ShellWindowTest::TearDown();
+    }
+
+    // What the run host will answer; its dialogs are logged.
+    void HostAnswers(const std::string& lines)
+    {
+        setenv("MVX_DIALOG_SCRIPT", io_.write("host-script", lines).c_str(), 1);
+        setenv("MVX_DIALOG_LOG", io_.file("host-log").c_str(), 1);
+    }
+    std::string HostLog() const { return readAll(io_.file("host-log")); }
+
+    TEditForm* OpenDeck()
+    {
+        w_.ReadaFile(deck_);
+        return qobject_cast<TEditForm*>(Globals::ActiveChild.data());
+    }
+
+    TempDir io_;
+    std::string dist_, deck_;
+};
+
+} // namespace
+
+TEST_F(CalculateTest, RunsTheDeckAndOffersItsResults)
+{
+    ASSERT_NE(OpenDeck(), nullptr);
+    HostAnswers("modal Continue\n");
+    EXPECT_FALSE(w_.Listing1->isEnabled()) << w_.Listing1->text().toStdString();
+
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    mvx::setCurrentDir(prog_.path());
+    w_.Calculate1Click();
+    timer.stop();
+
+    EXPECT_GT(ticks, 0) << "the shell did not process its events while it waited";
+    EXPECT_NE(HostLog().find("modal\tMORVEX"), std::string::npos) << HostLog();
+    const std::string base = mvx::baseName(deck_);
+    EXPECT_EQ(w_.Listing1->text().toStdString(), "Listing " + base + ".LST");
+    EXPECT_TRUE(w_.Listing1->isEnabled());
+    EXPECT_EQ(w_.PltFileName, base + ".PLT");
+    ASSERT_FALSE(w_.Output1->actions().isEmpty());
+    // The deck assigns its printer the file EXAMPLE.OUT.
+    EXPECT_EQ(w_.Output1->actions()[0]->text(), "EXAMPLE.OUT");
+    // The directory of before the run is current again.
+    EXPECT_EQ(mvx::currentDir(), mvx::resolvePath(prog_.path()));
+
+    w_.Listing1->trigger();
+    TMdiChild* listing = nullptr;
+    for (TMdiChild* c : w_.MdiChildren())
+        if (c->Tag == wkListing)
+            listing = c;
+    ASSERT_NE(listing, nullptr);
+    EXPECT_EQ(UpperStr(listing->FileName()), UpperStr(base + ".LST"));
+}
+
+TEST_F(CalculateTest, ChangedDeckIsOfferedForSavingFirst)
+{
+    TEditForm* editor = OpenDeck();
+    ASSERT_NE(editor, nullptr);
+    const std::string saved = readAll(deck_);
+    editor->Editor->insertPlainText("* edited\n");
+    const std::string question = "Do you wish to save file " + deck_ + " before calling MORVEX?";
+
+    // Cancel runs nothing.
+    HostAnswers("modal Continue\n");
+    script::push(Answer::message(mvx::ui::mrCancel));
+    w_.Calculate1Click();
+    EXPECT_EQ(script::shown().back().text, question);
+    EXPECT_EQ(HostLog(), "");
+
+    // No runs the deck as it is on disk.
+    script::push(Answer::message(mvx::ui::mrNo));
+    w_.Calculate1Click();
+    EXPECT_EQ(readAll(deck_), saved);
+    EXPECT_NE(HostLog().find("modal"), std::string::npos);
+    EXPECT_TRUE(editor->Modified());
+
+    // Yes saves, then runs.
+    HostAnswers("modal Continue\n");
+    mvx::removeFile(io_.file("host-log"));
+    script::push(Answer::message(mvx::ui::mrYes));
+    w_.Calculate1Click();
+    EXPECT_EQ(readAll(deck_).rfind("* edited\r\n", 0), 0u);
+    EXPECT_FALSE(editor->Modified());
+    EXPECT_NE(HostLog().find("modal"), std::string::npos);
+}
+
+TEST_F(CalculateTest, MissingRunHostAsksForTheDirectory)
+{
+    ASSERT_NE(OpenDeck(), nullptr);
+    const std::string empty = data_.mkdir("no-host-here");
+    Globals::SetupPaths.ToolDirs[tdMORVEX] = empty;
+    HostAnswers("modal Continue\n");
+    script::push(Answer::text(DialogKind::Directory, dist_));
+    w_.Calculate1Click();
+    ASSERT_FALSE(script::shown().empty());
+    EXPECT_EQ(script::shown()[0].kind, DialogKind::Directory);
+    EXPECT_EQ(script::shown()[0].initial, Globals::ProgramDir);
+    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], dist_);
+    EXPECT_NE(HostLog().find("modal"), std::string::npos);
+
+    // Cancelling the question runs nothing.
+    Globals::SetupPaths.ToolDirs[tdMORVEX] = empty;
+    mvx::removeFile(io_.file("host-log"));
+    script::push(Answer::cancelled(DialogKind::Directory));
+    w_.Calculate1Click();
+    EXPECT_EQ(HostLog(), "");
+    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], empty);
+}
+
+TEST_F(CalculateTest, SecondRunIsRefusedWhileOneWaits)
+{
+    ASSERT_NE(OpenDeck(), nullptr);
+    HostAnswers("modal Continue\n");
+    script::push(Answer::message(mvx::ui::mrOk));
+    bool tried = false;
+    QTimer::singleShot(0, [&] {
+        tried = true;
+        w_.Calculate1Click();
+    });
+    w_.Calculate1Click();
+    EXPECT_TRUE(tried);
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, "MORVEX or another program started by MVXSHELL is still running.");
+}
+
+TEST_F(CalculateTest, DeckErrorsAreReportedByTheRunHostAndListed)
+{
+    mvx::removeFile(deck_);
+    deck_ = data_.write("Runs/bad.dck", "CONSTANTS 1\r\nA=\r\nNOSUCH 3\r\nEND\r\n");
+    ASSERT_NE(OpenDeck(), nullptr);
+    HostAnswers("message OK\n");
+    w_.Calculate1Click();
+    EXPECT_NE(HostLog().find("message"), std::string::npos) << HostLog();
+    const std::string listing = readAll(mvx::resolvePath(mvx::baseName(deck_) + ".LST"));
+    EXPECT_NE(UpperStr(listing).find("NOSUCH"), std::string::npos) << listing;
+    EXPECT_TRUE(w_.Listing1->isEnabled());
+}
+
+TEST_F(CalculateTest, ProgramThatCannotStartIsReported)
+{
+    const std::string inFolder = data_.file("prog.exe");
+    const std::string noFolder = data_.file("missing/prog.exe");
+    struct {
+        std::string program;
+        std::string message;
+    } cases[] = {
+        {inFolder, "File " + inFolder + " was not found."},
+        {noFolder, "Error 3 encountered while trying to call " + noFolder},
+    };
+    for (const auto& c : cases) {
+        script::push(Answer::message(mvx::ui::mrOk));
+        EXPECT_FALSE(w_.RunProgramOK({c.program, "arg"}));
+        ASSERT_FALSE(script::shown().empty());
+        EXPECT_EQ(script::shown().back().text, c.message);
+    }
+}
