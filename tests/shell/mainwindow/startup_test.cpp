@@ -105,9 +105,11 @@ TEST(ShellProgram, StartsInQeldarModeFromAQeldarFolder)
     TempDir dir;
     const std::string folder = dir.mkdir("tools/qeldar");
     dir.write("tools/qeldar/MVXSHELL.DFT", MinimalDft());
-    const ShellRun run = RunShellIn(folder, "modal OK\n", "About QELDAR");
+    // Without a file to open, the front end offers its Open dialog.
+    const ShellRun run = RunShellIn(folder, "modal OK\nopen-cancel\n", "open\t");
     EXPECT_FALSE(run.finished) << run.log;
     EXPECT_NE(run.log.find("About QELDAR"), std::string::npos) << run.log;
+    EXPECT_LT(run.log.find("About QELDAR"), run.log.find("open\t")) << run.log;
 }
 
 TEST(ShellProgram, EndsWithAMessageWithoutItsSettingsFile)
