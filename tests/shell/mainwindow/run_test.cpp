@@ -5,12 +5,15 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogscript.h"
+#include "platform/ui/help.h"
 #include "platform/ui/texteditor.h"
 #include "shell/editform.h"
 #include "shell/globals.h"
@@ -199,4 +202,89 @@ TEST_F(CalculateTest, ProgramThatCannotStartIsReported)
         ASSERT_FALSE(script::shown().empty());
         EXPECT_EQ(script::shown().back().text, c.message);
     }
+}
+
+namespace {
+
+// Waits (processing events) until a file a started program writes is there.
+std::string WaitForFile(const std::string& path)
+{
+    for (int i = 0; i < 200 && !mvx::isReadableFile(path); ++i)
+        QTest::qWait(25);
+    QTest::qWait(50);
+    return readAll(path);
+}
+
+// A program that writes its folder and arguments to `out`.
+std::string WriteRecorder(const TempDir& dir, const std::string& name, const std::string& out)
+{
+    const std::string path = dir.write(name, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > '" + out + "'\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+}
+
+} // namespace
+
+TEST_F(CalculateTest, ToolsStartInTheirDirectoryAndRestoreTheCurrentOne)
+{
+    const std::string out = io_.file("tool-ran");
+    const std::string tools = data_.mkdir("Tools Dir");
+    WriteRecorder(data_, "Tools Dir/HALM", out);
+    // A trailing separator gives no doubled one.
+    Globals::SetupPaths.ToolDirs[tdHALM] = UpperStr(tools) + "/";
+    mvx::setCurrentDir(prog_.path());
+    w_.HALM1Click();
+    EXPECT_EQ(WaitForFile(out), mvx::resolvePath(tools) + "\n");
+    EXPECT_EQ(mvx::currentDir(), mvx::resolvePath(prog_.path()));
+}
+
+TEST_F(CalculateTest, MissingToolIsReportedWithItsName)
+{
+    Globals::SetupPaths.ToolDirs[tdKELDIM] = data_.mkdir("empty");
+    script::push(Answer::message(mvx::ui::mrOk));
+    w_.KELDIM1Click();
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, "Error 2 encountered while trying to call KELDIM");
+
+    // An empty directory entry asks for a directory first; cancel starts nothing.
+    Globals::SetupPaths.ToolDirs[tdXOQ].clear();
+    script::push(Answer::cancelled(DialogKind::Directory));
+    w_.XOQ1Click();
+    EXPECT_EQ(script::shown().back().kind, DialogKind::Directory);
+    EXPECT_TRUE(Globals::SetupPaths.ToolDirs[tdXOQ].empty());
+}
+
+TEST_F(CalculateTest, CompileModuleHandsTheFileAsOneArgument)
+{
+    const std::string out = io_.file("compiled");
+    const std::string compiler = WriteRecorder(data_, "bin/compile", out);
+    Globals::ToolCommands[0] = "\"" + compiler + "\" -c";
+    const std::string module = data_.write("src dir/my module.for", "      END\r\n");
+    w_.ReadaFile(module);
+    ASSERT_NE(Globals::ActiveChild.data(), nullptr);
+    w_.CompileModule1Click();
+    const std::string got = WaitForFile(out);
+    EXPECT_NE(got.find("\n-c\n" + module + "\n"), std::string::npos) << got;
+}
+
+TEST_F(CalculateTest, EmptyUserCommandIsReportedWithNothingAfterExecute)
+{
+    Globals::ToolCommands[2].clear();
+    script::push(Answer::message(mvx::ui::mrOk));
+    w_.ExecuteCommand1Click();
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, "Error 2 encountered while trying to execute ");
+}
+
+TEST(DesktopEntries, ProgramOfAnExecLine)
+{
+    struct { const char* exec; const char* program; } cases[] = {
+        {"firefox %u", "firefox"},
+        {"\"/opt/my browser/run\" --new-window %U", "/opt/my browser/run"},
+        {"/usr/bin/chromium", "/usr/bin/chromium"},
+        {"%f", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mvx::ui::programOfExecLine(c.exec), c.program) << c.exec;
 }

@@ -45,7 +45,8 @@ struct ShellRun {
     int exitCode = -1;
 };
 
-ShellRun RunShellIn(const std::string& folder, const std::string& scriptLines, const std::string& until)
+ShellRun RunShellIn(const std::string& folder, const std::string& scriptLines, const std::string& until,
+                    const QStringList& args = {})
 {
     namespace fs = std::filesystem;
     const char* dist = std::getenv("MVX_DIST_DIR");
@@ -64,6 +65,7 @@ ShellRun RunShellIn(const std::string& folder, const std::string& scriptLines, c
     env.insert("MVX_DIALOG_LOG", QString::fromStdString(logFile));
     p.setProcessEnvironment(env);
     p.setProgram(QString::fromStdString(program));
+    p.setArguments(args);
     p.start();
     EXPECT_TRUE(p.waitForStarted(10000));
 
@@ -125,4 +127,21 @@ TEST(ShellProgram, EndsWithAMessageWithoutItsSettingsFile)
     EXPECT_NE(run.log.find("Please copy the MVXSHELL.DFT file into the " + upper + " directory."),
               std::string::npos)
         << run.log;
+}
+
+TEST(ShellProgram, OpensTheCommandLineFileGivenUpperCased)
+{
+    // The front end reports a deck as not one of its files, naming it as
+    // it opens it: upper-cased, found although the file is lower case.
+    TempDir dir;
+    const std::string folder = dir.mkdir("qeldar");
+    dir.write("qeldar/MVXSHELL.DFT", MinimalDft());
+    const std::string deck = dir.write("decks/small.dck", "END\r\n");
+    std::string upper = deck;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const ShellRun run = RunShellIn(folder, "modal OK\nmessage OK\n", "not a QELDAR file",
+                                    {QString::fromStdString(upper)});
+    EXPECT_FALSE(run.finished) << run.log;
+    EXPECT_NE(run.log.find(upper + " is not a QELDAR file."), std::string::npos) << run.log;
 }
