@@ -58,12 +58,14 @@ TProg32::TProg32(Kernel& kernel, QWidget* parent)
     setWindowTitle(QStringLiteral("MORVEX"));
     setFixedSize(313, 146);
 
-    Label1 = makeLabel(this, "Calculations in progress..", QRect(38, 14, 237, 24), sansSerif(19, true));
+    // The whole width: the substitute font runs wider than the original's.
+    Label1 = makeLabel(this, "Calculations in progress..", QRect(4, 14, 305, 24), sansSerif(19, true));
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     QPalette black = Label1->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     Label1->setPalette(black);
-    Label2 = makeLabel(this, "Elapsed time = ", QRect(50, 44, 109, 20), sansSerif(16, false));
-    Elapsed = makeLabel(this, "", QRect(160, 44, 107, 19), sansSerif(16, false));
+    Label2 = makeLabel(this, "Elapsed time = ", QRect(40, 44, 125, 20), sansSerif(16, false));
+    Elapsed = makeLabel(this, "", QRect(165, 44, 107, 19), sansSerif(16, false));
 
     Gauge1 = new QProgressBar(this);
     Gauge1->setGeometry(50, 70, 217, 23);

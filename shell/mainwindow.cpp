@@ -280,6 +280,10 @@ QMdiSubWindow* TMVXSHELLFORM::AddChild(TMdiChild* child)
 {
     QMdiSubWindow* w = MdiArea->addSubWindow(child);
     w->setAttribute(Qt::WA_DeleteOnClose);
+    // Documents open at a working size, not at their controls' minimum.
+    const QSize area = MdiArea->viewport()->size();
+    if (MdiArea->isVisible() && area.width() > 200 && area.height() > 150)
+        w->resize(area.width() * 3 / 5, area.height() * 3 / 5);
     child->show();
     return w;
 }

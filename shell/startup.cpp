@@ -50,6 +50,10 @@ int RunShell(int argc, char** argv)
     mainWindow.AboutBox = &aboutBox;
     TPrintDlg printDlg(&mainWindow);
     TCompiling compiling(&mainWindow);
+    // Help contexts cannot be shown here: the dialog's Help opens the
+    // shell's help document.
+    QObject::connect(&printDlg, &TPrintDlg::HelpRequested, &mainWindow,
+                     [&mainWindow](int) { mainWindow.MORVEXIndex1Click(); });
 
     mainWindow.showMaximized();
     // The splash waits for the user with the normal cursor.
