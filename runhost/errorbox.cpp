@@ -8,24 +8,47 @@
 
 namespace runhost {
 
-void showErrorBox(const std::string& caption, const std::string& text, QWidget* owner)
+int showCaptionedBox(const std::string& caption, const std::string& text, mvx::ui::MsgType type, unsigned buttons,
+                     QWidget* owner)
 {
     namespace script = mvx::ui::script;
-    // messageDlg only knows the standard captions, and these carry the
-    // error number, so the box is recorded for the script here.
+    using namespace mvx::ui;
     if (script::active()) {
         script::Shown s;
         s.kind = script::DialogKind::Message;
         s.caption = caption;
         s.text = text;
-        s.msgType = int(mvx::ui::MsgType::Error);
-        s.buttons = mvx::ui::mbOK;
-        script::Answer ignored;
-        script::take(s, ignored);
-        return;
+        s.msgType = int(type);
+        s.buttons = buttons;
+        script::Answer a;
+        if (!script::take(s, a))
+            return (buttons & mbNo) ? mrNo : mrOk;
+        return a.result;
     }
-    QMessageBox box(QMessageBox::Critical, mvx::ui::toQt(caption), mvx::ui::toQt(text), QMessageBox::Ok, owner);
-    box.exec();
+    const QMessageBox::Icon icon = type == MsgType::Error         ? QMessageBox::Critical
+                                   : type == MsgType::Information ? QMessageBox::Information
+                                   : type == MsgType::Warning     ? QMessageBox::Warning
+                                                                  : QMessageBox::Question;
+    QMessageBox::StandardButtons qt;
+    if (buttons & mbYes)
+        qt |= QMessageBox::Yes;
+    if (buttons & mbNo)
+        qt |= QMessageBox::No;
+    if (buttons & mbOK)
+        qt |= QMessageBox::Ok;
+    QMessageBox box(icon, toQt(caption), toQt(text), qt, owner);
+    if (buttons & mbNo)
+        box.setEscapeButton(QMessageBox::No);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    default: return (buttons & mbNo) ? mrNo : mrOk;
+    }
+}
+
+void showErrorBox(const std::string& caption, const std::string& text, QWidget* owner)
+{
+    showCaptionedBox(caption, text, mvx::ui::MsgType::Error, mvx::ui::mbOK, owner);
 }
 
 bool ReportRunError(QWidget* owner, std::int32_t status)

@@ -1,12 +1,19 @@
 // The run host's error boxes.
 #pragma once
 
+#include "platform/ui/dialogs.h"
+
 #include <cstdint>
 #include <string>
 
 class QWidget;
 
 namespace runhost {
+
+// A message box with a caption of its own (the standard ones of messageDlg
+// do not fit the run host's boxes); returns the modal result.
+int showCaptionedBox(const std::string& caption, const std::string& text, mvx::ui::MsgType type, unsigned buttons,
+                     QWidget* owner);
 
 // An error box with its own caption and an OK button.
 void showErrorBox(const std::string& caption, const std::string& text, QWidget* owner);

@@ -4,7 +4,12 @@
 #include "runhost/backdrop.h"
 #include "runhost/commandline.h"
 #include "runhost/errorbox.h"
+#include "runhost/aboutbox.h"
+#include "runhost/onlinewindow.h"
 #include "runhost/prog32.h"
+#include "runhost/zoomwindow.h"
+
+#include <QApplication>
 
 #include <QTimer>
 
@@ -118,14 +123,28 @@ int RunHost::runBatch()
     return QuitHost(dialog.quitCode().value_or(0));
 }
 
+int RunHost::runOnline()
+{
+    // The host ends through Exit, the end question or the window's close,
+    // never because some other window was the last one closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    TZoomWindow zoom;
+    TAboutBox about;
+    TOnlineWindow window(kernel, zoom, about);
+    window.InitMorvex();
+    window.show();
+    window.Start1Click();
+    if (!window.quitCode())
+        QApplication::exec();
+    return QuitHost(window.quitCode().value_or(0));
+}
+
 int RunHost::run()
 {
     if (const std::optional<int> code = Initialize())
         return *code;
     changeToDeckFolder();
-    // The online plot window does not exist yet: a deck that asks for an
-    // online plot (kernel.run.OnlinePlot) is run in the batch dialog too.
-    return runBatch();
+    return kernel.run.OnlinePlot ? runOnline() : runBatch();
 }
 
 } // namespace runhost

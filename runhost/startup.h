@@ -32,6 +32,7 @@ private:
     std::optional<int> Initialize();
     void changeToDeckFolder();
     int runBatch();
+    int runOnline();
     int QuitHost(int code);
 
     std::string ProgramFile;

@@ -326,6 +326,77 @@ TEST(RunHostProcess, StartUpFailures)
     }
 }
 
+// Twenty hours of two curves on the online plotter, on `pages` pages;
+// `extra` are further equations.
+std::string onlineDeck(int pages, int pause, std::initializer_list<std::string> extra = {})
+{
+    std::string s = crlf({"EQUATIONS " + std::to_string(2 + extra.size()), "A = 2*TIME", "B = 100 - 3*TIME"});
+    s += crlf(extra);
+    s += crlf({"UNIT 1 TYPE 5", "PARAMETERS 8",
+               "1 0 50 0 100 " + std::to_string(pages) + " 4 " + std::to_string(pause), "INPUTS 2", "A B", "0 0",
+               "TITLES Rising | Falling", "SIMULATION 0 20 0.5", "END"});
+    return s;
+}
+
+std::string question(const std::string& text)
+{
+    return "message\tMORVEX\t" + text;
+}
+
+const std::string endQuestion = "Calculations completed!   Exit Online Printer?";
+
+TEST(RunHostProcess, OnlineRunEndsAndQuestions)
+{
+    SKIP_WITHOUT_DIST();
+    const struct {
+        const char* what;
+        int pages, pause;
+        std::vector<std::string> args;   // after the deck
+        std::vector<std::string> script;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"/N asks nothing", 2, 1, {"/N"}, {}, {}},
+        {"end question Yes", 1, 0, {}, {"message Yes"}, {question(endQuestion)}},
+        {"page end then end", 2, 1, {}, {"message Yes", "message Yes"},
+         {question("Continue calculations?"), question(endQuestion)}},
+        {"no pause without the flag", 2, 0, {}, {"message Yes"}, {question(endQuestion)}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("PLOT.DCK", onlineDeck(c.pages, c.pause));
+        std::vector<std::string> args{dir.file("PLOT.DCK")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const HostRun r = runHost({args, c.script});
+        EXPECT_EQ(r.exitCode, 0) << c.what << r.errors;
+        EXPECT_EQ(r.dialogs, c.shown) << c.what;
+        // The kernel was stepped to the stop time.
+        const std::vector<std::string> listing = fileLines(dir.file("PLOT.LST"));
+        ASSERT_FALSE(listing.empty()) << c.what;
+        EXPECT_EQ(listing.back(), "The stop time 20 was reached after 40 steps.") << c.what;
+    }
+}
+
+TEST(RunHostProcess, OnlineRunStepErrorEndsWithCodeOne)
+{
+    SKIP_WITHOUT_DIST();
+    TempDir dir;
+    dir.write("PLOT.DCK", onlineDeck(1, 0, {"C = 1/(TIME-3)"}));
+    const HostRun r = runHost({{dir.file("PLOT.DCK")}, {"message OK"}});
+    EXPECT_EQ(r.exitCode, 1) << r.errors;
+    ASSERT_EQ(r.dialogs.size(), 1u);
+    EXPECT_EQ(r.dialogs[0].rfind("message\tMORVEX ERROR # 6\t", 0), 0u) << r.dialogs[0];
+}
+
+TEST(RunHostProcess, OnlineExampleDeckRunsUnattended)
+{
+    SKIP_WITHOUT_DIST();
+    TempDir dir;
+    fs::copy_file(distDir() + "/examples/ONLINE.DCK", dir.file("ONLINE.DCK"));
+    const HostRun r = runHost({{dir.file("ONLINE.DCK"), "/N"}});
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_TRUE(r.dialogs.empty());
+}
+
 // ---- the fake kernel ------------------------------------------------------
 
 class FakeKernelProcess : public testing::Test {
@@ -410,7 +481,7 @@ TEST_F(FakeKernelProcess, RunDescriptionsThatCannotRun)
     }
 }
 
-TEST_F(FakeKernelProcess, OnlinePlotDeckRunsInTheBatchDialog)
+TEST_F(FakeKernelProcess, OnlinePlotDeckRunsAllItsSteps)
 {
     dir.write("RUN.DCK", "start 0\nstop 4\nstep 1\nonline 2 1\n");
     const HostRun r = run({dir.file("RUN.DCK"), "/N"});

@@ -1,0 +1,456 @@
+#include "runhost/onlinedraw.h"
+
+#include "runhost/runarith.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cmath>
+
+namespace runhost {
+
+const QColor TextGrey(192, 192, 192);
+const QColor HiddenGrey(127, 127, 127);
+
+namespace {
+
+QFont sansFont(int pixels, bool bold)
+{
+    // A plain sans-serif face close to the original's line-draw face.
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+enum class Align { Left, Right, Center };
+
+int textWidth(const QPainter& p, const QString& s)
+{
+    return QFontMetrics(p.font()).horizontalAdvance(s);
+}
+
+// Text with its top at y on the grey label background, as the original's
+// opaque text output.
+int textOut(QPainter& p, int x, int y, const std::string& text, Align align, const QColor& color,
+            const QColor& background = TextGrey)
+{
+    const QString s = QString::fromLatin1(text.data(), qsizetype(text.size()));
+    const QFontMetrics m(p.font());
+    const int w = m.horizontalAdvance(s);
+    const int left = align == Align::Left ? x : align == Align::Right ? x - w : x - w / 2;
+    p.fillRect(left, y, w, m.height(), background);
+    p.setPen(color);
+    p.drawText(left, y + m.ascent(), s);
+    return w;
+}
+
+// The dotted grid: its gaps show the grey of the label background.
+void gridLine(QPainter& p, const QColor& dots, int x1, int y1, int x2, int y2)
+{
+    p.setPen(QPen(TextGrey, 1));
+    p.drawLine(x1, y1, x2, y2);
+    QPen pen(dots, 1);
+    pen.setDashPattern({1.0, 1.0});
+    p.setPen(pen);
+    p.drawLine(x1, y1, x2, y2);
+}
+
+int roundToInt(double v)
+{
+    return int(roundHalfEven(v));
+}
+
+QColor gridColor(bool black)
+{
+    return black ? Qt::black : Qt::white;
+}
+
+QColor tickColor(bool black)
+{
+    return black ? Qt::white : Qt::black;
+}
+
+} // namespace
+
+QFont labelFont()
+{
+    return sansFont(12, false);
+}
+
+QFont titleFont()
+{
+    return sansFont(14, true);
+}
+
+QFont zoomFont()
+{
+    return sansFont(13, true);
+}
+
+QColor toQColor(Rgb c)
+{
+    return QColor(c.r, c.g, c.b);
+}
+
+bool OnlineRenderer::drawable() const
+{
+    return D.PlotRect.width() > 0 && D.PlotRect.height() > 0;
+}
+
+void OnlineRenderer::fullRepaint(QImage& image, double simTime)
+{
+    {
+        QPainter p(&image);
+        p.fillRect(image.rect(), TextGrey);
+        D.PlotRect = plotRectOf(D.client);
+        D.HotRects = hotRectsOf(D.PlotRect);
+        if (!S.XPos.empty() && S.XPos.size() > 1)
+            S.XPos[1] = D.PlotRect.left;
+        if (drawable()) {
+            const PxRect& r = D.PlotRect;
+            p.fillRect(r.left, r.top, r.width(), r.height(), D.BlackBackground ? Qt::black : Qt::white);
+            p.setPen(QPen(Qt::black, 1));
+            p.drawRect(r.left, r.top, r.width() - 1, r.height() - 1);
+            DrawAxeX(p);
+            DrawAxeY(p, 0);
+            DrawAxeY(p, 1);
+        }
+    }
+    DrawLabels(image, S.PointCount, true, true, false);
+    DrawTime(image, 0, simTime);
+    if (drawable()) {
+        QPainter p(&image);
+        const PxRect& r = D.PlotRect;
+        p.setClipRect(r.left, r.top, r.width(), r.height());
+        drawCurves(p);
+    }
+}
+
+void OnlineRenderer::drawCurves(QPainter& p)
+{
+    const PxRect& r = D.PlotRect;
+    const int ppp = S.paging.PointsPerPage;
+    for (int k = 2; k <= S.PointCount && k < int(S.XPos.size()); ++k)
+        S.XPos[std::size_t(k)] = pointX(r, k, ppp);
+    for (const TPlotAxis& axis : S.Axes) {
+        for (int c = 0; c < axis.CurveCount; ++c) {
+            if (!axis.Visible[std::size_t(c)])
+                continue;
+            p.setPen(QPen(toQColor(curveColor(axis.Color[std::size_t(c)])), 1));
+            const std::vector<double>& d = axis.Data[std::size_t(c)];
+            for (int k = 2; k <= S.PointCount && k < int(d.size()); ++k) {
+                if (d[std::size_t(k - 1)] > axis.YMax)
+                    continue;
+                const std::optional<int> y1 = valueY(r, d[std::size_t(k - 1)], axis.YMin, axis.YMax);
+                const std::optional<int> y2 = valueY(r, d[std::size_t(k)], axis.YMin, axis.YMax);
+                if (y1 && y2)
+                    p.drawLine(S.XPos[std::size_t(k - 1)], *y1, S.XPos[std::size_t(k)], *y2);
+            }
+        }
+    }
+}
+
+int OnlineRenderer::drawNewPoint(QImage& image)
+{
+    const PxRect& r = D.PlotRect;
+    const int k = S.PointCount;
+    const int ppp = S.paging.PointsPerPage;
+    const int x0 = pointX(r, k - 1, ppp);
+    const int x1 = pointX(r, k, ppp);
+    if (k < int(S.XPos.size()))
+        S.XPos[std::size_t(k)] = x1;
+    if (!drawable())
+        return x1;
+    QPainter p(&image);
+    p.setClipRect(r.left, r.top, r.width(), r.height());
+    for (const TPlotAxis& axis : S.Axes) {
+        for (int c = 0; c < axis.CurveCount; ++c) {
+            const std::vector<double>& d = axis.Data[std::size_t(c)];
+            const double v = d[std::size_t(k)];
+            if (!axis.Visible[std::size_t(c)] || !(v >= axis.YMin && v <= axis.YMax))
+                continue;
+            const std::optional<int> y0 = valueY(r, d[std::size_t(k - 1)], axis.YMin, axis.YMax);
+            const std::optional<int> y1 = valueY(r, v, axis.YMin, axis.YMax);
+            if (!y0 || !y1)
+                continue;
+            p.setPen(QPen(toQColor(curveColor(axis.Color[std::size_t(c)])), 1));
+            p.drawLine(x0, *y0, x1, *y1);
+        }
+    }
+    return x1;
+}
+
+void OnlineRenderer::DrawAxeX(QPainter& p)
+{
+    const PxRect& r = D.PlotRect;
+    const int div = S.XDivisions;
+    if (div < 1)
+        return;
+    const int w = r.width();
+    p.setPen(QPen(tickColor(D.BlackBackground), 1));
+    for (int b = 1; b <= div * 4; ++b) {
+        if (b % 4 == 0)
+            continue;
+        const int x = r.left + roundToInt(double(b) * w / div / 4);
+        p.drawLine(x, r.bottom - 1, x, r.bottom - 3);
+    }
+    const double span = S.pageSpan();
+    const double pageEnd = S.pageStart() + span;
+    const TValueFormat fmt = ChooseAxisFormat(pageEnd, span / div);
+    p.setFont(labelFont());
+    int lastRight = -999;
+    for (int i = 0; i <= div; ++i) {
+        const int x = r.left + roundToInt(double(i) * w / div);
+        const double t = S.pageStart() + span * i / div;
+        const std::string label = FormatValue(fmt, t);
+        const int lw = textWidth(p, QString::fromLatin1(label.c_str()));
+        if (x - lw / 2 > lastRight) {
+            textOut(p, x, r.bottom + 5, label, Align::Center, Qt::black);
+            lastRight = x + lw / 2;
+        }
+        if (i > 0 && i < div)
+            gridLine(p, gridColor(D.BlackBackground), x, r.top, x, r.bottom);
+    }
+}
+
+void OnlineRenderer::DrawAxeY(QPainter& p, int a)
+{
+    const PxRect& r = D.PlotRect;
+    const TPlotAxis& axis = S.Axes[std::size_t(a)];
+    const int div = axis.Divisions;
+    if (div < 1)
+        return;
+    const int h = r.height();
+    p.setPen(QPen(tickColor(D.BlackBackground), 1));
+    for (int b = 1; b <= div * 4; ++b) {
+        if (b % 4 == 0)
+            continue;
+        const int y = r.top + roundToInt(double(b) * h / div / 4);
+        if (a == 0)
+            p.drawLine(r.left, y, r.left + 2, y);
+        else
+            p.drawLine(r.right - 1, y, r.right - 3, y);
+    }
+    const TValueFormat fmt = ChooseAxisFormat(axis.YMax, (axis.YMax - axis.YMin) / div);
+    p.setFont(labelFont());
+    for (int i = 0; i <= div; ++i) {
+        const int y = r.bottom - roundToInt(double(i) * h / div);
+        const double v = axis.YMin + (axis.YMax - axis.YMin) * i / div;
+        const std::string label = FormatValue(fmt, v);
+        if (a == 0) {
+            const int lw = textOut(p, r.left - 5, y - 10, label, Align::Right, Qt::black);
+            D.LeftLabelWidth = std::max(D.LeftLabelWidth, lw);
+            if (i > 0 && i < div)
+                gridLine(p, gridColor(D.BlackBackground), r.left, y, r.right, y);
+        } else {
+            const int lw = textOut(p, r.right + 4, y - 10, label, Align::Left, Qt::black);
+            D.RightLabelWidth = std::max(D.RightLabelWidth, lw);
+        }
+    }
+}
+
+void OnlineRenderer::DrawLabels(QImage& image, int index, bool namesForced, bool withTitles, bool shiftHeld)
+{
+    QPainter p(&image);
+    D.LegendIndex = index;
+    const bool namesMode = namesForced || withTitles || (!shiftHeld && !D.NamesShown);
+    const PxRect& r = D.PlotRect;
+    const int ph = r.height();
+
+    if (withTitles) {
+        p.setFont(titleFont());
+        const struct {
+            const std::string& text;
+            int x;
+        } titles[2] = {{S.LeftTitle, r.left - D.LeftLabelWidth - 30}, {S.RightTitle, r.right + D.RightLabelWidth + 10}};
+        for (const auto& t : titles) {
+            const QString s = QString::fromLatin1(t.text.data(), qsizetype(t.text.size()));
+            const QFontMetrics m(p.font());
+            const int w = m.horizontalAdvance(s);
+            const int y = r.bottom - (ph - w) / 2;
+            p.save();
+            // Reading upwards: the text's top lies at x, its start at y.
+            p.translate(t.x, y);
+            p.rotate(-90);
+            p.fillRect(0, 0, w, m.height(), TextGrey);
+            p.setPen(Qt::black);
+            p.drawText(0, m.ascent(), s);
+            p.restore();
+        }
+    }
+
+    p.setFont(labelFont());
+    const int top = D.client.top;
+    for (int a = 0; a < 2; ++a) {
+        const TPlotAxis& axisC = S.Axes[std::size_t(a)];
+        TPlotAxis& axis = S.Axes[std::size_t(a)];
+        const int firstColumn = a == 0 ? r.left : r.right - 200;
+        const int secondColumn = a == 0 ? r.left + 100 : r.right - 100;
+        textOut(p, firstColumn, top, a == 0 ? S.LeftTitle : S.RightTitle, Align::Left, Qt::black);
+        int y = top + 20;
+        for (int c = 0; c < axisC.CurveCount; ++c) {
+            const int x = c >= 5 ? secondColumn : firstColumn;
+            const QColor color = axis.Visible[std::size_t(c)] ? toQColor(curveColor(axis.Color[std::size_t(c)]))
+                                                               : HiddenGrey;
+            if (namesMode) {
+                if (a == 0)
+                    D.NamesShown = true;
+                p.setPen(QPen(toQColor(curveColor(axis.Color[std::size_t(c)])), 1));
+                p.drawLine(x, y + 8, x + 15, y + 8);
+                const std::string text = axis.Names[std::size_t(c)] + std::string(13, ' ');
+                const int w = textOut(p, x + 20, y, text, Align::Left, color);
+                axis.LegendRects[std::size_t(c)] = PxRect{x, y, x + w, y + 19};
+            } else if (shiftHeld) {
+                if (a == 0)
+                    D.NamesShown = false;
+                const std::vector<double>& d = axis.Data[std::size_t(c)];
+                const double v = index >= 1 && index < int(d.size()) ? d[std::size_t(index)] : 0.0;
+                const std::string text = FormatValue(ChooseValueFormat(v, 4), v) + std::string(a == 0 ? 12 : 14, ' ');
+                textOut(p, x + 20, y, text, Align::Left, color);
+            }
+            y += 16;
+            if (c == 4)
+                y = top + 20;
+        }
+    }
+}
+
+void OnlineRenderer::DrawTime(QImage& image, int index, double time)
+{
+    if (index != 0)
+        time = S.pointTime(index);
+    QPainter p(&image);
+    p.setFont(labelFont());
+    const PxRect& r = D.PlotRect;
+    const int x = roundToInt((r.left + r.right) * 0.5 - 75);
+    textOut(p, x, r.bottom + 25, simulationTimeText(time), Align::Left, toQColor(ColorOf(2)));
+}
+
+// ---- zoom window ---------------------------------------------------------
+
+PxRect zoomRectOf(const PxRect& client)
+{
+    return PxRect{client.left + 100 + 30, client.top + 50, client.right - 100 + 30, client.bottom - 50};
+}
+
+namespace {
+
+void drawZoomAxeX(QPainter& p, const PxRect& r, const ZoomSnapshot& z)
+{
+    const int div = z.XDivisions;
+    const QColor ticks = tickColor(z.blackBackground);
+    const int w = r.width();
+    if (div >= 1) {
+        p.setPen(QPen(ticks, 1));
+        for (int b = 1; b <= div * 4; ++b) {
+            if (b % 4 == 0)
+                continue;
+            const int x = r.left + roundToInt(double(b) * w / div / 4);
+            p.drawLine(x, r.bottom - 1, x, r.bottom - 3);
+        }
+        const double lo = z.range.xmin, hi = z.range.xmax;
+        const TValueFormat fmt = ChooseAxisFormat(hi, (hi - lo) / div);
+        p.setFont(labelFont());
+        int lastRight = -999;
+        for (int i = 0; i <= div; ++i) {
+            const int x = r.left + roundToInt(double(i) * w / div);
+            const std::string label = FormatValue(fmt, lo + (hi - lo) * i / div);
+            const int lw = textWidth(p, QString::fromLatin1(label.c_str()));
+            if (x - lw / 2 > lastRight) {
+                textOut(p, x, r.bottom + 5, label, Align::Center, Qt::black);
+                lastRight = x + lw / 2;
+            }
+            if (i > 0 && i < div)
+                gridLine(p, gridColor(z.blackBackground), x, r.top, x, r.bottom);
+        }
+    }
+    p.setFont(labelFont());
+    textOut(p, 1, 1, "<--Axis", Align::Left, Qt::black);
+    int y = 20;
+    for (int a = 0; a < 2; ++a) {
+        if (a == 1) {
+            textOut(p, 1, y, "Axis-->", Align::Left, Qt::black);
+            y += 15;
+        }
+        for (const ZoomCurve& c : z.axes[std::size_t(a)].curves) {
+            textOut(p, 1, y, c.name, Align::Left, toQColor(curveColor(c.color)));
+            y += 15;
+        }
+    }
+}
+
+void drawZoomAxeY(QPainter& p, const PxRect& r, const ZoomSnapshot& z, int a)
+{
+    const ZoomAxis& axis = z.axes[std::size_t(a)];
+    const int div = axis.Divisions;
+    if (div < 1)
+        return;
+    const int h = r.height();
+    p.setPen(QPen(tickColor(z.blackBackground), 1));
+    for (int b = 1; b <= div * 4; ++b) {
+        if (b % 4 == 0)
+            continue;
+        const int y = r.top + roundToInt(double(b) * h / div / 4);
+        if (a == 0)
+            p.drawLine(r.left, y, r.left + 2, y);
+        else
+            p.drawLine(r.right - 1, y, r.right - 3, y);
+    }
+    const TValueFormat fmt = ChooseAxisFormat(axis.ZoomMax, (axis.ZoomMax - axis.ZoomMin) / div);
+    p.setFont(labelFont());
+    for (int i = 0; i <= div; ++i) {
+        const int y = r.bottom - roundToInt(double(i) * h / div);
+        const std::string label = FormatValue(fmt, axis.ZoomMin + (axis.ZoomMax - axis.ZoomMin) * i / div);
+        if (a == 0) {
+            textOut(p, r.left - 4, y - 10, label, Align::Right, Qt::black);
+            if (i > 0 && i < div)
+                gridLine(p, gridColor(z.blackBackground), r.left, y, r.right, y);
+        } else {
+            textOut(p, r.right + 4, y - 10, label, Align::Left, Qt::black);
+        }
+    }
+}
+
+} // namespace
+
+void drawZoom(QImage& image, const ZoomSnapshot& z)
+{
+    QPainter p(&image);
+    p.fillRect(image.rect(), TextGrey);
+    const PxRect client{0, 0, image.width(), image.height()};
+    const PxRect r = zoomRectOf(client);
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    p.fillRect(r.left, r.top, r.width(), r.height(), z.blackBackground ? Qt::black : Qt::white);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRect(r.left, r.top, r.width() - 1, r.height() - 1);
+    drawZoomAxeX(p, r, z);
+    drawZoomAxeY(p, r, z, 0);
+    drawZoomAxeY(p, r, z, 1);
+
+    p.setClipRect(r.left, r.top, r.width(), r.height());
+    const int span = z.range.last - z.range.first;
+    if (span < 1)
+        return;
+    const int w = r.width();
+    // The curves start at the band's first point, as its time axis does.
+    auto xOf = [&](int j) { return r.left + int(std::trunc(double(j) / span * w)); };
+    for (const ZoomAxis& axis : z.axes) {
+        for (const ZoomCurve& c : axis.curves) {
+            p.setPen(QPen(toQColor(curveColor(c.color)), 1));
+            for (std::size_t j = 1; j < c.values.size(); ++j) {
+                const double v0 = c.values[j - 1];
+                if (!(v0 >= axis.YMin && v0 <= axis.YMax))
+                    continue;
+                const std::optional<int> y0 = valueY(r, v0, axis.ZoomMin, axis.ZoomMax);
+                const std::optional<int> y1 = valueY(r, c.values[j], axis.ZoomMin, axis.ZoomMax);
+                if (y0 && y1)
+                    p.drawLine(xOf(int(j) - 1), *y0, xOf(int(j)), *y1);
+            }
+        }
+    }
+}
+
+} // namespace runhost

@@ -1,0 +1,418 @@
+#include "runhost/onlinewindow.h"
+
+#include "platform/ui/dialogs.h"
+#include "runhost/aboutbox.h"
+#include "runhost/errorbox.h"
+#include "runhost/prog32.h"
+#include "runhost/zoomwindow.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace runhost {
+
+using mvx::ui::MsgType;
+
+// ---- canvas --------------------------------------------------------------
+
+TOnlineCanvas::TOnlineCanvas(TOnlineWindow& window) : QWidget(&window), W(window)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TOnlineCanvas::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    W.paintClient(p);
+}
+
+void TOnlineCanvas::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    W.clientResized(size());
+}
+
+void TOnlineCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    W.mouseMove(p.x(), p.y(), event->modifiers() == Qt::ShiftModifier && event->buttons() == Qt::NoButton);
+}
+
+void TOnlineCanvas::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        W.leftDown(p.x(), p.y());
+    else if (event->button() == Qt::RightButton)
+        W.rightDown();
+}
+
+void TOnlineCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        W.leftUp(p.x(), p.y());
+}
+
+// ---- window --------------------------------------------------------------
+
+TOnlineWindow::TOnlineWindow(Kernel& kernel, TZoomWindow& zoom, TAboutBox& about)
+    : K(kernel), ZoomWindow(zoom), AboutBox(about)
+{
+    setWindowTitle(QStringLiteral("OnlineWindow"));
+    Canvas = new TOnlineCanvas(*this);
+    setCentralWidget(Canvas);
+    buildMenus();
+    QSize client(790, 525);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        client = screen->geometry().size() - QSize(10, 75);
+    move(0, 0);
+    resize(client.width(), client.height() + menuBar()->sizeHint().height());
+}
+
+void TOnlineWindow::buildMenus()
+{
+    QMenu* calc = menuBar()->addMenu(QStringLiteral("Calculations"));
+    Start1 = calc->addAction(QStringLiteral("&Resume MORVEX"));
+    Start1->setShortcut(Qt::Key_F8);
+    Stop1 = calc->addAction(QStringLiteral("&Stop"));
+    Stop1->setShortcut(Qt::Key_F7);
+    calc->addSeparator();
+    Exit1 = calc->addAction(QStringLiteral("E&xit"));
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    connect(Start1, &QAction::triggered, this, [this] { Start1Click(); });
+    connect(Stop1, &QAction::triggered, this, [this] { Stop1Click(); });
+    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+    connect(calc, &QMenu::aboutToShow, this, [this] { ControlClick(); });
+    // The keys act through these items whatever the menu showed last; the
+    // handlers themselves refuse what does not fit the run's state.
+    connect(calc, &QMenu::aboutToHide, this, [this] {
+        Start1->setEnabled(true);
+        Stop1->setEnabled(true);
+    });
+
+    QMenu* background = menuBar()->addMenu(QStringLiteral("Background"));
+    auto* group = new QActionGroup(this);
+    Black1 = background->addAction(QStringLiteral("Black"));
+    White1 = background->addAction(QStringLiteral("White"));
+    for (QAction* a : {Black1, White1}) {
+        a->setCheckable(true);
+        group->addAction(a);
+    }
+    Black1->setChecked(true);
+    connect(Black1, &QAction::triggered, this, [this] { Black1Click(); });
+    connect(White1, &QAction::triggered, this, [this] { White1Click(); });
+
+    About1 = menuBar()->addAction(QStringLiteral("About"));
+    About1->setShortcut(Qt::Key_F1);
+    connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+}
+
+double TOnlineWindow::simTime() const
+{
+    return mvx::decodeReal6(K.run.SimTime);
+}
+
+void TOnlineWindow::InitMorvex()
+{
+    RunState& run = K.run;
+    run.StepNo = 1;
+    run.StopFlag = false;
+    DrawnWidth = 0;
+    const KernelBuffers& b = K.buffers;
+    State.InitMorvex({b.InfoBuf.data(), b.ValuesBuf.data(), b.NamesBuf.data(), b.TitlesBuf.data()}, run.NumSteps);
+    fullRepaint();
+}
+
+void TOnlineWindow::clientResized(QSize size)
+{
+    Image = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    Draw.client = PxRect{0, 0, size.width(), size.height()};
+    fullRepaint();
+}
+
+void TOnlineWindow::fullRepaint()
+{
+    if (Image.isNull())
+        return;
+    Renderer.fullRepaint(Image, simTime());
+    Canvas->update();
+}
+
+void TOnlineWindow::paintClient(QPainter& p)
+{
+    p.drawImage(0, 0, Image);
+    const QColor overlay = Draw.BlackBackground ? Qt::white : Qt::black;
+    if (Banding) {
+        p.setPen(QPen(overlay, 1, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(QPoint(PressPoint.x, PressPoint.y), QPoint(LastPoint.x, LastPoint.y)).normalized());
+    }
+    if (ReadoutActive) {
+        p.setPen(QPen(overlay, 1));
+        p.drawLine(LastPoint.x, Draw.PlotRect.top, LastPoint.x, Draw.PlotRect.bottom - 1);
+    }
+}
+
+void TOnlineWindow::turnPage()
+{
+    State.turnPage();
+    K.run.StepNo = 1;
+    fullRepaint();
+}
+
+bool TOnlineWindow::runSteps()
+{
+    RunState& run = K.run;
+    const std::int32_t full = State.paging.StepsPerPage + 1;
+    std::int64_t lastPump = 0;
+    bool pumped = false;
+    for (std::int32_t i = State.NextStep - 1; i <= run.NumSteps; ++i) {
+        // A page left full by a pause is turned before its next step.
+        if (run.StepNo == full && i != run.NumSteps)
+            turnPage();
+        if (!pumped || coarseTickCount() - lastPump >= PumpIntervalMs) {
+            QCoreApplication::processEvents();
+            pumped = true;
+            lastPump = coarseTickCount();
+            if (run.StopFlag || QuitCode)
+                return false;
+        }
+        ++run.StepNo;
+        const std::int32_t status = K.call(1);
+        if (status != 0 && ReportRunError(this, status)) {
+            endHost(1);
+            return false;
+        }
+        run.SimTime = mvx::encodeReal6(simTime() + mvx::decodeReal6(run.SimStep)).bytes;
+        ++State.NextStep;
+        if ((std::int64_t(i) + 1) % State.paging.Decimation == 0 && State.addPoint(K.buffers.ValuesBuf.data())) {
+            DrawnWidth = Renderer.drawNewPoint(Image) - Draw.PlotRect.left;
+            Renderer.DrawTime(Image, 0, simTime());
+        }
+        Renderer.DrawLabels(Image, State.PointCount, false, false, ShiftHeld);
+        Canvas->update();
+        if (run.StepNo == full && i != run.NumSteps - 1 && i != run.NumSteps) {
+            if (State.PausePerPage && run.AskUser) {
+                const int answer = showCaptionedBox("MORVEX", "Continue calculations?", MsgType::Confirmation,
+                                                    mvx::ui::mbYes | mvx::ui::mbNo, this);
+                if (QuitCode)
+                    return false;
+                if (answer != mvx::ui::mrYes) {
+                    run.StopFlag = true;
+                    return false;
+                }
+            }
+            turnPage();
+        }
+    }
+    return true;
+}
+
+void TOnlineWindow::Start1Click()
+{
+    if (Running || QuitCode)
+        return;
+    Running = true;
+    K.run.StopFlag = false;
+    const bool done = runSteps();
+    Running = false;
+    if (done && !QuitCode)
+        finishRun();
+}
+
+void TOnlineWindow::finishRun()
+{
+    RunState& run = K.run;
+    run.StepNo = State.paging.StepsPerPage + 1;
+    run.FinishedFlag = true;
+    run.StopFlag = true;
+    if (!run.AskUser) {
+        endHost(0);
+        return;
+    }
+    Canvas->repaint();
+    const int answer = showCaptionedBox("MORVEX", "Calculations completed!   Exit Online Printer?",
+                                        MsgType::Information, mvx::ui::mbYes | mvx::ui::mbNo, this);
+    if (answer == mvx::ui::mrYes)
+        endHost(0);
+}
+
+void TOnlineWindow::Stop1Click()
+{
+    K.run.StopFlag = true;
+}
+
+void TOnlineWindow::Exit1Click()
+{
+    endHost(0);
+}
+
+void TOnlineWindow::endHost(int code)
+{
+    if (!QuitCode)
+        QuitCode = code;
+    K.run.StopFlag = true;
+    ZoomWindow.hide();
+    hide();
+    QCoreApplication::exit(*QuitCode);
+}
+
+void TOnlineWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing the window during a run or after it is Exit.
+    if (!QuitCode)
+        endHost(0);
+    event->accept();
+}
+
+void TOnlineWindow::About1Click()
+{
+    if (!K.run.StopFlag) {
+        Stop1Click();
+        return;
+    }
+    mvx::ui::execModal(AboutBox);
+}
+
+void TOnlineWindow::ControlClick()
+{
+    const RunState& run = K.run;
+    Stop1->setEnabled(!run.StopFlag);
+    Start1->setEnabled(run.StopFlag && !run.FinishedFlag);
+}
+
+void TOnlineWindow::Black1Click()
+{
+    Draw.BlackBackground = true;
+    Black1->setChecked(true);
+    fullRepaint();
+}
+
+void TOnlineWindow::White1Click()
+{
+    Draw.BlackBackground = false;
+    White1->setChecked(true);
+    fullRepaint();
+}
+
+// ---- mouse and keys ------------------------------------------------------
+
+void TOnlineWindow::mouseMove(int x, int y, bool shiftAlone)
+{
+    ActiveZone = hotZoneAt(Draw.HotRects, x, y);
+    if (ActiveZone != 0) {
+        Canvas->setCursor(Qt::SizeVerCursor);
+        return;
+    }
+    if (Banding) {
+        LastPoint = {x, y};
+        Canvas->setCursor(Qt::SizeAllCursor);
+        Canvas->update();
+        return;
+    }
+    Canvas->unsetCursor();
+    if (!shiftAlone && ReadoutActive) {
+        ReadoutActive = false;
+        Renderer.DrawLabels(Image, 1, true, true, false);
+        Canvas->update();
+    } else if (shiftAlone && Draw.PlotRect.contains(x, y)) {
+        const int k = readoutIndex(State.XPos, State.PointCount, Draw.PlotRect, x);
+        Renderer.DrawLabels(Image, k, false, false, true);
+        Renderer.DrawTime(Image, k, 0);
+        LastPoint = {x, y};
+        ReadoutActive = true;
+        Canvas->update();
+    }
+}
+
+void TOnlineWindow::leftDown(int x, int y)
+{
+    if (ReadoutActive)
+        return;
+    PressPoint = LastPoint = {x, y};
+    for (TPlotAxis& axis : State.Axes) {
+        for (int c = 0; c < axis.CurveCount; ++c) {
+            if (axis.LegendRects[std::size_t(c)].contains(x, y)) {
+                axis.Visible[std::size_t(c)] = !axis.Visible[std::size_t(c)];
+                fullRepaint();
+                return;
+            }
+        }
+    }
+    if (K.run.StopFlag && !Banding && Draw.PlotRect.contains(x, y))
+        Banding = true;
+    if (ActiveZone != 0 && growAxis(State.Axes[ActiveZone <= 2 ? 0 : 1], ActiveZone % 2 == 1))
+        fullRepaint();
+}
+
+void TOnlineWindow::rightDown()
+{
+    if (ReadoutActive)
+        return;
+    if (ActiveZone != 0 && shrinkAxis(State.Axes[ActiveZone <= 2 ? 0 : 1], ActiveZone % 2 == 1))
+        fullRepaint();
+}
+
+void TOnlineWindow::leftUp(int x, int y)
+{
+    if (ReadoutActive || !Banding)
+        return;
+    Banding = false;
+    ReleasePoint = {x, y};
+    Canvas->unsetCursor();
+    Canvas->update();
+    const BandZoom z = bandZoom(State, Draw.PlotRect, PressPoint, ReleasePoint, DrawnWidth);
+    if (z.result == BandResult::Zoom)
+        Zoom(z.range);
+    else if (z.result == BandResult::TooSmall)
+        mvx::ui::messageDlg("Can't zoom, Please choose a larger area!", MsgType::Information, mvx::ui::mbOK, this);
+}
+
+void TOnlineWindow::Zoom(const ZoomRange& range)
+{
+    for (int a = 0; a < 2; ++a) {
+        State.Axes[std::size_t(a)].ZoomMin = range.ymin[std::size_t(a)];
+        State.Axes[std::size_t(a)].ZoomMax = range.ymax[std::size_t(a)];
+    }
+    ZoomWindow.showZoom(takeZoomSnapshot(State, range, Draw.BlackBackground));
+}
+
+void TOnlineWindow::shiftDown()
+{
+    ShiftHeld = true;
+    if (!ReadoutActive) {
+        Renderer.DrawLabels(Image, Draw.LegendIndex, false, false, true);
+        Canvas->update();
+    }
+}
+
+void TOnlineWindow::shiftUp()
+{
+    ShiftHeld = false;
+}
+
+void TOnlineWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Shift && !event->isAutoRepeat())
+        shiftDown();
+    QMainWindow::keyPressEvent(event);
+}
+
+void TOnlineWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Shift && !event->isAutoRepeat())
+        shiftUp();
+    QMainWindow::keyReleaseEvent(event);
+}
+
+} // namespace runhost

@@ -1,0 +1,422 @@
+// The online window in-process, with a kernel function of the test's own:
+// the paged run loop, its questions and ends, the backing image's pixels,
+// the legend, the axis ends and the zoom.
+#include "platform/core/filenames.h"
+#include "platform/core/reals.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogscript.h"
+#include "runhost/aboutbox.h"
+#include "runhost/onlinewindow.h"
+#include "runhost/zoomwindow.h"
+#include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using namespace runhost;
+namespace script = mvx::ui::script;
+
+namespace {
+
+// Curve 1 of the left axis is `left(step)`; curve 1 of the right axis
+// `right(step)`; the step of the first call is 0.
+struct Fake {
+    double info[20] = {};
+    int steps = 0;
+    int failAt = 0;
+    std::function<double(int)> left = [](int) { return 50.0; };
+    std::function<double(int)> right = [](int) { return 0.0; };
+    std::function<void(int)> onStep;
+};
+Fake fake;
+
+void fillValues(double* values, int step)
+{
+    const int leftCount = int(fake.info[5]);
+    for (int i = 0; i < 20; ++i)
+        values[i] = 0;
+    for (int i = 0; i < leftCount; ++i)
+        values[i] = fake.left(step) + i;
+    for (int i = leftCount; i < 20; ++i)
+        values[i] = fake.right(step);
+}
+
+void fakeMorvex(std::int32_t* status, double* info, double* values, char* names, char* titles, char*)
+{
+    if (*status == 0) {
+        std::copy(std::begin(fake.info), std::end(fake.info), info);
+        for (int i = 0; i < 20; ++i) {
+            char name[9];
+            std::snprintf(name, sizeof name, "V%-7d", i + 1);
+            std::memcpy(names + i * 8, name, 8);
+        }
+        std::memset(titles, ' ', 100);
+        std::memcpy(titles, "Left", 4);
+        std::memcpy(titles + 50, "Right", 5);
+        fillValues(values, 0);
+        return;
+    }
+    ++fake.steps;
+    fillValues(values, fake.steps);
+    if (fake.onStep)
+        fake.onStep(fake.steps);
+    *status = fake.steps == fake.failAt ? 6 : 0;
+}
+
+class OnlineRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake = Fake{};
+        kernel.entry = fakeMorvex;
+        previousDir = mvx::currentDir();
+        mvx::setCurrentDir(dir.path());
+    }
+    void TearDown() override { mvx::setCurrentDir(previousDir); }
+
+    // A run from 0 to stop in steps of 1 with left and right curves on
+    // axes 0..100 and -1..1.
+    void describe(double stop, int left, int right, double pages = 1, bool pause = false)
+    {
+        fake.info[0] = 0;
+        fake.info[1] = stop;
+        fake.info[2] = 1;
+        fake.info[5] = left;
+        fake.info[6] = right;
+        fake.info[7] = 0;
+        fake.info[8] = 100;
+        fake.info[9] = -1;
+        fake.info[10] = 1;
+        fake.info[14] = pages;
+        fake.info[15] = 5;
+        fake.info[16] = pause ? 1 : 0;
+        const InitResult r = InitKernel(kernel);
+        ASSERT_EQ(r.status, 0);
+        ASSERT_TRUE(kernel.run.OnlinePlot);
+        window = std::make_unique<TOnlineWindow>(kernel, zoom, about);
+        window->resize(800, 600 + 30);
+        window->InitMorvex();
+        window->show();
+        window->PumpIntervalMs = 0;
+    }
+
+    // Runs to the end and answers No to the end question: the window stays.
+    void runAndStay()
+    {
+        script::push(script::Answer::message(mvx::ui::mrNo));
+        window->Start1Click();
+        ASSERT_FALSE(window->quitCode());
+        ASSERT_TRUE(kernel.run.FinishedFlag);
+    }
+
+    QRgb pixel(int x, int y) const { return window->image().pixel(x, y); }
+    const PxRect& plotRect() const { return window->drawing().PlotRect; }
+    int yOf(double v) const { return *valueY(plotRect(), v, 0, 100); }
+
+    TempDir dir;
+    std::string previousDir;
+    Kernel kernel;
+    TZoomWindow zoom;
+    TAboutBox about;
+    std::unique_ptr<TOnlineWindow> window;
+};
+
+const std::string endQuestion = "Calculations completed!   Exit Online Printer?";
+
+} // namespace
+
+TEST_F(OnlineRun, UnattendedRunEndsAfterTheLastStep)
+{
+    kernel.run.AskUser = false;
+    describe(9, 1, 0);
+    window->Start1Click();
+    EXPECT_EQ(fake.steps, 10);
+    EXPECT_EQ(window->quitCode(), 0);
+    EXPECT_TRUE(script::shown().empty());
+    EXPECT_TRUE(kernel.run.FinishedFlag);
+}
+
+TEST_F(OnlineRun, EndQuestionAnswers)
+{
+    const struct {
+        int answer;
+        std::optional<int> code;
+    } cases[] = {{mvx::ui::mrYes, 0}, {mvx::ui::mrNo, std::nullopt}};
+    for (const auto& c : cases) {
+        script::begin();
+        fake = Fake{};
+        kernel = Kernel{};
+        kernel.entry = fakeMorvex;
+        describe(9, 1, 0);
+        script::push(script::Answer::message(c.answer));
+        window->Start1Click();
+        EXPECT_EQ(fake.steps, 10);
+        ASSERT_EQ(script::shown().size(), 1u);
+        EXPECT_EQ(script::shown()[0].caption, "MORVEX");
+        EXPECT_EQ(script::shown()[0].text, endQuestion);
+        EXPECT_EQ(window->quitCode(), c.code);
+    }
+    // After No the window stays finished; Resume runs no step and only asks
+    // again.
+    script::push(script::Answer::message(mvx::ui::mrYes));
+    window->Start1Click();
+    EXPECT_EQ(fake.steps, 10);
+    EXPECT_EQ(script::shown().size(), 2u);
+    EXPECT_EQ(window->quitCode(), 0);
+}
+
+TEST_F(OnlineRun, PageEndQuestionStopsAndResumeTurnsThePage)
+{
+    // 21 steps on 2 pages of 10: the question comes after step 10.
+    describe(20, 1, 0, 2, true);
+    ASSERT_EQ(window->plot().paging.StepsPerPage, 10);
+    script::push(script::Answer::message(mvx::ui::mrNo));
+    window->Start1Click();
+    EXPECT_EQ(fake.steps, 10);
+    EXPECT_TRUE(kernel.run.StopFlag);
+    EXPECT_FALSE(window->quitCode());
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, "Continue calculations?");
+    EXPECT_EQ(script::shown()[0].caption, "MORVEX");
+    // The full page stays on the screen.
+    EXPECT_EQ(window->plot().PageNo, 1);
+    EXPECT_EQ(window->plot().PointCount, 11);
+
+    // Resume turns the page before the next step; the last page takes the
+    // step left over, so no further question comes before the end one.
+    script::push(script::Answer::message(mvx::ui::mrYes));
+    window->Start1Click();
+    EXPECT_EQ(fake.steps, 21);
+    EXPECT_EQ(window->plot().PageNo, 2);
+    EXPECT_EQ(window->plot().PointCount, 12);
+    EXPECT_EQ(script::shown().back().text, endQuestion);
+    EXPECT_EQ(window->quitCode(), 0);
+}
+
+TEST_F(OnlineRun, StopAndResumeLoseNoStep)
+{
+    describe(99, 1, 0);
+    fake.left = [](int step) { return step; };
+    fake.onStep = [&](int step) {
+        if (step == 37)
+            QMetaObject::invokeMethod(window->Stop1, "trigger", Qt::QueuedConnection);
+    };
+    window->Start1Click();
+    EXPECT_EQ(fake.steps, 37);
+    EXPECT_FALSE(window->running());
+    EXPECT_EQ(window->plot().NextStep, 39);
+    fake.onStep = {};
+    script::push(script::Answer::message(mvx::ui::mrYes));
+    window->Start1Click();
+    EXPECT_EQ(fake.steps, 100);
+    EXPECT_EQ(window->plot().PointCount, 101);
+    // Point k holds the value after step k - 1.
+    EXPECT_DOUBLE_EQ(window->plot().Axes[0].Data[0][38], 37.0);
+    EXPECT_DOUBLE_EQ(window->plot().Axes[0].Data[0][39], 38.0);
+}
+
+TEST_F(OnlineRun, ResumeDuringTheRunIsRefused)
+{
+    kernel.run.AskUser = false;
+    describe(49, 1, 0);
+    fake.onStep = [&](int step) {
+        if (step == 5)
+            QMetaObject::invokeMethod(window->Start1, "trigger", Qt::QueuedConnection);
+    };
+    window->Start1Click();
+    // A second loop inside the first would call the kernel past the end.
+    EXPECT_EQ(fake.steps, 50);
+    EXPECT_EQ(window->quitCode(), 0);
+}
+
+TEST_F(OnlineRun, FiveThousandStepsFitTheirPage)
+{
+    kernel.run.AskUser = false;
+    describe(4999, 2, 1);
+    fake.left = [](int step) { return step % 100; };
+    window->Start1Click();
+    EXPECT_EQ(fake.steps, 5000);
+    const PlotState& s = window->plot();
+    EXPECT_EQ(s.paging.Decimation, 5);
+    // Points at loop counters 4, 9, ... 4999 after the first one.
+    EXPECT_EQ(s.PointCount, 1001);
+    EXPECT_DOUBLE_EQ(s.Axes[0].Data[0][2], 4);
+    EXPECT_DOUBLE_EQ(s.Axes[0].Data[1][1001], 4999 % 100 + 1);
+}
+
+TEST_F(OnlineRun, KernelErrorEndsWithCodeOne)
+{
+    describe(20, 1, 0);
+    fake.failAt = 7;
+    script::push(script::Answer::message(mvx::ui::mrOk));
+    window->Start1Click();
+    EXPECT_EQ(fake.steps, 7);
+    EXPECT_EQ(window->quitCode(), 1);
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].caption, "MORVEX ERROR # 6");
+}
+
+TEST_F(OnlineRun, ClosingTheWindowDuringTheRunIsExit)
+{
+    describe(99, 1, 0);
+    fake.onStep = [&](int step) {
+        if (step == 3)
+            QMetaObject::invokeMethod(window.get(), "close", Qt::QueuedConnection);
+    };
+    window->Start1Click();
+    EXPECT_EQ(fake.steps, 3);
+    EXPECT_EQ(window->quitCode(), 0);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(OnlineRun, CurvePixelsOnBothBackgrounds)
+{
+    // Left curve 1 at 50 (red), curve 2 at 51 (blue); right curve at 0.5
+    // on -1..1 (the third colour, magenta).
+    describe(9, 2, 1);
+    fake.right = [](int) { return 0.5; };
+    runAndStay();
+    const PxRect& r = plotRect();
+    const int x = (r.left + r.right) / 2;
+    EXPECT_EQ(QColor(pixel(x, yOf(50))), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(pixel(x, *valueY(r, 0.5, -1, 1))), QColor(255, 0, 255));
+    EXPECT_EQ(QColor(pixel(x, yOf(50) + 3)), QColor(Qt::black));
+    // Outside the plot: the grey of the window and of the label background.
+    EXPECT_EQ(QColor(pixel(r.left - 3, r.bottom - 40)), QColor(192, 192, 192));
+
+    window->White1Click();
+    EXPECT_TRUE(window->White1->isChecked());
+    EXPECT_FALSE(window->Black1->isChecked());
+    EXPECT_EQ(QColor(pixel(x, yOf(50) + 3)), QColor(Qt::white));
+    EXPECT_EQ(QColor(pixel(x, yOf(50))), QColor(255, 0, 0));
+}
+
+TEST_F(OnlineRun, OutOfRangeAndNonNumbersDrawNothing)
+{
+    kernel.run.AskUser = false;
+    describe(9, 1, 0);
+    fake.left = [](int step) { return step < 5 ? 1e300 : std::nan(""); };
+    window->Start1Click();
+    // A full repaint draws from the first point (50) towards the far one.
+    window->White1Click();
+    const PxRect& r = plotRect();
+    int red = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            red += QColor(pixel(x, y)) == QColor(255, 0, 0);
+    EXPECT_GT(red, 0);
+    EXPECT_LE(red, r.height() + 2);
+}
+
+TEST_F(OnlineRun, LegendClickHidesAndShowsTheCurve)
+{
+    describe(9, 2, 0);
+    runAndStay();
+    const PxRect entry = window->plot().Axes[0].LegendRects[0];
+    ASSERT_GT(entry.width(), 20);
+    const int x = (plotRect().left + plotRect().right) / 2;
+    ASSERT_EQ(QColor(pixel(x, yOf(50))), QColor(255, 0, 0));
+
+    window->leftDown(entry.left + 2, entry.top + 8);
+    EXPECT_FALSE(window->plot().Axes[0].Visible[0]);
+    EXPECT_EQ(QColor(pixel(x, yOf(50))), QColor(Qt::black));
+    // The entry stays, in grey.
+    bool grey = false;
+    for (int px = entry.left + 20; px < entry.right && !grey; ++px)
+        for (int py = entry.top; py < entry.top + 15 && !grey; ++py)
+            grey = QColor(pixel(px, py)) == QColor(127, 127, 127);
+    EXPECT_TRUE(grey);
+
+    window->leftDown(entry.left + 2, entry.top + 8);
+    EXPECT_TRUE(window->plot().Axes[0].Visible[0]);
+    EXPECT_EQ(QColor(pixel(x, yOf(50))), QColor(255, 0, 0));
+}
+
+TEST_F(OnlineRun, AxisEndClicksRescale)
+{
+    describe(9, 1, 0);
+    runAndStay();
+    const PxRect r = plotRect();
+    window->mouseMove(r.left, r.top, false);
+    ASSERT_EQ(window->activeZone(), 1);
+    window->leftDown(r.left, r.top);
+    EXPECT_DOUBLE_EQ(window->plot().Axes[0].YMax, 120);
+    EXPECT_EQ(window->plot().Axes[0].Divisions, 6);
+    // The curve at 50 moves down with the new scale.
+    EXPECT_EQ(QColor(pixel((r.left + r.right) / 2, *valueY(r, 50, 0, 120))), QColor(255, 0, 0));
+    window->rightDown();
+    EXPECT_DOUBLE_EQ(window->plot().Axes[0].YMax, 100);
+    EXPECT_EQ(window->plot().Axes[0].Divisions, 5);
+}
+
+TEST_F(OnlineRun, RubberBandOpensTheZoomWindow)
+{
+    describe(100, 1, 1);
+    fake.left = [](int step) { return step; };
+    runAndStay();
+    const PxRect r = plotRect();
+
+    // Too few points: the message, no zoom.
+    script::push(script::Answer::message(mvx::ui::mrOk));
+    window->leftDown(r.left + 100, r.top + 50);
+    EXPECT_TRUE(window->banding());
+    window->leftUp(r.left + 112, r.top + 100);
+    EXPECT_FALSE(window->banding());
+    EXPECT_EQ(script::shown().back().text, "Can't zoom, Please choose a larger area!");
+    EXPECT_EQ(script::shown().back().caption, "Information");
+    EXPECT_FALSE(zoom.isVisible());
+
+    // Points 21 to 61 (x of point k: left + (k - 1) x width / 100), the
+    // left values 20 to 60 over a value band of 0 to 100.
+    const int w = r.width();
+    window->leftDown(r.left + w / 5, r.top + 1);
+    window->mouseMove(r.left + w * 3 / 5, r.bottom - 1, false);
+    window->leftUp(r.left + w * 3 / 5, r.bottom + 5);
+    ASSERT_TRUE(zoom.isVisible());
+    const ZoomSnapshot& z = zoom.snapshot();
+    EXPECT_EQ(z.range.first, 21);
+    EXPECT_EQ(z.range.last, 61);
+    ASSERT_EQ(z.axes[0].curves.size(), 1u);
+    EXPECT_EQ(z.axes[0].curves[0].values.front(), 20);
+    EXPECT_EQ(z.axes[0].curves[0].values.back(), 60);
+    EXPECT_NEAR(z.range.xmin, 20, 1e-6);
+    EXPECT_NEAR(z.range.xmax, 60, 1e-6);
+
+    // The curve runs corner to corner of the zoom window's plot area.
+    const PxRect zr = zoomRectOf({0, 0, zoom.image().width(), zoom.image().height()});
+    const int mid = (zr.left + zr.right) / 2;
+    const int y = *valueY(zr, 40, z.axes[0].ZoomMin, z.axes[0].ZoomMax);
+    bool red = false;
+    for (int dy = -2; dy <= 2 && !red; ++dy)
+        red = QColor(zoom.image().pixel(mid, y + dy)) == QColor(255, 0, 0);
+    EXPECT_TRUE(red);
+
+    // A hidden curve is neither drawn nor listed in a new zoom.
+    window->leftDown(window->plot().Axes[0].LegendRects[0].left + 1, window->plot().Axes[0].LegendRects[0].top + 1);
+    window->leftDown(r.left + w / 5, r.top + 1);
+    window->leftUp(r.left + w * 3 / 5, r.bottom + 5);
+    EXPECT_TRUE(zoom.snapshot().axes[0].curves.empty());
+    EXPECT_EQ(zoom.snapshot().axes[1].curves.size(), 1u);
+}
+
+TEST_F(OnlineRun, ShiftReadoutShowsThePointUnderTheMouse)
+{
+    describe(99, 1, 0);
+    fake.left = [](int step) { return step; };
+    runAndStay();
+    const PxRect r = plotRect();
+    // Point 100 of 99 a page lies at the right edge.
+    window->mouseMove(r.right - 1, r.top + 50, true);
+    EXPECT_TRUE(window->readoutActive());
+    EXPECT_EQ(window->drawing().LegendIndex, 100);
+    EXPECT_FALSE(window->drawing().NamesShown);
+    // Mouse buttons are ignored while the line shows.
+    window->leftDown(r.left + 50, r.top + 50);
+    EXPECT_FALSE(window->banding());
+    window->mouseMove(r.left + 50, r.top + 50, false);
+    EXPECT_FALSE(window->readoutActive());
+    EXPECT_TRUE(window->drawing().NamesShown);
+}
