@@ -25,13 +25,13 @@ namespace {
 
 mvx::ui::FileDialogSpec& EditSaveDialog()
 {
-    static mvx::ui::FileDialogSpec spec = [] {
+    static mvx::ui::FileDialogSpec setup = [] {
         mvx::ui::FileDialogSpec s;
         s.filter = SaveDialogFilter;
         s.overwritePrompt = true;
         return s;
     }();
-    return spec;
+    return setup;
 }
 
 } // namespace

@@ -123,18 +123,18 @@ bool isPattern(const std::string& name)
 // What the original dialogs did after a choice, shared by the real and the
 // scripted dialog.  `selectedFilter` is the 1-based entry the user had
 // selected; when unknown, the first entry that lists the name is taken.
-std::string finishFileChoice(FileDialogSpec& spec, std::string chosen, bool save, int selectedFilter)
+std::string finishFileChoice(FileDialogSpec& setup, std::string chosen, bool save, int selectedFilter)
 {
     if (save)
-        chosen = applyDefaultExt(chosen, spec.defaultExt);
-    spec.fileName = chosen;
+        chosen = applyDefaultExt(chosen, setup.defaultExt);
+    setup.fileName = chosen;
     if (selectedFilter > 0) {
-        spec.filterIndex = selectedFilter;
+        setup.filterIndex = selectedFilter;
     } else {
-        const std::vector<FilterEntry> entries = parseFilter(spec.filter);
+        const std::vector<FilterEntry> entries = parseFilter(setup.filter);
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (filterMatches(entries[i], chosen)) {
-                spec.filterIndex = int(i) + 1;
+                setup.filterIndex = int(i) + 1;
                 break;
             }
     }
@@ -144,17 +144,17 @@ std::string finishFileChoice(FileDialogSpec& spec, std::string chosen, bool save
     return chosen;
 }
 
-Shown fileShown(DialogKind kind, const FileDialogSpec& spec)
+Shown fileShown(DialogKind kind, const FileDialogSpec& setup)
 {
     Shown s;
     s.kind = kind;
-    s.caption = spec.title;
-    s.text = spec.title;
-    s.filter = spec.filter;
-    s.filterIndex = spec.filterIndex;
-    s.fileName = spec.fileName;
-    s.defaultExt = spec.defaultExt;
-    s.initial = spec.initialDir;
+    s.caption = setup.title;
+    s.text = setup.title;
+    s.filter = setup.filter;
+    s.filterIndex = setup.filterIndex;
+    s.fileName = setup.fileName;
+    s.defaultExt = setup.defaultExt;
+    s.initial = setup.initialDir;
     return s;
 }
 
@@ -165,15 +165,15 @@ QString startFolder(const std::string& initialDir)
     return toQt(mvx::resolvePath(initialDir));
 }
 
-std::optional<std::string> runFileDialog(FileDialogSpec& spec, bool save, QWidget* parent)
+std::optional<std::string> runFileDialog(FileDialogSpec& setup, bool save, QWidget* parent)
 {
-    QFileDialog dlg(parent, toQt(spec.title));
+    QFileDialog dlg(parent, toQt(setup.title));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(spec.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (save && !spec.overwritePrompt)
+    dlg.setFileMode(setup.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (save && !setup.overwritePrompt)
         dlg.setOption(QFileDialog::DontConfirmOverwrite);
-    std::string ext = spec.defaultExt;
+    std::string ext = setup.defaultExt;
     if (!ext.empty() && ext.front() == '.')
         ext.erase(0, 1);
     // Qt then appends it before its overwrite question, as the original did.
@@ -181,21 +181,21 @@ std::optional<std::string> runFileDialog(FileDialogSpec& spec, bool save, QWidge
         dlg.setDefaultSuffix(toQt(ext));
 
     QStringList nameFilters;
-    for (const std::string& f : qtNameFilters(parseFilter(spec.filter)))
+    for (const std::string& f : qtNameFilters(parseFilter(setup.filter)))
         nameFilters << toQt(f);
     if (!nameFilters.isEmpty()) {
         dlg.setNameFilters(nameFilters);
-        const int index = spec.filterIndex >= 1 && spec.filterIndex <= nameFilters.size() ? spec.filterIndex : 1;
+        const int index = setup.filterIndex >= 1 && setup.filterIndex <= nameFilters.size() ? setup.filterIndex : 1;
         dlg.selectNameFilter(nameFilters.at(index - 1));
     }
 
     // A name with a folder opens in that folder; a pattern selects nothing.
-    const std::string folder = mvx::folderPart(spec.fileName);
-    const QString start = folder.empty() ? startFolder(spec.initialDir) : toQt(mvx::resolvePath(folder));
+    const std::string folder = mvx::folderPart(setup.fileName);
+    const QString start = folder.empty() ? startFolder(setup.initialDir) : toQt(mvx::resolvePath(folder));
     dlg.setDirectory(start);
-    if (!spec.fileName.empty() && !isPattern(spec.fileName)) {
+    if (!setup.fileName.empty() && !isPattern(setup.fileName)) {
         // The system's upper-cased name selects the file as it is spelt here.
-        const std::string native = mvx::resolvePath(fromQt(start) + "/" + mvx::fileNamePart(spec.fileName));
+        const std::string native = mvx::resolvePath(fromQt(start) + "/" + mvx::fileNamePart(setup.fileName));
         dlg.selectFile(toQt(mvx::fileNamePart(native)));
     }
 
@@ -205,17 +205,17 @@ std::optional<std::string> runFileDialog(FileDialogSpec& spec, bool save, QWidge
     if (files.isEmpty())
         return std::nullopt;
     const int selected = nameFilters.isEmpty() ? 0 : int(nameFilters.indexOf(dlg.selectedNameFilter())) + 1;
-    return finishFileChoice(spec, fromQt(files.first()), save, selected);
+    return finishFileChoice(setup, fromQt(files.first()), save, selected);
 }
 
-std::optional<std::string> fileDialog(FileDialogSpec& spec, bool save, QWidget* parent)
+std::optional<std::string> fileDialog(FileDialogSpec& setup, bool save, QWidget* parent)
 {
     if (!script::active())
-        return runFileDialog(spec, save, parent);
+        return runFileDialog(setup, save, parent);
     Answer a;
-    if (!script::take(fileShown(save ? DialogKind::Save : DialogKind::Open, spec), a) || a.cancel)
+    if (!script::take(fileShown(save ? DialogKind::Save : DialogKind::Open, setup), a) || a.cancel)
         return std::nullopt;
-    return finishFileChoice(spec, a.value, save, 0);
+    return finishFileChoice(setup, a.value, save, 0);
 }
 
 // The scripted directory and input dialogs: the answer's text, or nothing.
@@ -330,14 +330,14 @@ void beep()
     script::recordBeep();
 }
 
-std::optional<std::string> openFileDialog(FileDialogSpec& spec, QWidget* parent)
+std::optional<std::string> openFileDialog(FileDialogSpec& setup, QWidget* parent)
 {
-    return fileDialog(spec, false, parent);
+    return fileDialog(setup, false, parent);
 }
 
-std::optional<std::string> saveFileDialog(FileDialogSpec& spec, QWidget* parent)
+std::optional<std::string> saveFileDialog(FileDialogSpec& setup, QWidget* parent)
 {
-    return fileDialog(spec, true, parent);
+    return fileDialog(setup, true, parent);
 }
 
 std::optional<std::string> selectDirectory(const std::string& caption, const std::string& initial, QWidget* parent)

@@ -56,10 +56,10 @@ struct FileDialogSpec {
 };
 
 // Show an open or save dialog.  On a choice: returns the chosen full name,
-// stores it in spec.fileName, sets spec.filterIndex, and makes the chosen
+// stores it in setup.fileName, sets setup.filterIndex, and makes the chosen
 // file's folder the current directory, as the original dialogs did.
-std::optional<std::string> openFileDialog(FileDialogSpec& spec, QWidget* parent = nullptr);
-std::optional<std::string> saveFileDialog(FileDialogSpec& spec, QWidget* parent = nullptr);
+std::optional<std::string> openFileDialog(FileDialogSpec& setup, QWidget* parent = nullptr);
+std::optional<std::string> saveFileDialog(FileDialogSpec& setup, QWidget* parent = nullptr);
 
 std::optional<std::string> selectDirectory(const std::string& caption, const std::string& initial,
                                            QWidget* parent = nullptr);

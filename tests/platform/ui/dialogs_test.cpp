@@ -384,9 +384,9 @@ TEST(EnvironmentScript, AnswersFromTheFileAndLogsEveryDialog)
                                                 return 1;
                                             if (inputQuery("Name", "Enter\ta name", "") != "hello world")
                                                 return 2;
-                                            FileDialogSpec spec;
-                                            spec.title = "Save as";
-                                            if (saveFileDialog(spec))
+                                            FileDialogSpec setup;
+                                            setup.title = "Save as";
+                                            if (saveFileDialog(setup))
                                                 return 3;
                                             if (selectDirectory("Folder", "") != "/tmp")
                                                 return 4;

@@ -40,26 +40,26 @@ private:
 TEST_F(FileDialogs, ScriptedOpenRecordsTheSetUpAndDoesTheBookkeeping)
 {
     const std::string sub = dir.mkdir("sub");
-    FileDialogSpec spec;
-    spec.title = "Open deck";
-    spec.filter = "Text files|*.TXT|MORVEX files|*.DCK";
-    spec.filterIndex = 1;
-    spec.fileName = "*.DCK";
-    spec.initialDir = dir.path();
-    spec.fileMustExist = true;
+    FileDialogSpec setup;
+    setup.title = "Open deck";
+    setup.filter = "Text files|*.TXT|MORVEX files|*.DCK";
+    setup.filterIndex = 1;
+    setup.fileName = "*.DCK";
+    setup.initialDir = dir.path();
+    setup.fileMustExist = true;
     const std::string chosen = sub + "/EXAMPLE.DCK";
     script::push(script::Answer::file(script::DialogKind::Open, chosen));
 
-    EXPECT_EQ(openFileDialog(spec), chosen);
-    EXPECT_EQ(spec.fileName, chosen);
-    EXPECT_EQ(spec.filterIndex, 2);
+    EXPECT_EQ(openFileDialog(setup), chosen);
+    EXPECT_EQ(setup.fileName, chosen);
+    EXPECT_EQ(setup.filterIndex, 2);
     EXPECT_EQ(cwd(), canonical(sub));
 
     ASSERT_EQ(script::shown().size(), 1u);
     const script::Shown& s = script::shown()[0];
     EXPECT_EQ(s.kind, script::DialogKind::Open);
     EXPECT_EQ(s.caption, "Open deck");
-    EXPECT_EQ(s.filter, spec.filter);
+    EXPECT_EQ(s.filter, setup.filter);
     EXPECT_EQ(s.filterIndex, 1);
     EXPECT_EQ(s.fileName, "*.DCK");
     EXPECT_EQ(s.initial, dir.path());
@@ -89,15 +89,15 @@ TEST_F(FileDialogs, ScriptedSaveAppliesTheDefaultExtensionAndPicksTheFilter)
         SCOPED_TRACE(c.answer);
         fs::current_path(start);
         const std::string prefix = c.inFolder ? dir.path() + "/" : "";
-        FileDialogSpec spec;
-        spec.title = "Save deck as";
-        spec.filter = "Text files|*.TXT|MORVEX files|*.DCK";
-        spec.filterIndex = c.filterIndex;
-        spec.defaultExt = c.defaultExt;
+        FileDialogSpec setup;
+        setup.title = "Save deck as";
+        setup.filter = "Text files|*.TXT|MORVEX files|*.DCK";
+        setup.filterIndex = c.filterIndex;
+        setup.defaultExt = c.defaultExt;
         script::push(script::Answer::file(script::DialogKind::Save, prefix + c.answer));
-        EXPECT_EQ(saveFileDialog(spec), prefix + c.expectedName);
-        EXPECT_EQ(spec.fileName, prefix + c.expectedName);
-        EXPECT_EQ(spec.filterIndex, c.expectedIndex);
+        EXPECT_EQ(saveFileDialog(setup), prefix + c.expectedName);
+        EXPECT_EQ(setup.fileName, prefix + c.expectedName);
+        EXPECT_EQ(setup.filterIndex, c.expectedIndex);
         EXPECT_EQ(cwd(), c.inFolder ? canonical(dir.path()) : start);
         EXPECT_EQ(script::shown().back().defaultExt, c.defaultExt);
     }
@@ -106,10 +106,10 @@ TEST_F(FileDialogs, ScriptedSaveAppliesTheDefaultExtensionAndPicksTheFilter)
 TEST_F(FileDialogs, ScriptedChoiceWithASystemStyleFolderChangesToTheResolvedFolder)
 {
     dir.mkdir("runs");
-    FileDialogSpec spec;
-    spec.filter = "MORVEX files|*.DCK";
+    FileDialogSpec setup;
+    setup.filter = "MORVEX files|*.DCK";
     script::push(script::Answer::file(script::DialogKind::Open, dir.path() + "\\RUNS\\A.DCK"));
-    ASSERT_TRUE(openFileDialog(spec));
+    ASSERT_TRUE(openFileDialog(setup));
     EXPECT_EQ(cwd(), canonical(dir.path() + "/runs"));
 }
 
@@ -117,15 +117,15 @@ TEST_F(FileDialogs, CancelLeavesSpecAndCurrentDirectory)
 {
     const std::string start = cwd();
     for (script::DialogKind kind : {script::DialogKind::Open, script::DialogKind::Save}) {
-        FileDialogSpec spec;
-        spec.filter = "MORVEX files|*.DCK|All files|*.*";
-        spec.filterIndex = 2;
-        spec.fileName = "A.DCK";
+        FileDialogSpec setup;
+        setup.filter = "MORVEX files|*.DCK|All files|*.*";
+        setup.filterIndex = 2;
+        setup.fileName = "A.DCK";
         script::push(script::Answer::cancelled(kind));
-        const auto got = kind == script::DialogKind::Open ? openFileDialog(spec) : saveFileDialog(spec);
+        const auto got = kind == script::DialogKind::Open ? openFileDialog(setup) : saveFileDialog(setup);
         EXPECT_FALSE(got);
-        EXPECT_EQ(spec.fileName, "A.DCK");
-        EXPECT_EQ(spec.filterIndex, 2);
+        EXPECT_EQ(setup.fileName, "A.DCK");
+        EXPECT_EQ(setup.filterIndex, 2);
         EXPECT_EQ(cwd(), start);
     }
 }
@@ -237,13 +237,13 @@ protected:
 
 TEST_F(RealFileDialogs, ListsNamesOfEitherCaseAndChoosesOne)
 {
-    FileDialogSpec spec;
-    spec.title = "Open deck";
-    spec.filter = "MORVEX files|*.DCK|All files|*.*";
-    spec.filterIndex = 1;
-    spec.fileName = "*.DCK";
-    spec.initialDir = dir.path();
-    spec.fileMustExist = true;
+    FileDialogSpec setup;
+    setup.title = "Open deck";
+    setup.filter = "MORVEX files|*.DCK|All files|*.*";
+    setup.filterIndex = 1;
+    setup.fileName = "*.DCK";
+    setup.initialDir = dir.path();
+    setup.fileMustExist = true;
     std::map<std::string, bool> listed;
     QString title, nameFilter;
     onFileDialog([&](QFileDialog& dlg) {
@@ -255,7 +255,7 @@ TEST_F(RealFileDialogs, ListsNamesOfEitherCaseAndChoosesOne)
         typeName(dlg, "example.dck");
         static_cast<QDialog&>(dlg).accept();
     });
-    const auto got = openFileDialog(spec);
+    const auto got = openFileDialog(setup);
 
     EXPECT_EQ(title.toStdString(), "Open deck");
     EXPECT_EQ(nameFilter.toStdString(), "MORVEX files (*.[dD][cC][kK])");
@@ -264,18 +264,18 @@ TEST_F(RealFileDialogs, ListsNamesOfEitherCaseAndChoosesOne)
     EXPECT_FALSE(listed.count("other.txt") && listed["other.txt"]) << "other.txt is listed";
     ASSERT_TRUE(got);
     EXPECT_EQ(canonical(*got), canonical(dir.file("example.dck")));
-    EXPECT_EQ(spec.fileName, *got);
-    EXPECT_EQ(spec.filterIndex, 1);
+    EXPECT_EQ(setup.fileName, *got);
+    EXPECT_EQ(setup.filterIndex, 1);
     EXPECT_EQ(cwd(), canonical(dir.path()));
 }
 
 TEST_F(RealFileDialogs, FilterChosenInTheDialogBecomesTheFilterIndex)
 {
-    FileDialogSpec spec;
-    spec.filter = "MORVEX files|*.DCK|All files|*.*";
-    spec.filterIndex = 1;
-    spec.fileName = dir.file("upper.dck");   // its folder wins over initialDir
-    spec.initialDir = "/";
+    FileDialogSpec setup;
+    setup.filter = "MORVEX files|*.DCK|All files|*.*";
+    setup.filterIndex = 1;
+    setup.fileName = dir.file("upper.dck");   // its folder wins over initialDir
+    setup.initialDir = "/";
     QString directory, typedName;
     onFileDialog([&](QFileDialog& dlg) {
         directory = dlg.directory().absolutePath();
@@ -284,22 +284,22 @@ TEST_F(RealFileDialogs, FilterChosenInTheDialogBecomesTheFilterIndex)
         typeName(dlg, "other.txt");
         static_cast<QDialog&>(dlg).accept();
     });
-    const auto got = openFileDialog(spec);
+    const auto got = openFileDialog(setup);
     EXPECT_EQ(fs::canonical(directory.toStdString()), fs::canonical(dir.path()));
     EXPECT_EQ(fs::path(typedName.toStdString()).filename(), "UPPER.DCK");
     ASSERT_TRUE(got);
     EXPECT_EQ(fs::path(*got).filename(), "other.txt");
-    EXPECT_EQ(spec.filterIndex, 2);
+    EXPECT_EQ(setup.filterIndex, 2);
 }
 
 TEST_F(RealFileDialogs, SaveAppendsTheDefaultExtensionBeforeAskingToOverwrite)
 {
     dir.write("EXISTING.DCK", "x");
-    FileDialogSpec spec;
-    spec.filter = "MORVEX files|*.DCK";
-    spec.defaultExt = "DCK";
-    spec.initialDir = dir.path();
-    spec.overwritePrompt = true;
+    FileDialogSpec setup;
+    setup.filter = "MORVEX files|*.DCK";
+    setup.defaultExt = "DCK";
+    setup.initialDir = dir.path();
+    setup.overwritePrompt = true;
     bool asked = false;
     onFileDialog([&](QFileDialog& dlg) {
         // Qt's own question comes up inside accept(); answer it No as soon
@@ -322,11 +322,11 @@ TEST_F(RealFileDialogs, SaveAppendsTheDefaultExtensionBeforeAskingToOverwrite)
         static_cast<QDialog&>(dlg).accept();
 
     });
-    const auto got = saveFileDialog(spec);
+    const auto got = saveFileDialog(setup);
     EXPECT_TRUE(asked);
     ASSERT_TRUE(got);
     EXPECT_EQ(fs::path(*got).filename(), "NEW.DCK");
-    EXPECT_EQ(spec.fileName, *got);
+    EXPECT_EQ(setup.fileName, *got);
 }
 
 TEST_F(RealFileDialogs, SelectDirectoryStartsInTheInitialFolder)
