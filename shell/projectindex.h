@@ -25,11 +25,11 @@ struct TProjectIndex {
     std::vector<TIndexEntry> Entries;   // never empty
 };
 
-// The project, picture and help files of a specification line.
+// The project, picture and help files of a project line.
 myObject ParseSpecLine(std::string Line);
 
 // An index from its lines (already cut at 255): three title lines, then
-// display and specification lines in pairs; missing lines read as empty.
+// display and project lines in pairs; missing lines read as empty.
 TProjectIndex ParseProjectIndex(const std::vector<std::string>& Lines);
 // Nothing when the file cannot be read.
 std::optional<TProjectIndex> ReadProjectIndex(const std::string& IndexFile);

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Files, IndexLinesTest,
         IndexCase{"OnePair", {"T", "U", "V", "Pump loop", "pump.dck"}, {"T", "U", "V"}, {{"Pump loop", "pump.dck"}}},
         IndexCase{"TwoPairs", {"T", "U", "V", "One", "one.dck", "Two", "two.qld x.bmp"}, {"T", "U", "V"},
                   {{"One", "one.dck"}, {"Two", "two.qld"}}},
-        // A display line without its specification line still makes an entry.
+        // A display line without its project line still makes an entry.
         IndexCase{"Unpaired", {"T", "U", "V", "One", "one.dck", "Two"}, {"T", "U", "V"},
                   {{"One", "one.dck"}, {"Two", ""}}},
         IndexCase{"DisplayKeptAsItStands", {"T", "U", "V", "  <b>One</b>  ", "one.dck"}, {"T", "U", "V"},
