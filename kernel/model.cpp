@@ -365,9 +365,11 @@ private:
         for (UnitModel& u : m_.units) {
             if ((u.type != kPrinter && u.type != kPlotWriter) || u.parameters.size() != kWriterParameterCount)
                 continue;
+            // Clamped before the conversion: a negative or huge interval has
+            // its deck error already, but must not overflow on the way.
             if (m_.step > 0)
                 u.every = std::max(1LL, static_cast<long long>(std::nearbyint(
-                                            std::min(u.parameters[kWriterInterval] / m_.step, 1e15))));
+                                            std::clamp(u.parameters[kWriterInterval] / m_.step, 1.0, 1e15))));
             const double lu = u.parameters[kWriterLogicalUnit];
             if (lu < 0 || lu > 2147483647.0 || lu != std::trunc(lu))
                 continue;
@@ -412,7 +414,10 @@ private:
             OnlinePlotModel& o = m_.online;
             o.present = true;
             o.unit = k;
-            o.leftCount = static_cast<int>(u.parameters[kOnlineLeftCount]);
+            // A count out of range has its deck error already (the deck does
+            // not run); it is not converted, as it may not fit an int.
+            const double left = u.parameters[kOnlineLeftCount];
+            o.leftCount = left >= 0 && left <= static_cast<double>(kMaxAxisCurves) ? static_cast<int>(left) : 0;
             o.rightCount = static_cast<int>(u.inputs.size()) - o.leftCount;
             o.leftMin = u.parameters[kOnlineLeftMin];
             o.leftMax = u.parameters[kOnlineLeftMax];

@@ -147,8 +147,9 @@ TEST_F(BatchRun, AbortIsHeardWithinMillisecondsOfSmallSteps)
     dialog.StartRun();
     EXPECT_EQ(dialog.quitCode(), 0);
     // Messages pass at least every 10 ms, that is every 100 such steps; the
-    // bound leaves room for a slow machine.
-    EXPECT_GT(fake.steps, 3);
+    // bound leaves room for a slow machine.  On a loaded one the 10 ms may
+    // already be over right after the click, so the run may stop at once.
+    EXPECT_GE(fake.steps, 3);
     EXPECT_LT(fake.steps, 3 + 2000);
 }
 

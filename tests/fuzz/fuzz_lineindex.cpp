@@ -1,0 +1,113 @@
+// The viewer's line index: fed in pieces or whole, from memory or from the
+// file, it finds the same lines as splitLines; reading, walking, searching
+// and the column arithmetic stay inside each line.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/core/lineindex.h"
+#include "platform/core/textlines.h"
+#include "tests/fuzz/fuzzsupport.h"
+
+namespace {
+
+bool sameIndex(const mvx::LineIndex& a, const mvx::LineIndex& b)
+{
+    if (a.lineCount() != b.lineCount() || a.size() != b.size() || a.longestLine() != b.longestLine())
+        return false;
+    for (std::size_t i = 0; i <= a.lineCount(); ++i)
+        if (a.lineStart(i) != b.lineStart(i))
+            return false;
+    return true;
+}
+
+void checkColumns(std::string_view line, int tab)
+{
+    const std::size_t n = std::min<std::size_t>(line.size(), 64);
+    for (std::size_t p = 0; p <= n; ++p) {
+        const std::size_t col = mvx::columnOfByte(line.substr(0, n), p, tab);
+        FUZZ_CHECK(mvx::byteOfColumn(line.substr(0, n), col, tab) == p);
+    }
+    const std::string shown = mvx::expandTabs(line, tab, 80);
+    FUZZ_CHECK(shown.size() <= 80);
+    FUZZ_CHECK(shown.find('\t') == std::string::npos);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes = fuzz::text(data, size);
+    const std::vector<std::string> lines = mvx::splitLines(bytes);
+    const mvx::LineIndex whole = mvx::LineIndex::build(bytes);
+    FUZZ_CHECK(whole.lineCount() == lines.size());
+    FUZZ_CHECK(whole.size() == size);
+    FUZZ_CHECK(whole.lineStart(whole.lineCount()) == size);
+    for (std::size_t i = 0; i < whole.lineCount(); ++i) {
+        const std::uint64_t from = whole.lineStart(i), to = whole.lineStart(i + 1);
+        FUZZ_CHECK(from < to && to - from <= whole.longestLine());
+        FUZZ_CHECK(mvx::withoutLineEnd(bytes.substr(from, to - from)) == lines[i]);
+        FUZZ_CHECK(whole.lineAt(from) == i && whole.lineAt(to - 1) == i);
+    }
+
+    // Pieces of sizes the bytes themselves choose.
+    mvx::LineIndex pieces;
+    for (std::size_t at = 0; at < size;) {
+        const std::size_t n = std::min<std::size_t>(size - at, 1 + data[at] % 13);
+        pieces.append(bytes.data() + at, n);
+        at += n;
+    }
+    pieces.finish();
+    FUZZ_CHECK(sameIndex(pieces, whole));
+
+    const std::string file = fuzz::writeScratch("VIEW.TXT", bytes);
+    mvx::LineFile lf;
+    FUZZ_CHECK(lf.open(file));
+    FUZZ_CHECK(sameIndex(lf.index(), whole));
+    FUZZ_CHECK(lf.lines(0, lines.size() + 1) == lines);
+    const std::size_t block = size ? 1 + data[0] % 37 : 1;
+    std::vector<std::string> seen;
+    lf.forEachLine(0, false, [&](std::size_t i, std::string_view t) {
+        FUZZ_CHECK(i == seen.size());
+        seen.emplace_back(t);
+        return true;
+    }, block);
+    FUZZ_CHECK(seen == lines);
+    if (!lines.empty()) {
+        std::size_t expect = lines.size();
+        lf.forEachLine(lines.size() - 1, true, [&](std::size_t i, std::string_view t) {
+            FUZZ_CHECK(i + 1 == expect && t == lines[i]);
+            --expect;
+            return true;
+        }, block);
+        FUZZ_CHECK(expect == 0);
+    }
+    for (std::size_t i = 0; i < lines.size() && i < 16; ++i) {
+        const std::size_t cut = data[i % size] % 8;
+        FUZZ_CHECK(lf.line(i) == lines[i]);
+        FUZZ_CHECK(lf.line(i, cut) == lines[i].substr(0, cut));
+    }
+    FUZZ_CHECK(lf.line(lines.size()).empty());
+
+    // A search for the start of the first line in every line.
+    if (!lines.empty()) {
+        mvx::LineSearch s;
+        s.text = lines.front().substr(0, 1 + data[0] % 4);
+        s.matchCase = data[0] & 0x10;
+        s.wholeWord = data[0] & 0x20;
+        mvx::LineMatcher m(s);
+        for (std::size_t i = 0; i < lines.size() && i < 64; ++i) {
+            const std::string& line = lines[i];
+            const std::size_t p = m.find(line);
+            FUZZ_CHECK(p == std::string_view::npos || p + s.text.size() <= line.size());
+            const std::size_t q = m.findBackward(line);
+            FUZZ_CHECK(q == std::string_view::npos || q + s.text.size() <= line.size());
+            FUZZ_CHECK((p == std::string_view::npos) == (q == std::string_view::npos));
+            if (p != std::string_view::npos)
+                FUZZ_CHECK(p <= q);
+            if (i < 4)
+                checkColumns(line, 1 + data[i % size] % 9);
+        }
+    }
+    return 0;
+}

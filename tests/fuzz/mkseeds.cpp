@@ -1,0 +1,208 @@
+// Writes the seed files of the fuzz corpora with the project's own writers:
+//   fuzz_mkseeds <corpus folder>
+// Each target's seeds go to <corpus folder>/<target>/seed-*.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/textlines.h"
+#include "shell/recentfiles.h"
+#include "shell/runoptions.h"
+#include "shell/settingsfile.h"
+#include "tests/shell/diagram/wmfwriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace mvx::ui;
+
+fs::path corpus;
+
+void seed(const std::string& target, const std::string& name, const std::string& bytes)
+{
+    const fs::path dir = corpus / target;
+    fs::create_directories(dir);
+    std::ofstream out(dir / ("seed-" + name), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "fuzz_mkseeds: cannot write %s/%s\n", target.c_str(), name.c_str());
+        std::exit(1);
+    }
+}
+
+std::string fromBytes(const std::vector<std::uint8_t>& b)
+{
+    return std::string(b.begin(), b.end());
+}
+
+std::string readSource(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void settingsSeeds()
+{
+    TSettings plain;
+    plain.SetupOptions.UnitSystem = 1;
+    plain.SetupOptions.IncludeHeader = 1;
+    plain.SetupOptions.IncludeSimCard = 1;
+    plain.SetupPaths.ToolDirs[tdMORVEX] = "C:\\MORVEX";
+    seed("settingsfile", "default", fromBytes(*EncodeDFT(plain)));
+
+    TSettings full = plain;
+    full.SetupOptions.UnitSystem = 2;
+    full.SetupOptions.Use32Bit = 1;
+    full.ToolCommands[0] = "COMPILE.BAT";
+    full.ToolCommands[1] = "REBUILD.BAT /A";
+    full.ToolCommands[2] = "NOTEPAD";
+    full.SetupPaths.ToolDirs[tdVANTOR] = "C:\\VANTOR";
+    full.SetupPaths.LinkApps[1] = "C:\\TOOLS\\EDIT.EXE";
+    full.LinkBitmaps[1] = "C:\\TOOLS\\EDIT.BMP";
+    full.SetupPaths.LinkApps[3] = "CALC.EXE";
+    full.SetupPaths.ReservedInts[0] = 7;
+    full.SetupPaths.ReservedBytes[9] = 1;
+    const std::string bytes = fromBytes(*EncodeDFT(full));
+    seed("settingsfile", "links", bytes);
+    // A file of the fixed blocks only.
+    seed("settingsfile", "nolinks", bytes.substr(0, kDftLinkPartOffset));
+}
+
+void runOptionSeeds()
+{
+    TRunFlags all;
+    all.fill(true);
+    seed("runoptions", "default", mvx::joinLinesCrlf(DefaultRunOptions(all)));
+    TRunFlags some{};
+    some[1] = some[4] = true;
+    const auto lines = DefaultRunOptions(some);
+    seed("runoptions", "mixed", mvx::joinLinesCrlf(lines));
+    TRunFlags other{};
+    other[0] = other[6] = true;
+    seed("runoptions", "rewritten", mvx::joinLinesCrlf(RewriteRunOptions({lines.begin(), lines.begin() + 4}, other)));
+}
+
+void recentFileSeeds()
+{
+    std::vector<std::string> names;
+    for (const char* n : {"C:\\DECKS\\TANK.DCK", "C:\\DECKS\\PUMP.DCK", "D:\\RUN.OUT", "C:\\DECKS\\TANK.DCK"})
+        AddRecentFile(names, n);
+    const fs::path file = corpus / "MVXSHELL.FNL";
+    std::string error;
+    if (!SaveRecentFiles(file.string(), names, &error)) {
+        std::fprintf(stderr, "fuzz_mkseeds: %s\n", error.c_str());
+        std::exit(1);
+    }
+    seed("recentfiles", "list", readSource(file));
+    fs::remove(file);
+}
+
+void projectIndexSeeds()
+{
+    seed("projectindex", "index",
+         mvx::joinLinesCrlf({"Example projects", "Heating", "Choose a project", "Water tank",
+                             "EXAMPLE.DCK, TANK.WMF, TANK.TXT", "Pump in a loop", "  \\PUMPS\\PUMP.DCK PUMP.WMF",
+                             "Without a picture", "C:\\OTHER\\ONLY.DCK"}));
+    seed("projectindex", "help",
+         mvx::joinLinesCrlf({"The tank is warmed by a heater.", "Its power follows the time", "of day.", "",
+                             "  Indented: a line of its own ", "Last line"}));
+}
+
+void wmfSeeds()
+{
+    const auto save = [](const std::string& name, const Bytes& b) { seed("wmfplayer", name, fromBytes(b)); };
+    save("shapes", WmfWriter()
+                       .windowOrg(0, 0)
+                       .windowExt(100, 100)
+                       .brush(kRed)
+                       .select(0)
+                       .pen(kBlue, 2, 1)
+                       .select(1)
+                       .rectangle(10, 10, 60, 50)
+                       .rec(wmf::Ellipse, {90, 90, 40, 40})
+                       .rec(wmf::RoundRect, {8, 8, 95, 95, 70, 70})
+                       .rec(wmf::Arc, {0, 100, 100, 0, 80, 80, 20, 20})
+                       .rec(wmf::Pie, {100, 0, 0, 100, 80, 80, 20, 20})
+                       .rec(wmf::Chord, {50, 0, 0, 50, 80, 80, 20, 20})
+                       .rec(wmf::MoveTo, {5, 5})
+                       .rec(wmf::LineTo, {95, 95})
+                       .remove(0)
+                       .brush(kGreen, 2, 3)
+                       .select(0)
+                       .rec(wmf::SetBkMode, {2})
+                       .rec(wmf::SetPolyFillMode, {2})
+                       .points(wmf::Polygon, {{10, 90}, {50, 60}, {90, 90}})
+                       .points(wmf::Polyline, {{0, 0}, {100, 0}, {100, 100}})
+                       .rec(wmf::PolyPolygon, {2, 3, 3, 0, 0, 10, 0, 0, 10, 50, 50, 60, 50, 50, 60})
+                       .bytes());
+    save("text", WmfWriter()
+                     .placeable(0, 0, 1440, 720, 1440)
+                     .rec(wmf::SetTextColor, {0x00FF, 0})
+                     .rec(wmf::SetBkColor, {0xFFFF, 0x00FF})
+                     .rec(wmf::SetTextAlign, {6 | 24})
+                     .font(-120)
+                     .select(0)
+                     .textOut(100, 100, "Tank \xB0" "C")
+                     .rec(wmf::ExtTextOut, {300, 50, 4, 6, 40, 280, 400, 320, 'L' | 'o' << 8, 's' | 's' << 8})
+                     .font(200, "")
+                     .select(1)
+                     .textOut(700, 400, "odd")
+                     .bytes());
+    const Bytes dib = MakeDib(24, {{kRed, kGreen}, {kBlue, kWhite}});
+    const Bytes dib8 = MakeDib(8, {{0, 1, 2}, {2, 1, 0}}, {kBlack, kRed, kWhite}, true);
+    Bytes bitBlt;
+    put32(bitBlt, 0x00CC0020);
+    for (int v : {0, 0, 2, 3, 10, 10})
+        put16(bitBlt, v);
+    Bytes stretchBlt;
+    put32(stretchBlt, 0x00CC0020);
+    for (int v : {2, 2, 0, 0, 50, 50, 0, 0})
+        put16(stretchBlt, v);
+    save("bitmaps", WmfWriter()
+                        .windowExt(100, 100)
+                        .raw(wmf::StretchDib, StretchDibParams(0, 0, 2, 2, 0, 0, 100, -100) + dib)
+                        .raw(wmf::DibBitBlt, bitBlt + dib8)
+                        .raw(wmf::DibStretchBlt, stretchBlt + MakeDib(1, {{0, 1}, {1, 0}}, {kBlack, kWhite}))
+                        .rec(wmf::CreatePalette, {0x300, 0})
+                        .bytes());
+}
+
+void lineIndexSeeds()
+{
+    seed("lineindex", "text", "First line\r\nsecond\tline\n\n\tindented\r\n  Word, word.\r\nno end");
+}
+
+void sourceSeeds(const fs::path& source)
+{
+    seed("errortext", "err.txt", readSource(source / "kernel" / "err.txt"));
+    seed("deckreader", "EXAMPLE.DCK", readSource(source / "examples" / "EXAMPLE.DCK"));
+    seed("deckreader", "online", mvx::joinLinesCrlf({"CONSTANTS 1", "K=2", "EQUATIONS 2", "UP=K*TIME",
+                                                     "DOWN=10-TIME", "UNIT 1 TYPE 5", "PARAMETERS 8",
+                                                     "2 0 20 -5 15 -1 6 1", "INPUTS 3", "UP DOWN 0,0", "0 0 7",
+                                                     "TITLES Rising and falling | Constant",
+                                                     "SIMULATION 0 10 0.5", "END"}));
+    seed("deckreader", "errors", mvx::joinLinesCrlf({"EQUATIONS 1", "Q=NOWHERE*2", "UNIT 1 TYPE 42",
+                                                     "PARAMETERS 2", "1", "ASSIGN OUT.TXT 3",
+                                                     "SIMULATION 0 1"}));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: fuzz_mkseeds <corpus folder> <source folder>\n");
+        return 2;
+    }
+    corpus = argv[1];
+    settingsSeeds();
+    runOptionSeeds();
+    recentFileSeeds();
+    projectIndexSeeds();
+    wmfSeeds();
+    lineIndexSeeds();
+    sourceSeeds(argv[2]);
+    return 0;
+}
