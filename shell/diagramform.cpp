@@ -85,7 +85,8 @@ TDiagramImage::TDiagramImage(QWidget* parent) : QWidget(parent)
 void TDiagramImage::SetPicture(TDiagramPicture picture)
 {
     picture_ = std::move(picture);
-    setFixedSize(picture_.size);
+    // A picture that could not be read has no size: the image shrinks to none.
+    setFixedSize(picture_.size.isValid() ? picture_.size : QSize(0, 0));
     update();
 }
 
