@@ -15,7 +15,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
     CommandLine cl;
     if (args.empty() || args[0].empty())
         return cl;
-    cl.deck = upperStr(args[0]);
+    // Opened as given: an upper-cased name could be another file.
+    cl.deck = args[0];
     if (args.size() > 1 && upperStr(args[1]).find("/N") != std::string::npos)
         cl.AskUser = false;
     return cl;

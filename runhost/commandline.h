@@ -7,7 +7,7 @@
 namespace runhost {
 
 struct CommandLine {
-    // Upper-cased; empty when the Open dialog has to ask for the deck.
+    // As given; empty when the Open dialog has to ask for the deck.
     std::string deck;
     bool AskUser = true;
 };

@@ -17,6 +17,10 @@ bool KernelLibrary::load(const std::string& path)
 {
     free();
     KernelHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!KernelHandle) {
+        const char* why = dlerror();
+        LoadError = why ? why : "";
+    }
     return KernelHandle != nullptr;
 }
 

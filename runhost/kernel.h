@@ -40,6 +40,8 @@ public:
     KernelLibrary& operator=(const KernelLibrary&) = delete;
 
     bool load(const std::string& path);
+    // The loader's reason when load failed.
+    const std::string& loadError() const { return LoadError; }
     // Looks up "MORVEX" in the loaded library.
     bool findEntry();
     void free();
@@ -49,6 +51,7 @@ public:
 
 private:
     void* KernelHandle = nullptr;
+    std::string LoadError;
     MorvexProc MorvexEntry = nullptr;
 };
 

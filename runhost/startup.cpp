@@ -29,13 +29,13 @@ int fail(const std::string& text)
 
 std::optional<std::string> homeDirOf(const std::string& programFile)
 {
-    const std::string path = upperStr(programFile);
     // The original looked for "\MORVEX32.EXE"; without the extension the
     // name could also be a folder's, so only the file's own name counts.
-    if (mvx::fileNamePart(path) != upperStr(mvx::programFileName("MORVEX32.EXE")))
+    if (upperStr(mvx::fileNamePart(programFile)) != upperStr(mvx::programFileName("MORVEX32.EXE")))
         return std::nullopt;
-    const std::size_t start = mvx::fileNameStart(path);
-    return start == 0 ? std::string() : path.substr(0, start - 1);
+    // Spelt as the file system does, so the library found is this folder's.
+    const std::size_t start = mvx::fileNameStart(programFile);
+    return start == 0 ? std::string() : mvx::folderPart(programFile);
 }
 
 RunHost::RunHost(std::string programFile, std::vector<std::string> args)
@@ -59,12 +59,12 @@ std::optional<int> RunHost::Initialize()
         return fail("Did not find default directory.");
     HomeDir = *home;
 
-    const std::string libraryPath = HomeDir + "/" + mvx::libraryFileName("MVXLIB32.DLL");
+    const std::string libraryPath = mvx::joinName(HomeDir, mvx::libraryFileName("MVXLIB32.DLL"));
     if (libraryPath.size() >= kLibraryPathSize)
-        return fail("The program directory " + HomeDir + " is too long: the path of MVXLIB32.DLL may hold at most " +
+        return fail("The program directory " + mvx::displayName(HomeDir) + " is too long: the path of MVXLIB32.DLL may hold at most " +
                     std::to_string(kLibraryPathSize - 1) + " characters.");
     if (!Library.load(mvx::resolvePath(libraryPath)))
-        return fail("Did not find MVXLIB32.DLL.");
+        return fail("Did not find MVXLIB32.DLL.\n" + Library.loadError());
     if (!Library.findEntry())
         return fail("Did not find MORVEX.");
     kernel.entry = Library.entry();
@@ -84,7 +84,7 @@ std::optional<int> RunHost::Initialize()
     }
 
     if (!setDeck(run, OpenDialog1.fileName))
-        return QuitHost(fail("The deck path " + OpenDialog1.fileName + " is longer than " +
+        return QuitHost(fail("The deck path " + mvx::displayName(OpenDialog1.fileName) + " is longer than " +
                              std::to_string(kDeckBufSize - 1) + " characters."));
 
     const InitResult init = InitKernel(kernel);
@@ -97,9 +97,7 @@ std::optional<int> RunHost::Initialize()
 
 void RunHost::changeToDeckFolder()
 {
-    std::string folder = mvx::folderPart(OpenDialog1.fileName);
-    if (!folder.empty() && folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/'))
-        folder.pop_back();
+    const std::string folder = mvx::folderPart(OpenDialog1.fileName);
     // The kernel has just read the deck from this folder.  Should the change
     // fail all the same, only the catalogue of later errors is looked up in
     // the start folder instead, so the run goes on.

@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "platform/core/filenames.h"
 #include "platform/core/lineindex.h"
 #include "platform/core/textlines.h"
 #include "platform/ui/dialogs.h"
@@ -82,7 +83,7 @@ void TEditForm::SetFileName(const ShortStr& Name)
 {
     FFileName = Name;
     Untitled = false;
-    setWindowTitle(toQt(Name));
+    setWindowTitle(mvx::ui::nameToQt(Name));
 }
 
 void TEditForm::MenuChanged()
@@ -121,7 +122,7 @@ bool TEditForm::Save()
         return SaveAs();
     std::string error;
     if (!mvx::writeTextLinesAtomic(FFileName, Editor->lines(), &error)) {
-        MsgDlg(FFileName + " could not be saved: " + error, 0, false);
+        MsgDlg(mvx::displayName(FFileName) + " could not be saved: " + error, 0, false);
         return false;
     }
     Untitled = false;

@@ -1,6 +1,7 @@
 #include "shell/editlogic.h"
 
 #include <array>
+#include <string>
 
 #include "platform/core/filenames.h"
 
@@ -18,6 +19,13 @@ int EditKindForFileName(const ShortStr& Name)
 ShortStr NoNameFileName(int N)
 {
     return "NoName" + IntStr(N) + ".DCK";
+}
+
+ShortStr TooLargeForEditorText(const ShortStr& Name, std::uint64_t Size)
+{
+    const auto mb = [](std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20); };
+    return Name + " is too large for the editor (" + mb(Size) + " MB; at most " + mb(MaxEditorFileSize) +
+           " MB): it is shown in the read-only viewer.";
 }
 
 ShortStr ChangedQuestion(const ShortStr& Name)

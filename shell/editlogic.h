@@ -3,6 +3,7 @@
 // choices.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,11 @@ int EditKindForFileName(const ShortStr& Name);
 
 // "NoName<n>.DCK".
 ShortStr NoNameFileName(int N);
+
+// The editor holds several times a file's size; a larger file opens in the
+// read-only viewer instead.
+constexpr std::uint64_t MaxEditorFileSize = 64ull * 1024 * 1024;
+ShortStr TooLargeForEditorText(const ShortStr& Name, std::uint64_t Size);
 
 // The close question of a modified editor.
 ShortStr ChangedQuestion(const ShortStr& Name);

@@ -187,9 +187,10 @@ void TIndexDlg::OKBtnClick()
     const TIndexEntry* entry = Selected();
     if (!entry || entry->Files.ProjectFile.empty())
         return;
-    const std::string F = EntryFile(entry->Files.ProjectFile);
+    // Held absolute: opening it may change the current directory.
+    const std::string F = mvx::absoluteName(EntryFile(entry->Files.ProjectFile), mvx::currentDir());
     if (!FileExist(F)) {
-        MsgDlg("File " + F + " was not found", 0, true);
+        MsgDlg("File " + mvx::displayName(F) + " was not found", 0, true);
         return;
     }
     Opening = true;

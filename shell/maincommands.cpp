@@ -142,7 +142,7 @@ void TMVXSHELLFORM::Save1Click()
             if (!e->FileName().empty())
                 e->Save();
             else
-                SaveWindowAs(e, mvx::ui::fromQt(e->windowTitle()), e->Tag);
+                SaveWindowAs(e, mvx::ui::nameFromQt(e->windowTitle()), e->Tag);
         }
     }
     UpdateMenu();
@@ -323,7 +323,7 @@ void TMVXSHELLFORM::ShowHelpFile(const std::string& helpFile)
 {
     const auto doc = mvx::ui::findHelpDocument(helpFile);
     if (!doc) {
-        MsgDlg("The help file " + helpFile + " was not found.", 1, false);
+        MsgDlg("The help file " + mvx::displayName(helpFile) + " was not found.", 1, false);
         return;
     }
     const bool opened = mvx::ui::openHelpDocument(*doc, [this](const std::string& path) {
@@ -332,27 +332,27 @@ void TMVXSHELLFORM::ShowHelpFile(const std::string& helpFile)
         return v != nullptr;
     });
     if (!opened)
-        MsgDlg("The help file " + *doc + " could not be opened.", 0, true);
+        MsgDlg("The help file " + mvx::displayName(*doc) + " could not be opened.", 0, true);
 }
 
 void TMVXSHELLFORM::MORVEXIndex1Click()
 {
-    ShowHelpFile(Globals::ProgramDir + (Globals::QeldarMode ? "\\QELDAR.HLP" : "\\MVXSHELL.HLP"));
+    ShowHelpFile(mvx::joinName(Globals::ProgramDir, Globals::QeldarMode ? "QELDAR.HLP" : "MVXSHELL.HLP"));
 }
 
 void TMVXSHELLFORM::TypesIndex1Click()
 {
-    ShowHelpFile(Globals::ProgramDir + "\\Types.Hlp");
+    ShowHelpFile(mvx::joinName(Globals::ProgramDir, "Types.Hlp"));
 }
 
 void TMVXSHELLFORM::MORVEXIndex2Click()
 {
-    ShowHelpFile(Globals::ProgramDir + "\\Typeindx.Hlp");
+    ShowHelpFile(mvx::joinName(Globals::ProgramDir, "Typeindx.Hlp"));
 }
 
 void TMVXSHELLFORM::MORVEXErrorMessges1Click()
 {
-    ShowHelpFile(Globals::ProgramDir + "\\Error.Hlp");
+    ShowHelpFile(mvx::joinName(Globals::ProgramDir, "Error.Hlp"));
 }
 
 void TMVXSHELLFORM::WebSiteClick()

@@ -14,6 +14,7 @@
 #include "platform/ui/textviewer.h"
 #include "shell/diagramform.h"
 #include "shell/editform.h"
+#include "shell/editlogic.h"
 #include "shell/filedispatch.h"
 #include "shell/globals.h"
 #include "shell/indexdlg.h"
@@ -68,13 +69,19 @@ TMdiChild* TMVXSHELLFORM::OpenViewer(const std::string& fileName, const std::str
     v->Tag = kind;
     v->Viewer->setFileName(fileName);
     v->Viewer->open();
-    v->setWindowTitle(mvx::ui::toQt(caption));
+    v->setWindowTitle(mvx::ui::nameToQt(caption));
     AddChild(v);
     return v;
 }
 
 void TMVXSHELLFORM::OpenTextEditor(const std::string& Name, int kind)
 {
+    const std::optional<std::uint64_t> size = mvx::fileSize(Name);
+    if (size && *size > MaxEditorFileSize) {
+        MsgDlg(TooLargeForEditorText(mvx::displayName(Name), *size), 1, false);
+        OpenViewer(Name, Name, wkNone);
+        return;
+    }
     auto* e = new TEditForm;
     AddChild(e);
     e->Open(Name);
@@ -156,7 +163,7 @@ void TMVXSHELLFORM::GetOUTFile(const std::string& Name, bool Open)
         ++found;
         // The entry shows the bare name and keeps the full one.
         const std::string full = folder.empty() ? match : folder + "/" + match;
-        QAction* entry = Output1->addAction(mvx::ui::toQt(match).replace('&', "&&"));
+        QAction* entry = Output1->addAction(mvx::ui::nameToQt(match).replace('&', "&&"));
         entry->setData(QString::fromLatin1(full.data(), static_cast<int>(full.size())));
         connect(entry, &QAction::triggered, this, [this, entry] { OpenOutFile(entry); });
         if (Open)
@@ -222,7 +229,7 @@ void TMVXSHELLFORM::GetDGMFile(const std::string& Name)
         SetEntry(Diagram1, "Diagram", "");
         return;
     }
-    d->setWindowTitle(mvx::ui::toQt(picture));
+    d->setWindowTitle(mvx::ui::nameToQt(picture));
     if (bitmap) {
         const QSize pic = d->PictureSize();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -14,14 +14,9 @@
 
 namespace {
 
-bool EndsWithSeparator(const std::string& s)
-{
-    return !s.empty() && (s.back() == '\\' || s.back() == '/');
-}
-
 std::string RunHostProgram()
 {
-    return Globals::SetupPaths.ToolDirs[tdMORVEX] + "\\MORVEX32.exe";
+    return mvx::joinName(Globals::SetupPaths.ToolDirs[tdMORVEX], "MORVEX32.exe");
 }
 
 // The program file as this platform names it exists.
@@ -54,7 +49,7 @@ bool TMVXSHELLFORM::RunProgramOK(const std::vector<std::string>& CommandLine)
     }
     const std::string Prog = CommandLine.empty() ? std::string() : CommandLine[0];
     if (error == mvx::ui::StartFileNotFound)
-        MsgDlg("File " + Prog + " was not found.", 0, true);
+        MsgDlg("File " + mvx::displayName(Prog) + " was not found.", 0, true);
     else
         MsgDlg("Error " + IntStr(error) + " encountered while trying to call " + Prog, 0, true);
     return false;
@@ -125,7 +120,7 @@ void TMVXSHELLFORM::StartTool(int k, const std::string& program, const std::stri
         dir = CutStr(*chosen);
     }
     mvx::setCurrentDir(dir);
-    const std::string Command = dir + (dir.empty() || EndsWithSeparator(dir) ? "" : "\\") + program;
+    const std::string Command = mvx::joinName(dir, program);
     int error = 0;
     if (!mvx::ui::startDetached({mvx::programFileName(Command)}, dir, error))
         MsgDlg("Error " + IntStr(error) + " encountered while trying to call " + name, 0, true);

@@ -57,9 +57,10 @@ void InsertAt(QMenu* menu, int pos, QAction* a)
     menu->insertAction(pos < items.size() ? items[pos] : nullptr, a);
 }
 
+// Entries name files: their names are shown decoded as UTF-8.
 QString EscapeAmpersands(const std::string& text)
 {
-    return mvx::ui::toQt(text).replace('&', "&&");
+    return mvx::ui::nameToQt(text).replace('&', "&&");
 }
 
 } // namespace
@@ -185,7 +186,7 @@ bool TMVXSHELLFORM::FormCreate()
     ShowRecentFiles = true;
     if (!TSetupDlg::ReadDFT())
         return false;
-    const TShellIni ini = ReadShellIni(Globals::ProgramDir + "\\MVXSHELL.INI");
+    const TShellIni ini = ReadShellIni(mvx::joinName(Globals::ProgramDir, "MVXSHELL.INI"));
     Globals::UseNorvane = ini.UseNorvane;
     Globals::WebSite = ini.WebSite;
 
@@ -195,9 +196,13 @@ bool TMVXSHELLFORM::FormCreate()
         setWindowTitle("MVXSHELL 32");
 
     RecentFiles.clear();
-    const std::string fnl = Globals::ProgramDir + "\\MVXSHELL.FNL";
+    const std::string fnl = mvx::joinName(Globals::ProgramDir, "MVXSHELL.FNL");
     if (FileExist(fnl)) {
         RecentFiles = LoadRecentFiles(fnl);
+        // Names from an older list may be relative to where the user started.
+        const std::string here = mvx::currentDir();
+        for (std::string& name : RecentFiles)
+            name = mvx::absoluteName(name, here);
         FixFileNameList();
     }
 
@@ -500,7 +505,7 @@ bool TMVXSHELLFORM::WriteRecentFiles()
     std::string error;
     if (SaveRecentFiles("MVXSHELL.FNL", RecentFiles, &error))
         return true;
-    MsgDlg("Could not write " + Globals::ProgramDir + "\\MVXSHELL.FNL: " + error, 0, true);
+    MsgDlg("Could not write " + mvx::displayName(mvx::joinName(Globals::ProgramDir, "MVXSHELL.FNL")) + ": " + error, 0, true);
     return false;
 }
 

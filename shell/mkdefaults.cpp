@@ -2,7 +2,9 @@
 // program directory:
 //   mkdefaults <distdir>
 // The settings go through the shell's own writer, so they always match its
-// reader.  The MORVEX directory is the program directory itself.
+// reader.  The MORVEX directory is left empty: a run then takes the program
+// directory the shell was started from, so a copied or moved program
+// directory runs its own run host.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,14 +16,13 @@
 
 namespace {
 
-TSettings DefaultSettings(const std::string& dir)
+TSettings DefaultSettings()
 {
     TSettings s;
     s.SetupOptions.UnitSystem = 1;
     s.SetupOptions.IncludeHeader = 1;
     s.SetupOptions.IncludeSimCard = 1;
     s.SetupPaths.LinkCount = kDftLinkSlots;
-    s.SetupPaths.ToolDirs[tdMORVEX] = dir;
     return s;
 }
 
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
     }
     const std::string dir = AbsoluteDir(argv[1]);
     std::string error;
-    if (!WriteDFTFile(dir + "/MVXSHELL.DFT", DefaultSettings(dir), &error)) {
+    if (!WriteDFTFile(dir + "/MVXSHELL.DFT", DefaultSettings(), &error)) {
         std::fprintf(stderr, "mkdefaults: MVXSHELL.DFT: %s\n", error.c_str());
         return 1;
     }

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "platform/core/filenames.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
 #include "shell/globals.h"
@@ -101,8 +102,7 @@ std::string ShortWindowName(const std::string& caption)
         const std::size_t colon = caption.find(':');
         return colon == std::string::npos ? caption : caption.substr(0, colon);
     }
-    const std::size_t slash = caption.rfind('\\');
-    return slash == std::string::npos ? caption : caption.substr(slash + 1);
+    return mvx::fileNamePart(caption);
 }
 
 TPrintProgress::TPrintProgress(QWidget* parent) : QDialog(parent)
@@ -215,8 +215,8 @@ bool TPrintDlg::eventFilter(QObject* watched, QEvent* event)
 
 void TPrintDlg::AddWindow(QListWidget* list, TMdiChild* window)
 {
-    const std::string name = ShortWindowName(mvx::ui::fromQt(window->windowTitle()));
-    list->addItem(new TWindowItem(mvx::ui::toQt(name), window));
+    const std::string name = ShortWindowName(mvx::ui::nameFromQt(window->windowTitle()));
+    list->addItem(new TWindowItem(mvx::ui::nameToQt(name), window));
 }
 
 void TPrintDlg::FormActivate()

@@ -99,11 +99,7 @@ std::string IndexRelativeName(const std::string& IndexFile, const std::string& N
 {
     if (Name.empty() || Name.find(':') != std::string::npos || Name.front() == '\\' || Name.front() == '/')
         return Name;
-    const std::string folder = mvx::folderPart(IndexFile);
-    if (folder.empty())
-        return Name;
-    const char last = folder.back();
-    return (last == '\\' || last == '/') ? folder + Name : folder + "\\" + Name;
+    return mvx::joinName(mvx::folderPart(IndexFile), Name);
 }
 
 void AppendHelpLine(std::string& Text, const std::string& Line)

@@ -62,12 +62,12 @@ std::vector<std::string> DefaultRunOptions(const TRunFlags& flags)
 
 std::string RunOptionsFileName(const std::string& programDir)
 {
-    return programDir + "\\CNFGMV.MVX";
+    return mvx::joinName(programDir, "CNFGMV.MVX");
 }
 
 std::string RunOptionsBackupName(const std::string& programDir)
 {
-    return programDir + "\\CNFGMV.BAK";
+    return mvx::joinName(programDir, "CNFGMV.BAK");
 }
 
 std::optional<TRunFlags> ReadRunOptions(const std::string& programDir)

@@ -154,14 +154,14 @@ std::optional<std::vector<std::uint8_t>> EncodeDFT(const TSettings& s, std::stri
 
 std::string DFTFileName(const std::string& programDir)
 {
-    return programDir + "\\MVXSHELL.DFT";
+    return mvx::joinName(programDir, "MVXSHELL.DFT");
 }
 
 bool ReadDFT(const std::string& programDir, TSettings& out)
 {
     const std::string name = DFTFileName(programDir);
     if (!FileExist(name)) {
-        MsgDlg("Please copy the MVXSHELL.DFT file into the " + programDir + " directory.", 0, true);
+        MsgDlg("Please copy the MVXSHELL.DFT file into the " + mvx::displayName(programDir) + " directory.", 0, true);
         return false;
     }
     const std::optional<std::string> bytes = mvx::readFileBytes(mvx::resolvePath(name));

@@ -1,8 +1,8 @@
 #include "shell/startup.h"
 
 #include <QApplication>
-#include <QFile>
 
+#include "platform/core/filenames.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
@@ -17,13 +17,10 @@
 ProgramLocation LocateProgram(const std::string& programPath)
 {
     ProgramLocation loc;
-    const std::string path = UpperStr(programPath);
-    loc.QeldarMode = path.find("QELDAR") != std::string::npos;
-    const std::size_t sep = path.find_last_of("\\/");
-    std::string dir = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
-    if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/'))
-        dir.pop_back();
-    loc.ProgramDir = dir;
+    loc.QeldarMode = UpperStr(programPath).find("QELDAR") != std::string::npos;
+    // Spelt as the file system does: an upper-cased folder could name
+    // another one (an empty cc/DIST beside cc/dist).
+    loc.ProgramDir = mvx::folderPart(programPath);
     return loc;
 }
 
@@ -31,9 +28,12 @@ int RunShell(int argc, char** argv)
 {
     QApplication app(argc, argv);
     mvx::ui::script::loadFromEnvironment();
+    // Names on the command line are relative to where the user started the
+    // program; start-up moves to the program directory before it opens them.
+    const std::string startDir = mvx::currentDir();
 
     const ProgramLocation loc =
-        LocateProgram(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+        LocateProgram(mvx::ui::nameFromQt(QCoreApplication::applicationFilePath()));
     Globals::QeldarMode = loc.QeldarMode;
     Globals::ProgramDir = loc.ProgramDir;
 
@@ -61,14 +61,17 @@ int RunShell(int argc, char** argv)
     mvx::ui::execModal(aboutBox);
     mainWindow.FirstOpen = true;
 
-    // The file to open: upper-cased as the system keeps names.
+    // The file to open, as the user spelt it.
     const QStringList args = QCoreApplication::arguments();
     if (args.size() > 1) {
-        const std::string name = UpperStr(QFile::encodeName(args[1]).toStdString());
-        if (FileExist(name))
+        const std::string name = mvx::absoluteName(mvx::ui::nameFromQt(args[1]), startDir);
+        if (FileExist(name)) {
             mainWindow.ReadaFile(name);
-        else if (Globals::QeldarMode)
-            mainWindow.Open1Click();
+        } else {
+            MsgDlg("File " + mvx::displayName(name) + " was not found.", 0, true);
+            if (Globals::QeldarMode)
+                mainWindow.Open1Click();
+        }
     } else if (Globals::QeldarMode) {
         mainWindow.Open1Click();
     }

@@ -9,5 +9,7 @@ namespace mvx {
 std::string cp1252ToUtf8(std::string_view bytes);
 // Characters that Windows-1252 cannot hold become "?".
 std::string utf8ToCp1252(std::string_view utf8);
+// Well-formed UTF-8 (ASCII included).
+bool isUtf8(std::string_view bytes);
 
 } // namespace mvx

@@ -67,20 +67,6 @@ bool entryExists(const std::string& path)
     return lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of `dir` whose name equals `component` ignoring ASCII case;
-// the first in directory order when several do.
-std::optional<std::string> findEntryIgnoringCase(const std::string& dir, std::string_view component)
-{
-    DirHandle d(opendir(dir.c_str()));
-    if (!d)
-        return std::nullopt;
-    while (const dirent* e = readdir(d.get())) {
-        if (equalsIgnoreCase(e->d_name, component))
-            return std::string(e->d_name);
-    }
-    return std::nullopt;
-}
-
 std::string joinPath(const std::string& folder, std::string_view name)
 {
     if (folder.empty())
@@ -100,31 +86,101 @@ bool statResolved(std::string_view name, struct stat& st)
 
 } // namespace
 
+namespace {
+
+// Directory reads one resolution may spend on trying other spellings, so a
+// tree full of case twins cannot make it slow.
+constexpr int kSpellingBudget = 64;
+
+struct Resolution {
+    std::string path;
+    std::size_t matched = 0; // leading components found on disk
+};
+
+// Resolves parts[i..] below `out`.  At each component the exact spelling is
+// tried first, then every other spelling of it in directory order; the first
+// way that finds the whole name wins, else the one that found the most.
+Resolution resolveFrom(const std::vector<std::string_view>& parts, std::size_t i, std::string out, int& budget)
+{
+    auto rest = [&](std::string base, std::size_t from) {
+        for (std::size_t k = from; k < parts.size(); ++k)
+            base = joinPath(base, parts[k]);
+        return base;
+    };
+    if (i == parts.size())
+        return {out, i};
+    const std::string_view comp = parts[i];
+    if (comp == "." || comp == "..")
+        return resolveFrom(parts, i + 1, joinPath(out, comp), budget);
+
+    Resolution best{rest(out, i), i};
+    auto tryEntry = [&](const std::string& entry) {
+        Resolution r = resolveFrom(parts, i + 1, entry, budget);
+        if (r.matched > best.matched)
+            best = std::move(r);
+        return best.matched == parts.size();
+    };
+    const std::string exact = joinPath(out, comp);
+    const bool exactExists = entryExists(exact);
+    if (exactExists && tryEntry(exact))
+        return best;
+    if (budget <= 0)
+        return best;
+    --budget;
+    DirHandle d(opendir(out.empty() ? "." : out.c_str()));
+    if (!d)
+        return best;
+    std::vector<std::string> others;
+    while (const dirent* e = readdir(d.get())) {
+        const std::string_view entry = e->d_name;
+        if (entry != comp && equalsIgnoreCase(entry, comp))
+            others.emplace_back(entry);
+    }
+    d.reset();
+    for (const std::string& other : others)
+        if (tryEntry(joinPath(out, other)))
+            break;
+    return best;
+}
+
+} // namespace
+
 std::string resolvePath(std::string_view name)
 {
     if (name.empty())
         return {};
-    std::string out = isSep(name.front()) ? "/" : "";
-    bool matching = true;
+    int budget = kSpellingBudget;
+    return resolveFrom(splitComponents(name), 0, isSep(name.front()) ? "/" : "", budget).path;
+}
+
+std::string absoluteName(std::string_view name, std::string_view base)
+{
+    if (name.empty())
+        return {};
+    const bool rooted = isSep(name.front()) || (name.size() >= 2 && name[1] == ':');
+    std::string out = !rooted ? std::string(base) : isSep(name.front()) ? "/" : "";
     for (const std::string_view comp : splitComponents(name)) {
-        if (!matching || comp == "." || comp == "..") {
+        // "." adds nothing; ".." stays, as a folder may be a link.
+        if (comp != ".")
             out = joinPath(out, comp);
-            continue;
-        }
-        const std::string exact = joinPath(out, comp);
-        if (entryExists(exact)) {
-            out = exact;
-            continue;
-        }
-        if (auto found = findEntryIgnoringCase(out.empty() ? "." : out, comp)) {
-            out = joinPath(out, *found);
-            continue;
-        }
-        // Nothing by this name: the rest is a name to be created.
-        matching = false;
-        out = exact;
     }
-    return out;
+    return out.empty() ? std::string(base) : out;
+}
+
+std::string joinName(std::string_view folder, std::string_view name)
+{
+    if (folder.empty())
+        return std::string(name);
+    if (isSep(folder.back()))
+        return std::string(folder) + std::string(name);
+    return std::string(folder) + "/" + std::string(name);
+}
+
+std::string displayName(std::string_view name)
+{
+    if (name.empty())
+        return {};
+    return absoluteName(resolvePath(name), currentDir());
 }
 
 std::string programFileName(std::string_view name)
@@ -205,6 +261,14 @@ bool isDirectory(std::string_view name)
 {
     struct stat st;
     return statResolved(name, st) && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::uint64_t> fileSize(std::string_view name)
+{
+    struct stat st;
+    if (!statResolved(name, st) || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::vector<std::string> findFiles(std::string_view folder, std::string_view pattern)

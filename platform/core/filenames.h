@@ -2,6 +2,8 @@
 // writes backslashes; this is the one place that makes such names work here.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,11 +11,20 @@
 namespace mvx {
 
 // Native path for a system name: both separators split, a drive-less root
-// stays "/", and each component that does not exist under its exact name is
-// matched case-insensitively (exact match first).  Components that match
-// nothing are kept as given, so a new file is created in the resolved folder
-// under the name given.
+// stays "/", and each component is found under its exact spelling first,
+// then case-insensitively; an exact spelling that leads nowhere (an empty
+// RUNS/ beside runs/) gives way to another spelling that finds the whole
+// name.  Components that match nothing are kept as given, so a new file is
+// created in the resolved folder under the name given.
 std::string resolvePath(std::string_view name);
+
+// A name as the user gave it, made absolute against `base` (the folder the
+// user started in): "." components drop out, case and the rest stay.
+std::string absoluteName(std::string_view name, std::string_view base);
+// Folder and name joined with this platform's separator.
+std::string joinName(std::string_view folder, std::string_view name);
+// A name as messages show it: the resolved, absolute path with "/".
+std::string displayName(std::string_view name);
 
 // "MORVEX32.exe" -> "MORVEX32", "MVXLIB32.DLL" -> "libMVXLIB32.so"-style
 // mapping is done by the caller; this only drops a Windows program or
@@ -39,6 +50,8 @@ std::string fileExtension(std::string_view name);
 // A readable regular file (not a folder, FIFO or device).
 bool isReadableFile(std::string_view name);
 bool isDirectory(std::string_view name);
+// Size in bytes of a regular file; nothing when there is none.
+std::optional<std::uint64_t> fileSize(std::string_view name);
 
 // Regular files in `folder` (a system name; empty means the current
 // directory) whose names match the wildcard `pattern` ("*" and "?")

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -58,6 +59,72 @@ void setError(std::string* error, std::string text)
 {
     if (error)
         *error = std::move(text);
+}
+
+// The file a name finally stands for: symbolic links are followed, so a
+// save rewrites the real file and keeps the link.
+std::string followLinks(std::string path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size())
+            return path;
+        link.resize(static_cast<std::size_t>(n));
+        path = link.front() == '/' ? link : joinName(folderPart(path), link);
+    }
+    return path;
+}
+
+bool writeAllAt(int fd, std::string_view bytes)
+{
+    return lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, bytes);
+}
+
+// Rewrites an existing file through its own inode, for a folder where no
+// temporary file can be made or a file with other hard links.  The space is
+// reserved before the first byte changes, and the old content is put back
+// should the write fail all the same.
+bool rewriteInPlace(const std::string& target, std::string_view bytes, std::string* error)
+{
+    const std::optional<std::string> old = readFileBytes(target);
+    if (!old) {
+        setError(error, errnoText("cannot read the file"));
+        return false;
+    }
+    const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, errnoText("cannot open the file for writing"));
+        return false;
+    }
+    const off_t oldSize = static_cast<off_t>(old->size());
+    if (bytes.size() > old->size()) {
+        const int rc = posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
+        if (rc != 0 && rc != EOPNOTSUPP && rc != EINVAL) {
+            errno = rc;
+            setError(error, errnoText("cannot write"));
+            if (ftruncate(fd, oldSize) != 0) {
+                // The old bytes are all still there; only the size grew.
+            }
+            close(fd);
+            return false;
+        }
+    }
+    if (!writeAllAt(fd, bytes) || ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || fsync(fd) != 0) {
+        setError(error, errnoText("cannot write"));
+        if (writeAllAt(fd, *old) && ftruncate(fd, oldSize) == 0)
+            fsync(fd);
+        close(fd);
+        return false;
+    }
+    if (close(fd) != 0) {
+        setError(error, errnoText("cannot close"));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -136,8 +203,13 @@ bool writeFileAtomic(std::string_view path, std::string_view bytes, std::string*
         setError(error, "no file name");
         return false;
     }
-    const std::string target = resolvePath(path);
+    const std::string target = followLinks(resolvePath(path));
     const std::string folder = folderPart(target);
+    struct stat existing;
+    const bool exists = stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    // A rename would split the file from its other names.
+    if (exists && existing.st_nlink > 1)
+        return rewriteInPlace(target, bytes, error);
     // Hidden, and short enough for any file system's name limit.
     const std::string stem = fileNamePart(target).substr(0, 200);
     std::string temp = folder.empty() ? std::string(".") : folder == "/" ? std::string() : folder;
@@ -146,6 +218,8 @@ bool writeFileAtomic(std::string_view path, std::string_view bytes, std::string*
     temp += ".XXXXXX";
 
     const int fd = mkstemp(temp.data());
+    if (fd < 0 && exists)
+        return rewriteInPlace(target, bytes, error);
     if (fd < 0) {
         setError(error, errnoText("cannot create a temporary file"));
         return false;

@@ -25,8 +25,11 @@ std::optional<std::string> readFileBytes(std::string_view path);
 std::optional<std::vector<std::string>> readTextLines(std::string_view path, std::size_t cut = kNoCut);
 
 // Writes a temporary file in the target's folder and renames it over the
-// target, so a failed write leaves the old file as it was.  On failure,
-// `error` (when given) receives a short reason.
+// target, so a failed write leaves the old file as it was.  Symbolic links
+// are followed to the real file; a file with other hard links, or one in a
+// folder where no temporary file can be made, is rewritten in place once
+// the whole content is ready.  On failure, `error` (when given) receives a
+// short reason.
 bool writeFileAtomic(std::string_view path, std::string_view bytes, std::string* error = nullptr);
 bool writeTextLinesAtomic(std::string_view path, const std::vector<std::string>& lines,
                           std::string* error = nullptr);

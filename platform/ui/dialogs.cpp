@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -31,6 +32,21 @@ QString toQt(const std::string& bytes)
 std::string fromQt(const QString& text)
 {
     return mvx::utf8ToCp1252(text.toStdString());
+}
+
+QString nameToQt(const std::string& name)
+{
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+std::string nameFromQt(const QString& name)
+{
+    return QFile::encodeName(name).toStdString();
+}
+
+QString messageToQt(const std::string& bytes)
+{
+    return mvx::isUtf8(bytes) ? QString::fromStdString(bytes) : toQt(bytes);
 }
 
 namespace {
@@ -87,7 +103,7 @@ int resultOf(QMessageBox::StandardButton b, unsigned buttons)
 
 int showMessageBox(const std::string& text, MsgType type, unsigned buttons, QWidget* parent)
 {
-    QMessageBox box(standardIcon(type), QString::fromLatin1(standardCaption(type)), toQt(text),
+    QMessageBox box(standardIcon(type), QString::fromLatin1(standardCaption(type)), messageToQt(text),
                     QMessageBox::NoButton, parent);
     struct Button {
         MsgButton bit;
@@ -125,6 +141,8 @@ bool isPattern(const std::string& name)
 // selected; when unknown, the first entry that lists the name is taken.
 std::string finishFileChoice(FileDialogSpec& setup, std::string chosen, bool save, int selectedFilter)
 {
+    // Held absolute, as the folder becomes current below.
+    chosen = mvx::absoluteName(chosen, mvx::currentDir());
     if (save)
         chosen = applyDefaultExt(chosen, setup.defaultExt);
     setup.fileName = chosen;
@@ -162,7 +180,7 @@ QString startFolder(const std::string& initialDir)
 {
     if (initialDir.empty())
         return QDir::currentPath();
-    return toQt(mvx::resolvePath(initialDir));
+    return nameToQt(mvx::resolvePath(initialDir));
 }
 
 std::optional<std::string> runFileDialog(FileDialogSpec& setup, bool save, QWidget* parent)
@@ -191,12 +209,12 @@ std::optional<std::string> runFileDialog(FileDialogSpec& setup, bool save, QWidg
 
     // A name with a folder opens in that folder; a pattern selects nothing.
     const std::string folder = mvx::folderPart(setup.fileName);
-    const QString start = folder.empty() ? startFolder(setup.initialDir) : toQt(mvx::resolvePath(folder));
+    const QString start = folder.empty() ? startFolder(setup.initialDir) : nameToQt(mvx::resolvePath(folder));
     dlg.setDirectory(start);
     if (!setup.fileName.empty() && !isPattern(setup.fileName)) {
         // The system's upper-cased name selects the file as it is spelt here.
-        const std::string native = mvx::resolvePath(fromQt(start) + "/" + mvx::fileNamePart(setup.fileName));
-        dlg.selectFile(toQt(mvx::fileNamePart(native)));
+        const std::string native = mvx::resolvePath(mvx::joinName(nameFromQt(start), mvx::fileNamePart(setup.fileName)));
+        dlg.selectFile(nameToQt(mvx::fileNamePart(native)));
     }
 
     if (dlg.exec() != QDialog::Accepted)
@@ -205,7 +223,7 @@ std::optional<std::string> runFileDialog(FileDialogSpec& setup, bool save, QWidg
     if (files.isEmpty())
         return std::nullopt;
     const int selected = nameFilters.isEmpty() ? 0 : int(nameFilters.indexOf(dlg.selectedNameFilter())) + 1;
-    return finishFileChoice(setup, fromQt(files.first()), save, selected);
+    return finishFileChoice(setup, nameFromQt(files.first()), save, selected);
 }
 
 std::optional<std::string> fileDialog(FileDialogSpec& setup, bool save, QWidget* parent)
@@ -350,7 +368,7 @@ std::optional<std::string> selectDirectory(const std::string& caption, const std
     dlg.setFileMode(QFileDialog::Directory);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
-    return fromQt(dlg.selectedFiles().first());
+    return nameFromQt(dlg.selectedFiles().first());
 }
 
 std::optional<std::string> inputQuery(const std::string& caption, const std::string& prompt,

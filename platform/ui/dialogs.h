@@ -72,8 +72,17 @@ std::optional<std::string> inputQuery(const std::string& caption, const std::str
 // Scripted in tests: the queued answer acts on the live dialog.
 int execModal(QDialog& dialog);
 
-// Qt text of a system text, and back.
+// Qt text of a system text (Windows-1252 file contents), and back.
 QString toQt(const std::string& bytes);
 std::string fromQt(const QString& text);
+
+// Qt text of a file name, and back: names are the file system's bytes,
+// never recoded, shown decoded as UTF-8.
+QString nameToQt(const std::string& name);
+std::string nameFromQt(const QString& name);
+
+// A message, which may join system texts and file names: UTF-8 when the
+// whole of it is valid UTF-8, else Windows-1252.
+QString messageToQt(const std::string& bytes);
 
 } // namespace mvx::ui

@@ -85,16 +85,16 @@ TEST(CommandLine, DeckAndSwitch)
         bool askUser;
     } cases[] = {
         {{}, "", true},
-        {{"run.dck"}, "RUN.DCK", true},
-        {{"/tmp/Dir/run.dck", "/N"}, "/TMP/DIR/RUN.DCK", false},
-        {{"run.dck", "/n"}, "RUN.DCK", false},
-        {{"run.dck", "/NOWAIT"}, "RUN.DCK", false},
-        {{"run.dck", "x/ny"}, "RUN.DCK", false},
-        {{"run.dck", "-N"}, "RUN.DCK", true},
-        {{"run.dck", ""}, "RUN.DCK", true},
-        {{"run.dck", "x", "/N"}, "RUN.DCK", true},   // a third argument is ignored
+        {{"run.dck"}, "run.dck", true},
+        {{"/tmp/Dir/run.dck", "/N"}, "/tmp/Dir/run.dck", false},
+        {{"run.dck", "/n"}, "run.dck", false},
+        {{"run.dck", "/NOWAIT"}, "run.dck", false},
+        {{"run.dck", "x/ny"}, "run.dck", false},
+        {{"run.dck", "-N"}, "run.dck", true},
+        {{"run.dck", ""}, "run.dck", true},
+        {{"run.dck", "x", "/N"}, "run.dck", true},   // a third argument is ignored
         {{"", "/N"}, "", true},                      // no deck: argument 2 is not looked at
-        {{"caf\xe9.dck"}, "CAF\xe9.DCK", true},       // ASCII letters only
+        {{"caf\xe9.DCK"}, "caf\xe9.DCK", true},       // kept as given: no case change
     };
     for (const auto& c : cases) {
         const CommandLine cl = parseCommandLine(c.args);
@@ -109,10 +109,10 @@ TEST(Startup, HomeDirFromTheProgramFile)
         std::string program;
         std::optional<std::string> home;
     } cases[] = {
-        {"/opt/mvx/MORVEX32", "/OPT/MVX"},
-        {"/opt/mvx/morvex32", "/OPT/MVX"},
-        {"/opt/MORVEX32/MORVEX32", "/OPT/MORVEX32"},
-        {"/MORVEX32", ""},
+        {"/opt/mvx/MORVEX32", "/opt/mvx"},
+        {"/opt/mvx/morvex32", "/opt/mvx"},
+        {"/opt/MORVEX32/MORVEX32", "/opt/MORVEX32"},
+        {"/MORVEX32", "/"},
         {"/opt/MORVEX32/other", std::nullopt},
         {"/opt/mvx/MORVEX32X", std::nullopt},
         {"/opt/mvx/MORVEX32.EXE", std::nullopt},

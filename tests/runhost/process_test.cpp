@@ -321,7 +321,11 @@ TEST(RunHostProcess, StartUpFailures)
         const std::string program = installHost(dir.file(c.folder), c.library, c.name);
         const HostRun r = runHost({{dir.file("RAMP.DCK"), "/N"}, {"message OK"}, "", program});
         EXPECT_EQ(r.exitCode, 1) << c.what << r.errors;
-        EXPECT_EQ(r.dialogs, std::vector<std::string>{c.shown}) << c.what;
+        // A library that cannot be loaded is reported with the loader's
+        // reason, which names the file it looked for.
+        const std::string reason = c.library.empty() ? "\\n" + dir.file(c.folder) + "/libMVXLIB32.so: cannot open shared object file" : "";
+        ASSERT_EQ(r.dialogs.size(), 1u) << c.what;
+        EXPECT_EQ(r.dialogs[0].rfind(c.shown + reason, 0), 0u) << c.what << ": " << r.dialogs[0];
         EXPECT_FALSE(fs::exists(dir.file("RAMP.LST"))) << c.what;
     }
 }
@@ -423,13 +427,13 @@ std::vector<std::string> calls(const std::string& deck, int steps)
     return v;
 }
 
-TEST_F(FakeKernelProcess, CommandLineDeckReachesTheKernelUpperCased)
+TEST_F(FakeKernelProcess, CommandLineDeckReachesTheKernelAsGiven)
 {
     dir.write("lower/run.dck", "start 0\nstop 2.5\nstep 1\n");
     const HostRun r = run({dir.file("lower/run.dck"), "/N"});
     EXPECT_EQ(r.exitCode, 0) << r.errors;
     // Round(2.5) + 1 steps.
-    EXPECT_EQ(r.calls, calls(runhost::upperStr(dir.file("lower/run.dck")), 3));
+    EXPECT_EQ(r.calls, calls(dir.file("lower/run.dck"), 3));
 }
 
 TEST_F(FakeKernelProcess, OpenDialogChoiceKeepsItsCase)
@@ -457,7 +461,7 @@ TEST_F(FakeKernelProcess, StepErrorStopsTheCalls)
     const HostRun r = run({dir.file("deck/RUN.DCK"), "/N"}, {"message OK"});
     EXPECT_EQ(r.exitCode, 1) << r.errors;
     EXPECT_EQ(r.dialogs, std::vector<std::string>{box("MORVEX ERROR # -3", "Below zero.")});
-    EXPECT_EQ(r.calls, calls(runhost::upperStr(dir.file("deck/RUN.DCK")), 3));
+    EXPECT_EQ(r.calls, calls(dir.file("deck/RUN.DCK"), 3));
 }
 
 TEST_F(FakeKernelProcess, RunDescriptionsThatCannotRun)
@@ -477,7 +481,7 @@ TEST_F(FakeKernelProcess, RunDescriptionsThatCannotRun)
         EXPECT_EQ(r.exitCode, 1) << c.what << r.errors;
         ASSERT_EQ(r.dialogs.size(), 1u) << c.what;
         EXPECT_EQ(r.dialogs[0].rfind("message\tError\t", 0), 0u) << r.dialogs[0];
-        EXPECT_EQ(r.calls, calls(runhost::upperStr(dir.file("RUN.DCK")), 0)) << c.what;
+        EXPECT_EQ(r.calls, calls(dir.file("RUN.DCK"), 0)) << c.what;
     }
 }
 
@@ -486,7 +490,7 @@ TEST_F(FakeKernelProcess, OnlinePlotDeckRunsAllItsSteps)
     dir.write("RUN.DCK", "start 0\nstop 4\nstep 1\nonline 2 1\n");
     const HostRun r = run({dir.file("RUN.DCK"), "/N"});
     EXPECT_EQ(r.exitCode, 0) << r.errors;
-    EXPECT_EQ(r.calls, calls(runhost::upperStr(dir.file("RUN.DCK")), 5));
+    EXPECT_EQ(r.calls, calls(dir.file("RUN.DCK"), 5));
 }
 
 TEST_F(FakeKernelProcess, LongPathsAreRefused)

@@ -64,3 +64,24 @@ TEST(Codepage, UnmappableAndMalformedBecomeQuestionMarks)
         EXPECT_EQ(utf8ToCp1252(c.utf8), c.bytes);
     }
 }
+
+TEST(Codepage, RecognisesWellFormedUtf8)
+{
+    const struct {
+        const char* bytes;
+        bool utf8;
+    } cases[] = {
+        {"", true},
+        {"plain ASCII", true},
+        {"\xc3\x9cn\xc3\xaf" "c\xc3\xb6" "d\xc3\xa9", true},   // Ünïcödé
+        {"\xd0\xb4\xd0\xb5\xd0\xba\xd0\xb0.dck", true},       // дека.dck
+        {"\xf0\x9f\x98\x80", true},                            // U+1F600
+        {"caf\xe9", false},                                    // Windows-1252 é
+        {"\xc3", false},                                       // cut short
+        {"\xc0\xaf", false},                                   // overlong
+        {"\xed\xa0\x80", false},                               // surrogate
+        {"\xf4\x90\x80\x80", false},                           // beyond U+10FFFF
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isUtf8(c.bytes), c.utf8) << c.bytes;
+}

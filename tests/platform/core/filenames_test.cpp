@@ -332,3 +332,70 @@ TEST_F(FileNames, RemoveAndRename)
     EXPECT_EQ(readAll(root() + "/Case/b"), "lower b");
     EXPECT_FALSE(renameFile(root() + "\\CASE\\MISSING", root() + "\\CASE\\NEW"));
 }
+
+TEST_F(FileNames, ExactSpellingWinsAndAnEmptyTwinGivesWay)
+{
+    tmp_.write("twins/deck.dck", "1");
+    tmp_.write("twins/DECK.DCK", "99");
+    tmp_.write("runs/deck.dck", "run");
+    tmp_.mkdir("RUNS");
+    tmp_.write("cc/dist/MVXSHELL.DFT", "dft");
+    tmp_.mkdir("cc/DIST");
+    const ResolveCase cases[] = {
+        {"twins/deck.dck", "twins/deck.dck"},
+        {"twins/DECK.DCK", "twins/DECK.DCK"},
+        // Exact spellings that lead nowhere give way to one that finds it.
+        {"RUNS/DECK.DCK", "runs/deck.dck"},
+        {"runs/deck.dck", "runs/deck.dck"},
+        {"CC/DIST/MVXSHELL.DFT", "cc/dist/MVXSHELL.DFT"},
+        {"cc/DIST/mvxshell.dft", "cc/dist/MVXSHELL.DFT"},
+        // A new name stays in the folder spelt as given.
+        {"RUNS/NEW.LST", "RUNS/NEW.LST"},
+        {"cc/DIST", "cc/DIST"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(resolvePath(root() + "/" + c.given), root() + "/" + c.resolved);
+    }
+}
+
+TEST(AbsoluteNames, Table)
+{
+    const struct {
+        const char* name;
+        const char* base;
+        const char* absolute;
+    } cases[] = {
+        {"deck.dck", "/start", "/start/deck.dck"},
+        {"./examples/EXAMPLE.DCK", "/start", "/start/examples/EXAMPLE.DCK"},
+        {"sub\\a.dck", "/start", "/start/sub/a.dck"},
+        {"../x.dck", "/start/", "/start/../x.dck"},
+        {".", "/start", "/start"},
+        {"/abs/Deck.dck", "/start", "/abs/Deck.dck"},
+        {"\\ABS\\DECK.DCK", "/start", "/ABS/DECK.DCK"},
+        {"C:\\RUNS\\A.DCK", "/start", "C:/RUNS/A.DCK"},
+        {"\xd0\xb4.dck", "/\xc3\x9c", "/\xc3\x9c/\xd0\xb4.dck"},
+        {"", "/start", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(absoluteName(c.name, c.base), c.absolute) << c.name;
+}
+
+TEST(JoinNames, Table)
+{
+    EXPECT_EQ(joinName("/opt/mvx", "MVXSHELL.DFT"), "/opt/mvx/MVXSHELL.DFT");
+    EXPECT_EQ(joinName("/opt/mvx/", "MVXSHELL.DFT"), "/opt/mvx/MVXSHELL.DFT");
+    EXPECT_EQ(joinName("C:\\MVX\\", "A"), "C:\\MVX\\A");
+    EXPECT_EQ(joinName("/", "A"), "/A");
+    EXPECT_EQ(joinName("", "A"), "A");
+}
+
+TEST_F(FileNames, DisplayNamesAreResolvedWithSlashes)
+{
+    EXPECT_EQ(displayName(backslashes(upper(root())) + "\\EXAMPLES\\SUB DIR\\DATA.TXT"),
+              root() + "/Examples/Sub Dir/Data.TXT");
+    EXPECT_EQ(displayName(backslashes(upper(root())) + "\\EXAMPLES\\MVXSHELL.HLP"), root() + "/Examples/MVXSHELL.HLP");
+    ASSERT_EQ(chdir(root().c_str()), 0);
+    EXPECT_EQ(displayName("EXAMPLES\\EXAMPLE.DCK"), realPath(root()) + "/Examples/Example.dck");
+    EXPECT_EQ(displayName(""), "");
+}

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "tests/support/lockedfolder.h"
 #include "tests/support/tempdir.h"
 
 using namespace mvx;
@@ -29,6 +30,25 @@ std::vector<std::string> entriesOf(const std::string& folder)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Writes 4096 bytes to `target` while a file-size limit of 16 bytes makes
+// the write itself fail part way.
+bool WriteUnderSizeLimit(const std::string& target, std::string* error)
+{
+    rlimit saved{};
+    if (getrlimit(RLIMIT_FSIZE, &saved) != 0)
+        return true;   // reported by the caller as an unexpected success
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    bool written = true;
+    if (setrlimit(RLIMIT_FSIZE, &small) == 0) {
+        written = writeFileAtomic(target, std::string(4096, 'n'), error);
+        setrlimit(RLIMIT_FSIZE, &saved);
+    }
+    signal(SIGXFSZ, oldHandler);
+    return written;
 }
 
 } // namespace
@@ -148,20 +168,87 @@ TEST(WriteFileAtomic, FailedWriteLeavesTheOldFile)
 {
     TempDir tmp;
     const std::string target = tmp.write("deck.dck", "old deck");
-    // A file-size limit makes the write itself fail part way.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string error;
-    const bool written = writeFileAtomic(target, std::string(4096, 'n'), &error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    const bool written = WriteUnderSizeLimit(target, &error);
 
     EXPECT_FALSE(written);
     EXPECT_NE(error.find("write"), std::string::npos) << error;
     EXPECT_EQ(readAll(target), "old deck");
     EXPECT_EQ(entriesOf(tmp.path()), (std::vector<std::string>{"deck.dck"}));
+}
+
+TEST(WriteFileAtomic, FollowsSymbolicLinksToTheRealFile)
+{
+    TempDir tmp;
+    const std::string real = tmp.write("real/deck.dck", "old");
+    tmp.mkdir("links");
+    const struct {
+        const char* what;
+        std::string link, target;
+    } cases[] = {
+        {"absolute link", tmp.file("abs.dck"), real},
+        {"relative link", tmp.file("links/rel.dck"), "../real/deck.dck"},
+        {"link to a link", tmp.file("links/chain.dck"), "rel.dck"},
+    };
+    for (const auto& c : cases)
+        ASSERT_EQ(symlink(c.target.c_str(), c.link.c_str()), 0) << c.what;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = std::string("new through ") + c.what;
+        ASSERT_TRUE(writeFileAtomic(c.link, text));
+        struct stat st;
+        ASSERT_EQ(lstat(c.link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(readAll(real), text);
+    }
+    EXPECT_EQ(entriesOf(tmp.file("real")), (std::vector<std::string>{"deck.dck"}));
+}
+
+TEST(WriteFileAtomic, KeepsAHardLinkedFileWhole)
+{
+    TempDir tmp;
+    const std::string deck = tmp.write("deck.dck", "a much longer old text than the new one");
+    const std::string other = tmp.file("other.dck");
+    ASSERT_EQ(link(deck.c_str(), other.c_str()), 0);
+    for (const std::string text : {"short", "and now a text longer than any before it"}) {
+        ASSERT_TRUE(writeFileAtomic(deck, text));
+        EXPECT_EQ(readAll(other), text);
+        struct stat st;
+        ASSERT_EQ(stat(deck.c_str(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 2u);
+    }
+    EXPECT_EQ(entriesOf(tmp.path()), (std::vector<std::string>{"deck.dck", "other.dck"}));
+}
+
+TEST(WriteFileAtomic, RewritesInPlaceWhereNoTemporaryFileCanBeMade)
+{
+    TempDir tmp;
+    const std::string deck = tmp.write("locked/deck.dck", "old deck");
+    const LockedFolder locked(tmp.file("locked"));
+    if (!locked.locked())
+        GTEST_SKIP() << "this file system lets the test user create files in any folder";
+    std::string error;
+    EXPECT_TRUE(writeFileAtomic(deck, "new deck, longer than the old", &error)) << error;
+    EXPECT_EQ(readAll(deck), "new deck, longer than the old");
+    EXPECT_TRUE(writeFileAtomic(deck, "short", &error)) << error;
+    EXPECT_EQ(readAll(deck), "short");
+    // A new file cannot be made there: reported, nothing made.
+    EXPECT_FALSE(writeFileAtomic(tmp.file("locked/new.dck"), "x", &error));
+    EXPECT_NE(error.find("temporary"), std::string::npos) << error;
+    EXPECT_EQ(entriesOf(tmp.file("locked")), (std::vector<std::string>{"deck.dck"}));
+}
+
+TEST(WriteFileAtomic, FailedRewriteInPlaceLeavesTheOldContent)
+{
+    TempDir tmp;
+    const std::string deck = tmp.write("deck.dck", "old deck");
+    const std::string other = tmp.file("other.dck");
+    ASSERT_EQ(link(deck.c_str(), other.c_str()), 0);
+    std::string error;
+    const bool written = WriteUnderSizeLimit(deck, &error);
+
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("write"), std::string::npos) << error;
+    EXPECT_EQ(readAll(deck), "old deck");
+    EXPECT_EQ(readAll(other), "old deck");
 }

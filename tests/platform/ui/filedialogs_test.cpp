@@ -95,8 +95,10 @@ TEST_F(FileDialogs, ScriptedSaveAppliesTheDefaultExtensionAndPicksTheFilter)
         setup.filterIndex = c.filterIndex;
         setup.defaultExt = c.defaultExt;
         script::push(script::Answer::file(script::DialogKind::Save, prefix + c.answer));
-        EXPECT_EQ(saveFileDialog(setup), prefix + c.expectedName);
-        EXPECT_EQ(setup.fileName, prefix + c.expectedName);
+        // A bare name comes back absolute, in the current directory.
+        const std::string expected = (c.inFolder ? prefix : start + "/") + c.expectedName;
+        EXPECT_EQ(saveFileDialog(setup), expected);
+        EXPECT_EQ(setup.fileName, expected);
         EXPECT_EQ(setup.filterIndex, c.expectedIndex);
         EXPECT_EQ(cwd(), c.inFolder ? canonical(dir.path()) : start);
         EXPECT_EQ(script::shown().back().defaultExt, c.defaultExt);
@@ -267,6 +269,29 @@ TEST_F(RealFileDialogs, ListsNamesOfEitherCaseAndChoosesOne)
     EXPECT_EQ(setup.fileName, *got);
     EXPECT_EQ(setup.filterIndex, 1);
     EXPECT_EQ(cwd(), canonical(dir.path()));
+}
+
+TEST_F(RealFileDialogs, NonAsciiNamesComeBackAsTheFileSystemsBytes)
+{
+    // Ünïcödé/дека.dck, in UTF-8 as the file system holds it.
+    const std::string folder = dir.mkdir("\xc3\x9cn\xc3\xaf" "c\xc3\xb6" "d\xc3\xa9");
+    const std::string deck =
+        dir.write(fs::path(folder).filename().string() + "/\xd0\xb4\xd0\xb5\xd0\xba\xd0\xb0.dck", "x");
+    FileDialogSpec setup;
+    setup.filter = "MORVEX files|*.DCK|All files|*.*";
+    setup.fileName = "*.DCK";
+    setup.initialDir = folder;
+    QString directory;
+    onFileDialog([&](QFileDialog& dlg) {
+        directory = dlg.directory().absolutePath();
+        typeName(dlg, "\xd0\xb4\xd0\xb5\xd0\xba\xd0\xb0.dck");
+        static_cast<QDialog&>(dlg).accept();
+    });
+    const auto got = openFileDialog(setup);
+    EXPECT_EQ(directory, QString::fromUtf8(canonical(folder).c_str()));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(canonical(*got), canonical(deck));
+    EXPECT_EQ(cwd(), canonical(folder));
 }
 
 TEST_F(RealFileDialogs, FilterChosenInTheDialogBecomesTheFilterIndex)

@@ -171,7 +171,7 @@ TEST_F(IndexDlgTest, OkOnAProjectGoneMeanwhileKeepsTheDialogOpen)
         script::push(Answer::message(mvx::ui::mrOk));
         d.OKBtn->click();
         EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(script::shown().back().text, "File " + d.EntryFile("sketch.dck") + " was not found");
+        EXPECT_EQ(script::shown().back().text, "File " + sketch + " was not found");
     });
     EXPECT_EQ(result, QDialog::Rejected);   // closed by the script's Cancel
     EXPECT_EQ(script::beeps(), 1);
@@ -186,7 +186,7 @@ TEST_F(IndexDlgTest, DoubleClickOnAMissingProjectReportsAndCloses)
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(script::shown().back().text, "File " + dlg_.EntryFile("gone.dck") + " was not found");
+    EXPECT_EQ(script::shown().back().text, "File " + data_.file("Projects/Set One/gone.dck") + " was not found");
     EXPECT_TRUE(OfKind(wkDeckEditor).isEmpty());
 }
 

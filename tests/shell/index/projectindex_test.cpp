@@ -175,9 +175,9 @@ TEST_P(IndexNameTest, TakenInTheIndexFolderUnlessAnchored)
 
 INSTANTIATE_TEST_SUITE_P(Names, IndexNameTest,
     ::testing::Values(
-        NameCase{"C:\\PROJ\\SET.IDX", "a.dck", "C:\\PROJ\\a.dck"},
-        NameCase{"C:\\PROJ\\SET.IDX", "sub\\a.dck", "C:\\PROJ\\sub\\a.dck"},
-        NameCase{"/data/Proj/set.idx", "a.dck", "/data/Proj\\a.dck"},
+        NameCase{"C:\\PROJ\\SET.IDX", "a.dck", "C:\\PROJ/a.dck"},
+        NameCase{"C:\\PROJ\\SET.IDX", "sub\\a.dck", "C:\\PROJ/sub\\a.dck"},
+        NameCase{"/data/Proj/set.idx", "a.dck", "/data/Proj/a.dck"},
         NameCase{"C:\\PROJ\\SET.IDX", "D:\\OTHER\\a.dck", "D:\\OTHER\\a.dck"},
         NameCase{"C:\\PROJ\\SET.IDX", "\\OTHER\\a.dck", "\\OTHER\\a.dck"},
         NameCase{"C:\\PROJ\\SET.IDX", "/other/a.dck", "/other/a.dck"},

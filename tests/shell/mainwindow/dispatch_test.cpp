@@ -317,7 +317,7 @@ TEST_F(DispatchTest, HelpOpensTheDocumentOrSaysWhichFileIsMissing)
     script::push(Answer::message(mvx::ui::mrOk));
     w_.MORVEXIndex1Click();
     EXPECT_EQ(script::shown().back().text,
-              "The help file " + Globals::ProgramDir + "\\MVXSHELL.HLP was not found.");
+              "The help file " + prog_.path() + "/MVXSHELL.HLP was not found.");
 
     prog_.write("error.txt", "Error 1: something\r\n");
     w_.MORVEXErrorMessges1Click();

@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, MissingSettingsFileStopsTheStart)
     EXPECT_FALSE(w.FormCreate());
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].text,
-              "Please copy the MVXSHELL.DFT file into the " + Globals::ProgramDir + " directory.");
+              "Please copy the MVXSHELL.DFT file into the " + dir_.path() + " directory.");
     EXPECT_EQ(script::beeps(), 1);
 }
 

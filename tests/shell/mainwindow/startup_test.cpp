@@ -13,19 +13,19 @@
 #include "shell/startup.h"
 #include "tests/shell/mainwindow/shellfixture.h"
 
-TEST(LocateProgram, UpperCasesAndTakesTheFolder)
+TEST(LocateProgram, TakesTheFolderAsSpeltAndTheModeFromItsUpperCase)
 {
     struct {
         const char* path;
         bool qeldar;
         const char* dir;
     } cases[] = {
-        {"/opt/mvx/Mvxshl32", false, "/OPT/MVX"},
-        {"/home/u/qeldar/Mvxshl32", true, "/HOME/U/QELDAR"},
-        {"/x/QeldarTools/bin/m", true, "/X/QELDARTOOLS/BIN"},
+        {"/opt/mvx/Mvxshl32", false, "/opt/mvx"},
+        {"/home/u/qeldar/Mvxshl32", true, "/home/u/qeldar"},
+        {"/x/QeldarTools/bin/m", true, "/x/QeldarTools/bin"},
         {"/Mvxshl32", false, "/"},
         {"C:\\MVXSHL32.EXE", false, "C:"},
-        {"C:\\Tools\\Mvx\\MVXSHL32.EXE", false, "C:\\TOOLS\\MVX"},
+        {"C:\\Tools\\Mvx\\MVXSHL32.EXE", false, "C:\\Tools\\Mvx"},
     };
     for (const auto& c : cases) {
         const ProgramLocation loc = LocateProgram(c.path);
@@ -46,7 +46,7 @@ struct ShellRun {
 };
 
 ShellRun RunShellIn(const std::string& folder, const std::string& scriptLines, const std::string& until,
-                    const QStringList& args = {})
+                    const QStringList& args = {}, const std::string& workDir = {})
 {
     namespace fs = std::filesystem;
     const char* dist = std::getenv("MVX_DIST_DIR");
@@ -66,6 +66,8 @@ ShellRun RunShellIn(const std::string& folder, const std::string& scriptLines, c
     p.setProcessEnvironment(env);
     p.setProgram(QString::fromStdString(program));
     p.setArguments(args);
+    if (!workDir.empty())
+        p.setWorkingDirectory(QString::fromStdString(workDir));
     p.start();
     EXPECT_TRUE(p.waitForStarted(10000));
 
@@ -121,10 +123,8 @@ TEST(ShellProgram, EndsWithAMessageWithoutItsSettingsFile)
     const ShellRun run = RunShellIn(folder, "message OK\n", "");
     ASSERT_TRUE(run.finished) << run.log;
     EXPECT_EQ(run.exitCode, 1);
-    std::string upper = folder;
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_NE(run.log.find("Please copy the MVXSHELL.DFT file into the " + upper + " directory."),
+    // Named as the file system spells it.
+    EXPECT_NE(run.log.find("Please copy the MVXSHELL.DFT file into the " + folder + " directory."),
               std::string::npos)
         << run.log;
 }
@@ -144,4 +144,40 @@ TEST(ShellProgram, OpensTheCommandLineFileGivenUpperCased)
                                     {QString::fromStdString(upper)});
     EXPECT_FALSE(run.finished) << run.log;
     EXPECT_NE(run.log.find(upper + " is not a QELDAR file."), std::string::npos) << run.log;
+}
+
+TEST(ShellProgram, CommandLineNamesAreTakenFromWhereTheUserStarted)
+{
+    // Start-up moves to the program directory before it opens the file;
+    // the front end's report names the file it opened.
+    TempDir dir;
+    const std::string folder = dir.mkdir("qeldar");
+    dir.write("qeldar/MVXSHELL.DFT", MinimalDft());
+    const std::string deck = dir.write("work/small.dck", "END\r\n");
+    const ShellRun run = RunShellIn(folder, "modal OK\nmessage OK\n", "not a QELDAR file", {"./small.dck"},
+                                    dir.file("work"));
+    EXPECT_FALSE(run.finished) << run.log;
+    EXPECT_NE(run.log.find("\t" + deck + " is not a QELDAR file."), std::string::npos) << run.log;
+}
+
+TEST(ShellProgram, CommandLineFileThatDoesNotExistIsReported)
+{
+    TempDir dir;
+    dir.write("MVXSHELL.DFT", MinimalDft());
+    const std::string work = dir.mkdir("work");
+    const ShellRun run = RunShellIn(dir.path(), "modal OK\nmessage OK\n", "was not found", {"nothere.dck"}, work);
+    EXPECT_FALSE(run.finished) << run.log;
+    EXPECT_NE(run.log.find("File " + work + "/nothere.dck was not found."), std::string::npos) << run.log;
+}
+
+TEST(ShellProgram, StartsFromAFolderBesideAnEmptyUpperCaseTwin)
+{
+    TempDir dir;
+    const std::string folder = dir.mkdir("cc/dist");
+    dir.mkdir("cc/DIST");
+    dir.write("cc/dist/MVXSHELL.DFT", MinimalDft());
+    const ShellRun run = RunShellIn(folder, "modal OK\n", "About MVXSHELL");
+    EXPECT_FALSE(run.finished) << run.log;
+    EXPECT_NE(run.log.find("About MVXSHELL"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("Please copy"), std::string::npos) << run.log;
 }

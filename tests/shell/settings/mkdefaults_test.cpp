@@ -25,8 +25,9 @@ TEST(SettingsDefaults, ProgramDirectoryDefaultsReadBack)
     EXPECT_EQ(s.SetupOptions.IncludeHeader, 1);
     EXPECT_EQ(s.SetupOptions.IncludeSimCard, 1);
     EXPECT_EQ(s.SetupOptions.Use32Bit, 0);
-    EXPECT_EQ(s.SetupPaths.ToolDirs[0], dir.path());
-    for (std::size_t i = 1; i < s.SetupPaths.ToolDirs.size(); ++i) EXPECT_EQ(s.SetupPaths.ToolDirs[i], "");
+    // No MORVEX directory: a run takes the program directory, wherever the
+    // directory has been copied or moved to.
+    for (const std::string& d : s.SetupPaths.ToolDirs) EXPECT_EQ(d, "");
     for (const std::string& c : s.ToolCommands) EXPECT_EQ(c, "");
     for (int k = 1; k <= 5; ++k) EXPECT_EQ(s.SetupPaths.LinkApps[k], "");
 
