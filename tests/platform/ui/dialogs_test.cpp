@@ -450,3 +450,16 @@ TEST(EnvironmentScript, NothingChangesWithoutTheVariables)
 }
 
 } // namespace
+
+TEST(DisplayTexts, NamesAreUtf8AndMessagesShowThemSo)
+{
+    const std::string deck = "/tmp/\xc3\x9cn\xc3\xaf" "c\xc3\xb6" "d\xc3\xa9/\xd0\xb4\xd0\xb5\xd0\xba\xd0\xb0.dck";
+    const QString shown = QString::fromUtf8(deck.c_str());
+    EXPECT_EQ(mvx::ui::nameToQt(deck), shown);
+    EXPECT_EQ(mvx::ui::nameFromQt(shown), deck);
+    // A message naming it shows the name; one of file contents shows them
+    // in the single-byte code page.
+    EXPECT_EQ(mvx::ui::messageToQt(deck + " is not a QELDAR file."), shown + " is not a QELDAR file.");
+    EXPECT_EQ(mvx::ui::messageToQt("Cannot find caf\xe9"), QString::fromUtf8("Cannot find caf\xc3\xa9"));
+    EXPECT_EQ(mvx::ui::messageToQt("plain"), "plain");
+}

@@ -108,6 +108,7 @@ TEST(PrintDlgNames, ShortNameFromTheCaption)
     } cases[] = {
         {"C:\\MVX\\DECKS\\PUMP.DCK", "PUMP.DCK"},
         {"DECKS\\PUMP.LST", "PUMP.LST"},
+        {"/tmp/mvx/decks/pump.dck", "pump.dck"},   // as this platform names it
         {"Untitled", "Untitled"},
         {"Plot 3: C:\\MVX\\PUMP.PLT", "Plot 3"},
         {"C:\\Plot Files\\PUMP.DCK", "C"},       // "Plot " in a folder: the drive letter
@@ -117,6 +118,15 @@ TEST(PrintDlgNames, ShortNameFromTheCaption)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ShortWindowName(c.caption), c.name) << c.caption;
+}
+
+TEST_F(PrintDlgTest, ListsTheBareNamesOfFilesAsTheFileSystemSpellsThem)
+{
+    // Captions hold full names with "/", in UTF-8: Ünïcödé/дека.LST.
+    const QString name = QString::fromUtf8("\xd0\xb4\xd0\xb5\xd0\xba\xd0\xb0.LST");
+    FakeListing* listing = AddFile(QString::fromUtf8("/tmp/\xc3\x9cn\xc3\xaf" "c\xc3\xb6" "d\xc3\xa9/") + name);
+    Activate(listing);
+    EXPECT_EQ(Names(dlg_->DstList), QStringList{name});
 }
 
 TEST_F(PrintDlgTest, OneWindowIsPreselectedForPrinting)
