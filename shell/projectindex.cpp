@@ -97,7 +97,7 @@ std::optional<TProjectIndex> ReadProjectIndex(const std::string& IndexFile)
 
 std::string IndexRelativeName(const std::string& IndexFile, const std::string& Name)
 {
-    if (Name.empty() || Name.find(':') != std::string::npos || Name.front() == '\\' || Name.front() == '/')
+    if (Name.empty() || Name.find(':') != std::string::npos || mvx::isRootedName(Name))
         return Name;
     return mvx::joinName(mvx::folderPart(IndexFile), Name);
 }

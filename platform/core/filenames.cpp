@@ -153,11 +153,16 @@ std::string resolvePath(std::string_view name)
     return resolveFrom(splitComponents(name), 0, isSep(name.front()) ? "/" : "", budget).path;
 }
 
+bool isRootedName(std::string_view name)
+{
+    return !name.empty() && (isSep(name.front()) || (name.size() >= 2 && name[1] == ':'));
+}
+
 std::string absoluteName(std::string_view name, std::string_view base)
 {
     if (name.empty())
         return {};
-    const bool rooted = isSep(name.front()) || (name.size() >= 2 && name[1] == ':');
+    const bool rooted = isRootedName(name);
     std::string out = !rooted ? std::string(base) : isSep(name.front()) ? "/" : "";
     for (const std::string_view comp : splitComponents(name)) {
         // "." adds nothing; ".." stays, as a folder may be a link.

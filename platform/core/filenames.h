@@ -18,6 +18,8 @@ namespace mvx {
 // created in the resolved folder under the name given.
 std::string resolvePath(std::string_view name);
 
+// A name that starts at a root: a separator, or a drive ("C:").
+bool isRootedName(std::string_view name);
 // A name as the user gave it, made absolute against `base` (the folder the
 // user started in): "." components drop out, case and the rest stay.
 std::string absoluteName(std::string_view name, std::string_view base);
