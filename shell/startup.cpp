@@ -6,6 +6,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
+#include "platform/ui/fonts.h"
 #include "shell/aboutbox.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
@@ -31,6 +32,7 @@ int RunShell(int argc, char** argv)
 {
     QApplication app(argc, argv);
     mvx::ui::script::loadFromEnvironment();
+    mvx::ui::installFontSubstitutes();
 
     const ProgramLocation loc =
         LocateProgram(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
