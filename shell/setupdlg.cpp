@@ -102,6 +102,12 @@ TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent)
 
     FormCreate();
     connect(TabSet, &QTabBar::currentChanged, this, &TSetupDlg::TabSetClick);
+    SetupDlg = this;
+}
+
+TSetupDlg::~TSetupDlg()
+{
+    if (SetupDlg == this) SetupDlg = nullptr;
 }
 
 QWidget* TSetupDlg::CreateConfigPage()
