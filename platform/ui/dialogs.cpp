@@ -246,9 +246,12 @@ std::optional<std::string> scriptedText(DialogKind kind, const std::string& capt
 // so a window manager offers no resizing handle and no maximize button.
 void fixDialogFrame(QDialog& dialog)
 {
-    if (QLayout* layout = dialog.layout())
+    if (QLayout* layout = dialog.layout()) {
         layout->setSizeConstraint(QLayout::SetFixedSize);
-    else if (dialog.testAttribute(Qt::WA_Resized))
+        // Fixed before the window is mapped: a window manager decides its
+        // frame's buttons then.
+        layout->activate();
+    } else if (dialog.testAttribute(Qt::WA_Resized))
         dialog.setFixedSize(dialog.size());
 }
 
