@@ -1,5 +1,6 @@
 // MORVEX32: runs one deck through the kernel library MVXLIB32.
 #include "platform/ui/dialogscript.h"
+#include "platform/ui/fonts.h"
 #include "runhost/startup.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MORVEX32"));
     mvx::ui::script::loadFromEnvironment();
+    mvx::ui::installFontSubstitutes();
 
     // The arguments after Qt has taken its own, as the bytes given.
     std::vector<std::string> args;

@@ -4,7 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPageSetupDialog>
+#include <QPrintDialog>
 
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
@@ -312,8 +312,11 @@ void TMVXSHELLFORM::Print1Click()
 
 void TMVXSHELLFORM::PrintSetup1Click()
 {
-    QPageSetupDialog dlg(&Printu::Printer(), this);
+    // The platform's printer set-up: the printer or a PDF file, paper and
+    // orientation; nothing is printed from it.
+    QPrintDialog dlg(&Printu::Printer(), this);
     dlg.setWindowTitle("Print Setup");
+    dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     mvx::ui::execModal(dlg);
 }
 

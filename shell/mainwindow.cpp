@@ -6,6 +6,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
@@ -13,6 +15,7 @@
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/mdichild.h"
+#include "shell/mdilayout.h"
 #include "shell/menustate.h"
 #include "shell/recentfiles.h"
 #include "shell/settingsfile.h"
@@ -55,6 +58,14 @@ void InsertAt(QMenu* menu, int pos, QAction* a)
 {
     const QList<QAction*> items = menu->actions();
     menu->insertAction(pos < items.size() ? items[pos] : nullptr, a);
+}
+
+// The height of a document window's caption: the step of the cascade.
+int CaptionHeight(const QMdiSubWindow* w)
+{
+    QStyleOptionTitleBar opt;
+    opt.initFrom(w);
+    return w->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, w);
 }
 
 // Entries name files: their names are shown decoded as UTF-8.
@@ -161,6 +172,12 @@ void TMVXSHELLFORM::CreateMenus()
     Tile1 = NewItem(Windows1, "Tile1", "&Tile");
     Cascade1 = NewItem(Windows1, "Cascade1", "&Cascade");
     for (QAction* a : {Input1, Output1Item, Listing1, Table1, Diagram1})
+        a->setEnabled(false);
+    // No plot window, table window or plot set-up exists yet: their commands
+    // start disabled (the menu state enables them for their kinds), and New
+    // Plot, which the menu state never touches, stays so.
+    for (QAction* a : {NewPlot1, OverlayPlot1, ModifyPlot1, RunTable1, AlterTable1, InsertDeleteRuns1,
+                       InsertDeleteVars1})
         a->setEnabled(false);
     connect(Windows1, &QMenu::aboutToShow, this, &TMVXSHELLFORM::RebuildWindowList);
 
@@ -285,11 +302,12 @@ QMdiSubWindow* TMVXSHELLFORM::AddChild(TMdiChild* child)
 {
     QMdiSubWindow* w = MdiArea->addSubWindow(child);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    // Documents open at a working size, not at their controls' minimum.
+    child->show();
+    // Documents open at a working size, not at their controls' minimum, and
+    // wholly inside the area with their captions in sight.
     const QSize area = MdiArea->viewport()->size();
     if (MdiArea->isVisible() && area.width() > 200 && area.height() > 150)
-        w->resize(area.width() * 3 / 5, area.height() * 3 / 5);
-    child->show();
+        w->setGeometry(NewChildRect(area, int(MdiArea->subWindowList().size()) - 1, CaptionHeight(w)));
     return w;
 }
 
@@ -373,6 +391,9 @@ void TMVXSHELLFORM::UpdateMenu()
     for (const auto& [item, enabled] : ComputeMenuChanges(info))
         if (QAction* a = ActionFor(static_cast<int>(item)))
             a->setEnabled(enabled);
+    for (MenuItem item : CommandsNotBuilt())
+        if (QAction* a = ActionFor(static_cast<int>(item)))
+            a->setEnabled(false);
 }
 
 bool TMVXSHELLFORM::AskBeforeFreeing(TMdiChild* child)
@@ -550,7 +571,22 @@ void TMVXSHELLFORM::Tile1Click()
 
 void TMVXSHELLFORM::Cascade1Click()
 {
-    MdiArea->cascadeSubWindows();
+    // Qt's own cascade shrinks every window to its size hint; the windows
+    // keep a working size here, back to front, the active one in front.
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : MdiArea->subWindowList(QMdiArea::StackingOrder))
+        if (!w->isMinimized())
+            windows.append(w);
+    if (windows.isEmpty())
+        return;
+    const std::vector<QRect> rects =
+        CascadeRects(int(windows.size()), MdiArea->viewport()->size(), CaptionHeight(windows.front()));
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        if (windows[i]->isMaximized())
+            windows[i]->showNormal();
+        windows[i]->setGeometry(rects[std::size_t(i)]);
+        windows[i]->raise();
+    }
 }
 
 void TMVXSHELLFORM::Utilities1Click()

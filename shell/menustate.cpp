@@ -92,3 +92,9 @@ MenuChanges ComputeMenuChanges(const ActiveWindowInfo& a)
     }
     return c;
 }
+
+const std::vector<MenuItem>& CommandsNotBuilt()
+{
+    static const std::vector<MenuItem> items = {M::MakeQELDARfile, M::NewTable};
+    return items;
+}

@@ -313,7 +313,7 @@ void TPrintDlg::SrcListDragDrop()
 
 void TPrintDlg::OKBtnClick()
 {
-    if (DstList->count() == 0)
+    if (DstList->count() == 0 || !Printu::ChooseOutputFile(this))
         return;
     if (PrintList(Printu::Printer()))
         accept();

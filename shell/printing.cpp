@@ -8,6 +8,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -70,6 +71,8 @@ QPrinter& Printer()
 {
     if (!SharedPrinter) {
         SharedPrinter = new QPrinter(QPrinter::HighResolution);
+        if (QPrinterInfo::availablePrinters().isEmpty())
+            SharedPrinter->setOutputFormat(QPrinter::PdfFormat);
         // Freed with the application, while the print system still exists.
         qAddPostRoutine([] {
             delete SharedPrinter;
@@ -77,6 +80,28 @@ QPrinter& Printer()
         });
     }
     return *SharedPrinter;
+}
+
+bool ChooseOutputFile(QWidget* parent)
+{
+    QPrinter& printer = Printer();
+    if (printer.outputFormat() != QPrinter::PdfFormat)
+        return true;
+    static mvx::ui::FileDialogSpec dialog = [] {
+        mvx::ui::FileDialogSpec d;
+        d.title = "Print to File";
+        d.filter = "PDF files (*.PDF)|*.PDF|All files|*.*";
+        d.defaultExt = "PDF";
+        d.overwritePrompt = true;
+        return d;
+    }();
+    const std::string last = mvx::ui::fromQt(printer.outputFileName());
+    dialog.fileName = last.empty() ? "*.PDF" : last;
+    const auto chosen = mvx::ui::saveFileDialog(dialog, parent);
+    if (!chosen)
+        return false;
+    printer.setOutputFileName(mvx::ui::toQt(*chosen));
+    return true;
 }
 
 QPainter* Canvas()

@@ -10,6 +10,7 @@ class QLocale;
 class QPainter;
 class QPrinter;
 class QPagedPaintDevice;
+class QWidget;
 
 namespace Printu {
 
@@ -20,8 +21,13 @@ inline std::int32_t LeftMargin = 0;    // PageMargin div 2
 inline std::int32_t PrintLineHeight = 0;
 inline std::int32_t PrinterPPI = 0;    // printer pixels counted as one inch
 
-// The one printer of the shell (set up by File/Print Setup).
+// The one printer of the shell (set up by File/Print Setup).  On a machine
+// without a printer it prints to a PDF file.
 QPrinter& Printer();
+
+// Before a job on Printer(): when it prints to a file, asks for the file's
+// name (offering the last one).  False when the user cancelled: no job.
+bool ChooseOutputFile(QWidget* parent);
 
 // The painter of the running job, or nullptr outside a job.  Windows draw
 // their contents on it at x = LeftMargin, y = CurrentY.

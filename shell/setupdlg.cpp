@@ -78,7 +78,9 @@ TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName("SetupDlg");
     setWindowTitle("MVXSHELL Setup");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // No minimize or maximize.  The close button stays (it acts as Cancel):
+    // a frame that names no button at all is given every one under X11.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     Notebook = Named(new QStackedWidget, "Notebook");
     Notebook->addWidget(CreateConfigPage());
@@ -102,6 +104,12 @@ TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent)
 
     FormCreate();
     connect(TabSet, &QTabBar::currentChanged, this, &TSetupDlg::TabSetClick);
+    SetupDlg = this;
+}
+
+TSetupDlg::~TSetupDlg()
+{
+    if (SetupDlg == this) SetupDlg = nullptr;
 }
 
 QWidget* TSetupDlg::CreateConfigPage()

@@ -25,6 +25,7 @@ class TSetupDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TSetupDlg(QWidget* parent = nullptr);
+    ~TSetupDlg() override;
 
     // Reads ProgramDir's MVXSHELL.DFT into the settings.  Uses no control of
     // the dialog, so it runs before the dialog exists.  False when the file

@@ -6,6 +6,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
+#include "platform/ui/fonts.h"
 #include "shell/aboutbox.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
@@ -31,6 +32,7 @@ int RunShell(int argc, char** argv)
     // Names on the command line are relative to where the user started the
     // program; start-up moves to the program directory before it opens them.
     const std::string startDir = mvx::currentDir();
+    mvx::ui::installFontSubstitutes();
 
     const ProgramLocation loc =
         LocateProgram(mvx::ui::nameFromQt(QCoreApplication::applicationFilePath()));

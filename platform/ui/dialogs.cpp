@@ -12,11 +12,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace mvx::ui {
 
@@ -215,6 +219,9 @@ std::optional<std::string> runFileDialog(FileDialogSpec& setup, bool save, QWidg
         // The system's upper-cased name selects the file as it is spelt here.
         const std::string native = mvx::resolvePath(mvx::joinName(nameFromQt(start), mvx::fileNamePart(setup.fileName)));
         dlg.selectFile(nameToQt(mvx::fileNamePart(native)));
+    } else if (!setup.fileName.empty()) {
+        // A pattern stands in the name field, as the system's dialogs show it.
+        dlg.selectFile(nameToQt(mvx::fileNamePart(setup.fileName)));
     }
 
     if (dlg.exec() != QDialog::Accepted)
@@ -252,6 +259,19 @@ std::optional<std::string> scriptedText(DialogKind kind, const std::string& capt
 }
 
 // ---- the system's own modal dialogs -----------------------------------------------
+
+// The system's dialogs have a dialog border: their size is their layout's,
+// so a window manager offers no resizing handle and no maximize button.
+void fixDialogFrame(QDialog& dialog)
+{
+    if (QLayout* layout = dialog.layout()) {
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        // Fixed before the window is mapped: a window manager decides its
+        // frame's buttons then.
+        layout->activate();
+    } else if (dialog.testAttribute(Qt::WA_Resized))
+        dialog.setFixedSize(dialog.size());
+}
 
 // Button text as the user reads it: "&Store" is "Store", "&&" is "&".
 QString withoutAccessKeys(const QString& text)
@@ -381,6 +401,14 @@ std::optional<std::string> inputQuery(const std::string& caption, const std::str
     dlg.setWindowTitle(toQt(caption));
     dlg.setLabelText(toQt(prompt));
     dlg.setTextValue(toQt(initial));
+    // A dialog border, wide enough for its caption beside the frame's
+    // buttons and at least as wide as the system's input box.
+    dlg.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    const int captionRoom = dlg.fontMetrics().horizontalAdvance(dlg.windowTitle()) + 160;
+    if (auto* edit = dlg.findChild<QLineEdit*>())
+        edit->setMinimumWidth(std::max(captionRoom, 300) - 24);
+    dlg.adjustSize();   // the input dialog lays itself out only on demand
+    fixDialogFrame(dlg);
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return fromQt(dlg.textValue());
@@ -388,6 +416,7 @@ std::optional<std::string> inputQuery(const std::string& caption, const std::str
 
 int execModal(QDialog& dialog)
 {
+    fixDialogFrame(dialog);
     if (!script::active())
         return dialog.exec();
     Shown s;

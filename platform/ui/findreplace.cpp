@@ -210,6 +210,16 @@ TReplaceDialog::TReplaceDialog(QWidget* parent) : TSearchDialog(parent)
     buttons->addWidget(CancelButton);
     buttons->addStretch();
     grid->addLayout(buttons, 0, 2, 4, 1);
+
+    // Tab runs down the fields first: "Replace with" was made after the
+    // base dialog's controls and would otherwise come last.
+    QWidget::setTabOrder(FindEdit, ReplaceEdit);
+    QWidget::setTabOrder(ReplaceEdit, WholeWordBox);
+    QWidget::setTabOrder(WholeWordBox, MatchCaseBox);
+    QWidget::setTabOrder(MatchCaseBox, FindNextButton);
+    QWidget::setTabOrder(FindNextButton, ReplaceButton);
+    QWidget::setTabOrder(ReplaceButton, ReplaceAllButton);
+    QWidget::setTabOrder(ReplaceAllButton, CancelButton);
 }
 
 std::string TReplaceDialog::ReplaceText() const

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/ui/dialogscript.h"
+#include "platform/ui/fonts.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ int main(int argc, char** argv)
     setenv("MVX_DIST_DIR", MVX_DIST_DIR_PATH, 0);
     setenv("MVX_SOURCE_DIR", MVX_SOURCE_DIR_PATH, 0);
     QApplication app(argc, argv);
+    // The faces the system names, as the programs map them at start-up.
+    mvx::ui::installFontSubstitutes();
     testing::InitGoogleTest(&argc, argv);
     mvx::ui::script::setUnexpectedHandler([](const mvx::ui::script::Shown& s, const std::string& why) {
         ADD_FAILURE() << "unexpected dialog (" << mvx::ui::script::kindName(s.kind) << "): " << why

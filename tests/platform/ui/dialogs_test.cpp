@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -281,6 +282,50 @@ TEST(ScriptedModal, ActionEditsAndTheButtonIsClicked)
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].kind, script::DialogKind::Modal);
     EXPECT_EQ(script::shown()[0].caption, "Store caf\xE9");
+}
+
+TEST(ScriptedModal, DialogsHaveTheirLayoutsFixedSize)
+{
+    // A resizable frame gets a sizing handle and a maximize button.
+    StoreDialog d;
+    QSize least, most;
+    script::push(script::Answer::modal("Store", [&](QDialog& dlg) {
+        least = dlg.minimumSize();
+        most = dlg.maximumSize();
+    }));
+    execModal(d);
+    EXPECT_EQ(least, most);
+    EXPECT_EQ(least, d.sizeHint());
+}
+
+TEST_F(RealDialogs, InputBoxIsWideEnoughForItsCaption)
+{
+    QString title;
+    int width = 0, captionWidth = 0;
+    bool fixed = false;
+    Qt::WindowFlags flags;
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        title = dlg->windowTitle();
+        width = dlg->width();
+        captionWidth = dlg->fontMetrics().horizontalAdvance(title);
+        fixed = dlg->minimumSize() == dlg->maximumSize();
+        flags = dlg->windowFlags();
+        dlg->reject();
+    });
+    poll->start();
+    EXPECT_FALSE(inputQuery("User Command", "Execute User Command", "ls"));
+    EXPECT_EQ(title.toStdString(), "User Command");
+    // Room for the caption and the frame's buttons beside it.
+    EXPECT_GE(width, captionWidth + 160);
+    EXPECT_TRUE(fixed);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 }
 
 TEST(ScriptedModal, DialogLeftOpenByTheButtonEndsWithTheAnswersResult)

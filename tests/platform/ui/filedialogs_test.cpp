@@ -294,6 +294,23 @@ TEST_F(RealFileDialogs, NonAsciiNamesComeBackAsTheFileSystemsBytes)
     EXPECT_EQ(cwd(), canonical(folder));
 }
 
+TEST_F(RealFileDialogs, PatternStandsInTheNameField)
+{
+    FileDialogSpec setup;
+    setup.filter = "MORVEX files|*.DCK|All files|*.*";
+    setup.fileName = "*.DCK";
+    setup.initialDir = dir.path();
+    setup.fileMustExist = true;
+    QString field;
+    onFileDialog([&](QFileDialog& dlg) {
+        if (auto* edit = dlg.findChild<QLineEdit*>("fileNameEdit"))
+            field = edit->text();
+        dlg.reject();
+    });
+    EXPECT_FALSE(openFileDialog(setup));
+    EXPECT_EQ(field.toStdString(), "*.DCK");
+}
+
 TEST_F(RealFileDialogs, FilterChosenInTheDialogBecomesTheFilterIndex)
 {
     FileDialogSpec setup;

@@ -2,6 +2,9 @@
 // state as the editor reads it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <cctype>
 
 #include "platform/ui/findreplace.h"
@@ -117,6 +120,26 @@ TEST(ReplaceDialog, RemembersWhichReplaceWasPressed)
     d.ClickReplace();
     EXPECT_FALSE(d.ReplaceAll());
     EXPECT_EQ(replaced, 2);
+}
+
+TEST(ReplaceDialog, TabGoesFromFindWhatToReplaceWith)
+{
+    mvx::ui::TReplaceDialog d;
+    d.SetFindText("a");   // the buttons take the focus only when enabled
+    d.show();
+    QApplication::setActiveWindow(&d);
+    auto* findWhat = d.findChild<QLineEdit*>("FindEdit");
+    findWhat->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), findWhat);
+    std::vector<std::string> order;
+    for (int i = 0; i < 8; ++i) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &tab);
+        order.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    const std::vector<std::string> expected = {"ReplaceEdit", "WholeWord", "MatchCase", "FindNext",
+                                               "Replace", "ReplaceAll", "Cancel", "FindEdit"};
+    EXPECT_EQ(order, expected);
 }
 
 } // namespace

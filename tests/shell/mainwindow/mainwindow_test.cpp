@@ -17,6 +17,7 @@
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/mainwindow.h"
+#include "shell/mdilayout.h"
 #include "tests/shell/mainwindow/shellfixture.h"
 
 namespace script = mvx::ui::script;
@@ -320,4 +321,77 @@ TEST_F(MainWindowTest, TileAndCascadeArrangeTheChildren)
     w.Cascade1->trigger();
     EXPECT_NE(a->subWindow()->geometry().topLeft(), b->subWindow()->geometry().topLeft());
     EXPECT_TRUE(a->subWindow()->geometry().intersects(b->subWindow()->geometry()));
+}
+
+TEST_F(MainWindowTest, NewChildrenOpenWhollyInsideTheArea)
+{
+    TMVXSHELLFORM w;
+    ASSERT_TRUE(w.FormCreate());
+    w.resize(800, 600);
+    w.show();
+    const QRect area = w.mdiArea()->viewport()->rect();
+    QList<QMdiSubWindow*> subs;
+    for (int i = 0; i < 12; ++i) {
+        auto* c = new FakeChild(wkListing, "/R/F" + std::to_string(i) + ".LST");
+        subs.append(w.AddChild(c));
+        const QRect r = subs.last()->geometry();
+        EXPECT_TRUE(area.contains(r)) << i << ": " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_GE(r.width(), area.width() / 2) << i;
+        EXPECT_GE(r.height(), area.height() / 2) << i;
+    }
+    // Each opens below and right of the one before, until the area is used up.
+    EXPECT_GT(subs[1]->geometry().top(), subs[0]->geometry().top());
+    EXPECT_GT(subs[1]->geometry().left(), subs[0]->geometry().left());
+}
+
+TEST_F(MainWindowTest, CascadeKeepsTheWindowsLargeOneCaptionApart)
+{
+    TMVXSHELLFORM w;
+    ASSERT_TRUE(w.FormCreate());
+    w.resize(800, 600);
+    w.show();
+    QList<QMdiSubWindow*> subs;
+    for (int i = 0; i < 3; ++i)
+        subs.append(w.AddChild(new FakeChild(wkListing, "/R/F" + std::to_string(i) + ".LST")));
+    subs[2]->showMinimized();
+    w.mdiArea()->setActiveSubWindow(subs[1]);
+    subs[1]->showMaximized();
+    w.Cascade1->trigger();
+
+    const QRect area = w.mdiArea()->viewport()->rect();
+    const QRect back = subs[0]->geometry(), front = subs[1]->geometry();
+    EXPECT_FALSE(subs[1]->isMaximized());
+    EXPECT_TRUE(subs[2]->isMinimized());   // minimized windows stay where they are
+    EXPECT_EQ(back.topLeft(), area.topLeft());
+    const int step = front.top() - back.top();
+    EXPECT_GT(step, 10);   // a caption's height, not a few pixels
+    EXPECT_EQ(front.left() - back.left(), step);
+    EXPECT_EQ(back.size(), front.size());
+    EXPECT_EQ(front.bottomRight(), area.bottomRight());
+    EXPECT_EQ(w.mdiArea()->activeSubWindow(), subs[1]);
+}
+
+TEST(MdiLayout, CascadeStartsAgainWhenTheOffsetsWouldShrinkTheWindows)
+{
+    struct Case {
+        int count;
+        QSize area;
+        int step;
+        int cycle;   // windows before the cascade starts again at the top
+    } cases[] = {
+        {1, {800, 600}, 24, 1},
+        {3, {800, 600}, 24, 3},
+        {20, {800, 600}, 24, 9},    // a third of 600 holds 8 steps
+        {4, {300, 60}, 24, 1},      // no room for any step
+    };
+    for (const Case& c : cases) {
+        const std::vector<QRect> rects = CascadeRects(c.count, c.area, c.step);
+        ASSERT_EQ(int(rects.size()), c.count);
+        const QSize size(c.area.width() - (c.cycle - 1) * c.step, c.area.height() - (c.cycle - 1) * c.step);
+        for (int i = 0; i < c.count; ++i) {
+            const int offset = (i % c.cycle) * c.step;
+            EXPECT_EQ(rects[i], QRect(QPoint(offset, offset), size)) << c.count << " windows, #" << i;
+        }
+    }
+    EXPECT_TRUE(CascadeRects(0, {800, 600}, 24).empty());
 }

@@ -439,11 +439,11 @@ TEST_F(PrintDlgTest, OkPrintsOnTheSharedPrinterAndCloses)
     const std::string pdf = dir.file("job.pdf");
     QPrinter& printer = Printu::Printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf));
 
     auto* w = AddFile("A");
     Globals::ActiveChild = w;
     script::push(script::Answer::modal("OK"));
+    script::push(script::Answer::file(script::DialogKind::Save, pdf));
     const int result = mvx::ui::execModal(*dlg_);
     printer.setOutputFileName(QString());
 

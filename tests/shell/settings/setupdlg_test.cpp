@@ -334,3 +334,22 @@ TEST_F(SettingsDialog, BitmapButtonTakesThePickedBitmap)
         EXPECT_EQ(shown.filter, "Bitmaps (*.bmp)|*.bmp");
     }
 }
+
+TEST_F(SettingsDialog, FileSetupShowsItWithoutMinimizeOrMaximize)
+{
+    TMVXSHELLFORM main;
+    Qt::WindowFlags flags;
+    bool fixed = false;
+    script::push(script::Answer::modal("OK", [&](QDialog& d) {
+        flags = d.windowFlags();
+        fixed = d.minimumSize() == d.maximumSize();
+    }));
+    main.Setup1->trigger();
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].caption, "MVXSHELL Setup");
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    // A frame that names no button at all gets every one under X11.
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    // Without a fixed size a window manager still offers to maximize it.
+    EXPECT_TRUE(fixed);
+}

@@ -1,0 +1,165 @@
+// File/Print and File/Print Setup on the shell's shared printer.  Without a
+// printer the job goes to a PDF file named once per job; the PDF is read
+// back as text.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QStringList>
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogscript.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+#include "shell/printdlg.h"
+#include "shell/printing.h"
+#include "tests/shell/mainwindow/shellfixture.h"
+
+namespace script = mvx::ui::script;
+using script::Answer;
+using script::DialogKind;
+
+namespace {
+
+std::string RunTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput().toStdString();
+}
+
+std::string PdfText(const std::string& pdf)
+{
+    return RunTool("pdftotext", {QString::fromStdString(pdf), "-"});
+}
+
+// The left edges of every word "X" that pdftotext finds, top to bottom.
+std::vector<double> LeftEdgesOf(const std::string& word, const std::string& pdf)
+{
+    const std::string html = RunTool("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"});
+    std::vector<double> edges;
+    const std::string tail = ">" + word + "</word>";
+    for (std::size_t at = html.find(tail); at != std::string::npos; at = html.find(tail, at + 1)) {
+        const std::size_t open = html.rfind("<word", at);
+        const std::size_t x = html.find("xMin=\"", open);
+        if (open == std::string::npos || x == std::string::npos || x > at)
+            continue;
+        edges.push_back(std::stod(html.substr(x + 6)));
+    }
+    return edges;
+}
+
+class PrintCommandTest : public ShellWindowTest {
+protected:
+    void SetUp() override
+    {
+        ShellWindowTest::SetUp();
+        // The machine's printers, if it has any, are not for tests: the
+        // set-up's PDF file, as a user would choose it.
+        Printu::Printer().setOutputFormat(QPrinter::PdfFormat);
+        Printu::Printer().setOutputFileName(QString());
+        w_.resize(900, 700);
+        w_.show();
+    }
+    void TearDown() override
+    {
+        Printu::Printer().setOutputFileName(QString());
+        ShellWindowTest::TearDown();
+    }
+    // Opens a file as the user does and waits for its window to be active.
+    void Open(const std::string& name)
+    {
+        w_.ReadaFile(name);
+        QApplication::processEvents();
+    }
+    // File/Print with the window active last preselected, OK, and the
+    // PDF file named.
+    void PrintActiveTo(const std::string& pdf)
+    {
+        script::push(Answer::modal("OK"));
+        script::push(Answer::file(DialogKind::Save, pdf));
+        w_.Print1->trigger();
+    }
+    TPrintDlg printDlg_{&w_};
+};
+
+} // namespace
+
+TEST_F(PrintCommandTest, TwoWindowsPrintToThePdfFileNamedForTheJob)
+{
+    const std::string deck = data_.write("DECK.DCK", "* the deck to print\r\nSIMULATION 0 10 1\r\nEND\r\n");
+    const std::string lst = data_.write("RUN.LST", "LISTING LINE ONE\r\nLISTING LINE TWO\r\n");
+    Open(deck);
+    Open(lst);
+    ASSERT_TRUE(w_.Print1->isEnabled());
+
+    const std::string pdf = data_.file("JOB.PDF");
+    script::push(Answer::modal("OK", [](QDialog& d) { static_cast<TPrintDlg&>(d).IncAllBtnClick(); }));
+    script::push(Answer::file(DialogKind::Save, pdf));
+    w_.Print1->trigger();
+
+    ASSERT_EQ(script::shown().size(), 2u);
+    EXPECT_EQ(script::shown()[0].caption, "Select Windows to Print");
+    EXPECT_EQ(script::shown()[1].kind, DialogKind::Save);
+    EXPECT_EQ(script::shown()[1].caption, "Print to File");
+    EXPECT_EQ(script::shown()[1].fileName, "*.PDF");
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("MVXSHELL Ver. "), std::string::npos) << text;
+    EXPECT_NE(text.find("* the deck to print"), std::string::npos) << text;
+    EXPECT_NE(text.find("SIMULATION 0 10 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("LISTING LINE ONE"), std::string::npos) << text;
+    EXPECT_NE(text.find("LISTING LINE TWO"), std::string::npos) << text;
+    // The listing, active last, prints first.
+    EXPECT_LT(text.find("LISTING LINE ONE"), text.find("* the deck to print")) << text;
+    EXPECT_FALSE(Printu::Printing);
+}
+
+TEST_F(PrintCommandTest, EachJobAsksForItsFileAndCancelPrintsNothing)
+{
+    Open(data_.write("RUN.LST", "LISTING\r\n"));
+    const std::string first = data_.file("FIRST.PDF");
+    PrintActiveTo(first);
+    ASSERT_NE(PdfText(first).find("LISTING"), std::string::npos);
+
+    // The next job offers the last file and prints nothing when cancelled.
+    std::remove(first.c_str());
+    script::push(Answer::modal("OK"));
+    script::push(Answer::cancelled(DialogKind::Save));
+    w_.Print1->trigger();
+    ASSERT_EQ(script::shown().size(), 4u);
+    EXPECT_EQ(script::shown()[3].fileName, first);
+    EXPECT_FALSE(FileExist(first));
+    EXPECT_FALSE(Printu::Printing);
+}
+
+TEST_F(PrintCommandTest, ListingColumnsLineUpOnPaper)
+{
+    // Narrow and wide letters before a column: a proportional face would
+    // put the column at three different places.
+    Open(data_.write("COLS.LST", "iiiiiiii X\r\nWWWWWWWW X\r\n12345678 X\r\n"));
+    const std::string pdf = data_.file("COLS.PDF");
+    PrintActiveTo(pdf);
+
+    const std::vector<double> edges = LeftEdgesOf("X", pdf);
+    ASSERT_EQ(edges.size(), 3u) << readAll(pdf).size();
+    EXPECT_NEAR(edges[0], edges[1], 0.05);
+    EXPECT_NEAR(edges[0], edges[2], 0.05);
+    EXPECT_NE(RunTool("pdffonts", {QString::fromStdString(pdf)}).find("LiberationMono"), std::string::npos);
+}
+
+TEST_F(PrintCommandTest, PrintSetupIsThePrinterSetUpOfTheSharedPrinter)
+{
+    QPrinter* shown = nullptr;
+    script::push(Answer::modal("Cancel", [&shown](QDialog& d) {
+        if (auto* p = qobject_cast<QPrintDialog*>(&d))
+            shown = p->printer();
+    }));
+    w_.PrintSetup1->trigger();
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].caption, "Print Setup");
+    EXPECT_EQ(shown, &Printu::Printer());
+}
