@@ -13,8 +13,8 @@
 #include "platform/ui/texteditor.h"
 #include "shell/editlogic.h"
 #include "shell/globals.h"
-#include "shell/mainwindow.h"
 #include "shell/printing.h"
+#include "shell/shellhost.h"
 
 using mvx::ui::fromQt;
 using mvx::ui::toQt;
@@ -87,8 +87,8 @@ void TEditForm::SetFileName(const ShortStr& Name)
 
 void TEditForm::MenuChanged()
 {
-    if (MVXSHELLFORM)
-        MVXSHELLFORM->UpdateMenu();
+    if (TShellHost* host = ShellHost())
+        host->UpdateMenu();
 }
 
 bool TEditForm::Open(const ShortStr& Name)

@@ -13,7 +13,7 @@
 #include "platform/ui/dialogs.h"
 #include "shell/helpviewer.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
+#include "shell/shellhost.h"
 
 namespace {
 
@@ -193,8 +193,8 @@ void TIndexDlg::OKBtnClick()
         return;
     }
     Opening = true;
-    if (MVXSHELLFORM)
-        MVXSHELLFORM->ReadaFile(F);
+    if (TShellHost* host = ShellHost())
+        host->ReadaFile(F);
     Opening = false;
     accept();
 }

@@ -73,6 +73,7 @@ TMVXSHELLFORM::TMVXSHELLFORM(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(MdiArea);
     connect(MdiArea, &QMdiArea::subWindowActivated, this, &TMVXSHELLFORM::SubWindowActivated);
     MVXSHELLFORM = this;
+    SetShellHost(this);
     CreateMenus();
 }
 
@@ -83,6 +84,8 @@ TMVXSHELLFORM::~TMVXSHELLFORM()
     disconnect(MdiArea, nullptr, this, nullptr);
     if (MVXSHELLFORM == this)
         MVXSHELLFORM = nullptr;
+    if (ShellHost() == this)
+        SetShellHost(nullptr);
     Globals::ActiveChild = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/dialogs.h"
+#include "shell/shellhost.h"
 
 class QAction;
 class QMdiArea;
@@ -16,7 +17,7 @@ class QMdiSubWindow;
 class QMenu;
 class TMdiChild;
 
-class TMVXSHELLFORM : public QMainWindow {
+class TMVXSHELLFORM : public QMainWindow, public TShellHost {
     Q_OBJECT
 public:
     explicit TMVXSHELLFORM(QWidget* parent = nullptr);
@@ -28,22 +29,22 @@ public:
     bool FormCreate();
 
     // Adds a document window as an MDI child and shows it.
-    QMdiSubWindow* AddChild(TMdiChild* child);
-    QList<TMdiChild*> MdiChildren() const;
+    QMdiSubWindow* AddChild(TMdiChild* child) override;
+    QList<TMdiChild*> MdiChildren() const override;
     QMdiArea* mdiArea() const { return MdiArea; }
 
-    void UpdateMenu();
+    void UpdateMenu() override;
     // Frees every child of the kind; a window holding unsaved edits is
     // asked first.  False when the user cancelled (nothing more is freed).
     bool DisposeMORVEXWindows(int Kind);
     void FixFileNameList();
 
     // Child-window protocol, called by every child.
-    void ChildActivated(TMdiChild* child);
-    void ChildDestroyed(TMdiChild* child);
+    void ChildActivated(TMdiChild* child) override;
+    void ChildDestroyed(TMdiChild* child) override;
 
     // File dispatch and companion files.
-    void ReadaFile(const std::string& Name);
+    void ReadaFile(const std::string& Name) override;
     void GetLSTFile(const std::string& Name, bool Open);
     void GetOUTFile(const std::string& Name, bool Open);
     void GetPLTFile(const std::string& Name, bool Open);

@@ -3,20 +3,20 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 
-#include "shell/mainwindow.h"
+#include "shell/shellhost.h"
 
 TMdiChild::TMdiChild(QWidget* parent) : QWidget(parent) {}
 
 TMdiChild::~TMdiChild()
 {
-    if (MVXSHELLFORM)
-        MVXSHELLFORM->ChildDestroyed(this);
+    if (TShellHost* host = ShellHost())
+        host->ChildDestroyed(this);
 }
 
 void TMdiChild::Activated()
 {
-    if (MVXSHELLFORM)
-        MVXSHELLFORM->ChildActivated(this);
+    if (TShellHost* host = ShellHost())
+        host->ChildActivated(this);
 }
 
 QMdiSubWindow* TMdiChild::subWindow() const

@@ -6,20 +6,9 @@
 #include <QWidget>
 #include <string>
 
-class QMdiSubWindow;
+#include "shell/windowkind.h"
 
-enum WindowKind : int {
-    wkNone = 0,
-    wkDeckEditor = 1000,
-    wkInputForm = 2000,
-    wkQeldarSource = 2100,
-    wkListing = 3000,
-    wkPlot = 4000,
-    wkTable = 5000,
-    wkOutput = 6000,
-    wkTextEditor = 7000,
-    wkDiagram = 8000,
-};
+class QMdiSubWindow;
 
 class TMdiChild : public QWidget {
     Q_OBJECT

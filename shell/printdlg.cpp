@@ -19,9 +19,9 @@
 #include "platform/ui/dialogs.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
 #include "shell/mdichild.h"
 #include "shell/printing.h"
+#include "shell/shellhost.h"
 
 TPrintDlg* PrintDlg = nullptr;
 
@@ -223,7 +223,7 @@ void TPrintDlg::FormActivate()
 {
     SrcList->clear();
     DstList->clear();
-    const QList<TMdiChild*> children = MVXSHELLFORM ? MVXSHELLFORM->MdiChildren() : QList<TMdiChild*>{};
+    const QList<TMdiChild*> children = ShellHost() ? ShellHost()->MdiChildren() : QList<TMdiChild*>{};
     TMdiChild* active = Globals::ActiveChild.data();
     for (TMdiChild* c : children)
         if (c != active)

@@ -22,9 +22,9 @@
 #include "platform/core/filenames.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
 #include "shell/mdichild.h"
 #include "shell/settingsfile.h"
+#include "shell/shellhost.h"
 
 TSetupDlg* SetupDlg = nullptr;
 
@@ -351,8 +351,8 @@ void TSetupDlg::ApplyUnitSystem()
     const int oldSystem = Globals::SetupOptions.UnitSystem;
     const int newSystem = SIB->isChecked() ? 1 : 2;
     Globals::SetupOptions.UnitSystem = newSystem;
-    if (!MVXSHELLFORM) return;
-    for (TMdiChild* child : MVXSHELLFORM->MdiChildren()) {
+    if (!ShellHost()) return;
+    for (TMdiChild* child : ShellHost()->MdiChildren()) {
         if (child->Tag != wkInputForm) continue;
         child->ConvertUnits(oldSystem, newSystem);
         child->update();
