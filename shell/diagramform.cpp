@@ -148,3 +148,22 @@ void TDiagramForm::Activated()
     Tag = wkDiagram;
     TMdiChild::Activated();
 }
+
+bool TDiagramForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
+{
+    QPointer<TDiagramForm> self = this;
+    const auto chosen = ChooseUnproposedName(Dialog);
+    if (!chosen || !self)
+        return false;
+    const auto bytes = mvx::readFileBytes(fileName_);
+    std::string error;
+    if (!bytes) {
+        MsgDlg("Could not read " + fileName_, 0, true);
+        return false;
+    }
+    if (!mvx::writeFileAtomic(*chosen, *bytes, &error)) {
+        MsgDlg("Could not write " + *chosen + ": " + error, 0, true);
+        return false;
+    }
+    return true;
+}

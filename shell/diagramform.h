@@ -67,6 +67,8 @@ public:
 
     std::string FileName() const override { return fileName_; }
     void Print() override;
+    // Save as writes the picture in its own format, whatever the extension.
+    bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
     // FormActivate: the tag is set on every activation.
     void Activated() override;
 

@@ -6,7 +6,6 @@
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/process.h"
-#include "shell/editform.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/mainwindow.h"
@@ -68,23 +67,17 @@ void TMVXSHELLFORM::Calculate1Click()
     }
     // The window the run starts from; it may close while the run goes on.
     QPointer<TMdiChild> W = MdiChildren().isEmpty() ? nullptr : Globals::ActiveChild.data();
-    const int Kind = W ? W->Tag : 0;
 
-    std::string Deck;
-    Globals::DeckChanged = false;
-    auto* editor = (Kind == wkDeckEditor || Kind == wkQeldarSource) ? qobject_cast<TEditForm*>(W.data())
-                                                                     : nullptr;
-    if (editor) {
-        Deck = editor->FileName();
-        Globals::DeckChanged = editor->Modified();
-    }
+    // The deck of the window, and whether it holds changes not yet saved.
+    const std::string Deck = W ? W->RunDeck() : std::string();
+    const bool DeckChanged = !Deck.empty() && W->Modified();
 
-    if (Globals::DeckChanged) {
+    if (DeckChanged) {
         const int answer = MsgDlg("Do you wish to save file " + Deck + " before calling MORVEX?", 7, true);
         if (answer == mrCancel || answer == 0)
             return;
         // A deck that could not be saved is not run as if it had been.
-        if (answer == mrYes && (!editor || !editor->Save()))
+        if (answer == mrYes && (!W || !W->Save()))
             return;
     }
 
@@ -174,7 +167,7 @@ void TMVXSHELLFORM::StartCommand(std::vector<std::string> words, const std::stri
 void TMVXSHELLFORM::CompileModule1Click()
 {
     TMdiChild* c = Globals::ActiveChild.data();
-    if (!c || (c->Tag != wkDeckEditor && c->Tag != wkQeldarSource && c->Tag != wkTextEditor))
+    if (!c || !IsEditorKind(c->Tag))
         return;
     // The file goes as its own argument, whatever blanks it holds.
     std::vector<std::string> words = mvx::ui::splitCommandLine(Globals::ToolCommands[0]);

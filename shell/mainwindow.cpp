@@ -375,16 +375,8 @@ void TMVXSHELLFORM::UpdateMenu()
 
 bool TMVXSHELLFORM::AskBeforeFreeing(TMdiChild* child)
 {
-    switch (child->Tag) {
-    case wkDeckEditor:
-    case wkQeldarSource:
-    case wkTextEditor:
-    case wkInputForm:
-    case wkTable:
-        break;
-    default:
+    if (!child->HoldsEdits())
         return true;
-    }
     for (const QPointer<TMdiChild>& a : Asked)
         if (a == child)
             return true;

@@ -14,3 +14,9 @@ enum WindowKind : int {
     wkTextEditor = 7000,
     wkDiagram = 8000,
 };
+
+// The editor kinds: a deck, an input-form file as text, any other text.
+constexpr bool IsEditorKind(int kind)
+{
+    return kind == wkDeckEditor || kind == wkQeldarSource || kind == wkTextEditor;
+}
