@@ -79,5 +79,3 @@ private:
     std::string fileName_;
 };
 
-// The diagram window created last; cleared when it is freed.
-extern QPointer<TDiagramForm> DiagramForm;

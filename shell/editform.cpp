@@ -109,7 +109,7 @@ bool TEditForm::Open(const ShortStr& Name)
     Editor->verticalScrollBar()->setValue(0);
     Editor->setModified(false);
     if (!ok)
-        MsgDlg("Cannot read " + Name + ".", 0, false);
+        MsgDlg("Cannot read " + Name + ".", mkError, false);
     return ok;
 }
 
@@ -120,7 +120,7 @@ bool TEditForm::Save()
         return SaveAs();
     std::string error;
     if (!mvx::writeTextLinesAtomic(Doc.FileName, Editor->lines(), &error)) {
-        MsgDlg(Doc.FileName + " could not be saved: " + error, 0, false);
+        MsgDlg(Doc.FileName + " could not be saved: " + error, mkError, false);
         return false;
     }
     Doc.Untitled = false;
@@ -268,7 +268,7 @@ bool TEditForm::CloseQuery()
 {
     if (!Editor->modified())
         return true;
-    switch (MsgDlg(ChangedQuestion(Doc.FileName), 7, false)) {
+    switch (MsgDlg(ChangedQuestion(Doc.FileName), mkWarningYesNoCancel, false)) {
     case mrYes:
         return Save();
     case mrNo:

@@ -122,7 +122,7 @@ void TIndexDlg::FormActivate()
         // Once only: closing the message activates the dialog again.  The
         // dialog stays, empty, for Cancel.
         IndexFailed = true;
-        MsgDlg("The index file " + IndexFile + " could not be read.", 0, true);
+        MsgDlg("The index file " + IndexFile + " could not be read.", mkError, true);
     }
     const TProjectIndex index = read ? *read : TProjectIndex{};
     Label1->setText(mvx::ui::toQt(index.Title[0]));
@@ -189,7 +189,7 @@ void TIndexDlg::OKBtnClick()
         return;
     const std::string F = EntryFile(entry->Files.ProjectFile);
     if (!FileExist(F)) {
-        MsgDlg("File " + F + " was not found", 0, true);
+        MsgDlg("File " + F + " was not found", mkError, true);
         return;
     }
     Opening = true;

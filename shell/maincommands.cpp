@@ -235,7 +235,7 @@ void TMVXSHELLFORM::ShowHelpFile(const std::string& helpFile)
 {
     const auto doc = mvx::ui::findHelpDocument(helpFile);
     if (!doc) {
-        MsgDlg("The help file " + helpFile + " was not found.", 1, false);
+        MsgDlg("The help file " + helpFile + " was not found.", mkInformation, false);
         return;
     }
     const bool opened = mvx::ui::openHelpDocument(*doc, [this](const std::string& path) {
@@ -244,7 +244,7 @@ void TMVXSHELLFORM::ShowHelpFile(const std::string& helpFile)
         return v != nullptr;
     });
     if (!opened)
-        MsgDlg("The help file " + *doc + " could not be opened.", 0, true);
+        MsgDlg("The help file " + *doc + " could not be opened.", mkError, true);
 }
 
 void TMVXSHELLFORM::MORVEXIndex1Click()
@@ -270,7 +270,7 @@ void TMVXSHELLFORM::MORVEXErrorMessges1Click()
 void TMVXSHELLFORM::WebSiteClick()
 {
     if (Globals::WebSite.empty()) {
-        MsgDlg("No address is set for the MORVEX web page.", 1, false);
+        MsgDlg("No address is set for the MORVEX web page.", mkInformation, false);
         return;
     }
     const std::string browser = mvx::ui::associatedProgram("HTM");

@@ -46,23 +46,23 @@ bool TMVXSHELLFORM::RunProgramOK(const std::vector<std::string>& CommandLine)
     case mvx::ui::WaitResult::Abandoned:
         return false;
     case mvx::ui::WaitResult::Refused:
-        MsgDlg("MORVEX or another program started by MVXSHELL is still running.", 1, true);
+        MsgDlg("MORVEX or another program started by MVXSHELL is still running.", mkInformation, true);
         return false;
     case mvx::ui::WaitResult::NotStarted:
         break;
     }
     const std::string Prog = CommandLine.empty() ? std::string() : CommandLine[0];
     if (error == mvx::ui::StartFileNotFound)
-        MsgDlg("File " + Prog + " was not found.", 0, true);
+        MsgDlg("File " + Prog + " was not found.", mkError, true);
     else
-        MsgDlg("Error " + IntStr(error) + " encountered while trying to call " + Prog, 0, true);
+        MsgDlg("Error " + IntStr(error) + " encountered while trying to call " + Prog, mkError, true);
     return false;
 }
 
 void TMVXSHELLFORM::Calculate1Click()
 {
     if (mvx::ui::waitingForProgram()) {
-        MsgDlg("MORVEX or another program started by MVXSHELL is still running.", 1, true);
+        MsgDlg("MORVEX or another program started by MVXSHELL is still running.", mkInformation, true);
         return;
     }
     // The window the run starts from; it may close while the run goes on.
@@ -73,7 +73,7 @@ void TMVXSHELLFORM::Calculate1Click()
     const bool DeckChanged = !Deck.empty() && W->Modified();
 
     if (DeckChanged) {
-        const int answer = MsgDlg("Do you wish to save file " + Deck + " before calling MORVEX?", 7, true);
+        const int answer = MsgDlg("Do you wish to save file " + Deck + " before calling MORVEX?", mkWarningYesNoCancel, true);
         if (answer == mrCancel || answer == 0)
             return;
         // A deck that could not be saved is not run as if it had been.
@@ -121,7 +121,7 @@ void TMVXSHELLFORM::StartTool(int k, const std::string& program, const std::stri
     const std::string Command = dir + (dir.empty() || EndsWithSeparator(dir) ? "" : "\\") + program;
     int error = 0;
     if (!mvx::ui::startDetached({mvx::programFileName(Command)}, dir, error))
-        MsgDlg("Error " + IntStr(error) + " encountered while trying to call " + name, 0, true);
+        MsgDlg("Error " + IntStr(error) + " encountered while trying to call " + name, mkError, true);
     UpdateMenu();
     before.restore();
 }
@@ -160,7 +160,7 @@ void TMVXSHELLFORM::StartCommand(std::vector<std::string> words, const std::stri
         words[0] = mvx::programFileName(words[0]);
     int error = 0;
     if (!mvx::ui::startDetached(words, "", error))
-        MsgDlg("Error " + IntStr(error) + errorText, 0, true);
+        MsgDlg("Error " + IntStr(error) + errorText, mkError, true);
     UpdateMenu();
 }
 

@@ -10,14 +10,17 @@
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/process.h"
+#include "shell/compiling.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/mdichild.h"
 #include "shell/menustate.h"
+#include "shell/printdlg.h"
 #include "shell/recentfiles.h"
 #include "shell/settingsfile.h"
 #include "shell/setupdlg.h"
 #include "shell/shellini.h"
+#include "shell/unitsystem.h"
 
 TMVXSHELLFORM* MVXSHELLFORM = nullptr;
 
@@ -245,8 +248,7 @@ void TMVXSHELLFORM::ApplyQeldarMode()
     SecondaryUnitsItem->setObjectName("SecondaryUnitsItem");
     for (QAction* a : {PrimaryUnitsItem, SecondaryUnitsItem})
         a->setCheckable(true);
-    PrimaryUnitsItem->setChecked(Globals::SetupOptions.UnitSystem == 1);
-    SecondaryUnitsItem->setChecked(Globals::SetupOptions.UnitSystem != 1);
+    CheckUnitsItems();
     auto* unitsSeparator = new QAction(this);
     unitsSeparator->setSeparator(true);
     UserCommandItem = new QAction("User Command", this);
@@ -495,7 +497,7 @@ bool TMVXSHELLFORM::WriteRecentFiles()
     std::string error;
     if (SaveRecentFiles("MVXSHELL.FNL", RecentFiles, &error))
         return true;
-    MsgDlg("Could not write " + Globals::ProgramDir + "\\MVXSHELL.FNL: " + error, 0, true);
+    MsgDlg("Could not write " + Globals::ProgramDir + "\\MVXSHELL.FNL: " + error, mkError, true);
     return false;
 }
 
@@ -518,6 +520,14 @@ void TMVXSHELLFORM::closeEvent(QCloseEvent* event)
     Closing = true;
     mvx::ui::abandonWait();
     event->accept();
+}
+
+void TMVXSHELLFORM::SetDialogs(TSetupDlg* Setup, QDialog* About, TPrintDlg* Print, TCompiling* Progress)
+{
+    SetupDlg = Setup;
+    AboutBox = About;
+    PrintDlg = Print;
+    Compiling = Progress;
 }
 
 void TMVXSHELLFORM::Setup1Click()
@@ -548,39 +558,22 @@ void TMVXSHELLFORM::Utilities1Click()
     VANTOR1->setText(Globals::UseNorvane ? "Norvane" : "VANTOR");
 }
 
-namespace {
-
-void SwitchUnits(int to)
+void TMVXSHELLFORM::CheckUnitsItems()
 {
-    const int from = Globals::SetupOptions.UnitSystem;
-    if (from == to)
-        return;
-    Globals::SetupOptions.UnitSystem = to;
-    if (!MVXSHELLFORM)
-        return;
-    for (TMdiChild* c : MVXSHELLFORM->MdiChildren())
-        if (c->Tag == wkInputForm) {
-            c->ConvertUnits(to == 1 ? 2 : 1, to);
-            c->update();
-        }
+    PrimaryUnitsItem->setChecked(Globals::SetupOptions.UnitSystem == usPrimary);
+    SecondaryUnitsItem->setChecked(Globals::SetupOptions.UnitSystem != usPrimary);
 }
-
-} // namespace
 
 void TMVXSHELLFORM::SIUnitsClick()
 {
-    if (Globals::SetupOptions.UnitSystem != 1) {
-        SwitchUnits(1);
-    }
-    PrimaryUnitsItem->setChecked(Globals::SetupOptions.UnitSystem == 1);
-    SecondaryUnitsItem->setChecked(Globals::SetupOptions.UnitSystem != 1);
+    if (Globals::SetupOptions.UnitSystem != usPrimary)
+        ChangeUnitSystem(usPrimary);
+    CheckUnitsItems();
 }
 
 void TMVXSHELLFORM::EngUnitsClick()
 {
-    if (Globals::SetupOptions.UnitSystem != 2) {
-        SwitchUnits(2);
-    }
-    PrimaryUnitsItem->setChecked(Globals::SetupOptions.UnitSystem == 1);
-    SecondaryUnitsItem->setChecked(Globals::SetupOptions.UnitSystem != 1);
+    if (Globals::SetupOptions.UnitSystem != usSecondary)
+        ChangeUnitSystem(usSecondary);
+    CheckUnitsItems();
 }

@@ -15,7 +15,10 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class TCompiling;
 class TMdiChild;
+class TPrintDlg;
+class TSetupDlg;
 
 class TMVXSHELLFORM : public QMainWindow, public TShellHost {
     Q_OBJECT
@@ -110,6 +113,7 @@ public:
     void Utilities1Click();
     void SIUnitsClick();
     void EngUnitsClick();
+    void CheckUnitsItems();
 
     // Fields of the main window.
     bool FindActive = false;
@@ -145,8 +149,13 @@ public:
     QAction *AboutQeldarItem = nullptr, *PrimaryUnitsItem = nullptr, *SecondaryUnitsItem = nullptr,
             *UserCommandItem = nullptr;
 
-    // The about box, created at start-up (see startup.h).
-    QDialog* AboutBox = nullptr;
+    // The shared dialogs, made by the start-up (startup.h) and handed over
+    // once; each is gone from here when it is destroyed.
+    void SetDialogs(TSetupDlg* Setup, QDialog* About, TPrintDlg* Print, TCompiling* Progress);
+    QPointer<TSetupDlg> SetupDlg;
+    QPointer<QDialog> AboutBox;
+    QPointer<TPrintDlg> PrintDlg;
+    QPointer<TCompiling> Compiling;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

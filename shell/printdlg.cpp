@@ -23,7 +23,6 @@
 #include "shell/printing.h"
 #include "shell/shellhost.h"
 
-TPrintDlg* PrintDlg = nullptr;
 
 namespace {
 
@@ -170,14 +169,6 @@ TPrintDlg::TPrintDlg(QWidget* parent) : QDialog(parent)
     // Drops are handled here, not by the lists' own item moves.
     SrcList->viewport()->installEventFilter(this);
     DstList->viewport()->installEventFilter(this);
-
-    PrintDlg = this;
-}
-
-TPrintDlg::~TPrintDlg()
-{
-    if (PrintDlg == this)
-        PrintDlg = nullptr;
 }
 
 void TPrintDlg::showEvent(QShowEvent* event)
@@ -330,7 +321,7 @@ bool TPrintDlg::PrintList(QPagedPaintDevice& device)
     if (!Printu::BeginJob(device)) {
         progress.reset();
         mvx::ui::setScreenCursor(mvx::ui::ScreenCursor::Default);
-        MsgDlg("The printer could not be started.", 0, false);
+        MsgDlg("The printer could not be started.", mkError, false);
         return false;
     }
     for (int i = 0; i < DstList->count(); ++i)

@@ -92,5 +92,3 @@ private:
     bool NoRunOptions = false;
 };
 
-// The setup dialog, created once at start-up.
-extern TSetupDlg* SetupDlg;

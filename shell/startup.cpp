@@ -6,13 +6,9 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
-#include "shell/aboutbox.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/mainwindow.h"
-#include "shell/compiling.h"
-#include "shell/printdlg.h"
-#include "shell/setupdlg.h"
 
 ProgramLocation LocateProgram(const std::string& programPath)
 {
@@ -25,6 +21,16 @@ ProgramLocation LocateProgram(const std::string& programPath)
         dir.pop_back();
     loc.ProgramDir = dir;
     return loc;
+}
+
+TShellDialogs::TShellDialogs(TMVXSHELLFORM& MainWindow)
+    : SetupDlg(&MainWindow), AboutBox(&MainWindow), PrintDlg(&MainWindow), Compiling(&MainWindow)
+{
+    // Help contexts cannot be shown here: the dialog's Help opens the
+    // shell's help document.
+    QObject::connect(&PrintDlg, &TPrintDlg::HelpRequested, &MainWindow,
+                     [&MainWindow](int) { MainWindow.MORVEXIndex1Click(); });
+    MainWindow.SetDialogs(&SetupDlg, &AboutBox, &PrintDlg, &Compiling);
 }
 
 int RunShell(int argc, char** argv)
@@ -45,20 +51,12 @@ int RunShell(int argc, char** argv)
         mvx::ui::setScreenCursor(mvx::ui::ScreenCursor::Default);
         return 1;
     }
-    TSetupDlg setupDlg(&mainWindow);
-    TAboutBox aboutBox(&mainWindow);
-    mainWindow.AboutBox = &aboutBox;
-    TPrintDlg printDlg(&mainWindow);
-    TCompiling compiling(&mainWindow);
-    // Help contexts cannot be shown here: the dialog's Help opens the
-    // shell's help document.
-    QObject::connect(&printDlg, &TPrintDlg::HelpRequested, &mainWindow,
-                     [&mainWindow](int) { mainWindow.MORVEXIndex1Click(); });
+    TShellDialogs dialogs(mainWindow);
 
     mainWindow.showMaximized();
     // The splash waits for the user with the normal cursor.
     mvx::ui::setScreenCursor(mvx::ui::ScreenCursor::Default);
-    mvx::ui::execModal(aboutBox);
+    mvx::ui::execModal(dialogs.AboutBox);
     mainWindow.FirstOpen = true;
 
     // The file to open: upper-cased as the system keeps names.
@@ -74,7 +72,5 @@ int RunShell(int argc, char** argv)
     }
     mainWindow.UpdateMenu();
 
-    const int rc = app.exec();
-    mainWindow.AboutBox = nullptr;
-    return rc;
+    return app.exec();
 }
