@@ -85,6 +85,9 @@ TMVXSHELLFORM::~TMVXSHELLFORM()
     // Children are destroyed with the MDI area; they must not call back into
     // a half-destroyed frame.
     disconnect(MdiArea, nullptr, this, nullptr);
+    for (QMdiSubWindow* w : MdiArea->subWindowList())
+        if (QWidget* child = w->widget())
+            disconnect(child, &QObject::destroyed, this, nullptr);
     if (MVXSHELLFORM == this)
         MVXSHELLFORM = nullptr;
     if (ShellHost() == this)
@@ -285,6 +288,7 @@ QMdiSubWindow* TMVXSHELLFORM::AddChild(TMdiChild* child)
 {
     QMdiSubWindow* w = MdiArea->addSubWindow(child);
     w->setAttribute(Qt::WA_DeleteOnClose);
+    connect(child, &QObject::destroyed, this, &TMVXSHELLFORM::ChildDestroyed);
     // Documents open at a working size, not at their controls' minimum.
     const QSize area = MdiArea->viewport()->size();
     if (MdiArea->isVisible() && area.width() > 200 && area.height() > 150)
@@ -297,7 +301,7 @@ QList<TMdiChild*> TMVXSHELLFORM::MdiChildren() const
 {
     QList<TMdiChild*> children;
     for (QMdiSubWindow* w : MdiArea->subWindowList())
-        if (auto* c = qobject_cast<TMdiChild*>(w->widget()); c && c != Dying)
+        if (auto* c = qobject_cast<TMdiChild*>(w->widget()))
             children.append(c);
     return children;
 }
@@ -315,17 +319,19 @@ void TMVXSHELLFORM::SubWindowActivated(QMdiSubWindow* w)
 void TMVXSHELLFORM::ChildActivated(TMdiChild* child)
 {
     Globals::ActiveChild = child;
+    ActiveChildObject = child;
     UpdateMenu();
 }
 
-void TMVXSHELLFORM::ChildDestroyed(TMdiChild* child)
+void TMVXSHELLFORM::ChildDestroyed(QObject* child)
 {
-    if (Globals::ActiveChild != child)
+    // The signal comes while the widget is being destroyed, when it is no
+    // longer a TMdiChild: it is known by its address only.
+    if (child != ActiveChildObject)
         return;
+    ActiveChildObject = nullptr;
     Globals::ActiveChild = nullptr;
-    Dying = child;
     UpdateMenu();
-    Dying = nullptr;
 }
 
 QAction* TMVXSHELLFORM::ActionFor(int item) const
@@ -364,7 +370,7 @@ void TMVXSHELLFORM::UpdateMenu()
 {
     ActiveWindowInfo info;
     TMdiChild* active = Globals::ActiveChild.data();
-    info.present = active && active != Dying && !MdiChildren().isEmpty();
+    info.present = active && !MdiChildren().isEmpty();
     if (info.present) {
         info.kind = active->Tag;
         info.fileName = active->FileName();

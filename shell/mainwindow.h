@@ -44,7 +44,7 @@ public:
 
     // Child-window protocol, called by every child.
     void ChildActivated(TMdiChild* child) override;
-    void ChildDestroyed(TMdiChild* child) override;
+    void ChildDestroyed(QObject* child) override;
 
     // File dispatch and companion files.
     void ReadaFile(const std::string& Name) override;
@@ -196,7 +196,8 @@ private:
 
     QMdiArea* MdiArea = nullptr;
     QList<QAction*> WindowListActions;
-    TMdiChild* Dying = nullptr;   // the child being destroyed, no longer counted
+    // The child activated last, as its destroyed signal names it.
+    const QObject* ActiveChildObject = nullptr;
 };
 
 // The main window of the running shell.

@@ -10,12 +10,6 @@
 
 TMdiChild::TMdiChild(QWidget* parent) : QWidget(parent) {}
 
-TMdiChild::~TMdiChild()
-{
-    if (TShellHost* host = ShellHost())
-        host->ChildDestroyed(this);
-}
-
 void TMdiChild::Activated()
 {
     if (TShellHost* host = ShellHost())

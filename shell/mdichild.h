@@ -19,7 +19,6 @@ class TMdiChild : public QWidget {
     Q_OBJECT
 public:
     explicit TMdiChild(QWidget* parent = nullptr);
-    ~TMdiChild() override;
 
     int Tag = wkNone;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 class QMdiSubWindow;
+class QObject;
 class TMdiChild;
 
 class TShellHost {
@@ -21,9 +22,11 @@ public:
     virtual void UpdateMenu() = 0;
     // Opens a file by its kind, as File/Open does.
     virtual void ReadaFile(const std::string& Name) = 0;
-    // The child-window protocol.
+    // The child-window protocol.  A child added by AddChild reports its
+    // destruction itself, through its destroyed signal; by then it is only
+    // a QObject.
     virtual void ChildActivated(TMdiChild* child) = 0;
-    virtual void ChildDestroyed(TMdiChild* child) = 0;
+    virtual void ChildDestroyed(QObject* child) = 0;
 };
 
 // The host of the running shell; nullptr before the main window exists

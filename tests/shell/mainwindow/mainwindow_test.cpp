@@ -321,3 +321,21 @@ TEST_F(MainWindowTest, TileAndCascadeArrangeTheChildren)
     EXPECT_NE(a->subWindow()->geometry().topLeft(), b->subWindow()->geometry().topLeft());
     EXPECT_TRUE(a->subWindow()->geometry().intersects(b->subWindow()->geometry()));
 }
+
+TEST_F(MainWindowTest, ActiveChildDeletedOnItsOwnLeavesNoActiveChild)
+{
+    TMVXSHELLFORM w;
+    ASSERT_TRUE(w.FormCreate());
+    auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
+    auto* other = new FakeChild(wkDeckEditor, "/R/OTHER.DCK");
+    w.AddChild(deck);
+    w.AddChild(other);
+    deck->Activated();
+    ASSERT_TRUE(w.Calculate1->isEnabled());
+    // The window itself goes, its MDI frame stays for the moment.
+    delete deck;
+    EXPECT_EQ(Globals::ActiveChild.data(), nullptr);
+    EXPECT_FALSE(w.Save1->isEnabled());
+    ASSERT_EQ(w.MdiChildren().size(), 1);
+    EXPECT_EQ(w.MdiChildren()[0], other);
+}
