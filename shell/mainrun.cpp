@@ -73,7 +73,8 @@ void TMVXSHELLFORM::Calculate1Click()
     const bool DeckChanged = !Deck.empty() && W->Modified();
 
     if (DeckChanged) {
-        const int answer = MsgDlg("Do you wish to save file " + Deck + " before calling MORVEX?", mkWarningYesNoCancel, true);
+        const int answer =
+            MsgDlg("Do you wish to save file " + Deck + " before calling MORVEX?", mkWarningYesNoCancel, true);
         if (answer == mrCancel || answer == 0)
             return;
         // A deck that could not be saved is not run as if it had been.

@@ -176,7 +176,8 @@ bool ReadDFT(const std::string& programDir, TSettings& out)
         if (!bitmap.empty() && !FileExist(bitmap)) bitmap.clear();
     }
     if (c.Damaged)
-        MsgDlg("The settings file " + name + " is damaged; the settings that could be read are used.", mkError, false);
+        MsgDlg("The settings file " + name + " is damaged; the settings that could be read are used.", mkError,
+               false);
     out = std::move(c.Settings);
     return true;
 }
