@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 
-TCompiling* Compiling = nullptr;
 
 namespace {
 
@@ -76,13 +75,6 @@ TCompiling::TCompiling(QWidget* parent) : QDialog(parent), TickCount(SteadyMilli
         r.moveCenter(screen->availableGeometry().center());
         move(r.topLeft());
     }
-    Compiling = this;
-}
-
-TCompiling::~TCompiling()
-{
-    if (Compiling == this)
-        Compiling = nullptr;
 }
 
 bool TCompiling::event(QEvent* e)

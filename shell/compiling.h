@@ -12,7 +12,6 @@ class TCompiling : public QDialog {
     Q_OBJECT
 public:
     explicit TCompiling(QWidget* parent = nullptr);
-    ~TCompiling() override;
 
     // N > 0: reading line N; N <= 0: run number |N|.  Paints at most once
     // per 100 ms.
@@ -33,5 +32,3 @@ protected:
     bool event(QEvent* e) override;
 };
 
-// The progress box of the running shell.
-extern TCompiling* Compiling;

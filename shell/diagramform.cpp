@@ -15,7 +15,6 @@
 #include "shell/lib1.h"
 #include "shell/printing.h"
 
-QPointer<TDiagramForm> DiagramForm;
 
 void TDiagramPicture::draw(QPainter& painter, const QRectF& target) const
 {
@@ -110,7 +109,6 @@ TDiagramForm::TDiagramForm(QWidget* parent) : TMdiChild(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ScrollBox);
-    DiagramForm = this;
 }
 
 bool TDiagramForm::LoadFromFile(const std::string& Name)
@@ -121,7 +119,7 @@ bool TDiagramForm::LoadFromFile(const std::string& Name)
     const bool ok = LoadDiagramPicture(Name, ScreenPPI(), picture, error);
     Image->SetPicture(std::move(picture));
     if (!ok)
-        MsgDlg(Name + " cannot be shown: " + error, 0, true);
+        MsgDlg(Name + " cannot be shown: " + error, mkError, true);
     return ok;
 }
 
@@ -147,4 +145,23 @@ void TDiagramForm::Activated()
 {
     Tag = wkDiagram;
     TMdiChild::Activated();
+}
+
+bool TDiagramForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
+{
+    QPointer<TDiagramForm> self = this;
+    const auto chosen = ChooseUnproposedName(Dialog);
+    if (!chosen || !self)
+        return false;
+    const auto bytes = mvx::readFileBytes(fileName_);
+    std::string error;
+    if (!bytes) {
+        MsgDlg("Could not read " + fileName_, mkError, true);
+        return false;
+    }
+    if (!mvx::writeFileAtomic(*chosen, *bytes, &error)) {
+        MsgDlg("Could not write " + *chosen + ": " + error, mkError, true);
+        return false;
+    }
+    return true;
 }

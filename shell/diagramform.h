@@ -67,6 +67,8 @@ public:
 
     std::string FileName() const override { return fileName_; }
     void Print() override;
+    // Save as writes the picture in its own format, whatever the extension.
+    bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
     // FormActivate: the tag is set on every activation.
     void Activated() override;
 
@@ -77,5 +79,3 @@ private:
     std::string fileName_;
 };
 
-// The diagram window created last; cleared when it is freed.
-extern QPointer<TDiagramForm> DiagramForm;

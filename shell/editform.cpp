@@ -14,8 +14,8 @@
 #include "platform/ui/texteditor.h"
 #include "shell/editlogic.h"
 #include "shell/globals.h"
-#include "shell/mainwindow.h"
 #include "shell/printing.h"
+#include "shell/shellhost.h"
 
 using mvx::ui::fromQt;
 using mvx::ui::toQt;
@@ -73,23 +73,22 @@ TEditForm::~TEditForm()
 void TEditForm::FormCreate()
 {
     ++NoNameCount;
-    SetFileName(NoNameFileName(NoNameCount));
-    Untitled = true;
+    Doc.MakeUp(NoNameCount);
+    setWindowTitle(toQt(Doc.FileName));
     Tag = wkDeckEditor;
     Editor->setLines({});
 }
 
 void TEditForm::SetFileName(const ShortStr& Name)
 {
-    FFileName = Name;
-    Untitled = false;
+    Doc.Rename(Name);
     setWindowTitle(mvx::ui::nameToQt(Name));
 }
 
 void TEditForm::MenuChanged()
 {
-    if (MVXSHELLFORM)
-        MVXSHELLFORM->UpdateMenu();
+    if (TShellHost* host = ShellHost())
+        host->UpdateMenu();
 }
 
 bool TEditForm::Open(const ShortStr& Name)
@@ -111,21 +110,21 @@ bool TEditForm::Open(const ShortStr& Name)
     Editor->verticalScrollBar()->setValue(0);
     Editor->setModified(false);
     if (!ok)
-        MsgDlg("Cannot read " + Name + ".", 0, false);
+        MsgDlg("Cannot read " + Name + ".", mkError, false);
     return ok;
 }
 
 bool TEditForm::Save()
 {
     // A made-up name must not silently replace a file that is not ours.
-    if (FFileName.empty() || (Untitled && FileExist(FFileName)))
+    if (Doc.NeedsName(FileExist(Doc.FileName)))
         return SaveAs();
     std::string error;
-    if (!mvx::writeTextLinesAtomic(FFileName, Editor->lines(), &error)) {
-        MsgDlg(mvx::displayName(FFileName) + " could not be saved: " + error, 0, false);
+    if (!mvx::writeTextLinesAtomic(Doc.FileName, Editor->lines(), &error)) {
+        MsgDlg(mvx::displayName(Doc.FileName) + " could not be saved: " + error, mkError, false);
         return false;
     }
-    Untitled = false;
+    Doc.Untitled = false;
     Editor->setModified(false);
     return true;
 }
@@ -137,9 +136,9 @@ bool TEditForm::SaveAs()
 
 bool TEditForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
 {
-    Dialog.fileName = FFileName;
+    Dialog.fileName = Doc.FileName;
     Dialog.defaultExt.clear();
-    if (const auto entry = SaveAsEntry(UpperExt4(FFileName))) {
+    if (const auto entry = SaveAsEntry(UpperExt4(Doc.FileName))) {
         Dialog.filterIndex = entry->FilterIndex;
         Dialog.defaultExt = entry->DefaultExt;
         if (entry->Kind != 0)
@@ -147,18 +146,18 @@ bool TEditForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
     }
     bool saved = false;
     if (const auto chosen = mvx::ui::saveFileDialog(Dialog, this)) {
-        if (Tag == wkTextEditor) {
-            const ShortStr Ext = UpperExt4(*chosen);
-            if (Ext == ".QLD" || Ext == ".QLX")
-                Tag = wkQeldarSource;
-            else if (Ext == ".DCK")
-                Tag = wkDeckEditor;
-        }
+        Tag = KindAfterSaveAs(Tag, *chosen);
         SetFileName(*chosen);
         saved = Save();
     }
     MenuChanged();
     return saved;
+}
+
+bool TEditForm::SaveUnder(const std::string& Name)
+{
+    SetFileName(Name);
+    return Save();
 }
 
 bool TEditForm::Modified() const
@@ -270,7 +269,7 @@ bool TEditForm::CloseQuery()
 {
     if (!Editor->modified())
         return true;
-    switch (MsgDlg(ChangedQuestion(FFileName), 7, false)) {
+    switch (MsgDlg(ChangedQuestion(Doc.FileName), mkWarningYesNoCancel, false)) {
     case mrYes:
         return Save();
     case mrNo:

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/editlogic.h"
 #include "shell/lib1.h"
 #include "shell/mdichild.h"
 
@@ -32,24 +33,31 @@ public:
     // file goes to Save as instead.  False when nothing was written (the
     // failure was reported, or Save as was cancelled); the window then
     // stays modified.
-    bool Save();
+    bool Save() override;
     // Save as of the editor: proposes FileName in the Save dialog, follows
     // the chosen extension with the kind, and saves.  False when cancelled
     // or not written.  Without a dialog, the editors' own one is used.
-    bool SaveAs(mvx::ui::FileDialogSpec& Dialog);
+    bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
     bool SaveAs();
+    bool SaveUnder(const std::string& Name) override;
     // Gives the window a new name (caption too), as Save as does.
     void SetFileName(const ShortStr& Name);
 
     // Edit commands of the main window.
-    void Undo();
-    void Cut();
-    void Copy();
-    void Paste();
-    void Clear();
+    void Undo() override;
+    void Cut() override;
+    void Copy() override;
+    void Paste() override;
+    void Clear() override;
     void ShowFind();
     void ShowReplace();
-    void SearchAgain(bool FindActive, bool ReplaceActive);
+    void Find() override { ShowFind(); }
+    bool Replace() override
+    {
+        ShowReplace();
+        return true;
+    }
+    void SearchAgain(bool FindActive, bool ReplaceActive) override;
 
     // Handlers of the dialogs' find and replace events.
     void Find(mvx::ui::TSearchDialog& Sender);
@@ -58,10 +66,12 @@ public:
     // The comment toggle of the right mouse button.
     void EditorMouseDown(Qt::MouseButton Button);
 
-    bool Modified() const;
+    bool Modified() const override;
+    bool HoldsEdits() const override { return true; }
+    std::string RunDeck() const override { return Doc.RunDeck(Tag); }
 
     // TMdiChild
-    std::string FileName() const override { return FFileName; }
+    std::string FileName() const override { return Doc.FileName; }
     bool CanUndo() const override;
     bool CloseQuery() override;
     void Print() override;
@@ -74,7 +84,5 @@ private:
     void FormCreate();
     void MenuChanged();
 
-    ShortStr FFileName;
-    // The name is made up (NoName<n>.DCK) and no file of ours is behind it.
-    bool Untitled = false;
+    TEditDocument Doc;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/filenames.h"
+#include "shell/windowkind.h"
 
 ShortStr UpperExt4(const ShortStr& Name)
 {
@@ -78,4 +79,38 @@ std::optional<TSaveAsEntry> SaveAsEntry(const ShortStr& Ext)
         if (Ext == r.Ext)
             return r.Entry;
     return std::nullopt;
+}
+
+void TEditDocument::MakeUp(int N)
+{
+    FileName = NoNameFileName(N);
+    Untitled = true;
+}
+
+void TEditDocument::Rename(const ShortStr& Name)
+{
+    FileName = Name;
+    Untitled = false;
+}
+
+bool TEditDocument::NeedsName(bool FileExists) const
+{
+    return FileName.empty() || (Untitled && FileExists);
+}
+
+ShortStr TEditDocument::RunDeck(int Kind) const
+{
+    return Kind == wkDeckEditor || Kind == wkQeldarSource ? FileName : ShortStr();
+}
+
+int KindAfterSaveAs(int Kind, const ShortStr& Chosen)
+{
+    if (Kind != wkTextEditor)
+        return Kind;
+    const ShortStr Ext = UpperExt4(Chosen);
+    if (Ext == ".QLD" || Ext == ".QLX")
+        return wkQeldarSource;
+    if (Ext == ".DCK")
+        return wkDeckEditor;
+    return Kind;
 }

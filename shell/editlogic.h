@@ -53,3 +53,27 @@ extern const char* const SaveDialogFilter;
 // The extension of a name as the editor and Save as compare it: from the
 // last "." of its last component, upper-cased, cut to four characters.
 ShortStr UpperExt4(const ShortStr& Name);
+
+// The document of an editor window apart from its text: its name, whether
+// the name is made up, and what the name means for saving and running.
+struct TEditDocument {
+    ShortStr FileName;
+    // The name is made up (NoName<n>.DCK) and no file of ours is behind it.
+    bool Untitled = false;
+
+    // A new window's made-up name.
+    void MakeUp(int N);
+    // A name the window was given: opened, or chosen in Save as.
+    void Rename(const ShortStr& Name);
+    // Save has to ask for a name first: there is none, or the made-up one
+    // already names a file that is not ours.
+    bool NeedsName(bool FileExists) const;
+    // The deck Calculate runs from a window of this kind: the name of a
+    // deck or of an input-form source, no deck for any other text.
+    ShortStr RunDeck(int Kind) const;
+};
+
+// The kind of a plain text editor (7000) saved as Chosen: an input-form
+// name makes it an input-form source, a ".DCK" name a deck; any other kind
+// stays.
+int KindAfterSaveAs(int Kind, const ShortStr& Chosen);

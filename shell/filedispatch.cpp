@@ -2,7 +2,7 @@
 
 #include "platform/core/filenames.h"
 #include "shell/lib1.h"
-#include "shell/mdichild.h"
+#include "shell/windowkind.h"
 
 std::string DispatchExt(const std::string& name)
 {

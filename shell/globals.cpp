@@ -9,8 +9,6 @@ void reset()
     QeldarMode = false;
     ProgramDir.clear();
     ActiveChild = nullptr;
-    ErrorCode = 0;
-    DeckChanged = false;
     PlotCount = 0;
     UseNorvane = false;
     WebSite.clear();

@@ -14,8 +14,6 @@ namespace Globals {
 inline bool QeldarMode = false;
 inline std::string ProgramDir;              // upper case, no trailing separator
 inline QPointer<TMdiChild> ActiveChild;     // the MDI child activated last
-inline std::int32_t ErrorCode = 0;          // 0 success, 100 stop what is under way
-inline bool DeckChanged = false;
 inline std::int32_t PlotCount = 0;
 inline bool UseNorvane = false;
 inline std::string WebSite;                // address of the Help menu's web page

@@ -76,7 +76,7 @@ void TAddHelpDlg::SetupWindow()
     case THelpLoad::TooLarge:
         MsgDlg("This file contains " + IntStr(static_cast<long long>(load.size)) +
                    " characters.  The maximum is 60000 characters.  Sorry...",
-               1, true);
+               mkInformation, true);
         return;
     case THelpLoad::Unreadable:
         HelpMemo->setPlainText("Help information is not available for this subject.");
@@ -93,11 +93,11 @@ void TAddHelpDlg::ShowWinHelp()
 {
     const auto doc = mvx::ui::findHelpDocument(HelpFileName);
     if (!doc) {
-        MsgDlg("The help file " + HelpFileName + " was not found.", 1, false);
+        MsgDlg("The help file " + HelpFileName + " was not found.", mkInformation, false);
         return;
     }
     if (!mvx::ui::openHelpDocument(*doc, {}))
-        MsgDlg("The help file " + *doc + " could not be opened.", 0, true);
+        MsgDlg("The help file " + *doc + " could not be opened.", mkError, true);
 }
 
 void TAddHelpDlg::HelpMemoMouseMove()

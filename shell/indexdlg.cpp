@@ -13,7 +13,7 @@
 #include "platform/ui/dialogs.h"
 #include "shell/helpviewer.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
+#include "shell/shellhost.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ void TIndexDlg::FormActivate()
         // Once only: closing the message activates the dialog again.  The
         // dialog stays, empty, for Cancel.
         IndexFailed = true;
-        MsgDlg("The index file " + IndexFile + " could not be read.", 0, true);
+        MsgDlg("The index file " + IndexFile + " could not be read.", mkError, true);
     }
     const TProjectIndex index = read ? *read : TProjectIndex{};
     Label1->setText(mvx::ui::toQt(index.Title[0]));
@@ -190,12 +190,12 @@ void TIndexDlg::OKBtnClick()
     // Held absolute: opening it may change the current directory.
     const std::string F = mvx::absoluteName(EntryFile(entry->Files.ProjectFile), mvx::currentDir());
     if (!FileExist(F)) {
-        MsgDlg("File " + mvx::displayName(F) + " was not found", 0, true);
+        MsgDlg("File " + mvx::displayName(F) + " was not found", mkError, true);
         return;
     }
     Opening = true;
-    if (MVXSHELLFORM)
-        MVXSHELLFORM->ReadaFile(F);
+    if (TShellHost* host = ShellHost())
+        host->ReadaFile(F);
     Opening = false;
     accept();
 }

@@ -23,6 +23,16 @@ inline constexpr int mrCancel = 2;
 inline constexpr int mrYes = 6;
 inline constexpr int mrNo = 7;
 
+// MsgDlg kinds: the type of the box and its buttons.
+enum TMsgKind : int {
+    mkError = 0,                // error, OK
+    mkInformation = 1,          // information, OK
+    mkWarningOkCancel = 2,      // warning, OK and Cancel
+    mkErrorYesNo = 3,           // error, Yes and No
+    mkWarningYesNo = 5,         // warning, Yes and No
+    mkWarningYesNoCancel = 7,   // warning, Yes, No and Cancel
+};
+
 bool FileExist(const ShortStr& Name);
 long double Log10(long double X);
 ShortStr UpperStr(const ShortStr& S);

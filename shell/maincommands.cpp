@@ -9,12 +9,8 @@
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/findreplace.h"
 #include "platform/ui/help.h"
 #include "platform/ui/process.h"
-#include "platform/ui/textviewer.h"
-#include "shell/diagramform.h"
-#include "shell/editform.h"
 #include "shell/filedispatch.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
@@ -22,56 +18,12 @@
 #include "shell/mdichild.h"
 #include "shell/printdlg.h"
 #include "shell/printing.h"
-#include "shell/viewform.h"
 
 namespace {
 
-bool IsEditor(const TMdiChild* c)
+TMdiChild* Active()
 {
-    return c && (c->Tag == wkDeckEditor || c->Tag == wkQeldarSource || c->Tag == wkTextEditor);
-}
-
-bool IsViewer(const TMdiChild* c)
-{
-    return c && (c->Tag == wkListing || c->Tag == wkOutput);
-}
-
-TEditForm* ActiveEditor()
-{
-    TMdiChild* c = Globals::ActiveChild.data();
-    return IsEditor(c) ? qobject_cast<TEditForm*>(c) : nullptr;
-}
-
-TViewForm* ActiveViewer()
-{
-    TMdiChild* c = Globals::ActiveChild.data();
-    return IsViewer(c) ? qobject_cast<TViewForm*>(c) : nullptr;
-}
-
-// The find dialog of a viewer window, made when it is first needed.
-mvx::ui::TFindDialog* ViewerFindDialog(TViewForm* v)
-{
-    auto* dlg = v->findChild<mvx::ui::TFindDialog*>("ViewerFindDialog");
-    if (dlg)
-        return dlg;
-    dlg = new mvx::ui::TFindDialog(v);
-    dlg->setObjectName("ViewerFindDialog");
-    // The viewer searches without the whole-word choice.
-    if (QWidget* wholeWord = dlg->findChild<QWidget*>("WholeWord"))
-        wholeWord->hide();
-    QPointer<TViewForm> view = v;
-    QObject::connect(dlg, &mvx::ui::TSearchDialog::find, v, [view, dlg] {
-        if (!view)
-            return;
-        view->FindDialog.Down = dlg->Down();
-        view->FindDialog.MatchCase = dlg->MatchCase();
-        TViewForm::TFindDialog request;
-        request.FindText = dlg->FindText();
-        request.Down = dlg->Down();
-        request.MatchCase = dlg->MatchCase();
-        view->Find(request);
-    });
-    return dlg;
+    return Globals::ActiveChild.data();
 }
 
 } // namespace
@@ -138,12 +90,10 @@ void TMVXSHELLFORM::Save1Click()
     for (const QPointer<TMdiChild> c : MdiChildren()) {
         if (!c)
             continue;
-        if (auto* e = IsEditor(c) ? qobject_cast<TEditForm*>(c.data()) : nullptr) {
-            if (!e->FileName().empty())
-                e->Save();
-            else
-                SaveWindowAs(e, mvx::ui::nameFromQt(e->windowTitle()), e->Tag);
-        }
+        if (c->HoldsEdits() && c->FileName().empty())
+            SaveWindowAs(c, mvx::ui::nameFromQt(c->windowTitle()), c->Tag);
+        else
+            c->Save();
     }
     UpdateMenu();
 }
@@ -154,43 +104,16 @@ void TMVXSHELLFORM::SaveWindowAs(TMdiChild* Window, const std::string& Caption, 
     SaveDialog.title = "Saving window " + Caption;
     QPointer<TMdiChild> w = Window;
     const auto chosen = mvx::ui::saveFileDialog(SaveDialog, this);
-    if (!chosen || !w)
-        return;
-    if (auto* e = IsEditor(w) ? qobject_cast<TEditForm*>(w.data()) : nullptr) {
-        e->SetFileName(*chosen);
-        e->Save();
-    }
+    if (chosen && w)
+        w->SaveUnder(*chosen);
 }
 
 void TMVXSHELLFORM::Saveas1Click()
 {
-    QPointer<TMdiChild> active = Globals::ActiveChild.data();
+    QPointer<TMdiChild> active = Active();
     if (!active)
         return;
-    if (auto* e = IsEditor(active) ? qobject_cast<TEditForm*>(active.data()) : nullptr) {
-        e->SaveAs(SaveDialog);
-        UpdateMenu();
-        return;
-    }
-
-    // Other kinds propose no name: the row of the empty extension applies.
-    SaveDialog.fileName.clear();
-    SaveDialog.defaultExt.clear();
-    const SaveAsRow row = SaveAsRowFor("");
-    if (row.filterIndex != 0) {
-        SaveDialog.filterIndex = row.filterIndex;
-        SaveDialog.defaultExt = row.defaultExt;
-    }
-    const auto chosen = mvx::ui::saveFileDialog(SaveDialog, this);
-    if (chosen && active && active->Tag == wkDiagram) {
-        // The picture is written in its own format, whatever the extension.
-        const auto bytes = mvx::readFileBytes(active->FileName());
-        std::string error;
-        if (!bytes)
-            MsgDlg("Could not read " + active->FileName(), 0, true);
-        else if (!mvx::writeFileAtomic(*chosen, *bytes, &error))
-            MsgDlg("Could not write " + *chosen + ": " + error, 0, true);
-    }
+    active->SaveAs(SaveDialog);
     UpdateMenu();
 }
 
@@ -198,50 +121,41 @@ void TMVXSHELLFORM::Saveas1Click()
 
 void TMVXSHELLFORM::Undo1Click()
 {
-    if (TEditForm* e = ActiveEditor())
-        e->Undo();
+    if (TMdiChild* c = Active())
+        c->Undo();
 }
 
 void TMVXSHELLFORM::Cut1Click()
 {
-    if (TEditForm* e = ActiveEditor())
-        e->Cut();
+    if (TMdiChild* c = Active())
+        c->Cut();
     UpdateMenu();
 }
 
 void TMVXSHELLFORM::Copy1Click()
 {
-    if (TEditForm* e = ActiveEditor())
-        e->Copy();
-    else if (TViewForm* v = ActiveViewer())
-        v->Viewer->copy();
+    if (TMdiChild* c = Active())
+        c->Copy();
 }
 
 void TMVXSHELLFORM::Paste1Click()
 {
-    if (TEditForm* e = ActiveEditor())
-        e->Paste();
+    if (TMdiChild* c = Active())
+        c->Paste();
     UpdateMenu();
 }
 
 void TMVXSHELLFORM::Clear1Click()
 {
-    if (TEditForm* e = ActiveEditor())
-        e->Clear();
+    if (TMdiChild* c = Active())
+        c->Clear();
     UpdateMenu();
 }
 
 void TMVXSHELLFORM::Find1Click()
 {
-    if (TEditForm* e = ActiveEditor()) {
-        e->ShowFind();
-    } else if (TViewForm* v = ActiveViewer()) {
-        mvx::ui::TFindDialog* dlg = ViewerFindDialog(v);
-        dlg->SetFindText(v->FindDialog.FindText);
-        dlg->SetDown(v->FindDialog.Down);
-        dlg->SetMatchCase(v->FindDialog.MatchCase);
-        dlg->Execute();
-    }
+    if (TMdiChild* c = Active())
+        c->Find();
     FindActive = true;
     ReplaceActive = false;
     UpdateMenu();
@@ -249,8 +163,8 @@ void TMVXSHELLFORM::Find1Click()
 
 void TMVXSHELLFORM::Replace1Click()
 {
-    if (TEditForm* e = ActiveEditor()) {
-        e->ShowReplace();
+    TMdiChild* c = Active();
+    if (c && c->Replace()) {
         FindActive = false;
         ReplaceActive = true;
         UpdateMenu();
@@ -259,10 +173,8 @@ void TMVXSHELLFORM::Replace1Click()
 
 void TMVXSHELLFORM::SearchAgain1Click()
 {
-    if (TEditForm* e = ActiveEditor())
-        e->SearchAgain(FindActive, ReplaceActive);
-    else if (TViewForm* v = ActiveViewer())
-        v->Find(v->FindDialog);
+    if (TMdiChild* c = Active())
+        c->SearchAgain(FindActive, ReplaceActive);
     UpdateMenu();
 }
 
@@ -326,7 +238,7 @@ void TMVXSHELLFORM::ShowHelpFile(const std::string& helpFile)
 {
     const auto doc = mvx::ui::findHelpDocument(helpFile);
     if (!doc) {
-        MsgDlg("The help file " + mvx::displayName(helpFile) + " was not found.", 1, false);
+        MsgDlg("The help file " + mvx::displayName(helpFile) + " was not found.", mkInformation, false);
         return;
     }
     const bool opened = mvx::ui::openHelpDocument(*doc, [this](const std::string& path) {
@@ -335,7 +247,7 @@ void TMVXSHELLFORM::ShowHelpFile(const std::string& helpFile)
         return v != nullptr;
     });
     if (!opened)
-        MsgDlg("The help file " + mvx::displayName(*doc) + " could not be opened.", 0, true);
+        MsgDlg("The help file " + mvx::displayName(*doc) + " could not be opened.", mkError, true);
 }
 
 void TMVXSHELLFORM::MORVEXIndex1Click()
@@ -361,7 +273,7 @@ void TMVXSHELLFORM::MORVEXErrorMessges1Click()
 void TMVXSHELLFORM::WebSiteClick()
 {
     if (Globals::WebSite.empty()) {
-        MsgDlg("No address is set for the MORVEX web page.", 1, false);
+        MsgDlg("No address is set for the MORVEX web page.", mkInformation, false);
         return;
     }
     const std::string browser = mvx::ui::associatedProgram("HTM");

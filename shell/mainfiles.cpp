@@ -78,7 +78,7 @@ void TMVXSHELLFORM::OpenTextEditor(const std::string& Name, int kind)
 {
     const std::optional<std::uint64_t> size = mvx::fileSize(Name);
     if (size && *size > MaxEditorFileSize) {
-        MsgDlg(TooLargeForEditorText(mvx::displayName(Name), *size), 1, false);
+        MsgDlg(TooLargeForEditorText(mvx::displayName(Name), *size), mkInformation, false);
         OpenViewer(Name, Name, wkNone);
         return;
     }
@@ -102,7 +102,7 @@ void TMVXSHELLFORM::ReadaFile(const std::string& Name)
         Ext = ".QLD";
 
     if (Globals::QeldarMode && Ext != ".QLD" && Ext != ".QLX")
-        MsgDlg(Name + " is not a QELDAR file.", 0, true);
+        MsgDlg(Name + " is not a QELDAR file.", mkError, true);
 
     setScreenCursor(ScreenCursor::HourGlass);
     if (Ext == ".DCK" || Ext == ".DEK" || Ext == ".QLD" || Ext == ".QLX") {
@@ -119,7 +119,7 @@ void TMVXSHELLFORM::ReadaFile(const std::string& Name)
             InputFileName = Name;
         }
     } else if (Ext == ".MSP") {
-        MsgDlg(Name + " is a plot description; plots cannot be opened in this version.", 1, false);
+        MsgDlg(Name + " is a plot description; plots cannot be opened in this version.", mkInformation, false);
     } else if (Ext == ".BMP" || Ext == ".DGM" || Ext == ".WMF") {
         GetDGMFile(Name);
     } else if (Ext == ".TBL") {
@@ -198,7 +198,7 @@ void TMVXSHELLFORM::GetTBLFile(const std::string& Name, bool Open)
     const std::string T = CompanionName(Name, ".TBL");
     if (FileExist(T)) {
         if (Open)
-            MsgDlg(T + " is a parametric table; tables cannot be opened in this version.", 1, false);
+            MsgDlg(T + " is a parametric table; tables cannot be opened in this version.", mkInformation, false);
         SetEntry(Table1, "Table", T);
     } else {
         SetEntry(Table1, "Table", "");
@@ -327,7 +327,7 @@ void TMVXSHELLFORM::OpenFileItem(QAction* Sender)
         ReadaFile(F);
         UpdateMenu();
     } else {
-        MsgDlg(F + " no longer exists", 2, true);
+        MsgDlg(F + " no longer exists", mkWarningOkCancel, true);
         RecentFiles.erase(RecentFiles.begin() + K);
         FixFileNameList();
     }
@@ -338,7 +338,7 @@ void TMVXSHELLFORM::OpenOutFile(QAction* Sender)
     const QByteArray raw = Sender->data().toString().toLatin1();
     const std::string F(raw.constData(), static_cast<std::size_t>(raw.size()));
     if (!FileExist(F)) {
-        MsgDlg(F + " no longer exists", 2, true);
+        MsgDlg(F + " no longer exists", mkWarningOkCancel, true);
         return;
     }
     if (!mvx::folderPart(F).empty())

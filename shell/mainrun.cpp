@@ -6,7 +6,6 @@
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/process.h"
-#include "shell/editform.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/mainwindow.h"
@@ -42,44 +41,39 @@ bool TMVXSHELLFORM::RunProgramOK(const std::vector<std::string>& CommandLine)
     case mvx::ui::WaitResult::Abandoned:
         return false;
     case mvx::ui::WaitResult::Refused:
-        MsgDlg("MORVEX or another program started by MVXSHELL is still running.", 1, true);
+        MsgDlg("MORVEX or another program started by MVXSHELL is still running.", mkInformation, true);
         return false;
     case mvx::ui::WaitResult::NotStarted:
         break;
     }
     const std::string Prog = CommandLine.empty() ? std::string() : CommandLine[0];
     if (error == mvx::ui::StartFileNotFound)
-        MsgDlg("File " + mvx::displayName(Prog) + " was not found.", 0, true);
+        MsgDlg("File " + mvx::displayName(Prog) + " was not found.", mkError, true);
     else
-        MsgDlg("Error " + IntStr(error) + " encountered while trying to call " + Prog, 0, true);
+        MsgDlg("Error " + IntStr(error) + " encountered while trying to call " + Prog, mkError, true);
     return false;
 }
 
 void TMVXSHELLFORM::Calculate1Click()
 {
     if (mvx::ui::waitingForProgram()) {
-        MsgDlg("MORVEX or another program started by MVXSHELL is still running.", 1, true);
+        MsgDlg("MORVEX or another program started by MVXSHELL is still running.", mkInformation, true);
         return;
     }
     // The window the run starts from; it may close while the run goes on.
     QPointer<TMdiChild> W = MdiChildren().isEmpty() ? nullptr : Globals::ActiveChild.data();
-    const int Kind = W ? W->Tag : 0;
 
-    std::string Deck;
-    Globals::DeckChanged = false;
-    auto* editor = (Kind == wkDeckEditor || Kind == wkQeldarSource) ? qobject_cast<TEditForm*>(W.data())
-                                                                     : nullptr;
-    if (editor) {
-        Deck = editor->FileName();
-        Globals::DeckChanged = editor->Modified();
-    }
+    // The deck of the window, and whether it holds changes not yet saved.
+    const std::string Deck = W ? W->RunDeck() : std::string();
+    const bool DeckChanged = !Deck.empty() && W->Modified();
 
-    if (Globals::DeckChanged) {
-        const int answer = MsgDlg("Do you wish to save file " + Deck + " before calling MORVEX?", 7, true);
+    if (DeckChanged) {
+        const int answer =
+            MsgDlg("Do you wish to save file " + Deck + " before calling MORVEX?", mkWarningYesNoCancel, true);
         if (answer == mrCancel || answer == 0)
             return;
         // A deck that could not be saved is not run as if it had been.
-        if (answer == mrYes && (!editor || !editor->Save()))
+        if (answer == mrYes && (!W || !W->Save()))
             return;
     }
 
@@ -123,7 +117,7 @@ void TMVXSHELLFORM::StartTool(int k, const std::string& program, const std::stri
     const std::string Command = mvx::joinName(dir, program);
     int error = 0;
     if (!mvx::ui::startDetached({mvx::programFileName(Command)}, dir, error))
-        MsgDlg("Error " + IntStr(error) + " encountered while trying to call " + name, 0, true);
+        MsgDlg("Error " + IntStr(error) + " encountered while trying to call " + name, mkError, true);
     UpdateMenu();
     before.restore();
 }
@@ -162,14 +156,14 @@ void TMVXSHELLFORM::StartCommand(std::vector<std::string> words, const std::stri
         words[0] = mvx::programFileName(words[0]);
     int error = 0;
     if (!mvx::ui::startDetached(words, "", error))
-        MsgDlg("Error " + IntStr(error) + errorText, 0, true);
+        MsgDlg("Error " + IntStr(error) + errorText, mkError, true);
     UpdateMenu();
 }
 
 void TMVXSHELLFORM::CompileModule1Click()
 {
     TMdiChild* c = Globals::ActiveChild.data();
-    if (!c || (c->Tag != wkDeckEditor && c->Tag != wkQeldarSource && c->Tag != wkTextEditor))
+    if (!c || !IsEditorKind(c->Tag))
         return;
     // The file goes as its own argument, whatever blanks it holds.
     std::vector<std::string> words = mvx::ui::splitCommandLine(Globals::ToolCommands[0]);

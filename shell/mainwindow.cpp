@@ -12,15 +12,18 @@
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/process.h"
+#include "shell/compiling.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/mdichild.h"
 #include "shell/mdilayout.h"
 #include "shell/menustate.h"
+#include "shell/printdlg.h"
 #include "shell/recentfiles.h"
 #include "shell/settingsfile.h"
 #include "shell/setupdlg.h"
 #include "shell/shellini.h"
+#include "shell/unitsystem.h"
 
 TMVXSHELLFORM* MVXSHELLFORM = nullptr;
 
@@ -85,6 +88,7 @@ TMVXSHELLFORM::TMVXSHELLFORM(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(MdiArea);
     connect(MdiArea, &QMdiArea::subWindowActivated, this, &TMVXSHELLFORM::SubWindowActivated);
     MVXSHELLFORM = this;
+    SetShellHost(this);
     CreateMenus();
 }
 
@@ -93,8 +97,13 @@ TMVXSHELLFORM::~TMVXSHELLFORM()
     // Children are destroyed with the MDI area; they must not call back into
     // a half-destroyed frame.
     disconnect(MdiArea, nullptr, this, nullptr);
+    for (QMdiSubWindow* w : MdiArea->subWindowList())
+        if (QWidget* child = w->widget())
+            disconnect(child, &QObject::destroyed, this, nullptr);
     if (MVXSHELLFORM == this)
         MVXSHELLFORM = nullptr;
+    if (ShellHost() == this)
+        SetShellHost(nullptr);
     Globals::ActiveChild = nullptr;
 }
 
@@ -264,8 +273,7 @@ void TMVXSHELLFORM::ApplyQeldarMode()
     SecondaryUnitsItem->setObjectName("SecondaryUnitsItem");
     for (QAction* a : {PrimaryUnitsItem, SecondaryUnitsItem})
         a->setCheckable(true);
-    PrimaryUnitsItem->setChecked(Globals::SetupOptions.UnitSystem == 1);
-    SecondaryUnitsItem->setChecked(Globals::SetupOptions.UnitSystem != 1);
+    CheckUnitsItems();
     auto* unitsSeparator = new QAction(this);
     unitsSeparator->setSeparator(true);
     UserCommandItem = new QAction("User Command", this);
@@ -302,6 +310,7 @@ QMdiSubWindow* TMVXSHELLFORM::AddChild(TMdiChild* child)
 {
     QMdiSubWindow* w = MdiArea->addSubWindow(child);
     w->setAttribute(Qt::WA_DeleteOnClose);
+    connect(child, &QObject::destroyed, this, &TMVXSHELLFORM::ChildDestroyed);
     child->show();
     // Documents open at a working size, not at their controls' minimum, and
     // wholly inside the area with their captions in sight.
@@ -315,7 +324,7 @@ QList<TMdiChild*> TMVXSHELLFORM::MdiChildren() const
 {
     QList<TMdiChild*> children;
     for (QMdiSubWindow* w : MdiArea->subWindowList())
-        if (auto* c = qobject_cast<TMdiChild*>(w->widget()); c && c != Dying)
+        if (auto* c = qobject_cast<TMdiChild*>(w->widget()))
             children.append(c);
     return children;
 }
@@ -333,17 +342,19 @@ void TMVXSHELLFORM::SubWindowActivated(QMdiSubWindow* w)
 void TMVXSHELLFORM::ChildActivated(TMdiChild* child)
 {
     Globals::ActiveChild = child;
+    ActiveChildObject = child;
     UpdateMenu();
 }
 
-void TMVXSHELLFORM::ChildDestroyed(TMdiChild* child)
+void TMVXSHELLFORM::ChildDestroyed(QObject* child)
 {
-    if (Globals::ActiveChild != child)
+    // The signal comes while the widget is being destroyed, when it is no
+    // longer a TMdiChild: it is known by its address only.
+    if (child != ActiveChildObject)
         return;
+    ActiveChildObject = nullptr;
     Globals::ActiveChild = nullptr;
-    Dying = child;
     UpdateMenu();
-    Dying = nullptr;
 }
 
 QAction* TMVXSHELLFORM::ActionFor(int item) const
@@ -382,7 +393,7 @@ void TMVXSHELLFORM::UpdateMenu()
 {
     ActiveWindowInfo info;
     TMdiChild* active = Globals::ActiveChild.data();
-    info.present = active && active != Dying && !MdiChildren().isEmpty();
+    info.present = active && !MdiChildren().isEmpty();
     if (info.present) {
         info.kind = active->Tag;
         info.fileName = active->FileName();
@@ -398,16 +409,8 @@ void TMVXSHELLFORM::UpdateMenu()
 
 bool TMVXSHELLFORM::AskBeforeFreeing(TMdiChild* child)
 {
-    switch (child->Tag) {
-    case wkDeckEditor:
-    case wkQeldarSource:
-    case wkTextEditor:
-    case wkInputForm:
-    case wkTable:
-        break;
-    default:
+    if (!child->HoldsEdits())
         return true;
-    }
     for (const QPointer<TMdiChild>& a : Asked)
         if (a == child)
             return true;
@@ -526,7 +529,7 @@ bool TMVXSHELLFORM::WriteRecentFiles()
     std::string error;
     if (SaveRecentFiles("MVXSHELL.FNL", RecentFiles, &error))
         return true;
-    MsgDlg("Could not write " + mvx::displayName(mvx::joinName(Globals::ProgramDir, "MVXSHELL.FNL")) + ": " + error, 0, true);
+    MsgDlg("Could not write " + mvx::displayName(mvx::joinName(Globals::ProgramDir, "MVXSHELL.FNL")) + ": " + error, mkError, true);
     return false;
 }
 
@@ -549,6 +552,14 @@ void TMVXSHELLFORM::closeEvent(QCloseEvent* event)
     Closing = true;
     mvx::ui::abandonWait();
     event->accept();
+}
+
+void TMVXSHELLFORM::SetDialogs(TSetupDlg* Setup, QDialog* About, TPrintDlg* Print, TCompiling* Progress)
+{
+    SetupDlg = Setup;
+    AboutBox = About;
+    PrintDlg = Print;
+    Compiling = Progress;
 }
 
 void TMVXSHELLFORM::Setup1Click()
@@ -594,39 +605,22 @@ void TMVXSHELLFORM::Utilities1Click()
     VANTOR1->setText(Globals::UseNorvane ? "Norvane" : "VANTOR");
 }
 
-namespace {
-
-void SwitchUnits(int to)
+void TMVXSHELLFORM::CheckUnitsItems()
 {
-    const int from = Globals::SetupOptions.UnitSystem;
-    if (from == to)
-        return;
-    Globals::SetupOptions.UnitSystem = to;
-    if (!MVXSHELLFORM)
-        return;
-    for (TMdiChild* c : MVXSHELLFORM->MdiChildren())
-        if (c->Tag == wkInputForm) {
-            c->ConvertUnits(to == 1 ? 2 : 1, to);
-            c->update();
-        }
+    PrimaryUnitsItem->setChecked(Globals::SetupOptions.UnitSystem == usPrimary);
+    SecondaryUnitsItem->setChecked(Globals::SetupOptions.UnitSystem != usPrimary);
 }
-
-} // namespace
 
 void TMVXSHELLFORM::SIUnitsClick()
 {
-    if (Globals::SetupOptions.UnitSystem != 1) {
-        SwitchUnits(1);
-    }
-    PrimaryUnitsItem->setChecked(Globals::SetupOptions.UnitSystem == 1);
-    SecondaryUnitsItem->setChecked(Globals::SetupOptions.UnitSystem != 1);
+    if (Globals::SetupOptions.UnitSystem != usPrimary)
+        ChangeUnitSystem(usPrimary);
+    CheckUnitsItems();
 }
 
 void TMVXSHELLFORM::EngUnitsClick()
 {
-    if (Globals::SetupOptions.UnitSystem != 2) {
-        SwitchUnits(2);
-    }
-    PrimaryUnitsItem->setChecked(Globals::SetupOptions.UnitSystem == 1);
-    SecondaryUnitsItem->setChecked(Globals::SetupOptions.UnitSystem != 1);
+    if (Globals::SetupOptions.UnitSystem != usSecondary)
+        ChangeUnitSystem(usSecondary);
+    CheckUnitsItems();
 }

@@ -9,14 +9,18 @@
 #include <vector>
 
 #include "platform/ui/dialogs.h"
+#include "shell/shellhost.h"
 
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class TCompiling;
 class TMdiChild;
+class TPrintDlg;
+class TSetupDlg;
 
-class TMVXSHELLFORM : public QMainWindow {
+class TMVXSHELLFORM : public QMainWindow, public TShellHost {
     Q_OBJECT
 public:
     explicit TMVXSHELLFORM(QWidget* parent = nullptr);
@@ -28,22 +32,22 @@ public:
     bool FormCreate();
 
     // Adds a document window as an MDI child and shows it.
-    QMdiSubWindow* AddChild(TMdiChild* child);
-    QList<TMdiChild*> MdiChildren() const;
+    QMdiSubWindow* AddChild(TMdiChild* child) override;
+    QList<TMdiChild*> MdiChildren() const override;
     QMdiArea* mdiArea() const { return MdiArea; }
 
-    void UpdateMenu();
+    void UpdateMenu() override;
     // Frees every child of the kind; a window holding unsaved edits is
     // asked first.  False when the user cancelled (nothing more is freed).
     bool DisposeMORVEXWindows(int Kind);
     void FixFileNameList();
 
     // Child-window protocol, called by every child.
-    void ChildActivated(TMdiChild* child);
-    void ChildDestroyed(TMdiChild* child);
+    void ChildActivated(TMdiChild* child) override;
+    void ChildDestroyed(QObject* child) override;
 
     // File dispatch and companion files.
-    void ReadaFile(const std::string& Name);
+    void ReadaFile(const std::string& Name) override;
     void GetLSTFile(const std::string& Name, bool Open);
     void GetOUTFile(const std::string& Name, bool Open);
     void GetPLTFile(const std::string& Name, bool Open);
@@ -109,6 +113,7 @@ public:
     void Utilities1Click();
     void SIUnitsClick();
     void EngUnitsClick();
+    void CheckUnitsItems();
 
     // Fields of the main window.
     bool FindActive = false;
@@ -144,8 +149,13 @@ public:
     QAction *AboutQeldarItem = nullptr, *PrimaryUnitsItem = nullptr, *SecondaryUnitsItem = nullptr,
             *UserCommandItem = nullptr;
 
-    // The about box, created at start-up (see startup.h).
-    QDialog* AboutBox = nullptr;
+    // The shared dialogs, made by the start-up (startup.h) and handed over
+    // once; each is gone from here when it is destroyed.
+    void SetDialogs(TSetupDlg* Setup, QDialog* About, TPrintDlg* Print, TCompiling* Progress);
+    QPointer<TSetupDlg> SetupDlg;
+    QPointer<QDialog> AboutBox;
+    QPointer<TPrintDlg> PrintDlg;
+    QPointer<TCompiling> Compiling;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -186,7 +196,8 @@ private:
 
     QMdiArea* MdiArea = nullptr;
     QList<QAction*> WindowListActions;
-    TMdiChild* Dying = nullptr;   // the child being destroyed, no longer counted
+    // The child activated last, as its destroyed signal names it.
+    const QObject* ActiveChildObject = nullptr;
 };
 
 // The main window of the running shell.

@@ -3,20 +3,17 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 
-#include "shell/mainwindow.h"
+#include "platform/ui/dialogs.h"
+#include "shell/filedispatch.h"
+
+#include "shell/shellhost.h"
 
 TMdiChild::TMdiChild(QWidget* parent) : QWidget(parent) {}
 
-TMdiChild::~TMdiChild()
-{
-    if (MVXSHELLFORM)
-        MVXSHELLFORM->ChildDestroyed(this);
-}
-
 void TMdiChild::Activated()
 {
-    if (MVXSHELLFORM)
-        MVXSHELLFORM->ChildActivated(this);
+    if (TShellHost* host = ShellHost())
+        host->ChildActivated(this);
 }
 
 QMdiSubWindow* TMdiChild::subWindow() const
@@ -33,4 +30,22 @@ void TMdiChild::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+std::optional<std::string> TMdiChild::ChooseUnproposedName(mvx::ui::FileDialogSpec& Dialog)
+{
+    Dialog.fileName.clear();
+    Dialog.defaultExt.clear();
+    const SaveAsRow row = SaveAsRowFor("");
+    if (row.filterIndex != 0) {
+        Dialog.filterIndex = row.filterIndex;
+        Dialog.defaultExt = row.defaultExt;
+    }
+    return mvx::ui::saveFileDialog(Dialog, this);
+}
+
+bool TMdiChild::SaveAs(mvx::ui::FileDialogSpec& Dialog)
+{
+    ChooseUnproposedName(Dialog);
+    return false;
 }

@@ -4,28 +4,21 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 #include <string>
+
+#include "shell/windowkind.h"
 
 class QMdiSubWindow;
 
-enum WindowKind : int {
-    wkNone = 0,
-    wkDeckEditor = 1000,
-    wkInputForm = 2000,
-    wkQeldarSource = 2100,
-    wkListing = 3000,
-    wkPlot = 4000,
-    wkTable = 5000,
-    wkOutput = 6000,
-    wkTextEditor = 7000,
-    wkDiagram = 8000,
-};
+namespace mvx::ui {
+struct FileDialogSpec;
+}
 
 class TMdiChild : public QWidget {
     Q_OBJECT
 public:
     explicit TMdiChild(QWidget* parent = nullptr);
-    ~TMdiChild() override;
 
     int Tag = wkNone;
 
@@ -38,6 +31,34 @@ public:
     virtual bool CloseQuery() { return true; }
     // Prints the contents at the shared print position (printing.h).
     virtual void Print() {}
+
+    // The document operations of the frame's commands.  Each window does
+    // what its kind does; the defaults do nothing.
+    // File/Save: writes the document under its own name.  False when
+    // nothing was written.
+    virtual bool Save() { return false; }
+    // Gives the window the name chosen for it and writes it there.
+    virtual bool SaveUnder(const std::string& /*Name*/) { return false; }
+    // File/Save as on this window.  By default the dialog proposes no name
+    // and nothing is written.
+    virtual bool SaveAs(mvx::ui::FileDialogSpec& Dialog);
+    // The window edits a document that a save question guards.
+    virtual bool HoldsEdits() const { return false; }
+    // The document has changes that are not saved.
+    virtual bool Modified() const { return false; }
+    // The deck that Calculate runs from this window; empty when none.
+    virtual std::string RunDeck() const { return {}; }
+    virtual void Undo() {}
+    virtual void Cut() {}
+    virtual void Copy() {}
+    virtual void Paste() {}
+    virtual void Clear() {}
+    // Edit/Find: shows the window's find dialog.
+    virtual void Find() {}
+    // Edit/Replace: shows the window's replace dialog; false when it has none.
+    virtual bool Replace() { return false; }
+    // Search Again: repeats the window's last search of the kind given.
+    virtual void SearchAgain(bool /*FindActive*/, bool /*ReplaceActive*/) {}
     // Input forms convert their number fields when the unit system changes.
     virtual void ConvertUnits(int /*from*/, int /*to*/) {}
 
@@ -49,4 +70,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The Save dialog of Save as with nothing proposed: the row of the
+    // empty extension applies.  The chosen name, or nothing when cancelled.
+    std::optional<std::string> ChooseUnproposedName(mvx::ui::FileDialogSpec& Dialog);
 };

@@ -20,11 +20,10 @@
 #include "platform/ui/dialogs.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
 #include "shell/mdichild.h"
 #include "shell/printing.h"
+#include "shell/shellhost.h"
 
-TPrintDlg* PrintDlg = nullptr;
 
 namespace {
 
@@ -170,14 +169,6 @@ TPrintDlg::TPrintDlg(QWidget* parent) : QDialog(parent)
     // Drops are handled here, not by the lists' own item moves.
     SrcList->viewport()->installEventFilter(this);
     DstList->viewport()->installEventFilter(this);
-
-    PrintDlg = this;
-}
-
-TPrintDlg::~TPrintDlg()
-{
-    if (PrintDlg == this)
-        PrintDlg = nullptr;
 }
 
 void TPrintDlg::showEvent(QShowEvent* event)
@@ -223,7 +214,7 @@ void TPrintDlg::FormActivate()
 {
     SrcList->clear();
     DstList->clear();
-    const QList<TMdiChild*> children = MVXSHELLFORM ? MVXSHELLFORM->MdiChildren() : QList<TMdiChild*>{};
+    const QList<TMdiChild*> children = ShellHost() ? ShellHost()->MdiChildren() : QList<TMdiChild*>{};
     TMdiChild* active = Globals::ActiveChild.data();
     for (TMdiChild* c : children)
         if (c != active)
@@ -330,7 +321,7 @@ bool TPrintDlg::PrintList(QPagedPaintDevice& device)
     if (!Printu::BeginJob(device)) {
         progress.reset();
         mvx::ui::setScreenCursor(mvx::ui::ScreenCursor::Default);
-        MsgDlg("The printer could not be started.", 0, false);
+        MsgDlg("The printer could not be started.", mkError, false);
         return false;
     }
     for (int i = 0; i < DstList->count(); ++i)

@@ -37,7 +37,6 @@ class TPrintDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TPrintDlg(QWidget* parent = nullptr);
-    ~TPrintDlg() override;
 
     static constexpr int HelpContext = 45;
 
@@ -76,5 +75,3 @@ private:
     void PrintWindow(TMdiChild& window);
 };
 
-// The print dialog of the running shell.
-extern TPrintDlg* PrintDlg;

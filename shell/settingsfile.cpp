@@ -161,7 +161,7 @@ bool ReadDFT(const std::string& programDir, TSettings& out)
 {
     const std::string name = DFTFileName(programDir);
     if (!FileExist(name)) {
-        MsgDlg("Please copy the MVXSHELL.DFT file into the " + mvx::displayName(programDir) + " directory.", 0, true);
+        MsgDlg("Please copy the MVXSHELL.DFT file into the " + mvx::displayName(programDir) + " directory.", mkError, true);
         return false;
     }
     const std::optional<std::string> bytes = mvx::readFileBytes(mvx::resolvePath(name));
@@ -176,7 +176,8 @@ bool ReadDFT(const std::string& programDir, TSettings& out)
         if (!bitmap.empty() && !FileExist(bitmap)) bitmap.clear();
     }
     if (c.Damaged)
-        MsgDlg("The settings file " + name + " is damaged; the settings that could be read are used.", 0, false);
+        MsgDlg("The settings file " + name + " is damaged; the settings that could be read are used.", mkError,
+               false);
     out = std::move(c.Settings);
     return true;
 }
@@ -198,6 +199,6 @@ bool WriteDFT(const std::string& programDir, const TSettings& s)
     const std::string name = DFTFileName(programDir);
     std::string reason;
     if (WriteDFTFile(name, s, &reason)) return true;
-    MsgDlg("Could not write " + name + ": " + reason, 0, false);
+    MsgDlg("Could not write " + name + ": " + reason, mkError, false);
     return false;
 }

@@ -22,11 +22,9 @@
 #include "platform/core/filenames.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
-#include "shell/mdichild.h"
 #include "shell/settingsfile.h"
+#include "shell/unitsystem.h"
 
-TSetupDlg* SetupDlg = nullptr;
 
 using mvx::ui::toQt;
 using mvx::ui::fromQt;
@@ -104,13 +102,8 @@ TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent)
 
     FormCreate();
     connect(TabSet, &QTabBar::currentChanged, this, &TSetupDlg::TabSetClick);
-    SetupDlg = this;
 }
 
-TSetupDlg::~TSetupDlg()
-{
-    if (SetupDlg == this) SetupDlg = nullptr;
-}
 
 QWidget* TSetupDlg::CreateConfigPage()
 {
@@ -306,8 +299,8 @@ void TSetupDlg::FormActivate()
 {
     NoRunOptions = false;
     const TSetupOptions& o = Globals::SetupOptions;
-    SIB->setChecked(o.UnitSystem == 1);
-    English->setChecked(o.UnitSystem != 1);
+    SIB->setChecked(o.UnitSystem == usPrimary);
+    English->setChecked(o.UnitSystem != usPrimary);
     // Both radios are set: an exclusive pair cannot have its checked one
     // simply unchecked.
     B32->setChecked(o.Use32Bit != 0);
@@ -324,7 +317,7 @@ void TSetupDlg::FormActivate()
         if (!Globals::LinkBitmaps[k].empty()) LoadGlyph(k, Globals::LinkBitmaps[k]);
 
     if (!FileExist(RunOptionsFileName(Globals::ProgramDir))) {
-        MsgDlg("Please put the CNFGMV.MVX file in the MVXSHELL directory", 1, true);
+        MsgDlg("Please put the CNFGMV.MVX file in the MVXSHELL directory", mkInformation, true);
         CloseWithoutRunOptions();
         return;
     }
@@ -356,15 +349,7 @@ void TSetupDlg::reject()
 
 void TSetupDlg::ApplyUnitSystem()
 {
-    const int oldSystem = Globals::SetupOptions.UnitSystem;
-    const int newSystem = SIB->isChecked() ? 1 : 2;
-    Globals::SetupOptions.UnitSystem = newSystem;
-    if (!MVXSHELLFORM) return;
-    for (TMdiChild* child : MVXSHELLFORM->MdiChildren()) {
-        if (child->Tag != wkInputForm) continue;
-        child->ConvertUnits(oldSystem, newSystem);
-        child->update();
-    }
+    ChangeUnitSystem(SIB->isChecked() ? usPrimary : usSecondary);
 }
 
 void TSetupDlg::OKBtnClick()
@@ -396,7 +381,7 @@ void TSetupDlg::OKBtnClick()
     for (int i = 0; i < kRunOptionCount; ++i) flags[i] = RunOptionBoxes[i]->isChecked();
     std::string reason;
     if (!RewriteRunOptionsFile(Globals::ProgramDir, flags, &reason))
-        MsgDlg("Could not write " + RunOptionsFileName(Globals::ProgramDir) + ": " + reason, 0, false);
+        MsgDlg("Could not write " + RunOptionsFileName(Globals::ProgramDir) + ": " + reason, mkError, false);
 }
 
 void TSetupDlg::StoreClick()

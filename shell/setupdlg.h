@@ -25,7 +25,6 @@ class TSetupDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TSetupDlg(QWidget* parent = nullptr);
-    ~TSetupDlg() override;
 
     // Reads ProgramDir's MVXSHELL.DFT into the settings.  Uses no control of
     // the dialog, so it runs before the dialog exists.  False when the file
@@ -93,5 +92,3 @@ private:
     bool NoRunOptions = false;
 };
 
-// The setup dialog, created once at start-up.
-extern TSetupDlg* SetupDlg;

@@ -7,13 +7,9 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "platform/ui/fonts.h"
-#include "shell/aboutbox.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/mainwindow.h"
-#include "shell/compiling.h"
-#include "shell/printdlg.h"
-#include "shell/setupdlg.h"
 
 ProgramLocation LocateProgram(const std::string& programPath)
 {
@@ -23,6 +19,16 @@ ProgramLocation LocateProgram(const std::string& programPath)
     // another one (an empty cc/DIST beside cc/dist).
     loc.ProgramDir = mvx::folderPart(programPath);
     return loc;
+}
+
+TShellDialogs::TShellDialogs(TMVXSHELLFORM& MainWindow)
+    : SetupDlg(&MainWindow), AboutBox(&MainWindow), PrintDlg(&MainWindow), Compiling(&MainWindow)
+{
+    // Help contexts cannot be shown here: the dialog's Help opens the
+    // shell's help document.
+    QObject::connect(&PrintDlg, &TPrintDlg::HelpRequested, &MainWindow,
+                     [&MainWindow](int) { MainWindow.MORVEXIndex1Click(); });
+    MainWindow.SetDialogs(&SetupDlg, &AboutBox, &PrintDlg, &Compiling);
 }
 
 int RunShell(int argc, char** argv)
@@ -47,20 +53,12 @@ int RunShell(int argc, char** argv)
         mvx::ui::setScreenCursor(mvx::ui::ScreenCursor::Default);
         return 1;
     }
-    TSetupDlg setupDlg(&mainWindow);
-    TAboutBox aboutBox(&mainWindow);
-    mainWindow.AboutBox = &aboutBox;
-    TPrintDlg printDlg(&mainWindow);
-    TCompiling compiling(&mainWindow);
-    // Help contexts cannot be shown here: the dialog's Help opens the
-    // shell's help document.
-    QObject::connect(&printDlg, &TPrintDlg::HelpRequested, &mainWindow,
-                     [&mainWindow](int) { mainWindow.MORVEXIndex1Click(); });
+    TShellDialogs dialogs(mainWindow);
 
     mainWindow.showMaximized();
     // The splash waits for the user with the normal cursor.
     mvx::ui::setScreenCursor(mvx::ui::ScreenCursor::Default);
-    mvx::ui::execModal(aboutBox);
+    mvx::ui::execModal(dialogs.AboutBox);
     mainWindow.FirstOpen = true;
 
     // The file to open, as the user spelt it.
@@ -70,7 +68,7 @@ int RunShell(int argc, char** argv)
         if (FileExist(name)) {
             mainWindow.ReadaFile(name);
         } else {
-            MsgDlg("File " + mvx::displayName(name) + " was not found.", 0, true);
+            MsgDlg("File " + mvx::displayName(name) + " was not found.", mkError, true);
             if (Globals::QeldarMode)
                 mainWindow.Open1Click();
         }
@@ -79,7 +77,5 @@ int RunShell(int argc, char** argv)
     }
     mainWindow.UpdateMenu();
 
-    const int rc = app.exec();
-    mainWindow.AboutBox = nullptr;
-    return rc;
+    return app.exec();
 }

@@ -3,6 +3,13 @@
 
 #include <string>
 
+#include "shell/aboutbox.h"
+#include "shell/compiling.h"
+#include "shell/printdlg.h"
+#include "shell/setupdlg.h"
+
+class TMVXSHELLFORM;
+
 struct ProgramLocation {
     bool QeldarMode = false;
     std::string ProgramDir;   // upper case, no trailing separator
@@ -11,6 +18,17 @@ struct ProgramLocation {
 // From the program's own path: upper-cased, QELDAR anywhere in it, and its
 // folder without the trailing separator (a root folder stays "/").
 ProgramLocation LocateProgram(const std::string& programPath);
+
+// The long-lived dialogs of the shell, made once at start-up in this order
+// and handed to the main window, which owns them as their parent.
+struct TShellDialogs {
+    explicit TShellDialogs(TMVXSHELLFORM& MainWindow);
+
+    TSetupDlg SetupDlg;
+    TAboutBox AboutBox;
+    TPrintDlg PrintDlg;
+    TCompiling Compiling;
+};
 
 // Runs the shell: start-up, splash, then the message loop.  Returns the
 // process exit code.

@@ -5,6 +5,7 @@
 
 #include "platform/core/lineindex.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/findreplace.h"
 #include "platform/ui/textviewer.h"
 #include "shell/lib1.h"
 #include "shell/printing.h"
@@ -63,4 +64,55 @@ void TViewForm::Print()
         Printu::PrintNewLine(Printu::PrintLineHeight);
         return true;
     });
+}
+
+bool TViewForm::ServesEditCommands() const
+{
+    return Tag == wkListing || Tag == wkOutput;
+}
+
+void TViewForm::Copy()
+{
+    if (ServesEditCommands())
+        Viewer->copy();
+}
+
+// The find dialog of the window, made when it is first needed.
+mvx::ui::TFindDialog* TViewForm::FindDialogWindow()
+{
+    auto* dlg = findChild<mvx::ui::TFindDialog*>("ViewerFindDialog");
+    if (dlg)
+        return dlg;
+    dlg = new mvx::ui::TFindDialog(this);
+    dlg->setObjectName("ViewerFindDialog");
+    // The viewer searches without the whole-word choice.
+    if (QWidget* wholeWord = dlg->findChild<QWidget*>("WholeWord"))
+        wholeWord->hide();
+    connect(dlg, &mvx::ui::TSearchDialog::find, this, [this, dlg] {
+        FindDialog.Down = dlg->Down();
+        FindDialog.MatchCase = dlg->MatchCase();
+        TFindDialog request;
+        request.FindText = dlg->FindText();
+        request.Down = dlg->Down();
+        request.MatchCase = dlg->MatchCase();
+        Find(request);
+    });
+    return dlg;
+}
+
+void TViewForm::Find()
+{
+    if (!ServesEditCommands())
+        return;
+    mvx::ui::TFindDialog* dlg = FindDialogWindow();
+    dlg->SetFindText(FindDialog.FindText);
+    dlg->SetDown(FindDialog.Down);
+    dlg->SetMatchCase(FindDialog.MatchCase);
+    dlg->Execute();
+}
+
+void TViewForm::SearchAgain(bool, bool)
+{
+    if (ServesEditCommands())
+        Find(FindDialog);
 }

@@ -8,6 +8,7 @@
 
 namespace mvx::ui {
 class TextViewer;
+class TFindDialog;
 }
 
 class TViewForm : public TMdiChild {
@@ -33,4 +34,12 @@ public:
 
     std::string FileName() const override;
     void Print() override;
+    // The edit commands serve listings and output files.
+    void Copy() override;
+    void Find() override;
+    void SearchAgain(bool FindActive, bool ReplaceActive) override;
+
+private:
+    bool ServesEditCommands() const;
+    mvx::ui::TFindDialog* FindDialogWindow();
 };

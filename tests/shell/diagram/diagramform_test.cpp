@@ -185,7 +185,6 @@ TEST_F(DiagramFormTest, TaggedFromCreationAndOnEveryActivation)
 
     auto* form = new TDiagramForm;
     EXPECT_EQ(form->Tag, 8000);
-    EXPECT_EQ(DiagramForm, form);
     main.AddChild(form);
     form->Tag = 0;
     form->Activated();
@@ -195,7 +194,6 @@ TEST_F(DiagramFormTest, TaggedFromCreationAndOnEveryActivation)
     // Disposing of the diagram windows finds it by its tag.
     main.DisposeMORVEXWindows(8000);
     EXPECT_TRUE(main.MdiChildren().isEmpty());
-    EXPECT_TRUE(DiagramForm.isNull());
 }
 
 TEST_F(DiagramFormTest, LargePicturesScroll)

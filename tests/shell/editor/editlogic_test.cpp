@@ -100,3 +100,40 @@ TEST(SaveAs, ExtensionTable)
 }
 
 } // namespace
+
+TEST(EditDocument, NamesDecideSavingAndRunning)
+{
+    TEditDocument doc;
+    doc.MakeUp(3);
+    EXPECT_EQ(doc.FileName, "NoName3.DCK");
+    // A made-up name is saved without a question unless a file has it.
+    EXPECT_FALSE(doc.NeedsName(false));
+    EXPECT_TRUE(doc.NeedsName(true));
+    doc.Rename("/runs/deck.dck");
+    EXPECT_FALSE(doc.NeedsName(true));
+    EXPECT_TRUE(TEditDocument{}.NeedsName(false));
+
+    struct Case {
+        int kind;
+        const char* deck;
+    };
+    const Case cases[] = {{1000, "/runs/deck.dck"}, {2100, "/runs/deck.dck"}, {7000, ""}, {0, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(doc.RunDeck(c.kind), c.deck) << c.kind;
+}
+
+TEST(EditDocument, SaveAsMovesOnlyPlainTextToAnotherKind)
+{
+    struct Case {
+        int kind;
+        const char* chosen;
+        int after;
+    };
+    const Case cases[] = {
+        {7000, "form.qld", 2100}, {7000, "FORM.QLX", 2100}, {7000, "deck.dck", 1000},
+        {7000, "deck.dek", 7000}, {7000, "notes.txt", 7000}, {1000, "notes.txt", 1000},
+        {2100, "deck.dck", 2100},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KindAfterSaveAs(c.kind, c.chosen), c.after) << c.kind << " " << c.chosen;
+}

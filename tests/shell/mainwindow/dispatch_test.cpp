@@ -358,3 +358,78 @@ TEST(FileDispatchRules, ExtensionsAndRows)
     EXPECT_EQ(OpenFilterIndex(".QLX"), 10);
     EXPECT_EQ(OpenFilterIndex(".XYZ"), 11);
 }
+
+namespace {
+
+// A document window of a kind the frame has no code for: it records which
+// of its operations the frame's commands called.
+class RecordingChild : public FakeChild {
+public:
+    explicit RecordingChild(std::string file) : FakeChild(wkTable, std::move(file)) {}
+    bool Save() override { return record("Save"); }
+    bool SaveUnder(const std::string& Name) override { return record("SaveUnder " + Name); }
+    bool SaveAs(mvx::ui::FileDialogSpec&) override { return record("SaveAs"); }
+    void Undo() override { record("Undo"); }
+    void Cut() override { record("Cut"); }
+    void Copy() override { record("Copy"); }
+    void Paste() override { record("Paste"); }
+    void Clear() override { record("Clear"); }
+    void Find() override { record("Find"); }
+    bool Replace() override { return record("Replace"); }
+    void SearchAgain(bool find, bool replace) override
+    {
+        record(std::string("SearchAgain ") + (find ? "find" : replace ? "replace" : "none"));
+    }
+    std::vector<std::string> calls;
+
+private:
+    bool record(std::string call)
+    {
+        calls.push_back(std::move(call));
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(DispatchTest, CommandsReachTheActiveWindowsOwnOperations)
+{
+    auto* child = new RecordingChild("/R/RUNS.TBL");
+    w_.AddChild(child);
+    child->Activated();
+    struct Case {
+        void (TMVXSHELLFORM::*command)();
+        const char* call;
+    };
+    const Case cases[] = {
+        {&TMVXSHELLFORM::Save1Click, "Save"},
+        {&TMVXSHELLFORM::Saveas1Click, "SaveAs"},
+        {&TMVXSHELLFORM::Undo1Click, "Undo"},
+        {&TMVXSHELLFORM::Cut1Click, "Cut"},
+        {&TMVXSHELLFORM::Copy1Click, "Copy"},
+        {&TMVXSHELLFORM::Paste1Click, "Paste"},
+        {&TMVXSHELLFORM::Clear1Click, "Clear"},
+        {&TMVXSHELLFORM::Find1Click, "Find"},
+        {&TMVXSHELLFORM::SearchAgain1Click, "SearchAgain find"},
+        {&TMVXSHELLFORM::Replace1Click, "Replace"},
+        {&TMVXSHELLFORM::SearchAgain1Click, "SearchAgain replace"},
+    };
+    for (const Case& c : cases) {
+        child->calls.clear();
+        (w_.*c.command)();
+        EXPECT_EQ(child->calls, std::vector<std::string>{c.call}) << c.call;
+    }
+}
+
+TEST_F(DispatchTest, SaveAsksANameOnlyForAnUnnamedWindowHoldingEdits)
+{
+    auto* unnamed = new RecordingChild("");
+    auto* listing = new FakeChild(wkListing, "");
+    w_.AddChild(unnamed);
+    w_.AddChild(listing);
+    const std::string target = data_.file("runs.tbl");
+    script::push(Answer::file(DialogKind::Save, target));
+    w_.Save1Click();
+    EXPECT_EQ(script::shown().back().kind, DialogKind::Save);
+    EXPECT_EQ(unnamed->calls, std::vector<std::string>{"SaveUnder " + target});
+}

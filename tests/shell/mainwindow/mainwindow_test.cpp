@@ -395,3 +395,21 @@ TEST(MdiLayout, CascadeStartsAgainWhenTheOffsetsWouldShrinkTheWindows)
     }
     EXPECT_TRUE(CascadeRects(0, {800, 600}, 24).empty());
 }
+
+TEST_F(MainWindowTest, ActiveChildDeletedOnItsOwnLeavesNoActiveChild)
+{
+    TMVXSHELLFORM w;
+    ASSERT_TRUE(w.FormCreate());
+    auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
+    auto* other = new FakeChild(wkDeckEditor, "/R/OTHER.DCK");
+    w.AddChild(deck);
+    w.AddChild(other);
+    deck->Activated();
+    ASSERT_TRUE(w.Calculate1->isEnabled());
+    // The window itself goes, its MDI frame stays for the moment.
+    delete deck;
+    EXPECT_EQ(Globals::ActiveChild.data(), nullptr);
+    EXPECT_FALSE(w.Save1->isEnabled());
+    ASSERT_EQ(w.MdiChildren().size(), 1);
+    EXPECT_EQ(w.MdiChildren()[0], other);
+}

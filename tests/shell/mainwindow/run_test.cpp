@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +20,8 @@
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/mainwindow.h"
+#include "shell/settingsfile.h"
+#include "shell/startup.h"
 #include "tests/shell/mainwindow/shellfixture.h"
 
 namespace script = mvx::ui::script;
@@ -287,4 +290,26 @@ TEST(DesktopEntries, ProgramOfAnExecLine)
     };
     for (const auto& c : cases)
         EXPECT_EQ(mvx::ui::programOfExecLine(c.exec), c.program) << c.exec;
+}
+
+TEST_F(CalculateTest, DirectoryChosenDuringARunIsStoredBySetup)
+{
+    ASSERT_NE(OpenDeck(), nullptr);
+    prog_.write("CNFGMV.MVX", "run options\r\nY\r\nY\r\nY\r\nY\r\nY\r\nY\r\nY\r\n");
+    TShellDialogs dialogs(w_);
+    Globals::SetupPaths.ToolDirs[tdMORVEX] = data_.mkdir("no-host-here");
+    HostAnswers("modal Continue\n");
+    script::push(Answer::text(DialogKind::Directory, dist_));
+    w_.Calculate1Click();
+    ASSERT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], dist_);
+
+    QString shown;
+    script::push(Answer::modal("Store", [&shown](QDialog& d) {
+        shown = static_cast<TSetupDlg&>(d).DirEdits[0]->text();
+    }));
+    w_.Setup1->trigger();
+    EXPECT_EQ(shown.toStdString(), dist_);
+    TSettings stored;
+    ASSERT_TRUE(ReadDFT(Globals::ProgramDir, stored));
+    EXPECT_EQ(stored.SetupPaths.ToolDirs[tdMORVEX], dist_);
 }

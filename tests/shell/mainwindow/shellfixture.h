@@ -39,6 +39,8 @@ public:
     }
     std::string FileName() const override { return file_; }
     bool CanUndo() const override { return canUndo_; }
+    // A fake of a document kind stands for a window holding edits.
+    bool HoldsEdits() const override { return IsEditorKind(Tag) || Tag == wkInputForm || Tag == wkTable; }
     bool CloseQuery() override
     {
         ++closeQuestions;

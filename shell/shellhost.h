@@ -1,0 +1,35 @@
+// What the windows and dialogs below the main window need from it.  The
+// main window implements this and registers itself once, so that nothing
+// below it depends on the frame's own class.
+#pragma once
+
+#include <QList>
+#include <string>
+
+class QMdiSubWindow;
+class QObject;
+class TMdiChild;
+
+class TShellHost {
+public:
+    virtual ~TShellHost() = default;
+
+    // Adds a document window as an MDI child and shows it.
+    virtual QMdiSubWindow* AddChild(TMdiChild* child) = 0;
+    // The document windows, in the frame's order.
+    virtual QList<TMdiChild*> MdiChildren() const = 0;
+    // Enables and disables the menu commands by the active window.
+    virtual void UpdateMenu() = 0;
+    // Opens a file by its kind, as File/Open does.
+    virtual void ReadaFile(const std::string& Name) = 0;
+    // The child-window protocol.  A child added by AddChild reports its
+    // destruction itself, through its destroyed signal; by then it is only
+    // a QObject.
+    virtual void ChildActivated(TMdiChild* child) = 0;
+    virtual void ChildDestroyed(QObject* child) = 0;
+};
+
+// The host of the running shell; nullptr before the main window exists
+// and after it is gone.
+TShellHost* ShellHost();
+void SetShellHost(TShellHost* host);

@@ -1,0 +1,20 @@
+#include "shell/unitsystem.h"
+
+#include "shell/globals.h"
+#include "shell/mdichild.h"
+#include "shell/shellhost.h"
+
+void ChangeUnitSystem(int NewSystem)
+{
+    const int OldSystem = Globals::SetupOptions.UnitSystem;
+    Globals::SetupOptions.UnitSystem = NewSystem;
+    TShellHost* host = ShellHost();
+    if (!host)
+        return;
+    for (TMdiChild* child : host->MdiChildren()) {
+        if (child->Tag != wkInputForm)
+            continue;
+        child->ConvertUnits(OldSystem, NewSystem);
+        child->update();
+    }
+}
