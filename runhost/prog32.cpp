@@ -7,12 +7,14 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <chrono>
 
 #include <time.h>
@@ -65,7 +67,11 @@ TProg32::TProg32(Kernel& kernel, QWidget* parent)
     black.setColor(QPalette::WindowText, Qt::black);
     Label1->setPalette(black);
     Label2 = makeLabel(this, "Elapsed time = ", QRect(40, 44, 125, 20), sansSerif(16, false));
-    Elapsed = makeLabel(this, "", QRect(165, 44, 107, 19), sansSerif(16, false));
+    // The seconds follow the label's text, its closing blank included,
+    // however wide the substitute font sets it.
+    const int labelText = QFontMetrics(Label2->font()).horizontalAdvance(Label2->text());
+    Label2->resize(std::max(Label2->width(), labelText), Label2->height());
+    Elapsed = makeLabel(this, "", QRect(Label2->x() + labelText, 44, 107, 19), sansSerif(16, false));
 
     Gauge1 = new QProgressBar(this);
     Gauge1->setGeometry(50, 70, 217, 23);

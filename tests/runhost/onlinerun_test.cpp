@@ -8,7 +8,7 @@
 #include "runhost/aboutbox.h"
 #include "runhost/onlinewindow.h"
 #include "runhost/zoomwindow.h"
-#include "tests/support/tempdir.h"
+#include "tests/runhost/inprocesskernel.h"
 
 #include <gtest/gtest.h>
 
@@ -21,61 +21,10 @@ namespace script = mvx::ui::script;
 
 namespace {
 
-// Curve 1 of the left axis is `left(step)`; curve 1 of the right axis
-// `right(step)`; the step of the first call is 0.
-struct Fake {
-    double info[20] = {};
-    int steps = 0;
-    int failAt = 0;
-    std::function<double(int)> left = [](int) { return 50.0; };
-    std::function<double(int)> right = [](int) { return 0.0; };
-    std::function<void(int)> onStep;
-};
-Fake fake;
+using inprocess::fake;
 
-void fillValues(double* values, int step)
-{
-    const int leftCount = int(fake.info[5]);
-    for (int i = 0; i < 20; ++i)
-        values[i] = 0;
-    for (int i = 0; i < leftCount; ++i)
-        values[i] = fake.left(step) + i;
-    for (int i = leftCount; i < 20; ++i)
-        values[i] = fake.right(step);
-}
-
-void fakeMorvex(std::int32_t* status, double* info, double* values, char* names, char* titles, char*)
-{
-    if (*status == 0) {
-        std::copy(std::begin(fake.info), std::end(fake.info), info);
-        for (int i = 0; i < 20; ++i) {
-            char name[9];
-            std::snprintf(name, sizeof name, "V%-7d", i + 1);
-            std::memcpy(names + i * 8, name, 8);
-        }
-        std::memset(titles, ' ', 100);
-        std::memcpy(titles, "Left", 4);
-        std::memcpy(titles + 50, "Right", 5);
-        fillValues(values, 0);
-        return;
-    }
-    ++fake.steps;
-    fillValues(values, fake.steps);
-    if (fake.onStep)
-        fake.onStep(fake.steps);
-    *status = fake.steps == fake.failAt ? 6 : 0;
-}
-
-class OnlineRun : public testing::Test {
+class OnlineRun : public inprocess::KernelTest {
 protected:
-    void SetUp() override
-    {
-        fake = Fake{};
-        kernel.entry = fakeMorvex;
-        previousDir = mvx::currentDir();
-        mvx::setCurrentDir(dir.path());
-    }
-    void TearDown() override { mvx::setCurrentDir(previousDir); }
 
     // A run from 0 to stop in steps of 1 with left and right curves on
     // axes 0..100 and -1..1.
@@ -116,9 +65,6 @@ protected:
     const PxRect& plotRect() const { return window->drawing().PlotRect; }
     int yOf(double v) const { return *valueY(plotRect(), v, 0, 100); }
 
-    TempDir dir;
-    std::string previousDir;
-    Kernel kernel;
     TZoomWindow zoom;
     TAboutBox about;
     std::unique_ptr<TOnlineWindow> window;
@@ -156,9 +102,7 @@ TEST_F(OnlineRun, EndQuestionAnswers)
     } cases[] = {{mvx::ui::mrYes, 0}, {mvx::ui::mrNo, std::nullopt}};
     for (const auto& c : cases) {
         script::begin();
-        fake = Fake{};
-        kernel = Kernel{};
-        kernel.entry = fakeMorvex;
+        reset();
         describe(9, 1, 0);
         script::push(script::Answer::message(c.answer));
         window->Start1Click();
@@ -310,9 +254,7 @@ TEST_F(OnlineRun, PointsThatAreNoNumberOrBeyondRangeBreakTheCurve)
     for (const double v : odd) {
         SCOPED_TRACE(v);
         script::begin();
-        fake = Fake{};
-        kernel = Kernel{};
-        kernel.entry = fakeMorvex;
+        reset();
         kernel.run.AskUser = false;
         describe(9, 1, 0);
         fake.left = [v](int step) { return step == 4 ? v : 50.0; };
