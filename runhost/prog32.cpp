@@ -148,6 +148,7 @@ void TProg32::StartRun()
     std::int64_t lastShown = std::int64_t(base) - 1;
     std::int64_t lastPump = 0;
     bool pumped = false;
+    std::int64_t nextCheck = percentCheckStep(LastPercent, run.NumSteps);
 
     while (run.StepNo <= run.NumSteps) {
         if (!pumped || coarseTickCount() - lastPump >= PumpIntervalMs) {
@@ -166,6 +167,8 @@ void TProg32::StartRun()
             return;
         }
         ++run.StepNo;
+        if (run.StepNo < nextCheck)
+            continue;
         const std::int32_t percent = batchPercent(run.StepNo, run.NumSteps);
         // Percents are whole: any growth is at least one.
         if (std::int64_t(percent) - LastPercent > 0) {
@@ -177,6 +180,7 @@ void TProg32::StartRun()
             }
             Gauge1->setValue(gaugePosition(percent));
         }
+        nextCheck = percentCheckStep(LastPercent, run.NumSteps);
     }
 
     run.StopFlag = true;

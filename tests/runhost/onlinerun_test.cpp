@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -245,6 +246,29 @@ TEST_F(OnlineRun, CurvePixelsOnBothBackgrounds)
     EXPECT_FALSE(window->Black1->isChecked());
     EXPECT_EQ(QColor(pixel(x, yOf(50) + 3)), QColor(Qt::white));
     EXPECT_EQ(QColor(pixel(x, yOf(50))), QColor(255, 0, 0));
+}
+
+TEST_F(OnlineRun, TwentyCurvesAtRunTimeLookAsTheirFullRepaint)
+{
+    // New points are drawn at once and the rest once a frame: after the run
+    // and after each page the picture is the one a full repaint draws.
+    describe(299, 10, 10, 3, true);
+    fake.left = [](int step) { return 40 + 30 * std::sin(step / 7.0); };
+    fake.right = [](int step) { return 0.9 * std::cos(step / 5.0); };
+    window->PumpIntervalMs = 1000000;
+    script::push(script::Answer::message(mvx::ui::mrNo));
+    window->Start1Click();
+    ASSERT_EQ(window->plot().PageNo, 1);
+    const auto repainted = [&] {
+        const QImage atRun = window->image().copy();
+        window->Black1Click();
+        return atRun == window->image();
+    };
+    EXPECT_TRUE(repainted());
+    script::push(script::Answer::message(mvx::ui::mrYes));   // the second page end
+    runAndStay();
+    EXPECT_EQ(window->plot().PageNo, 3);
+    EXPECT_TRUE(repainted());
 }
 
 TEST_F(OnlineRun, PointsThatAreNoNumberOrBeyondRangeBreakTheCurve)
