@@ -10,10 +10,10 @@
 // Every call is appended to the file named by MVX_FAKE_KERNEL_LOG as
 // "<status> <deck as received>".
 #include "platform/core/textlines.h"
+#include "tests/runhost/fakenames.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -97,14 +97,7 @@ extern "C" __attribute__((visibility("default"))) void MORVEX(std::int32_t* stat
         info[10] = 1;
         info[14] = 1;
         info[15] = 5;
-        for (int i = 0; i < 20; ++i) {
-            char name[9];
-            std::snprintf(name, sizeof name, "CURVE%-3d", i + 1);
-            std::memcpy(names + i * 8, name, 8);
-        }
-        std::memset(titles, ' ', 100);
-        std::memcpy(titles, "Left", 4);
-        std::memcpy(titles + 50, "Right", 5);
+        fakeNamesAndTitles(names, titles);
         fillValues(values);
         *status = behaviour.first;
         return;

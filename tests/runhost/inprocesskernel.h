@@ -5,6 +5,7 @@
 
 #include "platform/core/filenames.h"
 #include "runhost/kernel.h"
+#include "tests/runhost/fakenames.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -51,14 +52,7 @@ inline void fakeMorvex(std::int32_t* status, double* info, double* values, char*
             zero = zero && titles[i] == 0;
         fake.buffersWereZero = zero;
         std::copy(std::begin(fake.info), std::end(fake.info), info);
-        for (int i = 0; i < 20; ++i) {
-            char name[9];
-            std::snprintf(name, sizeof name, "V%-7d", i + 1);
-            std::memcpy(names + i * 8, name, 8);
-        }
-        std::memset(titles, ' ', 100);
-        std::memcpy(titles, "Left", 4);
-        std::memcpy(titles + 50, "Right", 5);
+        fakeNamesAndTitles(names, titles);
         fillValues(values, 0);
         return;
     }
