@@ -413,7 +413,8 @@ void drawZoom(QImage& image, const PlotState& s, const ZoomRange& z, bool black)
                 continue;
             p.setPen(QPen(toQColor(curveColor(axis.Color[std::size_t(c)])), 1));
             const std::vector<double>& d = axis.Data[std::size_t(c)];
-            for (int k = z.first + 1; k <= z.last && k < int(d.size()); ++k) {
+            // Points past the page's newest are not of this page.
+            for (int k = z.first + 1; k <= z.last && k <= s.PointCount && k < int(d.size()); ++k) {
                 const double v0 = d[std::size_t(k - 1)], v1 = d[std::size_t(k)];
                 if (!(v0 >= axis.YMin && v0 <= axis.YMax) || !drawnPoint(v1))
                     continue;

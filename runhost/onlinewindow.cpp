@@ -213,7 +213,9 @@ bool TOnlineWindow::runSteps()
         }
         run.SimTime = mvx::encodeReal6(simTime() + mvx::decodeReal6(run.SimStep)).bytes;
         ++State.NextStep;
-        if ((std::int64_t(i) + 1) % State.paging.Decimation == 0 && State.addPoint(K.buffers.ValuesBuf.data())) {
+        const bool added =
+            (std::int64_t(i) + 1) % State.paging.Decimation == 0 && State.addPoint(K.buffers.ValuesBuf.data());
+        if (added) {
             // New segments go into the image at once; the time text, the
             // legend and the window follow at most once a frame.
             DrawnWidth = Renderer.drawNewPoint(Image) - Draw.PlotRect.left;
@@ -221,7 +223,8 @@ bool TOnlineWindow::runSteps()
             PendingTimeValue = simTime();
         }
         Draw.LegendIndex = State.PointCount;
-        showRun(false);
+        if (added || ShiftHeld || !Draw.NamesShown)
+            showRun(false);
         if (run.StepNo == full && i != run.NumSteps - 1 && i != run.NumSteps) {
             if (State.PausePerPage && run.AskUser) {
                 showRun(true);
