@@ -73,7 +73,8 @@ std::int32_t Simulation::evaluate(std::string& why)
 
 std::int32_t Simulation::runUnit(std::size_t index, std::string& why)
 {
-    // A step allocates nothing: every buffer keeps its size from the first.
+    // Apart from a row being written, a step allocates nothing: every
+    // buffer keeps its size from the first step.
     UnitModel& u = model_.units[index];
     switch (u.type) {
     case kIntegrator:
