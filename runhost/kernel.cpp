@@ -21,12 +21,14 @@ __attribute__((target("avx"))) void zeroUpperHalves()
 }
 #endif
 
-// Qt's start-up (QGuiApplication's construction) and its event processing
-// leave the upper halves of the vector registers in use.  The kernel is
-// plain SSE code, and every SSE instruction then pays the processor's
-// transition penalty: the same steps run about three times slower than in a
-// bare driver.  Clearing the upper halves before each kernel call keeps
-// every step clean whatever ran before it, at the cost of one instruction.
+// Qt's string hashing, on processors with 256-bit AES instructions, returns
+// with the upper halves of the vector registers in use (it ends without
+// vzeroupper), and Qt hashes strings all through its start-up and its
+// event processing.  The kernel is plain SSE code, and every SSE
+// instruction then pays the processor's transition penalty: the same steps
+// ran about three times slower than in a bare driver.  Clearing the upper
+// halves before each kernel call keeps every step clean whatever ran before
+// it, at the cost of one instruction.
 void cleanVectorState()
 {
 #if defined(__x86_64__) || defined(__i386__)
