@@ -80,6 +80,11 @@ TOnlineWindow::TOnlineWindow(Kernel& kernel, TZoomWindow& zoom, TAboutBox& about
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
 }
 
+TOnlineWindow::~TOnlineWindow()
+{
+    ZoomWindow.forget();
+}
+
 void TOnlineWindow::buildMenus()
 {
     QMenu* calc = menuBar()->addMenu(QStringLiteral("Calculations"));

@@ -42,6 +42,7 @@ class TOnlineWindow : public QMainWindow {
     Q_OBJECT
 public:
     TOnlineWindow(Kernel& kernel, TZoomWindow& zoom, TAboutBox& about);
+    ~TOnlineWindow() override;
 
     void InitMorvex();
     void Start1Click();

@@ -28,6 +28,12 @@ void TZoomWindow::refresh()
         render();
 }
 
+void TZoomWindow::forget()
+{
+    State = nullptr;
+    Draw = nullptr;
+}
+
 void TZoomWindow::render()
 {
     const QSize s = size().expandedTo(QSize(1, 1));

@@ -21,6 +21,8 @@ public:
     void showZoom(const PlotState& state, const DrawState& draw, const ZoomRange& range);
     // Draws again from the plot's state, when the window shows.
     void refresh();
+    // The plot's state goes away: nothing more is drawn from it.
+    void forget();
 
     const QImage& image() const { return Image; }
     const ZoomRange& range() const { return Range; }
