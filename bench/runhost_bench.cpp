@@ -1,8 +1,9 @@
-// The run host against a bare driver: both run the same 100 000-step deck
-// through the same kernel, each as a process of its own; the bare driver
-// makes the same calls with no window.  Prints both times and their ratio:
-// of the whole process, and of the span from the first kernel call to the
-// end of the last, which leaves out the fixed cost of starting Qt.
+// The run host against a bare driver: both run the same deck, of 100 000
+// and of 1 000 000 steps, through the same kernel, each as a process of its
+// own; the bare driver makes the same calls with no window.  Prints both
+// times and their ratio: of the whole process, and of the span from the
+// first kernel call to the end of the last, which leaves out the fixed
+// cost of starting Qt.
 //
 //   runhost_bench [program directory]
 //
@@ -68,16 +69,13 @@ extern "C" __attribute__((visibility("default"))) void MORVEX(std::int32_t* stat
 
 #else
 
+#include "bench/benchprocess.h"
 #include "runhost/kernel.h"
 #include "runhost/runarith.h"
 
 #include <dlfcn.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,14 +84,10 @@ extern "C" __attribute__((visibility("default"))) void MORVEX(std::int32_t* stat
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-constexpr int kRepeats = 9;
-
 // Two tanks warmed and cooled in turn: a few equations, two integrators and
-// a printer every 0.1 h; 0.01 h steps from 0 to 999.99 h are 100 000 steps.
+// a printer every 0.1 h, in 0.01 h steps; the SIMULATION line follows.
 const char* const kDeck =
     "CONSTANTS 3\r\n"
     "UA = 0.1\r\n"
@@ -115,9 +109,19 @@ const char* const kDeck =
     "0.1 0\r\n"
     "INPUTS 4\r\n"
     "1,1 1,2 QHEAT QLOSS\r\n"
-    "0 0 0 0\r\n"
-    "SIMULATION 0 999.99 0.01\r\n"
-    "END\r\n";
+    "0 0 0 0\r\n";
+
+struct DeckRun {
+    const char* steps;        // as printed
+    const char* simulation;   // its SIMULATION line
+    int repeats;
+};
+
+// 0 to 999.99 h and 0 to 9999.99 h.
+const DeckRun kRuns[] = {
+    {"100000", "SIMULATION 0 999.99 0.01\r\n", 9},
+    {"1000000", "SIMULATION 0 9999.99 0.01\r\n", 3},
+};
 
 // The bare driver: the calls the run host makes, and nothing else.
 int bareDriver(const char* library, const char* deck)
@@ -151,33 +155,16 @@ struct Timing {
     long count = 0;
 };
 
-// Runs a process to its end; fails unless it ends with code 0.
+// Runs a process to its end and reads what the probe wrote.
 Timing timeProcess(std::vector<std::string> args, const std::string& probeOut)
 {
     std::filesystem::remove(probeOut);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
     Timing t;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return t;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return t;
-    t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    t.wall = bench::timeRun(std::move(args));
     std::ifstream in(probeOut);
-    if (!(in >> t.count >> t.calls >> t.steps))
+    if (t.wall >= 0 && !(in >> t.count >> t.calls >> t.steps))
         t.wall = -1;
     return t;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 std::string selfPath()
@@ -214,40 +201,43 @@ int main(int argc, char** argv)
         fs::remove_all(folder);
         return 1;
     }
-    std::ofstream(deck, std::ios::binary) << kDeck;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("MVX_BENCH_KERNEL", (dist + "/libMVXLIB32.so").c_str(), 1);
     setenv("MVX_BENCH_PROBE_OUT", probeOut.c_str(), 1);
 
-    std::vector<double> bareWall, bareCalls, bareSteps, hostWall, hostCalls, hostSteps;
-    long bareCount = 0, hostCount = 0;
-    for (int i = 0; i < kRepeats; ++i) {
-        const Timing bare = timeProcess({selfPath(), "--bare", probe, deck}, probeOut);
-        const Timing withHost = timeProcess({host, deck, "/N"}, probeOut);
-        if (bare.wall < 0 || withHost.wall < 0) {
-            std::fprintf(stderr, "a run failed (bare driver %.3f s, run host %.3f s)\n", bare.wall, withHost.wall);
-            fs::remove_all(folder);
-            return 1;
+    for (const DeckRun& run : kRuns) {
+        std::ofstream(deck, std::ios::binary | std::ios::trunc) << kDeck << run.simulation << "END\r\n";
+        std::vector<double> bareWall, bareCalls, bareSteps, hostWall, hostCalls, hostSteps;
+        long bareCount = 0, hostCount = 0;
+        for (int i = 0; i < run.repeats; ++i) {
+            const Timing bare = timeProcess({selfPath(), "--bare", probe, deck}, probeOut);
+            const Timing withHost = timeProcess({host, deck, "/N"}, probeOut);
+            if (bare.wall < 0 || withHost.wall < 0) {
+                std::fprintf(stderr, "a run failed (bare driver %.3f s, run host %.3f s)\n", bare.wall, withHost.wall);
+                fs::remove_all(folder);
+                return 1;
+            }
+            bareWall.push_back(bare.wall);
+            bareCalls.push_back(bare.calls);
+            hostWall.push_back(withHost.wall);
+            hostCalls.push_back(withHost.calls);
+            bareSteps.push_back(bare.steps);
+            hostSteps.push_back(withHost.steps);
+            bareCount = bare.count;
+            hostCount = withHost.count;
         }
-        bareWall.push_back(bare.wall);
-        bareCalls.push_back(bare.calls);
-        hostWall.push_back(withHost.wall);
-        hostCalls.push_back(withHost.calls);
-        bareSteps.push_back(bare.steps);
-        hostSteps.push_back(withHost.steps);
-        bareCount = bare.count;
-        hostCount = withHost.count;
+        using bench::median;
+        std::printf("deck: 4 equations, 2 integrated states, a printer every 10 steps, %s steps\n", run.steps);
+        std::printf("kernel calls: bare driver %ld, run host %ld; median of %d runs\n", bareCount, hostCount,
+                    run.repeats);
+        std::printf("%-30s %12s %12s %8s\n", "", "bare driver", "MORVEX32 /N", "ratio");
+        const double bw = median(bareWall), hw = median(hostWall), bc = median(bareCalls), hc = median(hostCalls);
+        std::printf("%-30s %10.3f s %10.3f s %8.3f\n", "whole process", bw, hw, hw / bw);
+        std::printf("%-30s %10.3f s %10.3f s %8.3f\n", "first to last kernel call", bc, hc, hc / bc);
+        const double bs = median(bareSteps), hs = median(hostSteps);
+        std::printf("%-30s %10.3f s %10.3f s %8.3f\n\n", "first to last time step", bs, hs, hs / bs);
     }
     fs::remove_all(folder);
-
-    std::printf("deck: 4 equations, 2 integrated states, a printer every 10 steps, 100000 steps\n");
-    std::printf("kernel calls: bare driver %ld, run host %ld; median of %d runs\n", bareCount, hostCount, kRepeats);
-    std::printf("%-30s %12s %12s %8s\n", "", "bare driver", "MORVEX32 /N", "ratio");
-    const double bw = median(bareWall), hw = median(hostWall), bc = median(bareCalls), hc = median(hostCalls);
-    std::printf("%-30s %10.3f s %10.3f s %8.3f\n", "whole process", bw, hw, hw / bw);
-    std::printf("%-30s %10.3f s %10.3f s %8.3f\n", "first to last kernel call", bc, hc, hc / bc);
-    const double bs = median(bareSteps), hs = median(hostSteps);
-    std::printf("%-30s %10.3f s %10.3f s %8.3f\n", "first to last time step", bs, hs, hs / bs);
     return 0;
 }
 #endif

@@ -339,6 +339,7 @@ private:
             for (std::size_t i = 0; i < u.outputs.size() && i < derivatives.size(); ++i)
                 *u.outputs[i] = derivatives[i];
             u.previousInputs.assign(u.inputs.size(), 0.0);
+            u.currentInputs.assign(u.inputs.size(), 0.0);
             if (isKnownType(def.type) && def.complete)
                 checkUnit(def, paramsOk ? u.parameters : std::vector<double>{}, m_.errors);
             if (def.hasTitles && def.type != kOnlinePlotter)

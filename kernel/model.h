@@ -29,6 +29,7 @@ struct UnitModel {
     std::vector<std::string> inputNames; // column and curve names
     std::vector<double*> outputs;
     std::vector<double> previousInputs; // integrator: inputs of the last step
+    std::vector<double> currentInputs;  // integrator: inputs of this step
     std::string file;                   // printer, plot-data writer
     long long every = 1;                // rows every so many steps
 };

@@ -73,39 +73,52 @@ std::int32_t Simulation::evaluate(std::string& why)
 
 std::int32_t Simulation::runUnit(std::size_t index, std::string& why)
 {
+    // Apart from a row being written, a step allocates nothing: every
+    // buffer keeps its size from the first step.
     UnitModel& u = model_.units[index];
-    inputs_.clear();
-    for (const double* in : u.inputs)
-        inputs_.push_back(*in);
     switch (u.type) {
     case kIntegrator:
+        // The inputs are taken before any output moves (an input may be
+        // one of the unit's own outputs); the two buffers then trade places.
+        readInputs(u, u.currentInputs);
         for (std::size_t i = 0; i < u.outputs.size(); ++i) {
             if (k_ > 0)
-                *u.outputs[i] = integrate(*u.outputs[i], u.previousInputs[i], inputs_[i], model_.step);
+                *u.outputs[i] = integrate(*u.outputs[i], u.previousInputs[i], u.currentInputs[i], model_.step);
             if (!std::isfinite(*u.outputs[i])) {
                 why = "output " + std::to_string(i + 1) + " of integrator unit " + std::to_string(u.number) +
                       " is not finite" + atTime(*model_.time);
                 return kErrNotFinite;
             }
         }
-        u.previousInputs = inputs_;
+        u.previousInputs.swap(u.currentInputs);
         break;
     case kPrinter:
     case kPlotWriter:
         // Rows run from the start to the stop time; the run host's last
         // call goes one step beyond it.
-        if (k_ <= model_.intervals && k_ % u.every == 0 && !files_[index]->writeRow(*model_.time, inputs_)) {
-            why = "cannot write to " + u.file + atTime(*model_.time);
-            return kErrWrite;
+        if (k_ <= model_.intervals && k_ % u.every == 0) {
+            readInputs(u, inputs_);
+            if (!files_[index]->writeRow(*model_.time, inputs_)) {
+                why = "cannot write to " + u.file + atTime(*model_.time);
+                return kErrWrite;
+            }
         }
         break;
     case kOnlinePlotter:
-        plotValues_ = inputs_;
+        readInputs(u, plotValues_);
         break;
     default:
         break;
     }
     return 0;
+}
+
+void Simulation::readInputs(const UnitModel& u, std::vector<double>& out)
+{
+    // Sized once; later steps only overwrite.
+    out.resize(u.inputs.size());
+    for (std::size_t i = 0; i < u.inputs.size(); ++i)
+        out[i] = *u.inputs[i];
 }
 
 } // namespace mvx::kernel

@@ -30,6 +30,7 @@ public:
 private:
     std::int32_t evaluate(std::string& why);
     std::int32_t runUnit(std::size_t index, std::string& why);
+    static void readInputs(const UnitModel& u, std::vector<double>& out);
 
     Model& model_;
     long long k_ = 0;

@@ -6,7 +6,39 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace runhost {
+
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void zeroUpperHalves()
+{
+    _mm256_zeroupper();
+}
+#endif
+
+// Qt's string hashing, on processors with 256-bit AES instructions, returns
+// with the upper halves of the vector registers in use (it ends without
+// vzeroupper), and Qt hashes strings all through its start-up and its
+// event processing.  The kernel is plain SSE code, and every SSE
+// instruction then pays the processor's transition penalty: the same steps
+// ran about three times slower than in a bare driver.  Clearing the upper
+// halves before each kernel call keeps every step clean whatever ran before
+// it, at the cost of one instruction.
+void cleanVectorState()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        zeroUpperHalves();
+#endif
+}
+
+} // namespace
 
 KernelLibrary::~KernelLibrary()
 {
@@ -68,6 +100,7 @@ bool setDeck(RunState& run, const std::string& path)
 
 std::int32_t Kernel::call(std::int32_t status)
 {
+    cleanVectorState();
     entry(&status, buffers.InfoBuf.data(), buffers.ValuesBuf.data(), buffers.NamesBuf.data(),
           buffers.TitlesBuf.data(), run.DeckBuf.data());
     return status;

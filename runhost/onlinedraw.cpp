@@ -141,12 +141,13 @@ void OnlineRenderer::drawCurves(QPainter& p)
             p.setPen(QPen(toQColor(curveColor(axis.Color[std::size_t(c)])), 1));
             const std::vector<double>& d = axis.Data[std::size_t(c)];
             for (int k = 2; k <= S.PointCount && k < int(d.size()); ++k) {
-                if (d[std::size_t(k - 1)] > axis.YMax)
+                const double v0 = d[std::size_t(k - 1)], v1 = d[std::size_t(k)];
+                if (v0 > axis.YMax || !drawnPoint(v0) || !drawnPoint(v1))
                     continue;
-                const std::optional<int> y1 = valueY(r, d[std::size_t(k - 1)], axis.YMin, axis.YMax);
-                const std::optional<int> y2 = valueY(r, d[std::size_t(k)], axis.YMin, axis.YMax);
-                if (y1 && y2)
-                    p.drawLine(S.XPos[std::size_t(k - 1)], *y1, S.XPos[std::size_t(k)], *y2);
+                const std::optional<int> y0 = valueY(r, v0, axis.YMin, axis.YMax);
+                const std::optional<int> y1 = valueY(r, v1, axis.YMin, axis.YMax);
+                if (y0 && y1)
+                    p.drawLine(S.XPos[std::size_t(k - 1)], *y0, S.XPos[std::size_t(k)], *y1);
             }
         }
     }
@@ -168,11 +169,11 @@ int OnlineRenderer::drawNewPoint(QImage& image)
     for (const TPlotAxis& axis : S.Axes) {
         for (int c = 0; c < axis.CurveCount; ++c) {
             const std::vector<double>& d = axis.Data[std::size_t(c)];
-            const double v = d[std::size_t(k)];
-            if (!axis.Visible[std::size_t(c)] || !(v >= axis.YMin && v <= axis.YMax))
+            const double v0 = d[std::size_t(k - 1)], v1 = d[std::size_t(k)];
+            if (!axis.Visible[std::size_t(c)] || !(v1 >= axis.YMin && v1 <= axis.YMax) || !drawnPoint(v0))
                 continue;
-            const std::optional<int> y0 = valueY(r, d[std::size_t(k - 1)], axis.YMin, axis.YMax);
-            const std::optional<int> y1 = valueY(r, v, axis.YMin, axis.YMax);
+            const std::optional<int> y0 = valueY(r, v0, axis.YMin, axis.YMax);
+            const std::optional<int> y1 = valueY(r, v1, axis.YMin, axis.YMax);
             if (!y0 || !y1)
                 continue;
             p.setPen(QPen(toQColor(curveColor(axis.Color[std::size_t(c)])), 1));
@@ -182,73 +183,93 @@ int OnlineRenderer::drawNewPoint(QImage& image)
     return x1;
 }
 
-void OnlineRenderer::DrawAxeX(QPainter& p)
+namespace {
+
+// The time axis over [lo, hi], as the online and the zoom window draw it.
+void drawTimeAxis(QPainter& p, const PxRect& r, double lo, double hi, int div, bool black)
 {
-    const PxRect& r = D.PlotRect;
-    const int div = S.XDivisions;
     if (div < 1)
         return;
     const int w = r.width();
-    p.setPen(QPen(tickColor(D.BlackBackground), 1));
+    p.setPen(QPen(tickColor(black), 1));
     for (int b = 1; b <= div * 4; ++b) {
         if (b % 4 == 0)
             continue;
         const int x = r.left + roundToInt(double(b) * w / div / 4);
         p.drawLine(x, r.bottom - 1, x, r.bottom - 3);
     }
-    const double span = S.pageSpan();
-    const double pageEnd = S.pageStart() + span;
-    const TValueFormat fmt = ChooseAxisFormat(pageEnd, span / div);
+    const TValueFormat fmt = ChooseAxisFormat(hi, (hi - lo) / div);
     p.setFont(labelFont());
     int lastRight = -999;
     for (int i = 0; i <= div; ++i) {
         const int x = r.left + roundToInt(double(i) * w / div);
-        const double t = S.pageStart() + span * i / div;
-        const std::string label = FormatValue(fmt, t);
+        const std::string label = FormatValue(fmt, lo + (hi - lo) * i / div);
         const int lw = textWidth(p, QString::fromLatin1(label.c_str()));
         if (x - lw / 2 > lastRight) {
             textOut(p, x, r.bottom + 5, label, Align::Center, Qt::black);
             lastRight = x + lw / 2;
         }
         if (i > 0 && i < div)
-            gridLine(p, gridColor(D.BlackBackground), x, r.top, x, r.bottom);
+            gridLine(p, gridColor(black), x, r.top, x, r.bottom);
     }
 }
 
-void OnlineRenderer::DrawAxeY(QPainter& p, int a)
+// A value axis over [lo, hi]: ticks, labels and, on the left, the grid.
+// Returns the widest label.
+struct ValueAxisSpec {
+    double lo = 0, hi = 1;
+    int divisions = 5;
+    bool left = true;
+    int leftGap = 5;   // labels end this far left of the plot
+    bool black = true;
+};
+
+int drawValueAxis(QPainter& p, const PxRect& r, const ValueAxisSpec& a)
 {
-    const PxRect& r = D.PlotRect;
-    const TPlotAxis& axis = S.Axes[std::size_t(a)];
-    const int div = axis.Divisions;
+    const int div = a.divisions;
     if (div < 1)
-        return;
+        return 0;
     const int h = r.height();
-    p.setPen(QPen(tickColor(D.BlackBackground), 1));
+    p.setPen(QPen(tickColor(a.black), 1));
     for (int b = 1; b <= div * 4; ++b) {
         if (b % 4 == 0)
             continue;
         const int y = r.top + roundToInt(double(b) * h / div / 4);
-        if (a == 0)
+        if (a.left)
             p.drawLine(r.left, y, r.left + 2, y);
         else
             p.drawLine(r.right - 1, y, r.right - 3, y);
     }
-    const TValueFormat fmt = ChooseAxisFormat(axis.YMax, (axis.YMax - axis.YMin) / div);
+    const TValueFormat fmt = ChooseAxisFormat(a.hi, (a.hi - a.lo) / div);
     p.setFont(labelFont());
+    int widest = 0;
     for (int i = 0; i <= div; ++i) {
         const int y = r.bottom - roundToInt(double(i) * h / div);
-        const double v = axis.YMin + (axis.YMax - axis.YMin) * i / div;
-        const std::string label = FormatValue(fmt, v);
-        if (a == 0) {
-            const int lw = textOut(p, r.left - 5, y - 10, label, Align::Right, Qt::black);
-            D.LeftLabelWidth = std::max(D.LeftLabelWidth, lw);
+        const std::string label = FormatValue(fmt, a.lo + (a.hi - a.lo) * i / div);
+        if (a.left) {
+            widest = std::max(widest, textOut(p, r.left - a.leftGap, y - 10, label, Align::Right, Qt::black));
             if (i > 0 && i < div)
-                gridLine(p, gridColor(D.BlackBackground), r.left, y, r.right, y);
+                gridLine(p, gridColor(a.black), r.left, y, r.right, y);
         } else {
-            const int lw = textOut(p, r.right + 4, y - 10, label, Align::Left, Qt::black);
-            D.RightLabelWidth = std::max(D.RightLabelWidth, lw);
+            widest = std::max(widest, textOut(p, r.right + 4, y - 10, label, Align::Left, Qt::black));
         }
     }
+    return widest;
+}
+
+} // namespace
+
+void OnlineRenderer::DrawAxeX(QPainter& p)
+{
+    drawTimeAxis(p, D.PlotRect, S.pageStart(), S.pageStart() + S.pageSpan(), S.XDivisions, D.BlackBackground);
+}
+
+void OnlineRenderer::DrawAxeY(QPainter& p, int a)
+{
+    const TPlotAxis& axis = S.Axes[std::size_t(a)];
+    const int widest = drawValueAxis(p, D.PlotRect, {axis.YMin, axis.YMax, axis.Divisions, a == 0, 5, D.BlackBackground});
+    int& kept = a == 0 ? D.LeftLabelWidth : D.RightLabelWidth;
+    kept = std::max(kept, widest);
 }
 
 void OnlineRenderer::DrawLabels(QImage& image, int index, bool namesForced, bool withTitles, bool shiftHeld)
@@ -261,13 +282,14 @@ void OnlineRenderer::DrawLabels(QImage& image, int index, bool namesForced, bool
 
     if (withTitles) {
         p.setFont(titleFont());
+        const QFontMetrics m(p.font());
         const struct {
             const std::string& text;
             int x;
-        } titles[2] = {{S.LeftTitle, r.left - D.LeftLabelWidth - 30}, {S.RightTitle, r.right + D.RightLabelWidth + 10}};
+        } titles[2] = {{S.LeftTitle, leftTitleX(r, D.client, D.LeftLabelWidth)},
+                       {S.RightTitle, rightTitleX(r, D.client, D.RightLabelWidth, m.height())}};
         for (const auto& t : titles) {
             const QString s = QString::fromLatin1(t.text.data(), qsizetype(t.text.size()));
-            const QFontMetrics m(p.font());
             const int w = m.horizontalAdvance(s);
             const int y = r.bottom - (ph - w) / 2;
             p.save();
@@ -307,7 +329,7 @@ void OnlineRenderer::DrawLabels(QImage& image, int index, bool namesForced, bool
                     D.NamesShown = false;
                 const std::vector<double>& d = axis.Data[std::size_t(c)];
                 const double v = index >= 1 && index < int(d.size()) ? d[std::size_t(index)] : 0.0;
-                const std::string text = FormatValue(ChooseValueFormat(v, 4), v) + std::string(a == 0 ? 12 : 14, ' ');
+                const std::string text = readoutText(v) + std::string(a == 0 ? 12 : 14, ' ');
                 textOut(p, x + 20, y, text, Align::Left, color);
             }
             y += 16;
@@ -337,35 +359,9 @@ PxRect zoomRectOf(const PxRect& client)
 
 namespace {
 
-void drawZoomAxeX(QPainter& p, const PxRect& r, const ZoomSnapshot& z)
+// The zoom window's legend: the visible curves of each axis by name.
+void drawZoomLegend(QPainter& p, const PlotState& s)
 {
-    const int div = z.XDivisions;
-    const QColor ticks = tickColor(z.blackBackground);
-    const int w = r.width();
-    if (div >= 1) {
-        p.setPen(QPen(ticks, 1));
-        for (int b = 1; b <= div * 4; ++b) {
-            if (b % 4 == 0)
-                continue;
-            const int x = r.left + roundToInt(double(b) * w / div / 4);
-            p.drawLine(x, r.bottom - 1, x, r.bottom - 3);
-        }
-        const double lo = z.range.xmin, hi = z.range.xmax;
-        const TValueFormat fmt = ChooseAxisFormat(hi, (hi - lo) / div);
-        p.setFont(labelFont());
-        int lastRight = -999;
-        for (int i = 0; i <= div; ++i) {
-            const int x = r.left + roundToInt(double(i) * w / div);
-            const std::string label = FormatValue(fmt, lo + (hi - lo) * i / div);
-            const int lw = textWidth(p, QString::fromLatin1(label.c_str()));
-            if (x - lw / 2 > lastRight) {
-                textOut(p, x, r.bottom + 5, label, Align::Center, Qt::black);
-                lastRight = x + lw / 2;
-            }
-            if (i > 0 && i < div)
-                gridLine(p, gridColor(z.blackBackground), x, r.top, x, r.bottom);
-        }
-    }
     p.setFont(labelFont());
     textOut(p, 1, 1, "<--Axis", Align::Left, Qt::black);
     int y = 20;
@@ -374,48 +370,19 @@ void drawZoomAxeX(QPainter& p, const PxRect& r, const ZoomSnapshot& z)
             textOut(p, 1, y, "Axis-->", Align::Left, Qt::black);
             y += 15;
         }
-        for (const ZoomCurve& c : z.axes[std::size_t(a)].curves) {
-            textOut(p, 1, y, c.name, Align::Left, toQColor(curveColor(c.color)));
+        const TPlotAxis& axis = s.Axes[std::size_t(a)];
+        for (int c = 0; c < axis.CurveCount; ++c) {
+            if (!axis.Visible[std::size_t(c)])
+                continue;
+            textOut(p, 1, y, axis.Names[std::size_t(c)], Align::Left, toQColor(curveColor(axis.Color[std::size_t(c)])));
             y += 15;
-        }
-    }
-}
-
-void drawZoomAxeY(QPainter& p, const PxRect& r, const ZoomSnapshot& z, int a)
-{
-    const ZoomAxis& axis = z.axes[std::size_t(a)];
-    const int div = axis.Divisions;
-    if (div < 1)
-        return;
-    const int h = r.height();
-    p.setPen(QPen(tickColor(z.blackBackground), 1));
-    for (int b = 1; b <= div * 4; ++b) {
-        if (b % 4 == 0)
-            continue;
-        const int y = r.top + roundToInt(double(b) * h / div / 4);
-        if (a == 0)
-            p.drawLine(r.left, y, r.left + 2, y);
-        else
-            p.drawLine(r.right - 1, y, r.right - 3, y);
-    }
-    const TValueFormat fmt = ChooseAxisFormat(axis.ZoomMax, (axis.ZoomMax - axis.ZoomMin) / div);
-    p.setFont(labelFont());
-    for (int i = 0; i <= div; ++i) {
-        const int y = r.bottom - roundToInt(double(i) * h / div);
-        const std::string label = FormatValue(fmt, axis.ZoomMin + (axis.ZoomMax - axis.ZoomMin) * i / div);
-        if (a == 0) {
-            textOut(p, r.left - 4, y - 10, label, Align::Right, Qt::black);
-            if (i > 0 && i < div)
-                gridLine(p, gridColor(z.blackBackground), r.left, y, r.right, y);
-        } else {
-            textOut(p, r.right + 4, y - 10, label, Align::Left, Qt::black);
         }
     }
 }
 
 } // namespace
 
-void drawZoom(QImage& image, const ZoomSnapshot& z)
+void drawZoom(QImage& image, const PlotState& s, const ZoomRange& z, bool black)
 {
     QPainter p(&image);
     p.fillRect(image.rect(), TextGrey);
@@ -423,31 +390,38 @@ void drawZoom(QImage& image, const ZoomSnapshot& z)
     const PxRect r = zoomRectOf(client);
     if (r.width() <= 0 || r.height() <= 0)
         return;
-    p.fillRect(r.left, r.top, r.width(), r.height(), z.blackBackground ? Qt::black : Qt::white);
+    p.fillRect(r.left, r.top, r.width(), r.height(), black ? Qt::black : Qt::white);
     p.setPen(QPen(Qt::black, 1));
     p.drawRect(r.left, r.top, r.width() - 1, r.height() - 1);
-    drawZoomAxeX(p, r, z);
-    drawZoomAxeY(p, r, z, 0);
-    drawZoomAxeY(p, r, z, 1);
+    drawTimeAxis(p, r, z.xmin, z.xmax, s.XDivisions, black);
+    drawZoomLegend(p, s);
+    for (int a = 0; a < 2; ++a) {
+        const TPlotAxis& axis = s.Axes[std::size_t(a)];
+        drawValueAxis(p, r, {axis.ZoomMin, axis.ZoomMax, axis.Divisions, a == 0, 4, black});
+    }
 
     p.setClipRect(r.left, r.top, r.width(), r.height());
-    const int span = z.range.last - z.range.first;
-    if (span < 1)
+    const int span = z.last - z.first;
+    if (span < 1 || z.first < 1)
         return;
     const int w = r.width();
     // The curves start at the band's first point, as its time axis does.
-    auto xOf = [&](int j) { return r.left + int(std::trunc(double(j) / span * w)); };
-    for (const ZoomAxis& axis : z.axes) {
-        for (const ZoomCurve& c : axis.curves) {
-            p.setPen(QPen(toQColor(curveColor(c.color)), 1));
-            for (std::size_t j = 1; j < c.values.size(); ++j) {
-                const double v0 = c.values[j - 1];
-                if (!(v0 >= axis.YMin && v0 <= axis.YMax))
+    auto xOf = [&](int k) { return r.left + int(std::trunc(double(k - z.first) / span * w)); };
+    for (const TPlotAxis& axis : s.Axes) {
+        for (int c = 0; c < axis.CurveCount; ++c) {
+            if (!axis.Visible[std::size_t(c)])
+                continue;
+            p.setPen(QPen(toQColor(curveColor(axis.Color[std::size_t(c)])), 1));
+            const std::vector<double>& d = axis.Data[std::size_t(c)];
+            // Points past the page's newest are not of this page.
+            for (int k = z.first + 1; k <= z.last && k <= s.PointCount && k < int(d.size()); ++k) {
+                const double v0 = d[std::size_t(k - 1)], v1 = d[std::size_t(k)];
+                if (!(v0 >= axis.YMin && v0 <= axis.YMax) || !drawnPoint(v1))
                     continue;
                 const std::optional<int> y0 = valueY(r, v0, axis.ZoomMin, axis.ZoomMax);
-                const std::optional<int> y1 = valueY(r, c.values[j], axis.ZoomMin, axis.ZoomMax);
+                const std::optional<int> y1 = valueY(r, v1, axis.ZoomMin, axis.ZoomMax);
                 if (y0 && y1)
-                    p.drawLine(xOf(int(j) - 1), *y0, xOf(int(j)), *y1);
+                    p.drawLine(xOf(k - 1), *y0, xOf(k), *y1);
             }
         }
     }

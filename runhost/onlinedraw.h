@@ -56,8 +56,8 @@ private:
     DrawState& D;
 };
 
-// The zoom window's picture of a snapshot over a client area.
-void drawZoom(QImage& image, const ZoomSnapshot& z);
+// The zoom window's picture of range `z` of the plot's current page.
+void drawZoom(QImage& image, const PlotState& s, const ZoomRange& z, bool blackBackground);
 // Its plot area within a client area.
 PxRect zoomRectOf(const PxRect& client);
 

@@ -158,7 +158,21 @@ Rgb curveColor(int index)
 
 double plotReal(double v)
 {
-    return mvx::decodeReal6(mvx::encodeReal6(v).bytes);
+    if (std::isnan(v))
+        return v;
+    const mvx::Real6Result r = mvx::encodeReal6(v);
+    if (r.range == mvx::Real6Range::Overflow)
+        return std::copysign(std::numeric_limits<double>::infinity(), v);
+    return mvx::decodeReal6(r.bytes);
+}
+
+std::string readoutText(double v)
+{
+    if (std::isnan(v))
+        return "not a number";
+    if (std::isinf(v))
+        return "out of range";
+    return FormatValue(ChooseValueFormat(v, 4), v);
 }
 
 void PlotState::InitMorvex(const KernelView& k, std::int32_t numSteps)
@@ -258,6 +272,16 @@ std::optional<int> valueY(const PxRect& plot, double v, double lo, double hi)
     return plot.bottom - int(std::clamp(f, -1e6, 1e6));
 }
 
+int leftTitleX(const PxRect& plot, const PxRect& client, int labelWidth)
+{
+    return std::max(plot.left - labelWidth - 30, client.left);
+}
+
+int rightTitleX(const PxRect& plot, const PxRect& client, int labelWidth, int height)
+{
+    return std::min(plot.right + labelWidth + 10, client.right - height);
+}
+
 PxRect plotRectOf(const PxRect& client)
 {
     PxRect r = client;
@@ -349,33 +373,6 @@ BandZoom bandZoom(const PlotState& s, const PxRect& plot, PxPoint press, PxPoint
         r.ymax[std::size_t(a)] = plotReal(axis.YMin + perRow * high);
     }
     z.result = r.last - r.first > 2 ? BandResult::Zoom : BandResult::TooSmall;
-    return z;
-}
-
-ZoomSnapshot takeZoomSnapshot(const PlotState& s, const ZoomRange& r, bool blackBackground)
-{
-    ZoomSnapshot z;
-    z.range = r;
-    z.XDivisions = s.XDivisions;
-    z.blackBackground = blackBackground;
-    for (int a = 0; a < 2; ++a) {
-        const TPlotAxis& axis = s.Axes[std::size_t(a)];
-        ZoomAxis& out = z.axes[std::size_t(a)];
-        out.YMin = axis.YMin;
-        out.YMax = axis.YMax;
-        out.ZoomMin = r.ymin[std::size_t(a)];
-        out.ZoomMax = r.ymax[std::size_t(a)];
-        out.Divisions = axis.Divisions;
-        for (int c = 0; c < axis.CurveCount; ++c) {
-            if (!axis.Visible[std::size_t(c)])
-                continue;
-            const std::vector<double>& d = axis.Data[std::size_t(c)];
-            ZoomCurve curve{axis.Names[std::size_t(c)], axis.Color[std::size_t(c)], {}};
-            for (int k = r.first; k <= r.last && k < int(d.size()); ++k)
-                curve.values.push_back(d[std::size_t(k)]);
-            out.curves.push_back(std::move(curve));
-        }
-    }
     return z;
 }
 

@@ -122,8 +122,17 @@ struct PlotState {
     double pointTime(int k) const;
 };
 
-// A value as a plot point keeps it (the 6-byte real).
+// A value as a plot point keeps it (the 6-byte real).  No number stays
+// NaN and a value beyond the 6-byte real's range becomes an infinity of its
+// sign, so that neither passes for a point of the curve.
 double plotReal(double v);
+// A point that can be drawn: such points are joined, others break the curve.
+inline bool drawnPoint(double v)
+{
+    return v - v == 0;   // false for NaN and the infinities
+}
+// The legend's read-out of a point's value.
+std::string readoutText(double v);
 
 // ---- mapping -------------------------------------------------------------
 
@@ -133,6 +142,12 @@ int pointX(const PxRect& plot, int k, int pointsPerPage);
 // axis has no extent or the value is no number.  Far values are held within
 // a range that the drawing can take.
 std::optional<int> valueY(const PxRect& plot, double v, double lo, double hi);
+
+// x of a vertical axis title (its top, as it reads upwards) of `height`
+// pixels: left of the left labels or right of the right ones, kept inside
+// the client area when the labels are wide.
+int leftTitleX(const PxRect& plot, const PxRect& client, int labelWidth);
+int rightTitleX(const PxRect& plot, const PxRect& client, int labelWidth, int height);
 
 // The plot area of a client area (margins 85, 100 and 50, 10 down).
 PxRect plotRectOf(const PxRect& client);
@@ -168,27 +183,5 @@ struct BandZoom {
 // The zoom range of a band dragged from press to release over the current
 // page.
 BandZoom bandZoom(const PlotState& s, const PxRect& plot, PxPoint press, PxPoint release, int drawnWidth);
-
-// A copy of what the zoom window draws, taken when the zoom is made.
-struct ZoomCurve {
-    std::string name;
-    int color = 0;
-    std::vector<double> values;   // points first..last
-};
-
-struct ZoomAxis {
-    double YMin = 0, YMax = 1, ZoomMin = 0, ZoomMax = 1;
-    int Divisions = 5;
-    std::vector<ZoomCurve> curves;   // visible ones only
-};
-
-struct ZoomSnapshot {
-    ZoomRange range;
-    std::array<ZoomAxis, 2> axes;
-    int XDivisions = 0;
-    bool blackBackground = true;
-};
-
-ZoomSnapshot takeZoomSnapshot(const PlotState& s, const ZoomRange& r, bool blackBackground);
 
 } // namespace runhost

@@ -9,6 +9,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -79,6 +80,11 @@ TOnlineWindow::TOnlineWindow(Kernel& kernel, TZoomWindow& zoom, TAboutBox& about
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
 }
 
+TOnlineWindow::~TOnlineWindow()
+{
+    ZoomWindow.forget();
+}
+
 void TOnlineWindow::buildMenus()
 {
     QMenu* calc = menuBar()->addMenu(QStringLiteral("Calculations"));
@@ -145,7 +151,24 @@ void TOnlineWindow::fullRepaint()
     if (Image.isNull())
         return;
     Renderer.fullRepaint(Image, simTime());
+    PendingTime = false;
     Canvas->update();
+    ZoomWindow.refresh();
+}
+
+void TOnlineWindow::showRun(bool now)
+{
+    if (!now && FrameClock.isValid() && FrameClock.elapsed() < FrameMs)
+        return;
+    if (PendingTime)
+        Renderer.DrawTime(Image, 0, PendingTimeValue);
+    PendingTime = false;
+    // The legend changes during the run only while Shift shows the values
+    // or after it did; otherwise it already shows the names.
+    if (ShiftHeld || !Draw.NamesShown)
+        Renderer.DrawLabels(Image, State.PointCount, false, false, ShiftHeld);
+    Canvas->update();
+    FrameClock.start();
 }
 
 void TOnlineWindow::paintClient(QPainter& p)
@@ -195,14 +218,21 @@ bool TOnlineWindow::runSteps()
         }
         run.SimTime = mvx::encodeReal6(simTime() + mvx::decodeReal6(run.SimStep)).bytes;
         ++State.NextStep;
-        if ((std::int64_t(i) + 1) % State.paging.Decimation == 0 && State.addPoint(K.buffers.ValuesBuf.data())) {
+        const bool added =
+            (std::int64_t(i) + 1) % State.paging.Decimation == 0 && State.addPoint(K.buffers.ValuesBuf.data());
+        if (added) {
+            // New segments go into the image at once; the time text, the
+            // legend and the window follow at most once a frame.
             DrawnWidth = Renderer.drawNewPoint(Image) - Draw.PlotRect.left;
-            Renderer.DrawTime(Image, 0, simTime());
+            PendingTime = true;
+            PendingTimeValue = simTime();
         }
-        Renderer.DrawLabels(Image, State.PointCount, false, false, ShiftHeld);
-        Canvas->update();
+        Draw.LegendIndex = State.PointCount;
+        if (added || ShiftHeld || !Draw.NamesShown)
+            showRun(false);
         if (run.StepNo == full && i != run.NumSteps - 1 && i != run.NumSteps) {
             if (State.PausePerPage && run.AskUser) {
+                showRun(true);
                 const int answer = showCaptionedBox("MORVEX", "Continue calculations?", MsgType::Confirmation,
                                                     mvx::ui::mbYes | mvx::ui::mbNo, this);
                 if (QuitCode)
@@ -225,6 +255,7 @@ void TOnlineWindow::Start1Click()
     Running = true;
     K.run.StopFlag = false;
     const bool done = runSteps();
+    showRun(true);
     Running = false;
     if (done && !QuitCode)
         finishRun();
@@ -384,7 +415,7 @@ void TOnlineWindow::Zoom(const ZoomRange& range)
         State.Axes[std::size_t(a)].ZoomMin = range.ymin[std::size_t(a)];
         State.Axes[std::size_t(a)].ZoomMax = range.ymax[std::size_t(a)];
     }
-    ZoomWindow.showZoom(takeZoomSnapshot(State, range, Draw.BlackBackground));
+    ZoomWindow.showZoom(State, Draw, range);
 }
 
 void TOnlineWindow::shiftDown()

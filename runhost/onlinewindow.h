@@ -7,6 +7,7 @@
 #include "runhost/onlinedraw.h"
 #include "runhost/onlineplot.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 
@@ -41,6 +42,7 @@ class TOnlineWindow : public QMainWindow {
     Q_OBJECT
 public:
     TOnlineWindow(Kernel& kernel, TZoomWindow& zoom, TAboutBox& about);
+    ~TOnlineWindow() override;
 
     void InitMorvex();
     void Start1Click();
@@ -96,6 +98,9 @@ private:
     void clientResized(QSize size);
     void paintClient(QPainter& p);
     void fullRepaint();
+    // What the run drew since the last frame: the time text, the legend
+    // when it changes, and a repaint; at once or when a frame has passed.
+    void showRun(bool now);
     void turnPage();
     // Runs the loop; false when it stopped before its end.
     bool runSteps();
@@ -121,6 +126,10 @@ private:
     PxPoint PressPoint, ReleasePoint, LastPoint;
     int DrawnWidth = 0;
     std::optional<int> QuitCode;
+    bool PendingTime = false;
+    double PendingTimeValue = 0;
+    QElapsedTimer FrameClock;
+    static constexpr qint64 FrameMs = 16;
 };
 
 } // namespace runhost

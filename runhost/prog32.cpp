@@ -7,12 +7,14 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <chrono>
 
 #include <time.h>
@@ -65,7 +67,11 @@ TProg32::TProg32(Kernel& kernel, QWidget* parent)
     black.setColor(QPalette::WindowText, Qt::black);
     Label1->setPalette(black);
     Label2 = makeLabel(this, "Elapsed time = ", QRect(40, 44, 125, 20), sansSerif(16, false));
-    Elapsed = makeLabel(this, "", QRect(165, 44, 107, 19), sansSerif(16, false));
+    // The seconds follow the label's text, its closing blank included,
+    // however wide the substitute font sets it.
+    const int labelText = QFontMetrics(Label2->font()).horizontalAdvance(Label2->text());
+    Label2->resize(std::max(Label2->width(), labelText), Label2->height());
+    Elapsed = makeLabel(this, "", QRect(Label2->x() + labelText, 44, 107, 19), sansSerif(16, false));
 
     Gauge1 = new QProgressBar(this);
     Gauge1->setGeometry(50, 70, 217, 23);
@@ -142,6 +148,7 @@ void TProg32::StartRun()
     std::int64_t lastShown = std::int64_t(base) - 1;
     std::int64_t lastPump = 0;
     bool pumped = false;
+    std::int64_t nextCheck = percentCheckStep(LastPercent, run.NumSteps);
 
     while (run.StepNo <= run.NumSteps) {
         if (!pumped || coarseTickCount() - lastPump >= PumpIntervalMs) {
@@ -160,6 +167,8 @@ void TProg32::StartRun()
             return;
         }
         ++run.StepNo;
+        if (run.StepNo < nextCheck)
+            continue;
         const std::int32_t percent = batchPercent(run.StepNo, run.NumSteps);
         // Percents are whole: any growth is at least one.
         if (std::int64_t(percent) - LastPercent > 0) {
@@ -171,6 +180,7 @@ void TProg32::StartRun()
             }
             Gauge1->setValue(gaugePosition(percent));
         }
+        nextCheck = percentCheckStep(LastPercent, run.NumSteps);
     }
 
     run.StopFlag = true;

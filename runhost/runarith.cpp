@@ -49,6 +49,16 @@ std::int32_t batchPercent(std::int32_t stepNo, std::int32_t numSteps)
     return static_cast<std::int32_t>(p);
 }
 
+std::int64_t percentCheckStep(std::int32_t lastPercent, std::int32_t numSteps)
+{
+    // The percent passes lastPercent once StepNo / NumSteps x 100 reaches
+    // lastPercent + 1.5; one step less leaves room for rounding.
+    const double at = std::floor((double(lastPercent) + 1.5) * double(numSteps) / 100.0) - 1.0;
+    if (!(at >= 0))
+        return 0;
+    return at > 4e18 ? std::int64_t(4e18) : std::int64_t(at);
+}
+
 int gaugePosition(std::int32_t percent)
 {
     return percent < 0 ? 0 : percent > 100 ? 100 : int(percent);

@@ -24,6 +24,9 @@ StepCount numStepsOf(double start, double stop, double step);
 
 // Round(stepNo / numSteps x 100) - 1, stepNo counted after the step.
 std::int32_t batchPercent(std::int32_t stepNo, std::int32_t numSteps);
+// A step number below which batchPercent stays at most `lastPercent`, so
+// that the loop need not work the percent out at every step.
+std::int64_t percentCheckStep(std::int32_t lastPercent, std::int32_t numSteps);
 
 // The gauge runs 0 to 100.
 int gaugePosition(std::int32_t percent);

@@ -1,7 +1,5 @@
 #include "runhost/zoomwindow.h"
 
-#include "runhost/onlinedraw.h"
-
 #include <QPainter>
 
 namespace runhost {
@@ -13,13 +11,27 @@ TZoomWindow::TZoomWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     setGeometry(200, 99, 435, 300);
 }
 
-void TZoomWindow::showZoom(const ZoomSnapshot& snapshot)
+void TZoomWindow::showZoom(const PlotState& state, const DrawState& draw, const ZoomRange& range)
 {
-    Snapshot = snapshot;
+    State = &state;
+    Draw = &draw;
+    Range = range;
     render();
     show();
     raise();
     activateWindow();
+}
+
+void TZoomWindow::refresh()
+{
+    if (isVisible())
+        render();
+}
+
+void TZoomWindow::forget()
+{
+    State = nullptr;
+    Draw = nullptr;
 }
 
 void TZoomWindow::render()
@@ -27,7 +39,10 @@ void TZoomWindow::render()
     const QSize s = size().expandedTo(QSize(1, 1));
     if (Image.size() != s)
         Image = QImage(s, QImage::Format_RGB32);
-    drawZoom(Image, Snapshot);
+    if (State && Draw)
+        drawZoom(Image, *State, Range, Draw->BlackBackground);
+    else
+        Image.fill(TextGrey);
     update();
 }
 

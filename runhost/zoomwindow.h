@@ -1,7 +1,9 @@
 // The zoom window: the part of the online plot's page that a rubber band
-// framed, from a snapshot taken when the zoom was made.
+// framed, drawn from the plot's state, so that hidden curves and the
+// background follow the online window.
 #pragma once
 
+#include "runhost/onlinedraw.h"
 #include "runhost/onlineplot.h"
 
 #include <QImage>
@@ -14,11 +16,16 @@ class TZoomWindow : public QWidget {
 public:
     explicit TZoomWindow(QWidget* parent = nullptr);
 
-    // Shows a new zoom and brings the window to the front.
-    void showZoom(const ZoomSnapshot& snapshot);
+    // Shows a new zoom of the plot and brings the window to the front; the
+    // state must outlive the window's showing of it.
+    void showZoom(const PlotState& state, const DrawState& draw, const ZoomRange& range);
+    // Draws again from the plot's state, when the window shows.
+    void refresh();
+    // The plot's state goes away: nothing more is drawn from it.
+    void forget();
 
     const QImage& image() const { return Image; }
-    const ZoomSnapshot& snapshot() const { return Snapshot; }
+    const ZoomRange& range() const { return Range; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,7 +34,9 @@ protected:
 private:
     void render();
 
-    ZoomSnapshot Snapshot;
+    const PlotState* State = nullptr;
+    const DrawState* Draw = nullptr;
+    ZoomRange Range;
     QImage Image;
 };
 

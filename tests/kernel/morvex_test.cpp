@@ -239,6 +239,40 @@ TEST_F(KernelProtocol, RunsARampToItsEndAndFlushesEveryRow)
     EXPECT_TRUE(contains(lst, "stop time 4 was reached after 8 steps")) << lst;
 }
 
+TEST_F(KernelProtocol, AnIntegratorTakesItsOwnOutputFromTheStepBefore)
+{
+    // X1 = t; X2 integrates X1 as it was before this step moved it, so it
+    // lags one step behind t^2/2: X2 = (t - h)^2 / 2 from t = h on.
+    const std::string path = dir.write("LAG.DCK", deck({
+                                                      "CONSTANTS 1",
+                                                      "ONE=1",
+                                                      "UNIT 1 TYPE 1 LAG",
+                                                      "INPUTS 2",
+                                                      "ONE 1,1",
+                                                      "0 0",
+                                                      "DERIVATIVES 2",
+                                                      "0 0",
+                                                      "UNIT 2 TYPE 2",
+                                                      "PARAMETERS 2",
+                                                      "0.5 0",
+                                                      "INPUTS 2",
+                                                      "1,1 1,2",
+                                                      "0 0",
+                                                      "SIMULATION 0 4 0.5",
+                                                      "END",
+                                                  }));
+    ASSERT_EQ(host.read(path), 0) << readAll(dir.file("LAG.LST"));
+    for (int k = 1; k <= host.numSteps(); ++k)
+        ASSERT_EQ(host.call(1), 0) << "step " << k;
+    const Table out = readTable(dir.file("LAG.OUT"), false);
+    ASSERT_EQ(out.rows.size(), 9u);
+    for (std::size_t r = 1; r < out.rows.size(); ++r) {
+        const double t = 0.5 * static_cast<double>(r);
+        EXPECT_NEAR(out.rows[r][1], t, 1e-9) << t;
+        EXPECT_NEAR(out.rows[r][2], (t - 0.5) * (t - 0.5) / 2, 1e-9) << t;
+    }
+}
+
 TEST_F(KernelProtocol, DescribesTheOnlinePlot)
 {
     const std::string path = dir.write("ONLINE.DCK", deck({

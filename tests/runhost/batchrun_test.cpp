@@ -3,9 +3,12 @@
 #include "platform/core/reals.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
+#include "runhost/backdrop.h"
 #include "runhost/prog32.h"
-#include "tests/support/tempdir.h"
+#include "tests/runhost/inprocesskernel.h"
 
+#include <QFontMetrics>
+#include <QDialog>
 #include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
@@ -22,47 +25,10 @@ namespace script = mvx::ui::script;
 
 namespace {
 
-struct Fake {
-    double info[20] = {};
-    int steps = 0;
-    int failAt = 0;
-    std::int32_t failStatus = 0;
-    bool buffersWereZero = false;
-    std::function<void(int step)> onStep;
-};
-Fake fake;
+using inprocess::fake;
 
-void fakeMorvex(std::int32_t* status, double* info, double* values, char* names, char* titles, char*)
-{
-    if (*status == 0) {
-        bool zero = true;
-        for (int i = 0; i < 20; ++i)
-            zero = zero && info[i] == 0 && values[i] == 0;
-        for (int i = 0; i < 160; ++i)
-            zero = zero && names[i] == 0;
-        for (int i = 0; i < 100; ++i)
-            zero = zero && titles[i] == 0;
-        fake.buffersWereZero = zero;
-        std::copy(std::begin(fake.info), std::end(fake.info), info);
-        return;
-    }
-    ++fake.steps;
-    if (fake.onStep)
-        fake.onStep(fake.steps);
-    *status = fake.steps == fake.failAt ? fake.failStatus : 0;
-}
-
-class BatchRun : public testing::Test {
+class BatchRun : public inprocess::KernelTest {
 protected:
-    void SetUp() override
-    {
-        fake = Fake{};
-        kernel.entry = fakeMorvex;
-        previousDir = mvx::currentDir();
-        // The catalogue is looked up in the working directory.
-        mvx::setCurrentDir(dir.path());
-    }
-    void TearDown() override { mvx::setCurrentDir(previousDir); }
 
     // A run from start to stop in steps of 1.
     void describe(double start, double stop, double step = 1)
@@ -75,10 +41,6 @@ protected:
         ASSERT_EQ(r.status, 0);
         ASSERT_EQ(r.descriptionError, "");
     }
-
-    TempDir dir;
-    std::string previousDir;
-    Kernel kernel;
 };
 
 TEST_F(BatchRun, CompletedRunWaitsForContinue)
@@ -205,7 +167,7 @@ TEST_F(BatchRun, ElapsedTimeAndGaugeMoveTogether)
         {999, 1500, false, {"0 sec", "0 sec", "0 sec"}, {0, 0, 0}},
     };
     for (const auto& c : cases) {
-        fake = Fake{};
+        fake = inprocess::Fake{};
         describe(0, c.stop);
         TProg32 dialog(kernel);
         std::int64_t clock = 1000000;
@@ -268,7 +230,7 @@ TEST_F(BatchRun, OnlinePlotOnlyWithCurvesAndWithoutTheBatchMark)
         bool online;
     } cases[] = {{1, 0, 0, true}, {0, 0, 0, false}, {2, 3, -1, false}, {0.5, 0.5, 0, true}};
     for (const auto& c : cases) {
-        fake = Fake{};
+        fake = inprocess::Fake{};
         fake.info[2] = 1;
         fake.info[5] = c.left;
         fake.info[6] = c.right;
@@ -288,3 +250,31 @@ TEST_F(BatchRun, TimeStepNotAboveZeroIsRefused)
 }
 
 } // namespace
+
+TEST_F(BatchRun, ElapsedSecondsStandABlankAfterTheirLabel)
+{
+    describe(0, 1);
+    TProg32 dialog(kernel);
+    const QFontMetrics m(dialog.Label2->font());
+    // The label shows its whole text, and the seconds begin after its
+    // closing blank, not on the "=".
+    EXPECT_GE(dialog.Label2->width(), m.horizontalAdvance(dialog.Label2->text()));
+    EXPECT_GE(dialog.Elapsed->x(),
+              dialog.Label2->x() + m.horizontalAdvance(QStringLiteral("Elapsed time =")) + m.horizontalAdvance(' '));
+    EXPECT_LE(dialog.Elapsed->geometry().right(), dialog.width());
+}
+
+TEST(StartUpBackdrop, HidesWhenAnotherWindowShowsWithoutActivatingIt)
+{
+    // No events are processed, so no activation reaches either window, as
+    // under a window manager that never activates the backdrop.
+    TForm1 backdrop;
+    backdrop.show();
+    ASSERT_TRUE(backdrop.isVisible());
+    QWidget child(&backdrop);   // not a window of its own
+    child.show();
+    EXPECT_TRUE(backdrop.isVisible());
+    QDialog box;
+    box.show();
+    EXPECT_FALSE(backdrop.isVisible());
+}

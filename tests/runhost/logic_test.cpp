@@ -77,6 +77,22 @@ TEST(RunArith, PercentAndGauge)
     }
 }
 
+TEST(RunArith, PercentCheckStepSkipsOnlyStepsThatCannotMoveTheGauge)
+{
+    for (const std::int32_t n : {1, 3, 7, 8, 100, 1000, 99999, 100001}) {
+        for (std::int32_t last = 0; last <= 110; ++last) {
+            const std::int64_t check = percentCheckStep(last, n);
+            // Below the check step the percent has not passed `last` ...
+            for (std::int64_t s = std::max<std::int64_t>(1, check - 50); s < check && s <= n + 1; ++s)
+                ASSERT_LE(batchPercent(std::int32_t(s), n), last) << s << "/" << n << " after " << last;
+            // ... and it does within two steps of it.
+            if (check + 2 <= n + 1) {
+                ASSERT_GT(batchPercent(std::int32_t(check + 2), n), last) << n << " after " << last;
+            }
+        }
+    }
+}
+
 TEST(CommandLine, DeckAndSwitch)
 {
     const struct {

@@ -66,6 +66,16 @@ TEST(OnlineFormats, AxisAndValueTexts)
     for (const auto& c : cases)
         EXPECT_EQ(FormatValue(c.format, c.value), c.text) << c.what;
     EXPECT_EQ(simulationTimeText(12.5), "Simulation Time =  12.5 , hr");
+
+    // A plot point beyond the 6-byte real's range or no number reads as
+    // such, never as the largest 6-byte real.
+    const struct {
+        double value;
+        const char* text;
+    } points[] = {{std::nan(""), "not a number"}, {1e300, "out of range"}, {-1e39, "out of range"},
+                  {1.7e38, "1.7000E+38"}, {1234.567, "1235"}};
+    for (const auto& c : points)
+        EXPECT_EQ(readoutText(plotReal(c.value)), c.text) << c.value;
     EXPECT_EQ(simulationTimeText(1234.56), "Simulation Time =1234.6 , hr");
 }
 
@@ -85,6 +95,13 @@ TEST(OnlineMapping, ValuesAndPointsToPixels)
     EXPECT_EQ(pointX(plot, 2, 3), 100 + 166);
 
     EXPECT_EQ(plotRectOf({0, 0, 800, 600}), (PxRect{85, 110, 715, 560}));
+    // Axis titles sit beside the labels, and inside the window when the
+    // labels are wide (a left axis to 5E+04, a right axis to 1E+06).
+    const PxRect client{0, 0, 800, 600}, wide = plotRectOf(client);
+    EXPECT_EQ(leftTitleX(wide, client, 25), 85 - 25 - 30);
+    EXPECT_EQ(leftTitleX(wide, client, 62), 0);
+    EXPECT_EQ(rightTitleX(wide, client, 25, 17), 715 + 25 + 10);
+    EXPECT_EQ(rightTitleX(wide, client, 62, 17), 800 - 17);
     const auto hot = hotRectsOf(plot);
     EXPECT_EQ(hotZoneAt(hot, 100, 110), 1);
     EXPECT_EQ(hotZoneAt(hot, 81, 329), 2);

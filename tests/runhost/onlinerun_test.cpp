@@ -8,10 +8,11 @@
 #include "runhost/aboutbox.h"
 #include "runhost/onlinewindow.h"
 #include "runhost/zoomwindow.h"
-#include "tests/support/tempdir.h"
+#include "tests/runhost/inprocesskernel.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -21,61 +22,10 @@ namespace script = mvx::ui::script;
 
 namespace {
 
-// Curve 1 of the left axis is `left(step)`; curve 1 of the right axis
-// `right(step)`; the step of the first call is 0.
-struct Fake {
-    double info[20] = {};
-    int steps = 0;
-    int failAt = 0;
-    std::function<double(int)> left = [](int) { return 50.0; };
-    std::function<double(int)> right = [](int) { return 0.0; };
-    std::function<void(int)> onStep;
-};
-Fake fake;
+using inprocess::fake;
 
-void fillValues(double* values, int step)
-{
-    const int leftCount = int(fake.info[5]);
-    for (int i = 0; i < 20; ++i)
-        values[i] = 0;
-    for (int i = 0; i < leftCount; ++i)
-        values[i] = fake.left(step) + i;
-    for (int i = leftCount; i < 20; ++i)
-        values[i] = fake.right(step);
-}
-
-void fakeMorvex(std::int32_t* status, double* info, double* values, char* names, char* titles, char*)
-{
-    if (*status == 0) {
-        std::copy(std::begin(fake.info), std::end(fake.info), info);
-        for (int i = 0; i < 20; ++i) {
-            char name[9];
-            std::snprintf(name, sizeof name, "V%-7d", i + 1);
-            std::memcpy(names + i * 8, name, 8);
-        }
-        std::memset(titles, ' ', 100);
-        std::memcpy(titles, "Left", 4);
-        std::memcpy(titles + 50, "Right", 5);
-        fillValues(values, 0);
-        return;
-    }
-    ++fake.steps;
-    fillValues(values, fake.steps);
-    if (fake.onStep)
-        fake.onStep(fake.steps);
-    *status = fake.steps == fake.failAt ? 6 : 0;
-}
-
-class OnlineRun : public testing::Test {
+class OnlineRun : public inprocess::KernelTest {
 protected:
-    void SetUp() override
-    {
-        fake = Fake{};
-        kernel.entry = fakeMorvex;
-        previousDir = mvx::currentDir();
-        mvx::setCurrentDir(dir.path());
-    }
-    void TearDown() override { mvx::setCurrentDir(previousDir); }
 
     // A run from 0 to stop in steps of 1 with left and right curves on
     // axes 0..100 and -1..1.
@@ -116,13 +66,19 @@ protected:
     const PxRect& plotRect() const { return window->drawing().PlotRect; }
     int yOf(double v) const { return *valueY(plotRect(), v, 0, 100); }
 
-    TempDir dir;
-    std::string previousDir;
-    Kernel kernel;
     TZoomWindow zoom;
     TAboutBox about;
     std::unique_ptr<TOnlineWindow> window;
 };
+
+int countColor(const QImage& image, const QRect& area, const QColor& color)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += image.rect().contains(x, y) && QColor(image.pixel(x, y)) == color;
+    return n;
+}
 
 const std::string endQuestion = "Calculations completed!   Exit Online Printer?";
 
@@ -147,9 +103,7 @@ TEST_F(OnlineRun, EndQuestionAnswers)
     } cases[] = {{mvx::ui::mrYes, 0}, {mvx::ui::mrNo, std::nullopt}};
     for (const auto& c : cases) {
         script::begin();
-        fake = Fake{};
-        kernel = Kernel{};
-        kernel.entry = fakeMorvex;
+        reset();
         describe(9, 1, 0);
         script::push(script::Answer::message(c.answer));
         window->Start1Click();
@@ -294,21 +248,57 @@ TEST_F(OnlineRun, CurvePixelsOnBothBackgrounds)
     EXPECT_EQ(QColor(pixel(x, yOf(50))), QColor(255, 0, 0));
 }
 
-TEST_F(OnlineRun, OutOfRangeAndNonNumbersDrawNothing)
+TEST_F(OnlineRun, TwentyCurvesAtRunTimeLookAsTheirFullRepaint)
 {
-    kernel.run.AskUser = false;
-    describe(9, 1, 0);
-    fake.left = [](int step) { return step < 5 ? 1e300 : std::nan(""); };
+    // New points are drawn at once and the rest once a frame: after the run
+    // and after each page the picture is the one a full repaint draws.
+    describe(299, 10, 10, 3, true);
+    fake.left = [](int step) { return 40 + 30 * std::sin(step / 7.0); };
+    fake.right = [](int step) { return 0.9 * std::cos(step / 5.0); };
+    window->PumpIntervalMs = 1000000;
+    script::push(script::Answer::message(mvx::ui::mrNo));
     window->Start1Click();
-    // A full repaint draws from the first point (50) towards the far one.
-    window->White1Click();
-    const PxRect& r = plotRect();
-    int red = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            red += QColor(pixel(x, y)) == QColor(255, 0, 0);
-    EXPECT_GT(red, 0);
-    EXPECT_LE(red, r.height() + 2);
+    ASSERT_EQ(window->plot().PageNo, 1);
+    const auto repainted = [&] {
+        const QImage atRun = window->image().copy();
+        window->Black1Click();
+        return atRun == window->image();
+    };
+    EXPECT_TRUE(repainted());
+    script::push(script::Answer::message(mvx::ui::mrYes));   // the second page end
+    runAndStay();
+    EXPECT_EQ(window->plot().PageNo, 3);
+    EXPECT_TRUE(repainted());
+}
+
+TEST_F(OnlineRun, PointsThatAreNoNumberOrBeyondRangeBreakTheCurve)
+{
+    // Point 5 (after step 4) is the odd one; the curve around it lies at 50.
+    const double odd[] = {std::nan(""), 1e300, -1e300, 1e39};
+    for (const double v : odd) {
+        SCOPED_TRACE(v);
+        script::begin();
+        reset();
+        kernel.run.AskUser = false;
+        describe(9, 1, 0);
+        fake.left = [v](int step) { return step == 4 ? v : 50.0; };
+        window->Start1Click();
+        const double kept = window->plot().Axes[0].Data[0][5];
+        EXPECT_FALSE(drawnPoint(kept));
+        EXPECT_EQ(std::isnan(kept), std::isnan(v));
+
+        // The run and a full repaint draw the same picture: no spike to an
+        // edge, a gap from point 4 to point 6.
+        const QImage atRun = window->image().copy();
+        window->Black1Click();
+        EXPECT_EQ(atRun, window->image());
+        const PxRect& r = plotRect();
+        const int x4 = pointX(r, 4, 9), x6 = pointX(r, 6, 9);
+        const QColor red(255, 0, 0);
+        EXPECT_EQ(countColor(atRun, QRect(x4 + 1, r.top, x6 - x4 - 1, r.height()), red), 0);
+        EXPECT_GT(countColor(atRun, QRect(pointX(r, 2, 9), r.top, 2, r.height()), red), 0);
+        EXPECT_GT(countColor(atRun, QRect(x6 + 1, r.top, 2, r.height()), red), 0);
+    }
 }
 
 TEST_F(OnlineRun, LegendClickHidesAndShowsTheCurve)
@@ -376,30 +366,32 @@ TEST_F(OnlineRun, RubberBandOpensTheZoomWindow)
     window->mouseMove(r.left + w * 3 / 5, r.bottom - 1, false);
     window->leftUp(r.left + w * 3 / 5, r.bottom + 5);
     ASSERT_TRUE(zoom.isVisible());
-    const ZoomSnapshot& z = zoom.snapshot();
-    EXPECT_EQ(z.range.first, 21);
-    EXPECT_EQ(z.range.last, 61);
-    ASSERT_EQ(z.axes[0].curves.size(), 1u);
-    EXPECT_EQ(z.axes[0].curves[0].values.front(), 20);
-    EXPECT_EQ(z.axes[0].curves[0].values.back(), 60);
-    EXPECT_NEAR(z.range.xmin, 20, 1e-6);
-    EXPECT_NEAR(z.range.xmax, 60, 1e-6);
+    const ZoomRange& z = zoom.range();
+    EXPECT_EQ(z.first, 21);
+    EXPECT_EQ(z.last, 61);
+    EXPECT_NEAR(z.xmin, 20, 1e-6);
+    EXPECT_NEAR(z.xmax, 60, 1e-6);
+    const TPlotAxis& left = window->plot().Axes[0];
 
     // The curve runs corner to corner of the zoom window's plot area.
     const PxRect zr = zoomRectOf({0, 0, zoom.image().width(), zoom.image().height()});
     const int mid = (zr.left + zr.right) / 2;
-    const int y = *valueY(zr, 40, z.axes[0].ZoomMin, z.axes[0].ZoomMax);
+    const int y = *valueY(zr, 40, left.ZoomMin, left.ZoomMax);
     bool red = false;
     for (int dy = -2; dy <= 2 && !red; ++dy)
         red = QColor(zoom.image().pixel(mid, y + dy)) == QColor(255, 0, 0);
     EXPECT_TRUE(red);
+    const QRect legend(0, 0, zr.left - 60, zr.bottom);
+    ASSERT_GT(countColor(zoom.image(), legend, QColor(255, 0, 0)), 0);
 
-    // A hidden curve is neither drawn nor listed in a new zoom.
-    window->leftDown(window->plot().Axes[0].LegendRects[0].left + 1, window->plot().Axes[0].LegendRects[0].top + 1);
-    window->leftDown(r.left + w / 5, r.top + 1);
-    window->leftUp(r.left + w * 3 / 5, r.bottom + 5);
-    EXPECT_TRUE(zoom.snapshot().axes[0].curves.empty());
-    EXPECT_EQ(zoom.snapshot().axes[1].curves.size(), 1u);
+    // The open zoom window follows the plot: a hidden curve is neither
+    // drawn nor listed, and the background changes with the online one's.
+    window->leftDown(left.LegendRects[0].left + 1, left.LegendRects[0].top + 1);
+    ASSERT_FALSE(left.Visible[0]);
+    EXPECT_EQ(countColor(zoom.image(), zoom.image().rect(), QColor(255, 0, 0)), 0);
+    EXPECT_EQ(QColor(zoom.image().pixel(mid, zr.top + 5)), QColor(Qt::black));
+    window->White1Click();
+    EXPECT_EQ(QColor(zoom.image().pixel(mid, zr.top + 5)), QColor(Qt::white));
 }
 
 TEST_F(OnlineRun, ShiftReadoutShowsThePointUnderTheMouse)
