@@ -90,7 +90,7 @@ bool ChooseOutputFile(QWidget* parent)
     static mvx::ui::FileDialogSpec dialog = [] {
         mvx::ui::FileDialogSpec d;
         d.title = "Print to File";
-        d.filter = "PDF files (*.PDF)|*.PDF|All files|*.*";
+        d.filter = "PDF files|*.PDF|All files|*.*";
         d.defaultExt = "PDF";
         d.overwritePrompt = true;
         return d;

@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStringList>
 
 #include "platform/ui/dialogs.h"
@@ -154,12 +155,16 @@ TEST_F(PrintCommandTest, ListingColumnsLineUpOnPaper)
 TEST_F(PrintCommandTest, PrintSetupIsThePrinterSetUpOfTheSharedPrinter)
 {
     QPrinter* shown = nullptr;
-    script::push(Answer::modal("Cancel", [&shown](QDialog& d) {
+    bool hasOk = false;
+    script::push(Answer::modal("Cancel", [&](QDialog& d) {
         if (auto* p = qobject_cast<QPrintDialog*>(&d))
             shown = p->printer();
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            hasOk = hasOk || (b->isVisible() && b->text() == "OK");
     }));
     w_.PrintSetup1->trigger();
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].caption, "Print Setup");
     EXPECT_EQ(shown, &Printu::Printer());
+    EXPECT_TRUE(hasOk);   // setting up prints nothing
 }
