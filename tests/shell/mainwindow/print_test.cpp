@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "shell/globals.h"
@@ -122,9 +123,11 @@ TEST_F(PrintCommandTest, TwoWindowsPrintToThePdfFileNamedForTheJob)
 TEST_F(PrintCommandTest, EachJobAsksForItsFileAndCancelPrintsNothing)
 {
     Open(data_.write("RUN.LST", "LISTING\r\n"));
-    const std::string first = data_.file("FIRST.PDF");
+    const std::string first = data_.mkdir("OUT") + "/FIRST.PDF";
+    const std::string dirBefore = mvx::currentDir();
     PrintActiveTo(first);
     ASSERT_NE(PdfText(first).find("LISTING"), std::string::npos);
+    EXPECT_EQ(mvx::currentDir(), dirBefore);   // naming the file changes no folder
 
     // The next job offers the last file and prints nothing when cancelled.
     std::remove(first.c_str());
