@@ -4,7 +4,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
+#include <QPushButton>
 
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
@@ -229,6 +231,10 @@ void TMVXSHELLFORM::PrintSetup1Click()
     QPrintDialog dlg(&Printu::Printer(), this);
     dlg.setWindowTitle("Print Setup");
     dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // Setting up prints nothing: its button says OK, not Print.
+    if (auto* box = dlg.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+            ok->setText("OK");
     mvx::ui::execModal(dlg);
 }
 

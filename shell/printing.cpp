@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
 #include "shell/globals.h"
 
@@ -90,14 +91,17 @@ bool ChooseOutputFile(QWidget* parent)
     static mvx::ui::FileDialogSpec dialog = [] {
         mvx::ui::FileDialogSpec d;
         d.title = "Print to File";
-        d.filter = "PDF files (*.PDF)|*.PDF|All files|*.*";
+        d.filter = "PDF files|*.PDF|All files|*.*";
         d.defaultExt = "PDF";
         d.overwritePrompt = true;
         return d;
     }();
     const std::string last = mvx::ui::fromQt(printer.outputFileName());
     dialog.fileName = last.empty() ? "*.PDF" : last;
+    // Naming a print file is not choosing a working folder.
+    const std::string keptDir = mvx::currentDir();
     const auto chosen = mvx::ui::saveFileDialog(dialog, parent);
+    mvx::setCurrentDir(keptDir);
     if (!chosen)
         return false;
     printer.setOutputFileName(mvx::ui::toQt(*chosen));

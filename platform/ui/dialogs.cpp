@@ -260,19 +260,6 @@ std::optional<std::string> scriptedText(DialogKind kind, const std::string& capt
 
 // ---- the system's own modal dialogs -----------------------------------------------
 
-// The system's dialogs have a dialog border: their size is their layout's,
-// so a window manager offers no resizing handle and no maximize button.
-void fixDialogFrame(QDialog& dialog)
-{
-    if (QLayout* layout = dialog.layout()) {
-        layout->setSizeConstraint(QLayout::SetFixedSize);
-        // Fixed before the window is mapped: a window manager decides its
-        // frame's buttons then.
-        layout->activate();
-    } else if (dialog.testAttribute(Qt::WA_Resized))
-        dialog.setFixedSize(dialog.size());
-}
-
 // Button text as the user reads it: "&Store" is "Store", "&&" is "&".
 QString withoutAccessKeys(const QString& text)
 {
@@ -344,6 +331,19 @@ void driveDialog(QDialog& dialog, const Answer& a, const Shown& s)
 }
 
 } // namespace
+
+// The system's dialogs have a dialog border: their size is their layout's,
+// so a window manager offers no resizing handle and no maximize button.
+void fixDialogFrame(QDialog& dialog)
+{
+    if (QLayout* layout = dialog.layout()) {
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        // Fixed before the window is mapped: a window manager decides its
+        // frame's buttons then.
+        layout->activate();
+    } else if (dialog.testAttribute(Qt::WA_Resized))
+        dialog.setFixedSize(dialog.size());
+}
 
 int messageDlg(const std::string& text, MsgType type, unsigned buttons, QWidget* parent)
 {

@@ -68,6 +68,11 @@ std::optional<std::string> selectDirectory(const std::string& caption, const std
 std::optional<std::string> inputQuery(const std::string& caption, const std::string& prompt,
                                       const std::string& initial, QWidget* parent = nullptr);
 
+// Gives a dialog the system's dialog border: its layout's fixed size, so a
+// window manager offers no sizing handle or maximize button.  execModal does
+// this; modeless dialogs call it before they are first shown.
+void fixDialogFrame(QDialog& dialog);
+
 // Runs one of the system's own modal dialogs and returns its result code.
 // Scripted in tests: the queued answer acts on the live dialog.
 int execModal(QDialog& dialog);

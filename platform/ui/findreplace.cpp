@@ -116,6 +116,7 @@ void TSearchDialog::SetWholeWord(bool on)
 
 void TSearchDialog::Execute()
 {
+    fixDialogFrame(*this);
     show();
     raise();
     activateWindow();

@@ -122,12 +122,14 @@ TEST(ReplaceDialog, RemembersWhichReplaceWasPressed)
     EXPECT_EQ(replaced, 2);
 }
 
-TEST(ReplaceDialog, TabGoesFromFindWhatToReplaceWith)
+TEST(ReplaceDialog, TabGoesFromFindWhatToReplaceWithAndTheSizeIsFixed)
 {
     mvx::ui::TReplaceDialog d;
     d.SetFindText("a");   // the buttons take the focus only when enabled
-    d.show();
+    d.Execute();
     QApplication::setActiveWindow(&d);
+    // A dialog border: no sizing handle along its bottom edge.
+    EXPECT_EQ(d.minimumSize(), d.maximumSize());
     auto* findWhat = d.findChild<QLineEdit*>("FindEdit");
     findWhat->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), findWhat);

@@ -7,8 +7,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStringList>
 
+#include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "shell/globals.h"
@@ -121,9 +123,11 @@ TEST_F(PrintCommandTest, TwoWindowsPrintToThePdfFileNamedForTheJob)
 TEST_F(PrintCommandTest, EachJobAsksForItsFileAndCancelPrintsNothing)
 {
     Open(data_.write("RUN.LST", "LISTING\r\n"));
-    const std::string first = data_.file("FIRST.PDF");
+    const std::string first = data_.mkdir("OUT") + "/FIRST.PDF";
+    const std::string dirBefore = mvx::currentDir();
     PrintActiveTo(first);
     ASSERT_NE(PdfText(first).find("LISTING"), std::string::npos);
+    EXPECT_EQ(mvx::currentDir(), dirBefore);   // naming the file changes no folder
 
     // The next job offers the last file and prints nothing when cancelled.
     std::remove(first.c_str());
@@ -154,12 +158,16 @@ TEST_F(PrintCommandTest, ListingColumnsLineUpOnPaper)
 TEST_F(PrintCommandTest, PrintSetupIsThePrinterSetUpOfTheSharedPrinter)
 {
     QPrinter* shown = nullptr;
-    script::push(Answer::modal("Cancel", [&shown](QDialog& d) {
+    bool hasOk = false;
+    script::push(Answer::modal("Cancel", [&](QDialog& d) {
         if (auto* p = qobject_cast<QPrintDialog*>(&d))
             shown = p->printer();
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            hasOk = hasOk || (b->isVisible() && b->text() == "OK");
     }));
     w_.PrintSetup1->trigger();
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].caption, "Print Setup");
     EXPECT_EQ(shown, &Printu::Printer());
+    EXPECT_TRUE(hasOk);   // setting up prints nothing
 }
