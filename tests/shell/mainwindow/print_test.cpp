@@ -17,6 +17,7 @@
 #include "shell/lib1.h"
 #include "shell/printdlg.h"
 #include "shell/printing.h"
+#include "shell/startup.h"
 #include "tests/shell/mainwindow/shellfixture.h"
 
 namespace script = mvx::ui::script;
@@ -86,7 +87,7 @@ protected:
         script::push(Answer::file(DialogKind::Save, pdf));
         w_.Print1->trigger();
     }
-    TPrintDlg printDlg_{&w_};
+    TShellDialogs dialogs_{w_};
 };
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "shell/mdichild.h"
 #include "shell/settingsfile.h"
 #include "shell/setupdlg.h"
+#include "shell/startup.h"
 #include "tests/support/tempdir.h"
 
 namespace script = mvx::ui::script;
@@ -338,6 +339,7 @@ TEST_F(SettingsDialog, BitmapButtonTakesThePickedBitmap)
 TEST_F(SettingsDialog, FileSetupShowsItWithoutMinimizeOrMaximize)
 {
     TMVXSHELLFORM main;
+    TShellDialogs dialogs(main);
     Qt::WindowFlags flags;
     bool fixed = false;
     script::push(script::Answer::modal("OK", [&](QDialog& d) {
