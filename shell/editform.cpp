@@ -82,7 +82,7 @@ void TEditForm::FormCreate()
 void TEditForm::SetFileName(const ShortStr& Name)
 {
     Doc.Rename(Name);
-    setWindowTitle(mvx::ui::nameToQt(Name));
+    setWindowTitle(mvx::ui::captionToQt(Name));
 }
 
 void TEditForm::MenuChanged()

@@ -69,7 +69,7 @@ TMdiChild* TMVXSHELLFORM::OpenViewer(const std::string& fileName, const std::str
     v->Tag = kind;
     v->Viewer->setFileName(fileName);
     v->Viewer->open();
-    v->setWindowTitle(mvx::ui::nameToQt(caption));
+    v->setWindowTitle(mvx::ui::captionToQt(caption));
     AddChild(v);
     return v;
 }
@@ -163,7 +163,7 @@ void TMVXSHELLFORM::GetOUTFile(const std::string& Name, bool Open)
         ++found;
         // The entry shows the bare name and keeps the full one.
         const std::string full = folder.empty() ? match : folder + "/" + match;
-        QAction* entry = Output1->addAction(mvx::ui::nameToQt(match).replace('&', "&&"));
+        QAction* entry = Output1->addAction(mvx::ui::captionToQt(match).replace('&', "&&"));
         entry->setData(QString::fromLatin1(full.data(), static_cast<int>(full.size())));
         connect(entry, &QAction::triggered, this, [this, entry] { OpenOutFile(entry); });
         if (Open)
@@ -229,7 +229,7 @@ void TMVXSHELLFORM::GetDGMFile(const std::string& Name)
         SetEntry(Diagram1, "Diagram", "");
         return;
     }
-    d->setWindowTitle(mvx::ui::nameToQt(picture));
+    d->setWindowTitle(mvx::ui::captionToQt(picture));
     if (bitmap) {
         const QSize pic = d->PictureSize();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -71,10 +71,10 @@ int CaptionHeight(const QMdiSubWindow* w)
     return w->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, w);
 }
 
-// Entries name files: their names are shown decoded as UTF-8.
+// Entries name files as captions do: decoded as UTF-8, upper-cased.
 QString EscapeAmpersands(const std::string& text)
 {
-    return mvx::ui::nameToQt(text).replace('&', "&&");
+    return mvx::ui::captionToQt(text).replace('&', "&&");
 }
 
 } // namespace

@@ -43,6 +43,11 @@ QString nameToQt(const std::string& name)
     return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
+QString captionToQt(const std::string& name)
+{
+    return nameToQt(name).toUpper();
+}
+
 std::string nameFromQt(const QString& name)
 {
     return QFile::encodeName(name).toStdString();

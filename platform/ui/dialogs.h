@@ -85,6 +85,8 @@ std::string fromQt(const QString& text);
 // never recoded, shown decoded as UTF-8.
 QString nameToQt(const std::string& name);
 std::string nameFromQt(const QString& name);
+// A file name as captions and menu entries show it: decoded, upper-cased.
+QString captionToQt(const std::string& name);
 
 // A message, which may join system texts and file names: UTF-8 when the
 // whole of it is valid UTF-8, else Windows-1252.

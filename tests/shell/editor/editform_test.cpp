@@ -125,7 +125,7 @@ TEST_F(EditFormTest, OpenTakesKindAndNameFromTheFile)
         auto f = OpenFile(c.name, "LINE 1\r\nLINE 2\r\n");
         EXPECT_EQ(f->Tag, c.kind) << c.name;
         EXPECT_EQ(f->FileName(), dir_.file(c.name));
-        EXPECT_EQ(f->windowTitle().toStdString(), dir_.file(c.name));
+        EXPECT_EQ(f->windowTitle(), mvx::ui::captionToQt(dir_.file(c.name)));
         EXPECT_EQ(f->Editor->lines(), (Lines{"LINE 1", "LINE 2"})) << c.name;
         EXPECT_FALSE(f->Modified()) << c.name;
         EXPECT_FALSE(f->CanUndo()) << c.name;
@@ -343,7 +343,7 @@ TEST_F(EditFormTest, AnUntitledWindowWhoseNameIsTakenGoesToSaveAs)
         } else {
             EXPECT_EQ(readAll(chosen), "MINE\r\n");
             EXPECT_EQ(f.FileName(), chosen);
-            EXPECT_EQ(f.windowTitle().toStdString(), chosen);
+            EXPECT_EQ(f.windowTitle(), mvx::ui::captionToQt(chosen));
             EXPECT_FALSE(f.Modified());
         }
     }

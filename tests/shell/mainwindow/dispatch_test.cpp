@@ -9,6 +9,7 @@
 #include <QMenu>
 
 #include "platform/core/filenames.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "platform/ui/help.h"
 #include "platform/ui/texteditor.h"
@@ -86,7 +87,7 @@ TEST_F(DispatchTest, DeckOpensWithItsCompanionsBesideIt)
         EXPECT_TRUE(mvx::isReadableFile(a->data().toString().toStdString())) << a->text().toStdString();
     }
     captions.sort(Qt::CaseInsensitive);
-    EXPECT_EQ(captions, (QStringList{"DECK.O01", "deck.out"}));
+    EXPECT_EQ(captions, (QStringList{"DECK.O01", "DECK.OUT"}));
     EXPECT_TRUE(w_.Output1Item->isEnabled());
 
     // The entries open their files.
@@ -128,7 +129,7 @@ TEST_F(DispatchTest, RecentListKeepsTheEightNewest)
         w_.ReadaFile(n);
     ASSERT_EQ(w_.RecentFiles.size(), 8u);
     EXPECT_EQ(w_.RecentFiles.front(), names[1]);
-    EXPECT_EQ(w_.File1->actions()[12]->text().toStdString(), "1. " + names[8]);
+    EXPECT_EQ(w_.File1->actions()[12]->text().toStdString(), "1. " + mvx::ui::captionToQt(names[8]).toStdString());
 
     // Opening a listed name again moves it to the newest place.
     w_.ReadaFile(UpperStr(names[3]));

@@ -163,7 +163,8 @@ TEST_F(NamesTest, NonAsciiNamesAreTheFileSystemsBytes)
     // Nothing was written under a recoded name.
     for (const auto& e : fs::directory_iterator(folder))
         EXPECT_EQ(e.path().filename().string().find('?'), std::string::npos) << e.path();
-    const QString shown = QString::fromUtf8(deck.c_str());
+    // Captions show the name decoded and upper-cased.
+    const QString shown = QString::fromUtf8(deck.c_str()).toUpper();
     TMdiChild* editor = OnlyOfKind(wkDeckEditor);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), shown);

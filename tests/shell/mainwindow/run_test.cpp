@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "platform/core/filenames.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "platform/ui/help.h"
 #include "platform/ui/texteditor.h"
@@ -86,7 +87,7 @@ TEST_F(CalculateTest, RunsTheDeckAndOffersItsResults)
     EXPECT_GT(ticks, 0) << "the shell did not process its events while it waited";
     EXPECT_NE(HostLog().find("modal\tMORVEX"), std::string::npos) << HostLog();
     const std::string base = mvx::baseName(deck_);
-    EXPECT_EQ(w_.Listing1->text().toStdString(), "Listing " + base + ".LST");
+    EXPECT_EQ(w_.Listing1->text().toStdString(), "Listing " + mvx::ui::captionToQt(base + ".LST").toStdString());
     EXPECT_TRUE(w_.Listing1->isEnabled());
     EXPECT_EQ(w_.PltFileName, base + ".PLT");
     ASSERT_FALSE(w_.Output1->actions().isEmpty());
