@@ -633,11 +633,12 @@ std::optional<TGroupItem> ParseItemLine(std::string_view line)
     item.Caption = f[0];
     for (std::size_t k = 1; k < f.size(); ++k) {
         std::string name = Trimmed(f[k]);
-        if (name.empty())
-            continue;
-        const bool inverted = name[0] == '_';
+        const bool inverted = !name.empty() && name[0] == '_';
         if (inverted)
             name.erase(0, 1);
+        // Empty fields (a trailing bar, a lone "_") name no group.
+        if (name.empty())
+            continue;
         if (name.size() > MaxItemGroupName || item.GroupNames.size() == MaxItemGroups)
             return std::nullopt;
         item.GroupNames.push_back(name);

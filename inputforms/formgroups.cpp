@@ -52,6 +52,10 @@ void alignLinkButtons(TFormDocument& doc)
         any = any || e.HasButton;
     if (!any)
         return;
+    // With no group closed there is no widest group yet: the buttons go
+    // past the content width, not over the labels at the left.
+    if (doc.MaxWidth <= 0)
+        doc.MaxWidth = 80 * doc.CharWidth;
     doc.MaxWidth += LinkButtonSpace + 10;
     for (TFormElement& e : doc.Elements)
         if (e.HasButton)
