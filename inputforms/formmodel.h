@@ -154,6 +154,12 @@ struct TFormElement {
     bool Visible = true;
 
     bool operator==(const TFormElement&) const = default;
+    // The number a number field shows: values are kept in primary units,
+    // secondary = (primary + add) x mult.
+    long double ShownValue(int unitSystem) const
+    {
+        return unitSystem == 1 ? Value : (Value + AddValue) * MultValue;
+    }
     bool IsGroupKind() const { return Kind == ekGroup || Kind == ekCheckGroup || Kind == ekRadioGroup; }
 };
 

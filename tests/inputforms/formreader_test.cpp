@@ -196,6 +196,8 @@ TEST(FormReader, ElementsOfEveryKind)
     EXPECT_EQ(e[2].Value, 2.5L);
     EXPECT_EQ(e[2].Unit2, "1/min");
     EXPECT_EQ(e[2].Fmt, (mvx::TRealFmt{1, 2}));
+    EXPECT_EQ(e[2].ShownValue(1), 2.5L);
+    EXPECT_EQ(e[2].ShownValue(2), 2.5L * 0.0166667L);
     EXPECT_EQ(e[2].HelpNo, 3);
     EXPECT_TRUE(e[2].HasButton);
     EXPECT_EQ(e[2].ButtonLinkNo, 2);
