@@ -53,6 +53,7 @@ public:
             treat(*line);
             if (!line->empty()) {
                 prev_ = *line;
+                prevLineNo_ = lineNo_;
                 hasPrev_ = true;
             }
         }
@@ -298,7 +299,9 @@ private:
 
     TFormElement& valueRecord(TElementKind kind, const std::string& line)
     {
-        TFormElement& e = newElement(kind, lineNo_ - 1, line);
+        // The deck line's own number, also when empty lines stand between
+        // it and the element line, so writing back replaces that line.
+        TFormElement& e = newElement(kind, prevLineNo_, line);
         e.DeckLine = prev_;
         return e;
     }
@@ -411,6 +414,7 @@ private:
     std::size_t next_ = 0;
     int lineNo_ = 0;
     std::string prev_;
+    int prevLineNo_ = 0;
     bool hasPrev_ = false;
     bool hidden_ = false;
     bool groupOpen_ = false;

@@ -241,6 +241,15 @@ TEST(FormReader, ElementsOfEveryKind)
     EXPECT_EQ(e[8].Items[1].ShowWhenOn, (std::vector<bool>{false}));
 }
 
+TEST(FormReader, DeckLineAcrossEmptyLines)
+{
+    FakeFiles files;
+    const Reading r = read(formText({"*QELDAR", "X=1", "", "*|X|||0|1|0|10|"}), files);
+    ASSERT_EQ(r.result.Status, TReadStatus::Ok);
+    EXPECT_EQ(r.doc.Elements[0].DeckLine, "X=1");
+    EXPECT_EQ(r.doc.Elements[0].LineNo, 2);
+}
+
 TEST(FormReader, ListValues)
 {
     FakeFiles files = standardFiles();
