@@ -188,6 +188,17 @@ std::string displayName(std::string_view name)
     return absoluteName(resolvePath(name), currentDir());
 }
 
+std::string rootedUnderProgramDir(std::string_view name, std::string_view programDir)
+{
+    if (name.empty() || !isSep(name.front()) || programDir.empty() || entryExists(resolvePath(name)))
+        return std::string(name);
+    std::size_t start = 0;
+    while (start < name.size() && isSep(name[start]))
+        ++start;
+    const std::string under = joinPath(std::string(programDir), name.substr(start));
+    return entryExists(resolvePath(under)) ? under : std::string(name);
+}
+
 std::string programFileName(std::string_view name)
 {
     const std::size_t start = fileNameStart(name);

@@ -27,6 +27,11 @@ std::string absoluteName(std::string_view name, std::string_view base);
 std::string joinName(std::string_view folder, std::string_view name);
 // A name as messages show it: the resolved, absolute path with "/".
 std::string displayName(std::string_view name);
+// A root-relative name ("\MVXWIN\Month1.dat": a separator first, no drive)
+// that names nothing at the root of the file system is taken under
+// `programDir` when it names something there.  Any other name comes back
+// as given.
+std::string rootedUnderProgramDir(std::string_view name, std::string_view programDir);
 
 // "MORVEX32.exe" -> "MORVEX32", "MVXLIB32.DLL" -> "libMVXLIB32.so"-style
 // mapping is done by the caller; this only drops a Windows program or

@@ -1,0 +1,722 @@
+#include "inputforms/formfile.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+
+#include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
+
+namespace mvx::forms {
+
+namespace {
+
+// The shift of the line encoding.  Chosen so that an encoded CR LF pair
+// inside a line needs characters at positions past 127 of plain ASCII text.
+constexpr int LineKey = 242;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool startsWith(std::string_view s, std::string_view head)
+{
+    return s.substr(0, head.size()) == head;
+}
+
+bool contains(std::string_view s, std::string_view part)
+{
+    return s.find(part) != std::string_view::npos;
+}
+
+char charAt(std::string_view s, std::size_t pos)
+{
+    return pos >= 1 && pos <= s.size() ? s[pos - 1] : '\0';
+}
+
+// The class index of a font command, 1 to 3, or 0.
+int classIndex(char c)
+{
+    return c >= '1' && c <= '3' ? c - '0' : 0;
+}
+
+std::vector<std::string> splitBars(std::string_view s)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t bar = s.find('|', start);
+        parts.emplace_back(s.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+        if (bar == std::string_view::npos)
+            return parts;
+        start = bar + 1;
+    }
+}
+
+// The text after the first `n` bars of s, or none when it has fewer.
+std::optional<std::string> afterBars(std::string_view s, std::size_t n)
+{
+    std::size_t pos = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t bar = s.find('|', pos);
+        if (bar == std::string_view::npos)
+            return std::nullopt;
+        pos = bar + 1;
+    }
+    return std::string(s.substr(pos));
+}
+
+std::string cut(std::string_view s, std::size_t n)
+{
+    return std::string(s.substr(0, n));
+}
+
+std::optional<int> helpNumber(std::string_view field, bool required)
+{
+    const std::string t = Trimmed(field);
+    if (t.empty())
+        return required ? std::nullopt : std::optional<int>(0);
+    return ParseInt(t);
+}
+
+locale_t cLocale()
+{
+    static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return loc;
+}
+
+} // namespace
+
+std::string UpperAscii(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string TrimLeft(std::string_view s)
+{
+    const std::size_t first = s.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string() : std::string(s.substr(first));
+}
+
+std::string Trimmed(std::string_view s)
+{
+    std::string t = TrimLeft(s);
+    t.erase(t.find_last_not_of(' ') + 1);
+    return t;
+}
+
+std::string From(std::string_view s, std::size_t pos)
+{
+    return pos >= 1 && pos <= s.size() ? std::string(s.substr(pos - 1)) : std::string();
+}
+
+std::optional<long double> ParseReal(std::string_view s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    const std::size_t start = i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    for (; i < s.size() && isDigit(s[i]); ++i)
+        ++digits;
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && isDigit(s[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return std::nullopt;
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        if (i >= s.size() || !isDigit(s[i]))
+            return std::nullopt;
+        while (i < s.size() && isDigit(s[i]))
+            ++i;
+    }
+    if (i != s.size())
+        return std::nullopt;
+    const std::string number(s.substr(start));
+    const long double v = strtold_l(number.c_str(), nullptr, cLocale());
+    if (!std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<int> ParseInt(std::string_view s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    if (i == s.size())
+        return std::nullopt;
+    long long v = 0;
+    for (; i < s.size(); ++i) {
+        if (!isDigit(s[i]))
+            return std::nullopt;
+        v = v * 10 + (s[i] - '0');
+        if (v > static_cast<long long>(std::numeric_limits<int>::max()) + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        v = -v;
+    if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min())
+        return std::nullopt;
+    return static_cast<int>(v);
+}
+
+// ---- encoding ---------------------------------------------------------------
+
+bool IsEncodedFormName(std::string_view name)
+{
+    return UpperAscii(fileExtension(name)) == ".QLX";
+}
+
+std::string EncodeLine(std::string_view line)
+{
+    std::string out(line);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char>((static_cast<unsigned char>(out[i]) + (i + 1) - LineKey) & 0xFF);
+    return out;
+}
+
+std::string DecodeLine(std::string_view line)
+{
+    std::string out(line);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char>((static_cast<unsigned char>(out[i]) - (i + 1) + LineKey) & 0xFF);
+    return out;
+}
+
+bool CanEncodeLine(std::string_view line)
+{
+    return EncodeLine(line).find("\r\n") == std::string::npos;
+}
+
+std::vector<std::string> SplitFormLines(std::string_view bytes, bool encoded)
+{
+    if (!encoded)
+        return splitLines(bytes, kShortStrMax);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find("\r\n", start);
+        const bool last = end == std::string_view::npos;
+        if (last)
+            end = bytes.size();
+        lines.push_back(DecodeLine(bytes.substr(start, std::min(end - start, kShortStrMax))));
+        start = last ? bytes.size() : end + 2;
+    }
+    return lines;
+}
+
+std::string JoinFormLines(const std::vector<std::string>& lines, bool encoded)
+{
+    std::string out;
+    for (const std::string& line : lines) {
+        out += encoded ? EncodeLine(line) : line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+// ---- recognition ------------------------------------------------------------
+
+bool StripHiddenPrefix(std::string& line)
+{
+    if (!startsWith(line, HiddenPrefix))
+        return false;
+    line.erase(0, HiddenPrefix.size());
+    return true;
+}
+
+TLineKind RecognizeLine(std::string_view line)
+{
+    if (line.size() < 2 || !startsWith(line, "*|"))
+        return TLineKind::Deck;
+    if (contains(line, "*|{"))
+        return TLineKind::CheckGroupOpen;
+    if (contains(line, "*|("))
+        return TLineKind::RadioGroupOpen;
+    if (contains(line, "*|["))
+        return TLineKind::GroupOpen;
+    if (startsWith(line, "*|]"))
+        return TLineKind::GroupClose;
+    const std::string u = UpperAscii(line);
+    static constexpr std::pair<std::string_view, TLineKind> commands[] = {
+        {"*|<FONT", TLineKind::FontCmd},   {"*|<TAB", TLineKind::TabCmd},
+        {"*|<ALIGN", TLineKind::AlignCmd}, {"*|<SIZE", TLineKind::SizeCmd},
+        {"*|<STYLE", TLineKind::StyleCmd}, {"*|<COLOR", TLineKind::ColorCmd},
+    };
+    for (const auto& [word, kind] : commands)
+        if (contains(u, word))
+            return kind;
+    if (startsWith(u, "*|<APPLINK"))
+        return TLineKind::AppLinkPicture;
+    if (startsWith(u, "*|<PICTURE>"))
+        return TLineKind::Picture;
+    const char third = charAt(u, 3);
+    if (third == '*')
+        return TLineKind::TextLine;
+    const std::string_view rest = std::string_view(u).substr(2);
+    if (startsWith(rest, "<BACKGROUND>") || startsWith(rest, "<BEFORE>") || startsWith(rest, "<AFTER>"))
+        return TLineKind::PageCmd;
+    if (third == '?')
+        return TLineKind::FileElement;
+    if (third == '<')
+        return TLineKind::ListElement;
+    return TLineKind::NumberElement;
+}
+
+// ---- commands ---------------------------------------------------------------
+
+std::optional<TRgb> FindColor(std::string_view upperText)
+{
+    for (std::size_t k = 0; k < ColorNames.size(); ++k)
+        if (contains(upperText, ColorNames[k]))
+            return ColorValues[k];
+    return std::nullopt;
+}
+
+namespace {
+
+TCommandResult applyFont(std::string_view line, TFormStyle& style)
+{
+    const int c = classIndex(charAt(line, 8));
+    if (c == 0)
+        return TCommandResult::InputError;
+    TFontClass& font = style.Fonts[static_cast<std::size_t>(c - 1)];
+    const std::string value = TrimLeft(UpperAscii(From(line, 10)));
+    std::size_t digit = 0;
+    while (digit < value.size() && !isDigit(value[digit]))
+        ++digit;
+    if (digit == value.size()) {
+        font.Name = cut(value, 30);
+        return TCommandResult::Ok;
+    }
+    if (digit == 0 || value[digit - 1] != ' ')
+        return TCommandResult::Ok;
+    const std::optional<int> size = ParseInt(Trimmed(value.substr(digit)));
+    if (!size || *size <= 0)
+        return TCommandResult::InputError;
+    font.Name = cut(value.substr(0, digit - 1), 30);
+    font.Size = *size;
+    return TCommandResult::Ok;
+}
+
+TCommandResult applyTab(std::string_view line, TFormStyle& style)
+{
+    const char j = charAt(line, 7);
+    if (j < '0' || j > '3')
+        return TCommandResult::InputError;
+    const std::string value = TrimLeft(UpperAscii(From(line, 9)));
+    const std::size_t split = value.find_first_not_of("-0123456789.");
+    const std::string number = value.substr(0, split);
+    const std::string unit = split == std::string::npos ? std::string() : value.substr(split);
+    long double n = -1;
+    if (!startsWith(unit, "DEF")) {
+        const std::optional<long double> v = ParseReal(number);
+        if (!v)
+            return TCommandResult::InputError;
+        n = *v;
+    }
+    if (contains(unit, "CM"))
+        n = n * 96 * 0.3937007874015748L;
+    else if (contains(unit, "IN"))
+        n = n * 96;
+    const long double r = std::nearbyint(n);
+    if (!(r >= std::numeric_limits<int>::min() && r <= std::numeric_limits<int>::max()))
+        return TCommandResult::InputError;
+    style.Tabs[static_cast<std::size_t>(j - '0')] = static_cast<int>(r);
+    if (style.Tabs[0] < 0)
+        style.Tabs[0] = 0;
+    return TCommandResult::Ok;
+}
+
+// Commands whose class index is at `indexPos` and whose value, trimmed and
+// upper-cased, starts at `valuePos`.
+TFontClass* commandClass(std::string_view line, std::size_t indexPos, TFormStyle& style)
+{
+    const int c = classIndex(charAt(line, indexPos));
+    return c == 0 ? nullptr : &style.Fonts[static_cast<std::size_t>(c - 1)];
+}
+
+} // namespace
+
+TCommandResult ApplyCommand(TLineKind kind, std::string_view line, TFormStyle& style)
+{
+    switch (kind) {
+    case TLineKind::FontCmd:
+        return applyFont(line, style);
+    case TLineKind::TabCmd:
+        return applyTab(line, style);
+    case TLineKind::SizeCmd: {
+        TFontClass* f = commandClass(line, 8, style);
+        const std::optional<int> size = ParseInt(Trimmed(From(line, 10)));
+        if (!f || !size || *size <= 0)
+            return TCommandResult::InputError;
+        f->Size = *size;
+        return TCommandResult::Ok;
+    }
+    case TLineKind::AlignCmd:
+    case TLineKind::StyleCmd:
+    case TLineKind::ColorCmd:
+        break;
+    default:
+        return TCommandResult::InputError;
+    }
+    TFontClass* f = commandClass(line, 9, style);
+    if (!f)
+        return TCommandResult::InputError;
+    const std::string value = Trimmed(UpperAscii(From(line, 11)));
+    if (kind == TLineKind::AlignCmd) {
+        if (contains(value, "LEFT"))
+            f->Align = alLeft;
+        if (contains(value, "RIGHT"))
+            f->Align = alRight;
+        if (contains(value, "CENTER"))
+            f->Align = alCenter;
+    } else if (kind == TLineKind::StyleCmd) {
+        f->Style = 0;
+        if (contains(value, "BOLD"))
+            f->Style |= fsBold;
+        if (contains(value, "ITALIC"))
+            f->Style |= fsItalic;
+        if (contains(value, "UNDERLINE"))
+            f->Style |= fsUnderline;
+        if (contains(value, "NONE"))
+            f->Style = 0;
+    } else {
+        const std::optional<TRgb> color = FindColor(value);
+        if (!color)
+            return TCommandResult::UnknownColor;
+        f->Color = *color;
+    }
+    return TCommandResult::Ok;
+}
+
+TPageCommand ParsePageCommand(std::string_view line)
+{
+    const std::string u = UpperAscii(line);
+    const std::string_view rest = std::string_view(u).substr(std::min<std::size_t>(2, u.size()));
+    TPageCommand cmd;
+    if (startsWith(rest, "<BACKGROUND>")) {
+        cmd.Which = TPageCommand::Background;
+        cmd.Color = FindColor(rest.substr(12));
+        return cmd;
+    }
+    if (startsWith(rest, "<BEFORE>"))
+        cmd.Which = TPageCommand::Before;
+    else if (startsWith(rest, "<AFTER>"))
+        cmd.Which = TPageCommand::After;
+    else
+        return cmd;
+    cmd.Command = Trimmed(u.substr(u.find('>') + 1));
+    return cmd;
+}
+
+// ---- element lines ----------------------------------------------------------
+
+TLinkTail ParseLinkTail(std::string_view tail)
+{
+    TLinkTail link;
+    const std::size_t k = tail.find_first_of("1234");
+    if (k == std::string_view::npos)
+        return link;
+    link.LinkNo = tail[k] - '0';
+    const std::size_t bar = tail.find('|');
+    if (bar != std::string_view::npos)
+        link.Argument = cut(tail.substr(bar + 1), 128);
+    return link;
+}
+
+std::optional<TNumberLine> ParseNumberLine(std::string_view line)
+{
+    const std::string body = From(line, 3);
+    const std::vector<std::string> f = splitBars(body);
+    if (f.size() < 8)
+        return std::nullopt;
+    TNumberLine n;
+    n.Label = f[0];
+    n.Unit1 = cut(f[1], 25);
+    n.Unit2 = cut(f[2], 25);
+    const auto add = ParseReal(Trimmed(f[3]));
+    const auto mult = ParseReal(Trimmed(f[4]));
+    const auto lo = ParseReal(Trimmed(f[5]));
+    const auto hi = ParseReal(Trimmed(f[6]));
+    const auto help = helpNumber(f[7], false);
+    // A multiplier of 0 could not convert back to primary units.
+    if (!add || !mult || !lo || !hi || !help || *mult == 0 || *lo > *hi)
+        return std::nullopt;
+    n.Add = *add;
+    n.Mult = *mult;
+    n.Min = *lo;
+    n.Max = *hi;
+    n.HelpNo = *help;
+    const std::string maxText = UpperAscii(Trimmed(f[6]));
+    if (contains(maxText, "E")) {
+        n.Fmt = TRealFmt{0, 4};
+    } else {
+        const std::size_t dot = maxText.find('.');
+        n.Fmt = TRealFmt{1, static_cast<std::int16_t>(dot == std::string::npos ? 0 : maxText.size() - dot - 1)};
+    }
+    if (const auto tail = afterBars(body, 8))
+        n.Link = ParseLinkTail(*tail);
+    return n;
+}
+
+std::optional<TListLine> ParseListLine(std::string_view line)
+{
+    const std::string body = From(line, 4);
+    const std::vector<std::string> f = splitBars(body);
+    if (f.size() < 5)
+        return std::nullopt;
+    TListLine l;
+    l.Label = f[0];
+    l.ListFile = Trimmed(f[1]);
+    const auto show = ParseInt(Trimmed(f[2]));
+    const auto value = ParseInt(Trimmed(f[3]));
+    const auto help = helpNumber(f[4], true);
+    if (!show || !value || *value < 1 || !help)
+        return std::nullopt;
+    l.ShowCol = *show;
+    l.ValueCol = *value;
+    l.HelpNo = *help;
+    if (const auto tail = afterBars(body, 5))
+        l.Link = ParseLinkTail(*tail);
+    return l;
+}
+
+std::optional<TFileLine> ParseFileLine(std::string_view line)
+{
+    const std::vector<std::string> f = splitBars(From(line, 4));
+    if (f.size() < 2)
+        return std::nullopt;
+    const auto help = helpNumber(f[1], false);
+    if (!help)
+        return std::nullopt;
+    return TFileLine{f[0], *help};
+}
+
+std::optional<TTextLine> ParseTextLine(std::string_view line)
+{
+    TTextLine t;
+    t.Whole = From(line, 4);
+    const std::size_t p = t.Whole.find('|');
+    if (p == std::string::npos) {
+        t.Label = t.Whole;
+        return t;
+    }
+    t.Label = t.Whole.substr(0, p);
+    t.HasField = true;
+    t.WidthText = t.Whole.substr(p + 1);
+    const std::size_t q = t.WidthText.find('|');
+    t.FieldText = t.WidthText.substr(0, q);
+    if (q != std::string::npos)
+        t.HelpNo = helpNumber(t.WidthText.substr(q + 1), false).value_or(0);
+    return t;
+}
+
+std::optional<std::pair<std::string, std::string>> ParseNameValue(std::string_view deckLine)
+{
+    const std::size_t p = deckLine.find('=');
+    if (p == std::string_view::npos)
+        return std::nullopt;
+    return std::pair{cut(deckLine.substr(0, p), 10), Trimmed(deckLine.substr(p + 1))};
+}
+
+std::optional<TAssignLine> ParseAssignLine(std::string_view deckLine)
+{
+    if (UpperAscii(deckLine.substr(0, 6)) != "ASSIGN")
+        return std::nullopt;
+    const std::size_t blank = deckLine.find(' ');
+    if (blank == std::string_view::npos)
+        return std::nullopt;
+    TAssignLine a;
+    a.VarName = cut(deckLine.substr(0, blank), 10);
+    const std::string rest = Trimmed(deckLine.substr(blank + 1));
+    const std::size_t b = rest.find(' ');
+    if (b == std::string::npos)
+        return std::nullopt;
+    a.FileName = rest.substr(0, b);
+    const auto unit = ParseInt(Trimmed(rest.substr(b + 1)));
+    if (!unit)
+        return std::nullopt;
+    a.UnitNo = *unit;
+    return a;
+}
+
+TPictureLine ParsePictureLine(std::string_view line, bool linked)
+{
+    TPictureLine p;
+    p.Linked = linked;
+    std::string text;
+    if (linked) {
+        const std::size_t k = std::string_view("1234").find(charAt(line, 11));
+        p.LinkNo = k == std::string_view::npos || charAt(line, 11) == '\0' ? 1 : static_cast<int>(k) + 1;
+        const std::size_t blank = line.find(' ', std::min<std::size_t>(10, line.size()));
+        text = blank == std::string_view::npos ? std::string() : std::string(line.substr(blank + 1));
+    } else {
+        text = From(line, 12);
+    }
+    text = TrimLeft(text);
+    std::string tail;
+    if (!text.empty() && text[0] == '"') {
+        const std::size_t close = text.find('"', 1);
+        if (close == std::string::npos) {
+            p.MissingQuote = true;
+            p.Text = text;
+            return p;
+        }
+        p.Quoted = true;
+        p.Text = text.substr(1, close - 1);
+        tail = UpperAscii(text.substr(close + 1));
+    } else {
+        text.erase(text.find_last_not_of(' ') + 1);
+        const std::size_t blank = text.find(' ');
+        p.Text = text.substr(0, blank);
+        tail = blank == std::string::npos ? std::string() : UpperAscii(text.substr(blank + 1));
+    }
+    tail = TrimLeft(tail);
+    if (linked) {
+        static constexpr std::pair<std::string_view, std::uint8_t> heads[] = {
+            {"LEFT ", paLeft}, {"CENTER ", paCenter}, {"RIGHT ", paRight}};
+        for (const auto& [head, align] : heads)
+            if (startsWith(tail, head)) {
+                p.Align = align;
+                tail = TrimLeft(tail.substr(head.size()));
+                break;
+            }
+        const std::size_t end = tail.find(' ');
+        p.Argument = tail.substr(0, end);
+        std::string further = end == std::string::npos ? std::string() : TrimLeft(tail.substr(end + 1));
+        if (!further.empty() && !contains(further, "LEFT") && !contains(further, "CENTER") && !contains(further, "RIGHT")) {
+            p.Argument += " " + further;
+            further.clear();
+        }
+        p.Argument = cut(p.Argument, 255);
+        tail = further;
+    }
+    const std::string rule = Trimmed(tail);
+    if (rule == "LEFT")
+        p.Align = paLeft;
+    else if (rule == "RIGHT")
+        p.Align = paRight;
+    else if (!linked)
+        p.Align = paCenter;
+    return p;
+}
+
+TGroupHead ParseGroupHead(std::string_view line)
+{
+    const std::string head = From(line, 4);
+    const std::size_t bar = head.find('|');
+    if (bar == std::string::npos)
+        return {Trimmed(head), {}};
+    return {Trimmed(head.substr(0, bar)), head.substr(bar + 1)};
+}
+
+std::optional<TGroupItem> ParseItemLine(std::string_view line)
+{
+    const std::vector<std::string> f = splitBars(From(line, 3));
+    TGroupItem item;
+    item.Caption = f[0];
+    for (std::size_t k = 1; k < f.size(); ++k) {
+        std::string name = Trimmed(f[k]);
+        const bool inverted = !name.empty() && name[0] == '_';
+        if (inverted)
+            name.erase(0, 1);
+        // Empty fields (a trailing bar, a lone "_") name no group.
+        if (name.empty())
+            continue;
+        if (name.size() > MaxItemGroupName || item.GroupNames.size() == MaxItemGroups)
+            return std::nullopt;
+        item.GroupNames.push_back(name);
+        item.ShowWhenOn.push_back(!inverted);
+    }
+    return item;
+}
+
+// ---- list files -----------------------------------------------------------------
+
+std::optional<std::string> GetListColumn(std::string_view row, int col)
+{
+    std::string rest(row);
+    bool more = true;
+    for (int k = 1; k <= col; ++k) {
+        if (!more)
+            return std::nullopt;
+        rest = Trimmed(rest);
+        const std::size_t comma = rest.find(',');
+        if (comma == std::string::npos) {
+            more = false;
+            if (k == col)
+                return rest;
+            continue;
+        }
+        const std::size_t tab = rest.find('\t');
+        const std::size_t sep = tab < comma ? tab : comma;
+        if (k == col)
+            return rest.substr(0, sep);
+        rest.erase(0, sep + 1);
+    }
+    return std::nullopt;
+}
+
+std::optional<TListFile> ParseListFile(std::string_view bytes)
+{
+    const std::vector<std::string> lines = splitLines(bytes, kShortStrMax);
+    if (lines.empty())
+        return std::nullopt;
+    const std::string& first = lines[0];
+    std::size_t i = first.find_first_not_of(' ');
+    if (i == std::string::npos)
+        return std::nullopt;
+    std::size_t end = i;
+    if (end < first.size() && (first[end] == '-' || first[end] == '+'))
+        ++end;
+    while (end < first.size() && isDigit(first[end]))
+        ++end;
+    const bool negative = first[i] == '-';
+    std::size_t count = 0;
+    bool digits = false;
+    for (std::size_t k = i; k < end; ++k)
+        if (isDigit(first[k])) {
+            digits = true;
+            // Counts beyond the file are cut at its end anyway.
+            count = std::min<std::size_t>(count * 10 + static_cast<std::size_t>(first[k] - '0'), lines.size());
+        }
+    if (!digits)
+        return std::nullopt;
+    TListFile file;
+    const std::size_t rows = negative ? 0 : std::min(count, lines.size() - 1);
+    file.Rows.assign(lines.begin() + 1, lines.begin() + 1 + static_cast<std::ptrdiff_t>(rows));
+    return file;
+}
+
+TListMatch LookupListRow(const TListFile& file, int keyCol, int resultCol,
+                         std::string_view keyText, long double keyNumber)
+{
+    for (std::size_t r = 0; r < file.Rows.size(); ++r) {
+        const std::optional<std::string> key = GetListColumn(file.Rows[r], keyCol);
+        if (!key)
+            continue;
+        const bool match = keyText.empty() ? ParseReal(*key) == std::optional<long double>(keyNumber)
+                                           : UpperAscii(*key) == UpperAscii(keyText);
+        if (match)
+            return {true, GetListColumn(file.Rows[r], resultCol).value_or(std::string()), static_cast<int>(r)};
+    }
+    return {};
+}
+
+} // namespace mvx::forms

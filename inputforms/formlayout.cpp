@@ -1,0 +1,367 @@
+#include "inputforms/formlayout.h"
+
+#include <algorithm>
+
+#include "inputforms/formfile.h"
+
+namespace mvx::forms {
+
+int FontPixelHeight(const TFontClass& font)
+{
+    return (font.Size * 96 + 36) / 72;
+}
+
+namespace {
+
+constexpr std::string_view Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+int len(const std::string& s)
+{
+    return static_cast<int>(s.size());
+}
+
+class TLayout {
+public:
+    TLayout(TFormDocument& doc, TFormMetrics& m, int unitSystem) : doc_(doc), m_(m), unitSystem_(unitSystem)
+    {
+        cw_ = m_.TextWidth(WindowFont, "8");
+        lh_ = m_.TextHeight(WindowFont) + 2;
+        W_ = 80 * cw_;
+        doc_.LineHeight = lh_;
+        doc_.CharWidth = cw_;
+        doc_.MaxWidth = -1;
+    }
+
+    void Run()
+    {
+        for (std::size_t i = 0; i < doc_.Elements.size(); ++i) {
+            TFormElement& e = doc_.Elements[i];
+            if (open_ >= 0 && (e.GroupIndex != open_ || e.IsGroupKind()))
+                closeGroup();
+            place(e, static_cast<int>(i));
+            prev_ = static_cast<int>(i);
+        }
+        if (open_ >= 0)
+            closeGroup();
+    }
+
+private:
+    int h(const TFontClass& f) { return m_.TextHeight(f); }
+    int tw(const TFontClass& f, std::string_view s) { return m_.TextWidth(f, s); }
+    int w(const TFontClass& f, const std::string& s) { return m_.TextWidth(f, s + "  "); }
+    int avg(const TFontClass& f) { return m_.TextWidth(f, Alphabet) / 52; }
+
+    TFormElement& el(int i) { return doc_.Elements[static_cast<std::size_t>(i)]; }
+    TRect& group() { return el(open_).Box; }
+
+    static const TFontClass& labelFont(const TFormElement& e)
+    {
+        return e.Style.Font(e.Kind == ekText || e.Kind == ekGroup ? 1 : 2);
+    }
+
+    void closeGroup()
+    {
+        TFormElement& g = el(open_);
+        open_ = -1;
+        // A group left open at the end of the file stays as it was read.
+        if (!g.Closed)
+            return;
+        if (g.Box.Height == EmptyGroupHeight) {
+            g.Visible = false;
+            g.Box.Height = 0;
+        } else {
+            g.Box.Height += 5;
+        }
+        doc_.MaxWidth = std::max(doc_.MaxWidth, g.Box.Width);
+    }
+
+    // prev lies inside a group: rows continue below that group's top.
+    bool prevInGroup() const
+    {
+        const TFormElement& p = doc_.Elements[static_cast<std::size_t>(prev_)];
+        return p.InGroup && p.Kind != ekGroup;
+    }
+    int prevGroupTop() { return el(el(prev_).GroupIndex).Box.Top + lh_ / 2; }
+
+    void ruleA()
+    {
+        if (prev_ < 0) {
+            y_ = 10;
+            return;
+        }
+        const TFormElement& p = el(prev_);
+        if (p.Descriptor.Placed)
+            y_ = p.Descriptor.Rect.Top + h(labelFont(p)) * 5 / 4;
+        if (prevInGroup())
+            y_ += prevGroupTop();
+    }
+
+    void ruleB()
+    {
+        if (prev_ < 0) {
+            y_ = 10;
+            return;
+        }
+        const TFormElement& p = el(prev_);
+        if (!p.Descriptor.Placed)
+            return;
+        if (prevInGroup())
+            y_ += prevGroupTop();
+        else
+            y_ = p.Descriptor.Rect.Top + lh_ + lh_ / 2;
+    }
+
+    void ruleC()
+    {
+        if (prev_ < 0) {
+            y_ = 10;
+            return;
+        }
+        const TFormElement& p = el(prev_);
+        if (p.Descriptor.Placed && p.Kind != ekGroup)
+            y_ = p.Descriptor.Rect.Top + lh_ + lh_ / 2;
+        if (prevInGroup())
+            y_ += prevGroupTop();
+    }
+
+    // Stacks a control at the bottom of the open group, which grows.
+    void stack(TRect& r, int num, int den)
+    {
+        const int grow = r.Height * num / den;
+        group().Height += grow;
+        r.Top = group().Height - grow;
+    }
+
+    void widen(int edge, int margin)
+    {
+        if (edge > group().Width)
+            group().Width = edge + margin;
+    }
+
+    void place(TFormElement& e, int index)
+    {
+        switch (e.Kind) {
+        case ekNumber:
+            ruleA();
+            number(e);
+            break;
+        case ekList:
+            ruleA();
+            list(e);
+            break;
+        case ekFile:
+            ruleA();
+            file(e);
+            break;
+        case ekText:
+            ruleA();
+            text(e);
+            break;
+        case ekPicture:
+        case ekLinkPicture:
+            ruleB();
+            picture(e);
+            break;
+        case ekGroup:
+        case ekCheckGroup:
+        case ekRadioGroup:
+            ruleC();
+            groupBox(e, index);
+            break;
+        }
+    }
+
+    TLabelBox valueLabel(const TFormElement& e, int extraHeight)
+    {
+        TLabelBox d = e.Descriptor;
+        d.Rect.Left = 2 * cw_ + e.Style.Tabs[0];
+        d.Rect.Top = y_;
+        d.Rect.Height = h(e.Style.Font(2)) + extraHeight;
+        d.Rect.Width = tw(e.Style.Font(2), d.Caption);
+        d.Placed = true;
+        return d;
+    }
+
+    void button(TFormElement& e, int left, int top)
+    {
+        if (!e.HasButton)
+            return;
+        e.Button = {left, top, LinkButtonSize, LinkButtonSize};
+        if (e.InGroup)
+            widen(e.Button.Right(), 20);
+    }
+
+    void number(TFormElement& e)
+    {
+        const TFontClass& f2 = e.Style.Font(2);
+        const TFontClass& f3 = e.Style.Font(3);
+        e.Descriptor = valueLabel(e, 2);
+        if (e.InGroup)
+            stack(e.Descriptor.Rect, 5, 4);
+        const int tab2 = e.Style.Tabs[2];
+        e.HasControl = true;
+        e.Control = {tab2 >= 0 ? tab2 : (len(e.Descriptor.Caption) + 1) * avg(f2), e.Descriptor.Rect.Top,
+                     10 * avg(f2), h(f2) + 2};
+        TLabelBox& u = e.UnitsLabel;
+        u.Caption = unitSystem_ == 1 ? e.Unit1 : e.Unit2;
+        u.Placed = true;
+        u.Rect = {e.Control.Right() + avg(f3), e.Descriptor.Rect.Top, tw(f3, u.Caption), h(f3) + 2};
+        if (e.InGroup)
+            widen(u.Rect.Right(), 20);
+        button(e, u.Rect.Right() + 10, u.Rect.Top - 1);
+    }
+
+    void list(TFormElement& e)
+    {
+        const TFontClass& f2 = e.Style.Font(2);
+        e.Descriptor = valueLabel(e, 4);
+        if (e.Shown) {
+            if (e.InGroup) {
+                stack(e.Descriptor.Rect, 4, 3);
+                widen(e.Descriptor.Rect.Right() + 20, 0);
+            }
+        } else {
+            e.Descriptor.Caption.clear();
+            e.Descriptor.Rect.Height = 0;
+            e.Descriptor.Rect.Width = 0;
+            e.Descriptor.Placed = false;
+            if (e.InGroup)
+                e.Descriptor.Rect.Top = group().Height;
+        }
+        int widest = 0;
+        for (const std::string& item : e.ListItems)
+            widest = std::max(widest, w(f2, item));
+        const int tab2 = e.Style.Tabs[2];
+        e.HasControl = e.Shown;
+        e.Control.Width = widest + 20;
+        e.Control.Left = tab2 >= 0 ? tab2 : (len(e.Descriptor.Caption) + 2) * avg(f2);
+        if (e.InGroup)
+            widen(e.Control.Right() + 20, 0);
+        e.Control.Top = e.Descriptor.Rect.Top - 4;
+        e.Control.Height = h(f2);
+        button(e, e.Control.Right() + 10, e.Control.Top);
+    }
+
+    void file(TFormElement& e)
+    {
+        const TFontClass& f2 = e.Style.Font(2);
+        e.Descriptor = valueLabel(e, 2);
+        if (e.InGroup) {
+            stack(e.Descriptor.Rect, 5, 4);
+            widen(e.Descriptor.Rect.Right() + 20, 0);
+        }
+        e.HasControl = true;
+        e.Control = {(len(e.Descriptor.Caption) + 2) * cw_, e.Descriptor.Rect.Top,
+                     (len(e.FileName) + 1) * avg(f2), h(f2) + 2};
+    }
+
+    void text(TFormElement& e)
+    {
+        const TFontClass& f1 = e.Style.Font(1);
+        const TTextLine t = ParseTextLine(e.DescLine).value_or(TTextLine{});
+        TLabelBox& d = e.Descriptor;
+        d.Placed = true;
+        d.Align = f1.Align;
+        d.Rect.Top = y_;
+        d.Rect.Left = d.Align == alLeft ? 2 * cw_ + e.Style.Tabs[0] : 2 * cw_;
+        d.Rect.Width = W_ - d.Rect.Left;
+        d.Rect.Height = h(f1);
+        if (e.InGroup) {
+            d.Rect.Width = tw(f1, t.Whole);
+            group().Height += d.Rect.Height;
+            d.Rect.Top = group().Height - d.Rect.Height;
+            widen(d.Rect.Right() + 20, 0);
+        }
+        if (!e.HasField)
+            return;
+        e.HasControl = true;
+        e.Control.Width = w(f1, t.WidthText);
+        e.Control.Height = h(f1);
+        if (e.Style.Tabs[1] >= 0) {
+            e.Control.Left = e.Style.Tabs[1];
+        } else if (d.Align == alLeft) {
+            e.Control.Left = (len(d.Caption) + 1) * avg(f1) + 2 * cw_ + e.Style.Tabs[0];
+        } else {
+            const bool centre = d.Align == alCenter;
+            d.Align = alLeft;
+            d.Rect.Width = w(f1, d.Caption);
+            d.Rect.Left = centre ? (W_ - d.Rect.Width - e.Control.Width) / 2 : W_ - d.Rect.Width - e.Control.Width;
+            e.Control.Left = 2 * cw_ + d.Rect.Right();
+        }
+        e.Control.Top = d.Rect.Top;
+    }
+
+    void picture(TFormElement& e)
+    {
+        int bw = 0, bh = 0;
+        if (e.IsQuoted) {
+            bw = tw(PictureTextFont, e.PictureText + "  ");
+            bh = h(PictureTextFont) + 5;
+        } else if (const auto size = m_.PictureSize(e.PicturePath)) {
+            bw = std::max(0, size->first);
+            bh = std::max(0, size->second);
+        }
+        e.Height = bh;
+        e.HasControl = true;
+        e.Control = {0, y_, bw, bh};
+        switch (e.PictureAlign) {
+        case paLeft: e.Control.Left = 5; break;
+        case paRight: e.Control.Left = W_ - bw - 5; break;
+        default: e.Control.Left = (W_ - bw) / 2 + 2 * cw_; break;
+        }
+        e.Control.Left = std::max(0, e.Control.Left);
+        if (e.InGroup) {
+            group().Height += bh + lh_ / 2;
+            e.Control.Top = group().Height - bh - lh_ / 2;
+            if (e.Control.Right() + 20 > group().Width)
+                group().Width = e.Control.Right() + 5;
+        }
+        e.Descriptor = {{}, {-10, e.Control.Top + bh - lh_, 0, h(e.Style.Font(2))}, true, alLeft};
+    }
+
+    void groupBox(TFormElement& e, int index)
+    {
+        e.Box = {2 * cw_, y_, doc_.MaxWidth > 0 ? doc_.MaxWidth : W_, EmptyGroupHeight};
+        e.Visible = true;
+        if (e.Kind == ekGroup) {
+            e.Descriptor = {"x", {-10, e.Box.Top + e.Box.Height - lh_, 0, h(e.Style.Font(1))}, true, alLeft};
+            open_ = index;
+            return;
+        }
+        const TFontClass& f2 = e.Style.Font(2);
+        const int d = FontPixelHeight(e.Style.Font(1)) - lh_;
+        int n = 0;
+        for (TGroupItem& item : e.Items) {
+            ++n;
+            item.Rect = {10, 20 * n + d, (len(item.Caption) + 5) * avg(f2), ItemHeight};
+            if (item.Rect.Width > e.Box.Width)
+                e.Box.Width = item.Rect.Width + 20;
+        }
+        e.Box.Height = 20 * n + EmptyGroupHeight + d;
+        e.Descriptor = {"x", {-10, e.Box.Top + e.Box.Height - lh_, 0, h(f2)}, true, alLeft};
+    }
+
+    TFormDocument& doc_;
+    TFormMetrics& m_;
+    int unitSystem_;
+    int cw_ = 0, lh_ = 0, W_ = 0;
+    int y_ = 10;
+    int prev_ = -1;
+    int open_ = -1;
+};
+
+} // namespace
+
+void LayoutForm(TFormDocument& doc, TFormMetrics& metrics, int unitSystem)
+{
+    TLayout(doc, metrics, unitSystem).Run();
+}
+
+std::optional<int> FormClientWidth(const TFormDocument& doc)
+{
+    if (doc.MaxWidth <= 100)
+        return std::nullopt;
+    return doc.MaxWidth + 2 * doc.CharWidth + 30;
+}
+
+} // namespace mvx::forms

@@ -1,0 +1,45 @@
+// Where every control of a form goes: the next-row rules, the stacking of
+// elements in groups and the sizes of labels, fields and pictures, from
+// the fonts' real metrics, which the caller provides.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "inputforms/formmodel.h"
+
+namespace mvx::forms {
+
+class TFormMetrics {
+public:
+    virtual ~TFormMetrics() = default;
+    // Width in pixels of `text` drawn in `font`.
+    virtual int TextWidth(const TFontClass& font, std::string_view text) = 0;
+    // Height in pixels of "gh" in `font`.
+    virtual int TextHeight(const TFontClass& font) = 0;
+    // Width and height of a bitmap file; none when it cannot be read.
+    virtual std::optional<std::pair<int, int>> PictureSize(const std::string& path) = 0;
+};
+
+// Fixed sizes of the controls the layout does not measure.
+inline constexpr int LinkButtonSize = 25;
+inline constexpr int LinkButtonSpace = 30;  // the width a link button reserves
+inline constexpr int ItemHeight = 17;
+inline constexpr int EmptyGroupHeight = 24;
+// The font a quoted picture text is drawn in (blue italic).
+inline const TFontClass PictureTextFont{"Arial", 10, fsItalic, {0, 0, 255}, alLeft};
+
+// The character height of a font in pixels at 96 pixels per inch.
+int FontPixelHeight(const TFontClass& font);
+
+// Lays out a document just read: every element's label, units label,
+// control, link button and group box, in file order.  `unitSystem` 1 shows
+// the primary units, 2 the secondary.
+void LayoutForm(TFormDocument& doc, TFormMetrics& metrics, int unitSystem);
+
+// The client width the window takes, or none when it keeps its own.
+std::optional<int> FormClientWidth(const TFormDocument& doc);
+
+} // namespace mvx::forms

@@ -1,0 +1,39 @@
+#include "inputforms/formmetrics.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImageReader>
+
+#include "platform/core/codepage.h"
+
+namespace mvx::forms {
+
+QFont FontOf(const TFontClass& font)
+{
+    QFont f(QString::fromStdString(cp1252ToUtf8(font.Name)));
+    f.setPointSize(font.Size > 0 ? font.Size : 10);
+    f.setBold(font.Style & fsBold);
+    f.setItalic(font.Style & fsItalic);
+    f.setUnderline(font.Style & fsUnderline);
+    return f;
+}
+
+int TQtFormMetrics::TextWidth(const TFontClass& font, std::string_view text)
+{
+    return QFontMetrics(FontOf(font)).horizontalAdvance(QString::fromStdString(cp1252ToUtf8(text)));
+}
+
+int TQtFormMetrics::TextHeight(const TFontClass& font)
+{
+    return QFontMetrics(FontOf(font)).height();
+}
+
+std::optional<std::pair<int, int>> TQtFormMetrics::PictureSize(const std::string& path)
+{
+    const QSize size = QImageReader(QString::fromStdString(path)).size();
+    if (!size.isValid())
+        return std::nullopt;
+    return std::pair{size.width(), size.height()};
+}
+
+} // namespace mvx::forms

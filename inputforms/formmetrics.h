@@ -1,0 +1,21 @@
+// Font metrics of the form's layout measured with Qt's fonts, and picture
+// sizes read from the bitmap files: what the form window gives LayoutForm.
+#pragma once
+
+#include "inputforms/formlayout.h"
+
+class QFont;
+
+namespace mvx::forms {
+
+// The Qt font of a font class (face, size in points, style).
+QFont FontOf(const TFontClass& font);
+
+class TQtFormMetrics : public TFormMetrics {
+public:
+    int TextWidth(const TFontClass& font, std::string_view text) override;
+    int TextHeight(const TFontClass& font) override;
+    std::optional<std::pair<int, int>> PictureSize(const std::string& path) override;
+};
+
+} // namespace mvx::forms

@@ -1,0 +1,180 @@
+// The document of an input form as plain data: its elements in file order,
+// the values read from the deck lines, the groups and the geometry the
+// layout gives every control.  The form window binds its controls to this.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/reals.h"
+
+namespace mvx::forms {
+
+enum TElementKind : std::uint8_t {
+    ekText = 0,
+    ekNumber = 1,
+    ekList = 2,
+    ekFile = 3,
+    ekPicture = 4,
+    ekGroup = 5,
+    ekCheckGroup = 6,
+    ekRadioGroup = 7,
+    ekLinkPicture = 8,
+};
+
+enum TFontStyleBits : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
+enum TAlign : std::uint8_t { alLeft = 0, alRight = 1, alCenter = 2 };
+// Pictures number their alignment differently.
+enum TPictureAlign : std::uint8_t { paLeft = 0, paCenter = 1, paRight = 2 };
+
+struct TRgb {
+    std::uint8_t R = 0, G = 0, B = 0;
+    bool operator==(const TRgb&) const = default;
+};
+
+// One of the three font classes of a form.
+struct TFontClass {
+    std::string Name = "Arial";
+    int Size = 10;
+    std::uint8_t Style = 0;
+    TRgb Color;
+    std::uint8_t Align = alLeft;
+    bool operator==(const TFontClass&) const = default;
+};
+
+// The settings the commands change; each element keeps the ones in force
+// where it stood.
+struct TFormStyle {
+    std::array<TFontClass, 3> Fonts{TFontClass{"Arial", 10, fsBold, {255, 0, 0}, alLeft},
+                                    TFontClass{"Arial", 10, 0, {0, 0, 0}, alLeft},
+                                    TFontClass{"Arial", 10, 0, {0, 0, 255}, alLeft}};
+    std::array<int, 4> Tabs{0, -999, -999, -999};
+    const TFontClass& Font(int cls) const { return Fonts[static_cast<std::size_t>(cls - 1)]; }
+    bool operator==(const TFormStyle&) const = default;
+};
+
+// The font the window measures its line height and character width in.
+inline const TFontClass WindowFont{"Arial", 10, 0, {0, 0, 0}, alLeft};
+
+struct TRect {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    int Right() const { return Left + Width; }
+    int Bottom() const { return Top + Height; }
+    bool operator==(const TRect&) const = default;
+};
+
+// A label of the layout; `Placed` is false only for hidden list elements.
+struct TLabelBox {
+    std::string Caption;
+    TRect Rect;
+    bool Placed = false;
+    std::uint8_t Align = alLeft;
+    bool operator==(const TLabelBox&) const = default;
+};
+
+// An item of a check-box or radio group.
+struct TGroupItem {
+    std::string Caption;
+    std::vector<std::string> GroupNames;
+    std::vector<bool> ShowWhenOn;
+    bool Checked = true;
+    TRect Rect;
+    bool operator==(const TGroupItem&) const = default;
+};
+
+struct TFormElement {
+    TElementKind Kind = ekText;
+    int LineNo = 0;        // the line the writer regenerates or finds the element by
+    std::string DeckLine;  // value elements: the deck line as read
+    std::string DescLine;  // the element line as read
+    TFormStyle Style;      // the settings in force where the element stood
+    int HelpNo = 0;
+    bool InGroup = false;
+    int GroupIndex = -1;   // index of the group element it lies in (its own for kinds 5 to 7)
+
+    TLabelBox Descriptor;
+    TLabelBox UnitsLabel;  // number elements only
+    TRect Control;         // edit, list, file field or picture
+    bool HasControl = false;
+
+    std::string VarName;
+    std::string Unit1, Unit2;
+
+    // Number elements.
+    long double Value = 0;
+    bool ValueIsNumber = true;  // false: the deck value is not a number; ValueText shows it
+    std::string ValueText;
+    long double MinValue = 0, MaxValue = 0, AddValue = 0, MultValue = 1;
+    TRealFmt Fmt;
+
+    // Text lines with a free-text field.
+    bool HasField = false;
+    std::string FieldText;
+    int MaxLength = 0;  // 0: no limit
+
+    // List elements.
+    bool Shown = false;
+    std::string ListFile;     // as the form names it
+    std::string ListPath;     // where it was found
+    int ShowCol = 0, ValueCol = 0;
+    bool IsAssign = false;
+    std::string ListValue;
+    int UnitNo = 0;           // list (ASSIGN) and file elements
+    int SavedIndex = 0;
+    std::vector<std::string> ListItems;
+
+    // File elements.
+    std::string FileName;
+
+    // Pictures.
+    std::string PictureText;  // bitmap file name or the quoted text
+    std::string PicturePath;  // the bitmap found; empty for a quoted text
+    bool IsQuoted = false;
+    std::string Argument;     // link argument and tooltip
+    std::uint8_t PictureAlign = paCenter;
+    int LinkNo = 0;           // pictures: 0 unlinked
+    int Height = 0;           // the picture's height
+
+    // Link button of a number or list element.
+    bool HasButton = false;
+    int ButtonLinkNo = 0;
+    std::string ButtonArgument;
+    TRect Button;
+
+    // Groups, check-box groups, radio groups.
+    std::string GroupName;
+    std::string Caption;
+    bool ShownWhenSaved = true;
+    bool Closed = false;      // groups: its close line was read
+    std::string BeforeCmd, AfterCmd;
+    std::vector<TGroupItem> Items;
+    TRect Box;
+    bool Visible = true;
+
+    bool operator==(const TFormElement&) const = default;
+    // The number a number field shows: values are kept in primary units,
+    // secondary = (primary + add) x mult.
+    long double ShownValue(int unitSystem) const
+    {
+        return unitSystem == 1 ? Value : (Value + AddValue) * MultValue;
+    }
+    bool IsGroupKind() const { return Kind == ekGroup || Kind == ekCheckGroup || Kind == ekRadioGroup; }
+};
+
+struct TFormDocument {
+    std::string FileName;
+    std::vector<TFormElement> Elements;
+    std::string BeforeCommand, AfterCommand;
+    bool HasBackground = false;
+    TRgb Background{255, 255, 255};
+    TFormStyle Style;  // the settings after the last line
+    int MaxWidth = -1;
+    bool Modified = false;
+    // Layout quantities of the window font.
+    int LineHeight = 0;
+    int CharWidth = 0;
+};
+
+} // namespace mvx::forms

@@ -1,0 +1,73 @@
+// Reading an input-form file into its document: the line loop, the
+// commands, groups and element lines, with every reading error reported
+// by its text and line.  No window is involved; the form window shows the
+// messages and binds its controls to the document afterwards.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inputforms/formmodel.h"
+
+namespace mvx::forms {
+
+// Called for every line read (the progress box).
+class TReadProgress {
+public:
+    virtual ~TReadProgress() = default;
+    virtual void Update(int line) = 0;
+};
+
+// Where the files a form names (list files, assigned files, pictures) are
+// found and read.
+class TFormFiles {
+public:
+    virtual ~TFormFiles() = default;
+    // The path of an existing readable file of that name; none when missing.
+    virtual std::optional<std::string> Find(const std::string& name) = 0;
+    virtual std::optional<std::string> ReadBytes(const std::string& path) = 0;
+};
+
+// Files on disk: a relative name is taken in the form's folder, a
+// root-relative one that is not at the root under the program directory.
+class TDiskFormFiles : public TFormFiles {
+public:
+    TDiskFormFiles(std::string formFolder, std::string programDir);
+    std::optional<std::string> Find(const std::string& name) override;
+    std::optional<std::string> ReadBytes(const std::string& path) override;
+
+private:
+    std::string formFolder_;
+    std::string programDir_;
+};
+
+struct TFormMessage {
+    std::string Text;
+    int Line = 0;  // 0: not tied to a line
+    bool Beep = true;
+    bool operator==(const TFormMessage&) const = default;
+};
+
+enum class TReadStatus {
+    Ok,                 // read whole (the post-load pass may still report names)
+    Failed,             // a reported error stopped the reading: the form is not shown
+    MissingGroupClose,  // shown as read, without the post-load pass
+};
+
+struct TReadResult {
+    TReadStatus Status = TReadStatus::Ok;
+    std::vector<TFormMessage> Messages;
+};
+
+// Reads the form from the file's bytes; `name` is the form's file name
+// (it decides the encoding).  The document must be new.
+TReadResult ReadDeck(std::string_view bytes, const std::string& name, TFormDocument& doc,
+                     TFormFiles& files, TReadProgress* progress = nullptr);
+
+// Reads the file `name` through `files` and then as ReadDeck.
+TReadResult ReadDeckFile(const std::string& name, TFormDocument& doc, TFormFiles& files,
+                         TReadProgress* progress = nullptr);
+
+} // namespace mvx::forms

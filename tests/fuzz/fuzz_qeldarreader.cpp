@@ -1,0 +1,146 @@
+// Input forms: the bytes as a form file, read into the document, laid out
+// and given its start states.  A failed reading reports its error last;
+// group links point at groups; the same lines encoded read the same
+// document; an item switched off and on again puts everything back.
+#include <cstddef>
+#include <cstdint>
+
+#include "inputforms/formfile.h"
+#include "inputforms/formgroups.h"
+#include "inputforms/formload.h"
+#include "tests/fuzz/fuzzsupport.h"
+#include "tests/inputforms/fakefiles.h"
+#include "tests/inputforms/fixedmetrics.h"
+
+using namespace mvx::forms;
+
+namespace {
+
+FakeFiles formFiles()
+{
+    FakeFiles f;
+    f.files["m.dat"] = "3\r\nJanuary,0\r\nFebruary,744\r\nMarch,1416\r\n";
+    f.files["\\MVXWIN\\Month1.dat"] = f.files["m.dat"];
+    f.files["out.txt"] = "";
+    f.files["p.bmp"] = "BM";
+    return f;
+}
+
+struct Reading {
+    TFormDocument doc;
+    TReadResult result;
+};
+
+Reading read(std::string_view bytes, const std::string& name)
+{
+    FakeFiles files = formFiles();
+    FixedMetrics metrics;
+    metrics.pictures["p.bmp"] = {64, 32};
+    Reading r;
+    r.result = ReadFormBytes(bytes, name, r.doc, files, metrics, 1);
+    return r;
+}
+
+void checkDocument(const Reading& r, std::size_t lineCount)
+{
+    // The error that stops a reading comes last; only unknown background
+    // colours, which do not stop it, come before.
+    const auto& messages = r.result.Messages;
+    if (r.result.Status == TReadStatus::Failed) {
+        FUZZ_CHECK(!messages.empty() && messages.back().Beep);
+        for (std::size_t i = 0; i + 1 < messages.size(); ++i)
+            FUZZ_CHECK(UpperAscii(messages[i].Text).find("<BACKGROUND>") != std::string::npos);
+    }
+    const auto& elements = r.doc.Elements;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const TFormElement& e = elements[i];
+        FUZZ_CHECK(e.LineNo >= 1 && static_cast<std::size_t>(e.LineNo) <= lineCount);
+        FUZZ_CHECK(e.GroupIndex < static_cast<int>(elements.size()));
+        if (e.GroupIndex >= 0)
+            FUZZ_CHECK(elements[static_cast<std::size_t>(e.GroupIndex)].IsGroupKind());
+        FUZZ_CHECK(e.InGroup == (e.GroupIndex >= 0 && (e.Kind == ekGroup || !e.IsGroupKind())));
+        for (const TGroupItem& item : e.Items) {
+            FUZZ_CHECK(item.GroupNames.size() <= MaxItemGroups);
+            FUZZ_CHECK(item.GroupNames.size() == item.ShowWhenOn.size());
+            for (const std::string& n : item.GroupNames)
+                FUZZ_CHECK(!n.empty() && n.size() <= MaxItemGroupName);
+        }
+        FUZZ_CHECK(e.ListValue.size() <= 80 && e.VarName.size() <= 10);
+        FUZZ_CHECK(e.SavedIndex >= 0 && (e.ListItems.empty() || static_cast<std::size_t>(e.SavedIndex) < e.ListItems.size()));
+    }
+}
+
+int groupsNamed(const TFormDocument& doc, const std::string& upperName)
+{
+    int n = 0;
+    for (const TFormElement& e : doc.Elements)
+        n += e.IsGroupKind() && UpperAscii(e.GroupName) == upperName;
+    return n;
+}
+
+const TFormElement* groupNamed(const TFormDocument& doc, const std::string& upperName)
+{
+    for (const TFormElement& e : doc.Elements)
+        if (e.IsGroupKind() && UpperAscii(e.GroupName) == upperName)
+            return &e;
+    return nullptr;
+}
+
+// Each of the item's groups is one group, named once, in the state the
+// item gives it: switching the item off and on must restore the form.
+bool consistentItem(const TFormDocument& doc, const TGroupItem& item)
+{
+    for (std::size_t k = 0; k < item.GroupNames.size(); ++k) {
+        const std::string n = UpperAscii(item.GroupNames[k]);
+        for (std::size_t j = 0; j < k; ++j)
+            if (UpperAscii(item.GroupNames[j]) == n)
+                return false;
+        if (groupsNamed(doc, n) != 1 || groupNamed(doc, n)->Visible != (item.Checked == item.ShowWhenOn[k]))
+            return false;
+    }
+    return true;
+}
+
+void checkToggles(TFormDocument& doc)
+{
+    for (std::size_t g = 0; g < doc.Elements.size(); ++g) {
+        if (doc.Elements[g].Kind != ekCheckGroup)
+            continue;
+        for (std::size_t i = 0; i < doc.Elements[g].Items.size(); ++i) {
+            if (!consistentItem(doc, doc.Elements[g].Items[i]))
+                continue;
+            const std::vector<TFormElement> before = doc.Elements;
+            const bool checked = doc.Elements[g].Items[i].Checked;
+            SetItemChecked(doc, static_cast<int>(g), static_cast<int>(i), !checked);
+            SetItemChecked(doc, static_cast<int>(g), static_cast<int>(i), checked);
+            FUZZ_CHECK(doc.Elements == before);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes = fuzz::text(data, size);
+    const std::vector<std::string> lines = SplitFormLines(bytes, false);
+    Reading plain = read(bytes, "/f/FUZZ.QLD");
+    checkDocument(plain, lines.size());
+
+    bool encodable = true;
+    for (const std::string& l : lines)
+        encodable = encodable && CanEncodeLine(l);
+    if (encodable) {
+        const Reading encoded = read(JoinFormLines(lines, true), "/f/FUZZ.QLX");
+        FUZZ_CHECK(encoded.result.Status == plain.result.Status);
+        FUZZ_CHECK(encoded.result.Messages == plain.result.Messages);
+        FUZZ_CHECK(encoded.doc.Elements == plain.doc.Elements);
+    }
+    // The raw bytes as an encoded file, for the decoding of any byte.
+    const Reading raw = read(bytes, "/f/FUZZ.QLX");
+    checkDocument(raw, SplitFormLines(bytes, true).size());
+
+    if (plain.result.Status == TReadStatus::Ok)
+        checkToggles(plain.doc);
+    return 0;
+}

@@ -1,0 +1,30 @@
+// Files a test form names, held in memory.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "inputforms/formreader.h"
+
+class FakeFiles : public mvx::forms::TFormFiles {
+public:
+    std::map<std::string, std::string> files;
+    std::optional<std::string> Find(const std::string& name) override
+    {
+        return files.count(name) ? std::optional<std::string>(name) : std::nullopt;
+    }
+    std::optional<std::string> ReadBytes(const std::string& path) override
+    {
+        auto it = files.find(path);
+        return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+};
+
+// A form's text from lines, CR LF after each.
+inline std::string formText(std::initializer_list<const char*> lines)
+{
+    std::string out;
+    for (const char* l : lines)
+        out += std::string(l) + "\r\n";
+    return out;
+}

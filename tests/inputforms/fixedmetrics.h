@@ -1,0 +1,25 @@
+// Font metrics with round numbers, so tests can pin positions: every
+// character is size - 3 pixels wide (one more in bold), text is size + 6
+// pixels high.  Arial 10: 7 wide, 16 high; the line height is 18.
+#pragma once
+
+#include <map>
+
+#include "inputforms/formlayout.h"
+
+class FixedMetrics : public mvx::forms::TFormMetrics {
+public:
+    std::map<std::string, std::pair<int, int>> pictures;
+
+    int TextWidth(const mvx::forms::TFontClass& font, std::string_view text) override
+    {
+        const int per = font.Size - 3 + ((font.Style & mvx::forms::fsBold) ? 1 : 0);
+        return static_cast<int>(text.size()) * per;
+    }
+    int TextHeight(const mvx::forms::TFontClass& font) override { return font.Size + 6; }
+    std::optional<std::pair<int, int>> PictureSize(const std::string& path) override
+    {
+        auto it = pictures.find(path);
+        return it == pictures.end() ? std::nullopt : std::optional<std::pair<int, int>>(it->second);
+    }
+};
