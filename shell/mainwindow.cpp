@@ -554,6 +554,16 @@ void TMVXSHELLFORM::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+TCompiling* TMVXSHELLFORM::ProgressBox() const
+{
+    return Compiling;
+}
+
+TSetupDlg* TMVXSHELLFORM::SetupDialog() const
+{
+    return SetupDlg;
+}
+
 void TMVXSHELLFORM::SetDialogs(TSetupDlg* Setup, QDialog* About, TPrintDlg* Print, TCompiling* Progress)
 {
     SetupDlg = Setup;

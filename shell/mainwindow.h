@@ -152,6 +152,8 @@ public:
     // The shared dialogs, made by the start-up (startup.h) and handed over
     // once; each is gone from here when it is destroyed.
     void SetDialogs(TSetupDlg* Setup, QDialog* About, TPrintDlg* Print, TCompiling* Progress);
+    TCompiling* ProgressBox() const override;
+    TSetupDlg* SetupDialog() const override;
     QPointer<TSetupDlg> SetupDlg;
     QPointer<QDialog> AboutBox;
     QPointer<TPrintDlg> PrintDlg;

@@ -8,7 +8,9 @@
 
 class QMdiSubWindow;
 class QObject;
+class TCompiling;
 class TMdiChild;
+class TSetupDlg;
 
 class TShellHost {
 public:
@@ -27,6 +29,10 @@ public:
     // a QObject.
     virtual void ChildActivated(TMdiChild* child) = 0;
     virtual void ChildDestroyed(QObject* child) = 0;
+    // The shared dialogs the start-up made; nullptr when there are none
+    // (a main window made without them, as in some tests).
+    virtual TCompiling* ProgressBox() const = 0;
+    virtual TSetupDlg* SetupDialog() const = 0;
 };
 
 // The host of the running shell; nullptr before the main window exists
