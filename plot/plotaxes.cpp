@@ -16,9 +16,16 @@ constexpr std::int32_t PixelLimit = 32600;
 // this stops (log axes over the whole extended range stay below it).
 constexpr std::int32_t MaxTickCount = 1000;
 constexpr int MaxTicksWalked = 12000;
-// Powers of ten beyond the extended range are not needed and would make
-// PowerInt loop long.
+// Exponents of ticks stay within the extended range.
 constexpr std::int32_t MaxDecimalExponent = 4950;
+
+// 10^e as the system computes it (repeated products) where ticks are
+// usually found; far out, where that would take thousands of products per
+// tick, the library power serves.
+long double tenTo(std::int32_t e)
+{
+    return e >= -64 && e <= 64 ? PowerInt(e, 10) : std::pow(10.0L, static_cast<long double>(e));
+}
 
 } // namespace
 
@@ -71,7 +78,7 @@ Tick NextTick(const AxisSpec& axis, int K, long double Prev, const RealFormatter
                 t.Done = true;
             } else {
                 std::int32_t e = std::clamp(Trunc32(Log10(Prev)), -MaxDecimalExponent, MaxDecimalExponent);
-                long double m = Prev / PowerInt(e, 10);
+                long double m = Prev / tenTo(e);
                 if (m < 1) {
                     e -= 1;
                     m *= 10;
@@ -92,7 +99,7 @@ Tick NextTick(const AxisSpec& axis, int K, long double Prev, const RealFormatter
                     taken = j;
                     break;
                 }
-                t.Value = m * PowerInt(e, 10);
+                t.Value = m * tenTo(e);
                 if (t.Value == Prev)
                     t.Value *= 10;
                 t.Labelled = taken == 1 || taken == 10;
