@@ -39,7 +39,7 @@ std::int32_t ValueToPixel(const AxisSpec& axis, long double V)
     } else {
         f = (V - axis.Min) / (axis.Max - axis.Min);
     }
-    const long double p = axis.Origin + std::nearbyint(f * axis.Span);
+    const long double p = axis.Origin + std::rint(f * axis.Span);
     if (std::isnan(p))
         return axis.Origin;
     return static_cast<std::int32_t>(std::clamp<long double>(p, -PixelLimit, PixelLimit));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -51,6 +52,29 @@ public:
     explicit Cursor(std::string_view b) : b_(b) {}
 
     bool atEnd() const { return p_ >= b_.size(); }
+
+    // How many times "skip to the next line" runs from here until the end
+    // is reached, done at least once: the line ends in the rest, plus one
+    // for a last line without its end.
+    std::int64_t linesToEnd() const
+    {
+        const std::string_view rest = b_.substr(p_);
+        if (rest.empty())
+            return 1;
+        const auto count = [&](char c) {
+            std::int64_t k = 0;
+            for (const char* q = rest.data(); (q = static_cast<const char*>(std::memchr(q, c, rest.data() + rest.size() - q))); ++q)
+                ++k;
+            return k;
+        };
+        // A CR ends a line and takes one LF after it; an LF alone ends one too.
+        std::int64_t crlf = 0;
+        for (const char* q = rest.data(); (q = static_cast<const char*>(std::memchr(q, '\n', rest.data() + rest.size() - q))); ++q)
+            crlf += q > rest.data() && q[-1] == '\r';
+        const std::int64_t ends = count('\r') + count('\n') - crlf;
+        const char last = rest.back();
+        return ends + (last == '\r' || last == '\n' ? 0 : 1);
+    }
 
     // The rest of the current line, up to its end; the cursor moves past it.
     std::string_view line()
@@ -106,52 +130,79 @@ private:
     std::size_t p_ = 0;
 };
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+// Exact powers of ten of a double.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // A value in the number syntax (sign, digits with an optional ".",
-// optional exponent); false for anything else.
+// optional exponent); false for anything else.  Values of up to 15 digits
+// with a small exponent (all the kernel writes) are converted with one
+// exact operation, which rounds correctly; others go through from_chars.
 bool parseValue(std::string_view t, double& v)
 {
-    std::size_t i = 0;
+    const char* p = t.data();
+    const char* const end = p + t.size();
     bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-        negative = t[i++] == '-';
-    const std::size_t numberStart = i;
-    bool digits = false;
-    while (i < t.size() && isDigit(t[i])) {
-        ++i;
-        digits = true;
-    }
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        while (i < t.size() && isDigit(t[i])) {
-            ++i;
-            digits = true;
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    const char* const numberStart = p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;  // significant digits taken into mantissa
+    int scale = 0;   // decimal exponent of the mantissa's last digit
+    bool lost = false;  // more digits than the fast path holds
+    const char* const intStart = p;
+    for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+        const auto d = static_cast<unsigned>(*p - '0');
+        if (digits < 15) {
+            mantissa = mantissa * 10 + d;
+            digits += mantissa != 0;
+        } else {
+            lost = true;
         }
     }
-    if (!digits)
+    bool any = p != intStart;
+    if (p < end && *p == '.') {
+        const char* const fracStart = ++p;
+        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+            const auto d = static_cast<unsigned>(*p - '0');
+            if (digits < 15) {
+                mantissa = mantissa * 10 + d;
+                digits += mantissa != 0;
+                --scale;
+            } else {
+                lost = true;
+            }
+        }
+        any = any || p != fracStart;
+    }
+    if (!any)
         return false;
     bool negativeExponent = false;
-    if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-            negativeExponent = t[i++] == '-';
-        if (i >= t.size() || !isDigit(t[i]))
+    int exponent = 0;
+    if (p < end && (*p == 'E' || *p == 'e')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            negativeExponent = *p++ == '-';
+        if (p >= end || static_cast<unsigned>(*p - '0') >= 10)
             return false;
-        while (i < t.size() && isDigit(t[i]))
-            ++i;
+        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p)
+            if (exponent < 100000)
+                exponent = exponent * 10 + (*p - '0');
     }
-    if (i != t.size())
+    if (p != end)
         return false;
+    const int e10 = scale + (negativeExponent ? -exponent : exponent);
     double a = 0;
-    const auto r = std::from_chars(t.data() + numberStart, t.data() + t.size(), a);
-    if (r.ec == std::errc::result_out_of_range)
-        a = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
-    else if (r.ec != std::errc() || r.ptr != t.data() + t.size())
-        return false;
+    if (!lost && e10 >= -22 && e10 <= 22) {
+        const double m = static_cast<double>(mantissa);
+        a = e10 < 0 ? m / kPow10[-e10] : m * kPow10[e10];
+    } else {
+        const auto r = std::from_chars(numberStart, end, a);
+        if (r.ec == std::errc::result_out_of_range)
+            a = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
+        else if (r.ec != std::errc() || r.ptr != end)
+            return false;
+    }
     v = negative ? -a : a;
     return true;
 }
@@ -221,11 +272,7 @@ PlotColumns ParsePlt(std::string_view bytes)
         }
     }
     // The lines that follow, at least one even when nothing follows.
-    std::int64_t more = 0;
-    do {
-        c.skipLine();
-        ++more;
-    } while (!c.atEnd());
+    const std::int64_t more = c.linesToEnd();
     // Rows cannot outnumber the file's line ends by more than a few, so the
     // allocation below is bounded by the file's size.
     s.Rows = static_cast<std::int32_t>(std::min<std::int64_t>(s.Rows + more, std::numeric_limits<std::int32_t>::max()));

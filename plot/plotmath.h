@@ -45,8 +45,8 @@ inline std::int32_t saturate32(long double r)
 
 inline std::int32_t Round32(long double X)
 {
-    // nearbyint follows the default rounding mode, nearest with ties to even.
-    return saturate32(std::nearbyint(X));
+    // rint follows the default rounding mode, nearest with ties to even.
+    return saturate32(std::rint(X));
 }
 
 inline std::int32_t Trunc32(long double X)

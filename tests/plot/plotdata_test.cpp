@@ -208,6 +208,25 @@ TEST(PlotDataValues, ValuesAreRoundedToReal6AndGiveTheColumnExtremes)
     EXPECT_EQ(s.BadValues, 0);
 }
 
+TEST(PlotDataValues, EveryWrittenFormReadsAsTheNearestDouble)
+{
+    const std::vector<std::string> texts = {"1.2345678E+00", "-9.8765432E-03", "0.1",     "5.",
+                                            ".25",           "+17",            "1e22",    "3E-22",
+                                            "1E-30",         "1.5E+300",       "-0.0",    "123456789012345678",
+                                            "0.000123456789012345678",         "12.5e-3", "7E0000000000000000001"};
+    std::string file = "T\r\nu\r\n";
+    for (const std::string& t : texts)
+        file += t + "\r\n";
+    const PlotColumns s = ParsePlt(file);
+    ASSERT_EQ(s.Rows, static_cast<std::int32_t>(texts.size()));
+    EXPECT_EQ(s.BadValues, 0);
+    for (std::size_t r = 0; r < texts.size(); ++r) {
+        const double nearest = std::strtod(texts[r].c_str(), nullptr);
+        EXPECT_EQ(s.value(0, static_cast<std::int32_t>(r)), mvx::decodeReal6(mvx::encodeReal6(nearest).bytes))
+            << texts[r];
+    }
+}
+
 TEST(PlotDataFile, AFileThatCannotBeReadGivesNothing)
 {
     TempDir dir;
