@@ -1,7 +1,6 @@
 // Reading a plot-data file of 1 000 000 rows by 10 columns into the column
 // store, against reading the same file and counting its lines.
 //   plotdata_bench [rows]
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

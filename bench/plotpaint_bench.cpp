@@ -21,7 +21,6 @@ namespace {
 
 using namespace mvx::plot;
 using Clock = std::chrono::steady_clock;
-using Clock = std::chrono::steady_clock;
 
 std::string label(mvx::TRealFmt, long double v)
 {
