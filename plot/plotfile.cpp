@@ -1,6 +1,7 @@
 #include "plot/plotfile.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/core/binary.h"
 #include "platform/core/filenames.h"
@@ -193,7 +194,15 @@ PlotFileContents DecodePlotFile(std::string_view bytes)
                         " points the file does not hold";
             return c;
         }
-        if (!readPoints(r, l.PointCount, l.XData) || !readPoints(r, l.PointCount, l.YData)) {
+        bool read = false;
+        try {
+            read = readPoints(r, l.PointCount, l.XData) && readPoints(r, l.PointCount, l.YData);
+        } catch (const std::bad_alloc&) {
+            c.outOfMemory = true;
+            c.problem = "Insufficient memory available for opening the plot";
+            return c;
+        }
+        if (!read) {
             c.problem = "line " + std::to_string(k + 1) + " is cut short";
             return c;
         }

@@ -66,6 +66,7 @@ struct PlotFileContents {
     std::string caption;
     TPlotRec rec;           // LineCount counts only the lines fully read
     std::string problem;    // what was wrong, when not complete
+    bool outOfMemory = false;  // the points of a line could not be held
 };
 
 // Decodes the bytes of a plot description file.  Lines whose records or
