@@ -122,4 +122,50 @@ TEST(PlotQtCanvas, DrawsThePlotOnAnImage)
     EXPECT_GT(result.ScrollWidth, 450);
 }
 
+TEST(PlotQtCanvas, PrintsThePlotScaledOntoAPage)
+{
+    const TPlotRec rec = samplePlot();
+    PlotView view;
+    PlotCurves curves;
+    PlotTarget screen;
+    screen.Clip = {0, 0, 500, 340};
+    screen.FormatReal = label;
+    RecordingCanvas onScreen;
+    DisplayPlot(rec, curves, view, onScreen, screen);
+
+    // A page of 2480 x 3508 pixels; the print service's margins of it.
+    QImage page(2480, 3508, QImage::Format_RGB32);
+    page.fill(Qt::lightGray);
+    const int pageMargin = 3508 / 11;
+    PlotTarget print;
+    print.Printing = true;
+    print.Scale = PlotPrintScale(false, page.width(), page.height(), 492, 300);
+    print.Clip = {0, 0, page.width(), page.height()};
+    print.FormatReal = label;
+    print.CurrentY = 600;
+    print.LeftMargin = pageMargin / 2;
+    print.PageWidth = page.width();
+    print.Caption = "Tank temperatures";
+    {
+        QPainter painter(&page);
+        QPainterCanvas canvas(painter, print.Clip);
+        DisplayPlot(rec, curves, view, canvas, print);
+    }
+    if (const char* out = std::getenv("MVX_PLOT_PAGE_IMAGE"))
+        page.save(out);
+
+    const PlotBox area = view.PlotRect;  // the page's plot area, kept until the next screen paint
+    EXPECT_NEAR(area.right - area.left, 300 * static_cast<double>(print.Scale), 2);
+    EXPECT_EQ(qGray(page.pixel(area.left + 40, area.top + 40)), 255);
+    EXPECT_NE(page.pixel(area.left - 400, area.top + 40) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_GT(countColour(page, 0xFF0000, QRect(area.left, area.top, area.right - area.left, area.bottom - area.top)),
+              1000);
+    // The caption above the plot area, centred on it; the labels scaled up.
+    EXPECT_GT(countDark(page, QRect(area.left, 600, area.right - area.left, area.top - 600)), 200);
+    EXPECT_GT(countDark(page, QRect(area.left - 100, area.bottom + 10, area.right - area.left + 200, 120)), 500);
+    // The window's own plot area is the screen's again.
+    EXPECT_EQ(view.PlotLeft, 100);
+    EXPECT_EQ(view.PlotTop, 20);
+}
+
 } // namespace
