@@ -45,6 +45,8 @@ double real6Largest()
     return v;
 }
 
+const char* scanValue(const char* p, const char* end, double& v);
+
 // A cursor over the file's bytes.  A line ends at CR (one LF right after it
 // belongs to it) or at a lone LF.
 class Cursor {
@@ -101,17 +103,26 @@ public:
     }
 
     // The next value of a row: characters of code 32 or below separate
-    // values, line ends included.  Empty at the end of the file.
-    std::string_view token()
+    // values, line ends included.  0 at the end of the file; a token that
+    // is not a number gives 0 too and counts in `bad`.
+    double value(std::int64_t& bad)
     {
-        const char* base = b_.data();
+        const char* const base = b_.data();
         const std::size_t n = b_.size();
         while (p_ < n && static_cast<unsigned char>(base[p_]) <= 32)
             ++p_;
-        const std::size_t start = p_;
+        if (p_ >= n)
+            return 0;
+        double v = 0;
+        const char* q = scanValue(base + p_, base + n, v);
+        if (q && (q == base + n || static_cast<unsigned char>(*q) <= 32)) {
+            p_ = static_cast<std::size_t>(q - base);
+            return v;
+        }
+        ++bad;
         while (p_ < n && static_cast<unsigned char>(base[p_]) > 32)
             ++p_;
-        return b_.substr(start, p_ - start);
+        return 0;
     }
 
 private:
@@ -135,13 +146,12 @@ constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // A value in the number syntax (sign, digits with an optional ".",
-// optional exponent); false for anything else.  Values of up to 15 digits
-// with a small exponent (all the kernel writes) are converted with one
-// exact operation, which rounds correctly; others go through from_chars.
-bool parseValue(std::string_view t, double& v)
+// optional exponent) at p; the end of it, or null when the syntax is not
+// met.  Values of up to 15 digits with a small exponent (all the kernel
+// writes) are converted with one exact operation, which rounds correctly;
+// others go through from_chars.
+const char* scanValue(const char* p, const char* const end, double& v)
 {
-    const char* p = t.data();
-    const char* const end = p + t.size();
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-'))
         negative = *p++ == '-';
@@ -176,7 +186,7 @@ bool parseValue(std::string_view t, double& v)
         any = any || p != fracStart;
     }
     if (!any)
-        return false;
+        return nullptr;
     bool negativeExponent = false;
     int exponent = 0;
     if (p < end && (*p == 'E' || *p == 'e')) {
@@ -184,27 +194,25 @@ bool parseValue(std::string_view t, double& v)
         if (p < end && (*p == '+' || *p == '-'))
             negativeExponent = *p++ == '-';
         if (p >= end || static_cast<unsigned>(*p - '0') >= 10)
-            return false;
+            return nullptr;
         for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p)
             if (exponent < 100000)
                 exponent = exponent * 10 + (*p - '0');
     }
-    if (p != end)
-        return false;
     const int e10 = scale + (negativeExponent ? -exponent : exponent);
     double a = 0;
     if (!lost && e10 >= -22 && e10 <= 22) {
         const double m = static_cast<double>(mantissa);
         a = e10 < 0 ? m / kPow10[-e10] : m * kPow10[e10];
     } else {
-        const auto r = std::from_chars(numberStart, end, a);
+        const auto r = std::from_chars(numberStart, p, a);
         if (r.ec == std::errc::result_out_of_range)
             a = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
-        else if (r.ec != std::errc() || r.ptr != end)
-            return false;
+        else if (r.ec != std::errc() || r.ptr != p)
+            return nullptr;
     }
     v = negative ? -a : a;
-    return true;
+    return p;
 }
 
 // Splits a header or units line into at most 25 non-empty tokens, each cut
@@ -285,12 +293,7 @@ PlotColumns ParsePlt(std::string_view bytes)
     }
     for (std::int32_t r = 0; r < s.Rows; ++r) {
         for (int col = 0; col < s.Columns; ++col) {
-            const std::string_view t = data.token();
-            double v = 0;
-            if (!t.empty() && !parseValue(t, v)) {
-                v = 0;
-                ++s.BadValues;
-            }
+            const double v = data.value(s.BadValues);
             const Real6Bytes b = encodeReal6(v).bytes;
             const double stored = decodeReal6(b);
             s.ColMin[col] = std::min(s.ColMin[col], stored);
