@@ -53,8 +53,6 @@ class Cursor {
 public:
     explicit Cursor(std::string_view b) : b_(b) {}
 
-    bool atEnd() const { return p_ >= b_.size(); }
-
     // How many times "skip to the next line" runs from here until the end
     // is reached, done at least once: the line ends in the rest, plus one
     // for a last line without its end.
@@ -63,19 +61,15 @@ public:
         const std::string_view rest = b_.substr(p_);
         if (rest.empty())
             return 1;
-        const auto count = [&](char c) {
-            std::int64_t k = 0;
-            for (const char* q = rest.data(); (q = static_cast<const char*>(std::memchr(q, c, rest.data() + rest.size() - q))); ++q)
-                ++k;
-            return k;
-        };
         // A CR ends a line and takes one LF after it; an LF alone ends one too.
-        std::int64_t crlf = 0;
-        for (const char* q = rest.data(); (q = static_cast<const char*>(std::memchr(q, '\n', rest.data() + rest.size() - q))); ++q)
-            crlf += q > rest.data() && q[-1] == '\r';
-        const std::int64_t ends = count('\r') + count('\n') - crlf;
-        const char last = rest.back();
-        return ends + (last == '\r' || last == '\n' ? 0 : 1);
+        const char* const first = rest.data();
+        const char* const last = first + rest.size();
+        std::int64_t ends = 0;
+        for (const char* q = first; (q = static_cast<const char*>(std::memchr(q, '\r', last - q))); ++q)
+            ++ends;
+        for (const char* q = first; (q = static_cast<const char*>(std::memchr(q, '\n', last - q))); ++q)
+            ends += q == first || q[-1] != '\r';
+        return ends + (rest.back() == '\r' || rest.back() == '\n' ? 0 : 1);
     }
 
     // The rest of the current line, up to its end; the cursor moves past it.
@@ -89,18 +83,7 @@ public:
         return l;
     }
 
-    void skipLine()
-    {
-        const char* base = b_.data();
-        const std::size_t n = b_.size();
-        while (p_ < n) {
-            const char c = base[p_];
-            if (c == '\r' || c == '\n')
-                break;
-            ++p_;
-        }
-        skipLineEnd();
-    }
+    void skipLine() { line(); }
 
     // The next value of a row: characters of code 32 or below separate
     // values, line ends included.  0 at the end of the file; a token that

@@ -145,6 +145,9 @@ TEST(PlotDataRows, CountsEveryLineAfterTheHeaderLines)
         {"1 2\r\n", 2},
         {"1 2", 2},
         {"T A\r\nh -\r\n1 2\r\n\r\n\r\n", 3},
+        {"T A\r\nh -\r\n1 2\r3 4\n5 6\r\n\n", 4},
+        {"T A\n\n\n", 1},
+        {"T A\n\n\n\r", 2},
     };
     for (const RowsCase& c : cases)
         EXPECT_EQ(ParsePlt(c.file).Rows, c.rows) << c.file;
