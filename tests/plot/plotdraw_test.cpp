@@ -332,6 +332,13 @@ TEST(PlotAxes, YLabelsKeepMoreThanTenUnitsApart)
             y.push_back(i->text);
     ASSERT_GE(y.size(), 3u);
     EXPECT_EQ(y[0], "0");
+    // Right-aligned 3 units left of the axis, the text's end 4 units short
+    // of that anchor: "0" is 7 units wide in the recording metrics.
+    for (const RecordingCanvas::Item* i : d.canvas.texts())
+        if (i->text == "0" && i->points[0].x < 100) {
+            EXPECT_EQ(i->points[0].x + 7, 97 - 4);
+            break;
+        }
     EXPECT_EQ(y[1], "3");
     EXPECT_EQ(y[2], "6");
 }
@@ -393,6 +400,31 @@ TEST(PlotAxes, GridlinesReplaceTickMarksInsideThePlotArea)
             EXPECT_EQ(i.points[1].y, 224);
         }
     EXPECT_EQ(grid, 4);  // the inner ticks only
+}
+
+TEST(PlotAxes, MinorTicksFallBetweenLinearTicksOnly)
+{
+    // X minor ticks are the 3-unit marks at the bottom edge.
+    const auto minorXs = [](const TPlotRec& rec) {
+        Drawn d;
+        draw(d, rec);
+        std::vector<std::int32_t> xs;
+        for (const auto& i : d.canvas.items())
+            if (i.op == Op::Line && i.points[0].y == 225 && i.points[1].y == 222)
+                xs.push_back(i.points[0].x);
+        return xs;
+    };
+    TPlotRec lin = plotOf(0, 1, 0, 1);
+    lin.XTickCount = 2;
+    lin.XMinorCount = 1;
+    addLine(lin, {{0, 0}}, 0, 0, 0, "A");
+    // Between the first tick and the axis start they fall on the edge.
+    EXPECT_EQ(minorXs(lin), (std::vector<std::int32_t>{100, 175, 325}));
+    TPlotRec log = lin;
+    log.XLog = 1;
+    log.XMin = 1;
+    log.XMax = 1000;
+    EXPECT_TRUE(minorXs(log).empty());
 }
 
 TEST(PlotCurvesDrawing, EachCurveIsOnePolylineClippedToThePlotArea)
