@@ -1,5 +1,6 @@
 #include "platform/core/reals.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -129,28 +130,34 @@ long double decodeReal10(const Real10Bytes& b)
 
 Real6Result encodeReal6(double v)
 {
+    // Worked on the bits of the IEEE double: plot data are encoded by the
+    // million, and every Real6 value is a normal double.
     Real6Result r;
-    const bool negative = std::signbit(v);
-    if (std::isnan(v) || std::isinf(v)) {
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const bool negative = (bits >> 63) != 0;
+    const int ieeeExp = static_cast<int>((bits >> 52) & 0x7FF);
+    if (ieeeExp == 0x7FF) {  // NaN or infinity
         r.bytes = real6Max(negative);
         r.range = Real6Range::Overflow;
         return r;
     }
     if (v == 0)
         return r;
-
-    int e2 = 0;
-    const double m = std::frexp(std::fabs(v), &e2);  // m in [0.5, 1)
-    // 40 significant bits: the implied one and the 39-bit fraction.
-    const double scaled = std::ldexp(m, kReal6FracBits + 1);
-    double whole = std::floor(scaled);
-    const double frac = scaled - whole;
-    std::uint64_t sig = static_cast<std::uint64_t>(whole);
-    if (frac > 0.5 || (frac == 0.5 && (sig & 1u)))
-        ++sig;
-    int exp = e2 - 1 + kReal6Bias;
-    if (sig >> (kReal6FracBits + 1)) {  // rounded up to the next power of two
-        sig >>= 1;
+    if (ieeeExp == 0) {  // a double denormal lies far below the Real6 range
+        r.range = Real6Range::Underflow;
+        return r;
+    }
+    // The 52-bit fraction rounded to 39 bits, half to even.
+    constexpr int dropped = 52 - kReal6FracBits;
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    std::uint64_t fracBits = fraction >> dropped;
+    const std::uint64_t rest = fraction & ((std::uint64_t{1} << dropped) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+    if (rest > half || (rest == half && (fracBits & 1u)))
+        ++fracBits;
+    int exp = ieeeExp - 1023 + kReal6Bias;
+    if (fracBits >> kReal6FracBits) {  // rounded up to the next power of two
+        fracBits = 0;
         ++exp;
     }
     if (exp > 255) {
@@ -162,7 +169,6 @@ Real6Result encodeReal6(double v)
         r.range = Real6Range::Underflow;
         return r;
     }
-    const std::uint64_t fracBits = sig & ((std::uint64_t{1} << kReal6FracBits) - 1);
     r.bytes[0] = static_cast<std::uint8_t>(exp);
     for (int i = 0; i < 5; ++i)
         r.bytes[1 + i] = static_cast<std::uint8_t>(fracBits >> (8 * i));
@@ -178,9 +184,10 @@ double decodeReal6(const Real6Bytes& b)
     std::uint64_t frac = b[5] & 0x7Fu;
     for (int i = 4; i >= 1; --i)
         frac = (frac << 8) | b[i];
-    const std::uint64_t sig = frac | (std::uint64_t{1} << kReal6FracBits);
-    const double a = std::ldexp(static_cast<double>(sig), b[0] - kReal6Bias - kReal6FracBits);
-    return (b[5] & 0x80u) ? -a : a;
+    // Every Real6 exponent is a normal double's: assembled bit for bit.
+    const std::uint64_t ieeeExp = static_cast<std::uint64_t>(b[0]) - kReal6Bias + 1023;
+    const std::uint64_t sign = (b[5] & 0x80u) ? std::uint64_t{1} << 63 : 0;
+    return std::bit_cast<double>(sign | (ieeeExp << 52) | (frac << (52 - kReal6FracBits)));
 }
 
 std::array<std::uint8_t, 4> encodeRealFmt(TRealFmt f)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/textlines.h"
+#include "plot/plotfile.h"
 #include "shell/recentfiles.h"
 #include "shell/runoptions.h"
 #include "shell/settingsfile.h"
@@ -188,6 +189,57 @@ void sourceSeeds(const fs::path& source)
                                                      "SIMULATION 0 1"}));
 }
 
+// A plot of two lines on a log X axis with gridlines and a legend, and the
+// plot-data file of the kernel's shape it could come from.
+void plotSeeds()
+{
+    using namespace mvx::plot;
+    TPlotRec rec;
+    rec.XTitle = "Time";
+    rec.YTitle = "Power";
+    rec.XMin = 1;
+    rec.XMax = 1000;
+    rec.YMin = -2.5L;
+    rec.YMax = 10;
+    rec.XLog = 1;
+    rec.XGridLines = 1;
+    rec.XMinorCount = 2;
+    rec.YMinorCount = 1;
+    rec.XTickCount = 5;
+    rec.YTickCount = 7;
+    rec.XFormat = {0, 1};
+    rec.YFormat = {1, 2};
+    rec.Legend = 1;
+    for (int k = 0; k < 2; ++k) {
+        TPlotLine& l = rec.Lines[static_cast<std::size_t>(k)];
+        l.PointCount = 4;
+        l.LineNo = k + 1;
+        l.YColumn = k + 1;
+        l.XName = "TIME";
+        l.YName = k == 0 ? "QHEAT" : "QLOSS";
+        l.XUnits = "h";
+        l.YUnits = "kW";
+        l.FromRow = 1;
+        l.ToRow = 4;
+        l.LineType = k + 1;
+        l.Symbol = 3 + k;
+        l.Color = k + 1;
+        for (int p = 0; p < 4; ++p) {
+            l.XData.push_back(mvx::encodeReal6(1 + p * 300.0).bytes);
+            l.YData.push_back(mvx::encodeReal6(k * 2.0 + p).bytes);
+        }
+    }
+    rec.LineCount = 2;
+    std::vector<std::uint8_t> bytes;
+    EncodePlotFile("Tank temperatures", rec, bytes);
+    seed("plotfile", "two-lines.MSP", fromBytes(bytes));
+    seed("plotdata", "EXAMPLE.PLT",
+         mvx::joinLinesCrlf({"TIME            U1.1            QHEAT           QLOSS", "h               -               -               -",
+                             "0.0000000E+00   1.5000000E+01   4.0000000E+00   5.0000000E-01",
+                             "5.0000000E-01   1.5001234E+01   4.5176381E+00   5.0012340E-01"}));
+    seed("plotdata", "no-header", "1 2 3\n4 5 6\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -203,6 +255,7 @@ int main(int argc, char** argv)
     projectIndexSeeds();
     wmfSeeds();
     lineIndexSeeds();
+    plotSeeds();
     sourceSeeds(argv[2]);
     return 0;
 }

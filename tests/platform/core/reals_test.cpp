@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -203,6 +204,53 @@ TEST(Real6, ValuesWithFortySignificantBitsRoundTrip)
         ASSERT_EQ(r.range, Real6Range::InRange) << v;
         ASSERT_EQ(decodeReal6(r.bytes), v) << hex(r.bytes);
     }
+}
+
+// The value a Real6 holds for v, by arithmetic: v rounded to 40
+// significant bits, half to even, within the exponent range.
+double real6Reference(double v)
+{
+    if (v == 0)
+        return 0;
+    int e2 = 0;
+    const long double m = std::frexp(static_cast<long double>(std::fabs(v)), &e2);
+    const long double scaled = std::ldexp(m, 40);
+    long double whole = std::floor(scaled);
+    const long double frac = scaled - whole;
+    if (frac > 0.5L || (frac == 0.5L && std::fmod(whole, 2.0L) != 0))
+        whole += 1;
+    const long double a = std::ldexp(whole, e2 - 40);
+    if (a >= 0x1p127L)
+        return std::copysign(std::numeric_limits<double>::max(), v);
+    if (a < 0x1p-128L)
+        return 0;
+    return static_cast<double>(std::copysign(a, static_cast<long double>(v)));
+}
+
+TEST(Real6, RoundsEveryDoubleAsTheArithmeticDefinitionDoes)
+{
+    std::mt19937_64 gen(7);
+    std::uniform_int_distribution<std::uint64_t> any;
+    for (int i = 0; i < 200000; ++i) {
+        // Random bit patterns, kept to the Real6 range and its edges.
+        double v = std::bit_cast<double>(any(gen));
+        if (!std::isfinite(v))
+            continue;
+        int e = 0;
+        std::frexp(v, &e);
+        if (e > 130 || e < -130)
+            v = std::ldexp(std::frexp(v, &e), static_cast<int>(any(gen) % 262) - 131);
+        const double want = real6Reference(v);
+        const double got = decodeReal6(encodeReal6(v).bytes);
+        if (want == std::numeric_limits<double>::max() || -want == std::numeric_limits<double>::max()) {
+            EXPECT_EQ(encodeReal6(v).range, Real6Range::Overflow) << v;
+            continue;
+        }
+        ASSERT_EQ(got, want) << std::hexfloat << v;
+    }
+    // Ties go to the even neighbour.
+    EXPECT_EQ(decodeReal6(encodeReal6(1 + 0x1p-40).bytes), 1.0);
+    EXPECT_EQ(decodeReal6(encodeReal6(1 + 3 * 0x1p-40).bytes), 1 + 0x1p-38);
 }
 
 TEST(RealFmt, FileLayout)

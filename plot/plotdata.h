@@ -1,0 +1,66 @@
+// Plot-data files: the text tables of simulation results that the kernel
+// writes beside a deck, one column per variable, read into a column store
+// of at most 25 columns of Real6 values.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/reals.h"
+
+namespace mvx::plot {
+
+inline constexpr int MaxPlotColumns = 25;
+inline constexpr std::size_t PlotNameLength = 20;
+
+// The column store.  Entries 1..Columns (indices 0..Columns-1) are valid.
+struct PlotColumns {
+    bool HasHeader = false;
+    bool HasUnits = false;
+    std::int32_t Rows = 0;
+    std::int32_t Columns = 0;
+    std::array<std::string, MaxPlotColumns> ColNames;
+    std::array<std::string, MaxPlotColumns> ColUnits;
+    // Real6 values widened; they start from the extreme Real6 values.
+    std::array<double, MaxPlotColumns> ColMin{};
+    std::array<double, MaxPlotColumns> ColMax{};
+    std::array<std::vector<Real6Bytes>, MaxPlotColumns> ColData;
+    // Data tokens that were not numbers; each is stored as 0.
+    std::int64_t BadValues = 0;
+
+    double value(int column, std::int32_t row) const { return decodeReal6(ColData[column][row]); }
+};
+
+// Splits the first token off Line at the first blank, comma or tab; the
+// rest is cut to MaxLen and trimmed of blanks.
+void NextToken(std::string& Line, std::size_t MaxLen, std::string& Token);
+
+// The reader on the bytes of a file.
+PlotColumns ParsePlt(std::string_view bytes);
+// Reads the file `path` (a system name); a file that cannot be read gives
+// no columns and no rows, and false.
+bool ReadPlt(const std::string& path, PlotColumns& store);
+
+// The folder the plot-data files of `fileName` are looked for in: its
+// folder part, or the current folder when it has none.
+std::string PlotDataFolder(const std::string& fileName);
+
+// True when the folder of the current input file holds a "*.PLT" or "*.O*"
+// file (MORVEX.OUT counts); false for an empty name.
+bool PlotFilesExist(const std::string& inputFileName);
+
+struct PlotFileList {
+    std::string folder;              // where every entry is read from
+    std::vector<std::string> names;  // bare file names, "*.PLT" first
+    int selected = -1;               // -1 when the list is empty
+    std::string path(int i) const;   // entry i in the listed folder
+};
+
+// The plot-data files of the folder of `fileName`, MORVEX.OUT left out; the
+// entry named like `fileName` is selected, else the first.
+PlotFileList FillPlotFileList(const std::string& fileName);
+
+} // namespace mvx::plot

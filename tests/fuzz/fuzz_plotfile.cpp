@@ -1,0 +1,64 @@
+// Plot description files (.MSP): whatever the bytes, the record keeps its
+// limits, every line kept holds the points it counts, what was read writes
+// back and reads back the same, and the plot draws without hanging.
+#include <cstddef>
+#include <cstdint>
+
+#include "plot/plotdraw.h"
+#include "plot/plotfile.h"
+#include "tests/fuzz/fuzzsupport.h"
+
+namespace {
+
+using namespace mvx::plot;
+
+bool sameLine(const TPlotLine& a, const TPlotLine& b)
+{
+    return a.PointCount == b.PointCount && a.SourceRows == b.SourceRows && a.RowsEditable == b.RowsEditable &&
+           a.LineNo == b.LineNo && a.XColumn == b.XColumn && a.YColumn == b.YColumn && a.XName == b.XName &&
+           a.YName == b.YName && a.XUnits == b.XUnits && a.YUnits == b.YUnits && a.XData == b.XData &&
+           a.YData == b.YData && a.FromRow == b.FromRow && a.ToRow == b.ToRow && a.LineType == b.LineType &&
+           a.Symbol == b.Symbol && a.Color == b.Color && a.Smoothing == b.Smoothing;
+}
+
+std::string label(mvx::TRealFmt f, long double v)
+{
+    // Exponent-form texts exercise the typeset labels.
+    return f.Kind == 1 ? "1.5" : (v < 0 ? "-1E+03" : "2.5E-04");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const PlotFileContents c = DecodePlotFile(fuzz::text(data, size));
+    FUZZ_CHECK(c.rec.LineCount >= 0 && c.rec.LineCount <= MaxPlotLines);
+    FUZZ_CHECK(c.complete == c.problem.empty());
+    for (int k = 0; k < c.rec.LineCount; ++k) {
+        const TPlotLine& l = c.rec.Lines[static_cast<std::size_t>(k)];
+        FUZZ_CHECK(l.PointCount > 0);
+        FUZZ_CHECK(l.XData.size() == static_cast<std::size_t>(l.PointCount));
+        FUZZ_CHECK(l.YData.size() == static_cast<std::size_t>(l.PointCount));
+    }
+
+    std::vector<std::uint8_t> bytes;
+    FUZZ_CHECK(EncodePlotFile(c.caption, c.rec, bytes));
+    const PlotFileContents back = DecodePlotFile({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    FUZZ_CHECK(back.complete);
+    FUZZ_CHECK(back.caption == c.caption);
+    FUZZ_CHECK(back.rec.LineCount == c.rec.LineCount);
+    for (int k = 0; k < c.rec.LineCount; ++k)
+        FUZZ_CHECK(sameLine(back.rec.Lines[static_cast<std::size_t>(k)], c.rec.Lines[static_cast<std::size_t>(k)]));
+    std::vector<std::uint8_t> again;
+    FUZZ_CHECK(EncodePlotFile(back.caption, back.rec, again));
+    FUZZ_CHECK(again == bytes);
+
+    RecordingCanvas canvas;
+    PlotView view;
+    PlotCurves curves;
+    PlotTarget target;
+    target.Clip = {0, 0, 500, 340};
+    target.FormatReal = label;
+    DisplayPlot(c.rec, curves, view, canvas, target);
+    return 0;
+}

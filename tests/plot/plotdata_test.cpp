@@ -1,0 +1,345 @@
+// The plot-data reader on small files, on the files the stand-in kernel
+// writes, and the list of plot-data files of a folder.
+#include "plot/plotdata.h"
+
+#include "kernel/kernel.h"
+#include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using mvx::plot::PlotColumns;
+using mvx::plot::ParsePlt;
+
+std::vector<std::string> names(const PlotColumns& s)
+{
+    return {s.ColNames.begin(), s.ColNames.begin() + s.Columns};
+}
+
+std::vector<std::string> units(const PlotColumns& s)
+{
+    return {s.ColUnits.begin(), s.ColUnits.begin() + s.Columns};
+}
+
+std::vector<double> column(const PlotColumns& s, int c)
+{
+    std::vector<double> v;
+    for (std::int32_t r = 0; r < s.Rows; ++r)
+        v.push_back(s.value(c, r));
+    return v;
+}
+
+struct HeaderCase {
+    const char* file;
+    std::vector<std::string> names;
+};
+
+TEST(PlotDataHeader, SplitsAtCommasBlanksAndTabs)
+{
+    const std::vector<HeaderCase> cases = {
+        {"TIME,T1,T2\r\n", {"TIME", "T1", "T2"}},
+        {"TIME, T1, T2\r\n", {"TIME", "T1", "T2"}},
+        {"TIME\tT1\tT2\r\n", {"TIME", "T1", "T2"}},
+        {"TIME   T1    T2\r\n", {"TIME", "T1", "T2"}},
+        {"  TIME T1 T2   \n", {"TIME", "T1", "T2"}},
+        {"TIME ABCDEFGHIJKLMNOPQRSTUVWX\r\n", {"TIME", "ABCDEFGHIJKLMNOPQRST"}},
+    };
+    for (const HeaderCase& c : cases) {
+        const PlotColumns s = ParsePlt(c.file);
+        EXPECT_TRUE(s.HasHeader) << c.file;
+        EXPECT_EQ(names(s), c.names) << c.file;
+    }
+}
+
+TEST(PlotDataHeader, LeadingCommasMakeNoHeaderButTheFirstColumnIsTime)
+{
+    const PlotColumns s = ParsePlt(",,TIME T1 T2\r\n1 2 3\r\n");
+    EXPECT_FALSE(s.HasHeader);
+    EXPECT_EQ(names(s), (std::vector<std::string>{"TIME", "Col 2", "Col 3"}));
+}
+
+TEST(PlotDataHeader, TakesAtMost25Columns)
+{
+    std::string header;
+    for (int i = 1; i <= 30; ++i)
+        header += "C" + std::to_string(i) + " ";
+    std::string row;
+    for (int i = 1; i <= 30; ++i)
+        row += std::to_string(i) + " ";
+    const PlotColumns s = ParsePlt(header + "\r\nu\r\n" + row + "\r\n" + row + "\r\n");
+    ASSERT_EQ(s.Columns, 25);
+    EXPECT_EQ(s.ColNames[24], "C25");
+    EXPECT_EQ(s.Rows, 2);
+    // Values of the columns beyond the 25th are skipped with the rest of the line.
+    EXPECT_EQ(column(s, 0), (std::vector<double>{1, 1}));
+    EXPECT_EQ(column(s, 24), (std::vector<double>{25, 25}));
+}
+
+TEST(PlotDataHeader, FirstLineOfNumbersIsRowOne)
+{
+    const PlotColumns s = ParsePlt("0.0 1.5 2\r\n1 2.5 3\r\n");
+    EXPECT_FALSE(s.HasHeader);
+    EXPECT_FALSE(s.HasUnits);
+    EXPECT_EQ(names(s), (std::vector<std::string>{"TIME", "Col 2", "Col 3"}));
+    EXPECT_EQ(units(s), (std::vector<std::string>{"", "", ""}));
+    ASSERT_EQ(s.Rows, 2);
+    EXPECT_EQ(column(s, 1), (std::vector<double>{1.5, 2.5}));
+}
+
+TEST(PlotDataHeader, ASecondCharacterLetterMakesAHeader)
+{
+    EXPECT_TRUE(ParsePlt("-X Y\r\n").HasHeader);
+    EXPECT_TRUE(ParsePlt("1E5 2\r\n").HasHeader);
+    EXPECT_FALSE(ParsePlt("15 2\r\n").HasHeader);
+}
+
+struct UnitsCase {
+    const char* line2;
+    bool hasUnits;
+    std::vector<std::string> units;
+    std::int32_t rows;
+};
+
+TEST(PlotDataUnits, LineTwoIsUnitsUnlessItBeginsLikeANumber)
+{
+    const std::vector<UnitsCase> cases = {
+        {"1 2 3", false, {"", "", ""}, 2},
+        {"-1 2 3", false, {"", "", ""}, 2},
+        {".5 2 3", false, {"", "", ""}, 2},
+        {"s kJ/h C", true, {"s", "kJ/h", "C"}, 1},
+        {"s", true, {"s", "", ""}, 1},
+        {" 12 3", true, {"12", "3", ""}, 1},
+        {"", true, {"", "", ""}, 1},
+    };
+    for (const UnitsCase& c : cases) {
+        const PlotColumns s = ParsePlt(std::string("TIME A B\r\n") + c.line2 + "\r\n4 5 6\r\n");
+        EXPECT_EQ(s.HasUnits, c.hasUnits) << c.line2;
+        EXPECT_EQ(units(s), c.units) << c.line2;
+        EXPECT_EQ(s.Rows, c.rows) << c.line2;
+        EXPECT_EQ(s.value(0, s.Rows - 1), 4) << c.line2;
+    }
+}
+
+struct RowsCase {
+    std::string file;
+    std::int32_t rows;
+};
+
+TEST(PlotDataRows, CountsEveryLineAfterTheHeaderLines)
+{
+    std::string ten;
+    for (int i = 0; i < 10; ++i)
+        ten += std::to_string(i) + " " + std::to_string(i * 2) + "\r\n";
+    const std::vector<RowsCase> cases = {
+        {"T A\r\nh -\r\n" + ten, 10},
+        {"T A\r\nh -\r\n" + ten.substr(0, ten.size() - 2), 10},
+        {"T A\r\nh -\r\n", 1},
+        {"T A\r\n", 1},
+        {"T A", 1},
+        {"1 2\r\n", 2},
+        {"1 2", 2},
+        {"T A\r\nh -\r\n1 2\r\n\r\n\r\n", 3},
+        {"T A\r\nh -\r\n1 2\r3 4\n5 6\r\n\n", 4},
+        {"T A\n\n\n", 1},
+        {"T A\n\n\n\r", 2},
+    };
+    for (const RowsCase& c : cases)
+        EXPECT_EQ(ParsePlt(c.file).Rows, c.rows) << c.file;
+}
+
+TEST(PlotDataRows, MissingValuesAtTheEndReadAsZero)
+{
+    const PlotColumns s = ParsePlt("T A\r\nh -\r\n");
+    ASSERT_EQ(s.Rows, 1);
+    EXPECT_EQ(column(s, 0), (std::vector<double>{0}));
+    EXPECT_EQ(column(s, 1), (std::vector<double>{0}));
+}
+
+TEST(PlotDataRows, LfAloneEndsALineAsCrLfDoes)
+{
+    const std::string crlf = "TIME A\r\nh kW\r\n0 1.5\r\n1 2.5\r\n2 -3\r\n";
+    std::string lf = crlf;
+    std::erase(lf, '\r');
+    const PlotColumns a = ParsePlt(crlf);
+    const PlotColumns b = ParsePlt(lf);
+    EXPECT_EQ(b.Rows, 3);
+    EXPECT_EQ(units(b), (std::vector<std::string>{"h", "kW"}));
+    EXPECT_EQ(column(a, 1), column(b, 1));
+    EXPECT_EQ(column(b, 1), (std::vector<double>{1.5, 2.5, -3}));
+}
+
+TEST(PlotDataRows, ShortRowsTakeValuesFromTheNextLineAndLongRowsAreCut)
+{
+    const PlotColumns s = ParsePlt("T A B\r\nh - -\r\n1 2\r\n3 4 5 6\r\n7 8 9\r\n");
+    ASSERT_EQ(s.Rows, 3);
+    // Row 1 takes 3 from line 2, then skips the rest of line 2.
+    EXPECT_EQ(column(s, 0), (std::vector<double>{1, 7, 0}));
+    EXPECT_EQ(column(s, 2), (std::vector<double>{3, 9, 0}));
+}
+
+TEST(PlotDataValues, AValueJoinedByACommaIsOneBadValue)
+{
+    const PlotColumns s = ParsePlt("T A\r\nh -\r\n1,2 3\r\n");
+    EXPECT_EQ(s.BadValues, 1);
+    EXPECT_EQ(s.value(0, 0), 0);
+    EXPECT_EQ(s.value(1, 0), 3);
+}
+
+TEST(PlotDataValues, ValuesAreRoundedToReal6AndGiveTheColumnExtremes)
+{
+    const PlotColumns s = ParsePlt("T A B C\r\nh - - -\r\n3 0.1 1E35 1E40\r\n-7 0.1 2E35 -1E-45\r\n12 0.1 3E35 5.\r\n");
+    EXPECT_EQ(s.ColMin[0], -7);
+    EXPECT_EQ(s.ColMax[0], 12);
+    // 0.1 is held as the nearest Real6, not the nearest double.
+    const double tenth = mvx::decodeReal6(mvx::encodeReal6(0.1).bytes);
+    EXPECT_NE(tenth, 0.1);
+    EXPECT_EQ(s.ColMin[1], tenth);
+    EXPECT_EQ(s.ColMax[1], tenth);
+    // Above 9E30 the extremes are still the data's own.
+    EXPECT_EQ(s.ColMin[2], mvx::decodeReal6(mvx::encodeReal6(1e35).bytes));
+    EXPECT_EQ(s.ColMax[2], mvx::decodeReal6(mvx::encodeReal6(3e35).bytes));
+    // Out of range: the largest Real6 magnitude; below it, 0.
+    EXPECT_GT(s.value(3, 0), 1.7e38);
+    EXPECT_EQ(s.value(3, 1), 0);
+    EXPECT_EQ(s.value(3, 2), 5);
+    EXPECT_EQ(s.BadValues, 0);
+}
+
+TEST(PlotDataValues, EveryWrittenFormReadsAsTheNearestDouble)
+{
+    const std::vector<std::string> texts = {"1.2345678E+00", "-9.8765432E-03", "0.1",     "5.",
+                                            ".25",           "+17",            "1e22",    "3E-22",
+                                            "1E-30",         "1.5E+300",       "-0.0",    "123456789012345678",
+                                            "0.000123456789012345678",         "12.5e-3", "7E0000000000000000001"};
+    std::string file = "T\r\nu\r\n";
+    for (const std::string& t : texts)
+        file += t + "\r\n";
+    const PlotColumns s = ParsePlt(file);
+    ASSERT_EQ(s.Rows, static_cast<std::int32_t>(texts.size()));
+    EXPECT_EQ(s.BadValues, 0);
+    for (std::size_t r = 0; r < texts.size(); ++r) {
+        const double nearest = std::strtod(texts[r].c_str(), nullptr);
+        EXPECT_EQ(s.value(0, static_cast<std::int32_t>(r)), mvx::decodeReal6(mvx::encodeReal6(nearest).bytes))
+            << texts[r];
+    }
+}
+
+TEST(PlotDataFile, AFileThatCannotBeReadGivesNothing)
+{
+    TempDir dir;
+    PlotColumns s = ParsePlt("T A\r\n1 2\r\n");
+    EXPECT_FALSE(mvx::plot::ReadPlt(dir.file("NONE.PLT"), s));
+    EXPECT_EQ(s.Columns, 0);
+    EXPECT_EQ(s.Rows, 0);
+}
+
+// A deck of the example's shape whose plot-data writer records a ramp and a
+// sine every 0.5 h over 10 h.
+std::string plotDeck()
+{
+    return "CONSTANTS 1\r\nRATE = 2.5\r\n"
+           "EQUATIONS 1\r\nWAVE = SIN(TIME)\r\n"
+           "UNIT 1 TYPE 1 RAMP\r\nINPUTS 1\r\nRATE\r\n0\r\nDERIVATIVES 1\r\n0\r\n"
+           "UNIT 3 TYPE 3 PLOT\r\nPARAMETERS 2\r\n0.5 0\r\nINPUTS 2\r\n1,1 WAVE\r\n0 0\r\n"
+           "SIMULATION 0 10 0.1\r\nEND\r\n";
+}
+
+void runDeck(const std::string& deckPath)
+{
+    mvx::kernel::Kernel kernel;
+    double info[20] = {};
+    double values[20] = {};
+    char names[160] = {};
+    char titles[100] = {};
+    char deck[80] = {};
+    ASSERT_LT(deckPath.size(), sizeof deck);
+    std::memcpy(deck, deckPath.data(), deckPath.size());
+    std::int32_t status = 0;
+    kernel.call(&status, info, values, names, titles, deck);
+    ASSERT_EQ(status, 0);
+    const int steps = static_cast<int>(std::nearbyint((info[1] - info[0]) / info[2])) + 1;
+    for (int k = 1; k < steps; ++k) {
+        status = 1;
+        kernel.call(&status, info, values, names, titles, deck);
+        ASSERT_EQ(status, 0) << "step " << k;
+    }
+}
+
+TEST(PlotDataFile, ReadsWhatTheKernelWrites)
+{
+    TempDir dir;
+    const std::string deck = dir.write("RAMP.DCK", plotDeck());
+    runDeck(deck);
+
+    const mvx::plot::PlotFileList list = mvx::plot::FillPlotFileList(deck);
+    ASSERT_EQ(list.names, (std::vector<std::string>{"RAMP.PLT"}));
+    ASSERT_EQ(list.selected, 0);
+    PlotColumns s;
+    ASSERT_TRUE(mvx::plot::ReadPlt(list.path(list.selected), s));
+    EXPECT_TRUE(s.HasHeader);
+    EXPECT_TRUE(s.HasUnits);
+    EXPECT_EQ(names(s), (std::vector<std::string>{"TIME", "U1.1", "WAVE"}));
+    EXPECT_EQ(units(s), (std::vector<std::string>{"h", "-", "-"}));
+    ASSERT_EQ(s.Rows, 21);
+    EXPECT_EQ(s.BadValues, 0);
+    for (std::int32_t r = 0; r < s.Rows; ++r) {
+        const double t = 0.5 * r;
+        EXPECT_NEAR(s.value(0, r), t, 1e-9);
+        EXPECT_NEAR(s.value(1, r), 2.5 * t, 1e-6);
+        EXPECT_NEAR(s.value(2, r), std::sin(t), 1e-6);
+    }
+    EXPECT_NEAR(s.ColMax[1], 25, 1e-6);
+    EXPECT_NEAR(s.ColMin[2], std::sin(4.5), 1e-6);
+}
+
+TEST(PlotDataList, ListsPltFilesFirstWithoutMorvexOut)
+{
+    TempDir dir;
+    dir.write("B.OUT", "T\r\n");
+    dir.write("A.PLT", "T\r\n");
+    dir.write("C.O2", "T\r\n");
+    dir.write("notes.txt", "x\r\n");
+    dir.write(".HIDDEN.PLT", "T\r\n");
+    dir.mkdir("SUB.PLT");
+    dir.write("MORVEX.OUT", "T\r\n");
+    const std::string deck = dir.write("DECK.DCK", "END\r\n");
+
+    const mvx::plot::PlotFileList list = mvx::plot::FillPlotFileList(deck);
+    ASSERT_EQ(list.names.size(), 3u);
+    EXPECT_EQ(list.names[0], "A.PLT");
+    EXPECT_NE(std::find(list.names.begin(), list.names.end(), "B.OUT"), list.names.end());
+    EXPECT_NE(std::find(list.names.begin(), list.names.end(), "C.O2"), list.names.end());
+    EXPECT_EQ(list.selected, 0);
+    EXPECT_TRUE(mvx::plot::PlotFilesExist(deck));
+
+    // The entry named like the given file (in any case) is selected.
+    const mvx::plot::PlotFileList overlay = mvx::plot::FillPlotFileList(dir.file("c.o2"));
+    ASSERT_GE(overlay.selected, 0);
+    EXPECT_EQ(overlay.names[static_cast<std::size_t>(overlay.selected)], "C.O2");
+}
+
+TEST(PlotDataList, MorvexOutAloneIsPlotData)
+{
+    TempDir dir;
+    dir.write("MORVEX.OUT", "T\r\n");
+    const std::string deck = dir.write("DECK.DCK", "END\r\n");
+    EXPECT_TRUE(mvx::plot::PlotFilesExist(deck));
+    EXPECT_TRUE(mvx::plot::FillPlotFileList(deck).names.empty());
+    EXPECT_EQ(mvx::plot::FillPlotFileList(deck).selected, -1);
+}
+
+TEST(PlotDataList, NoInputFileOrNoDataMeansNoPlotData)
+{
+    TempDir dir;
+    const std::string deck = dir.write("DECK.DCK", "END\r\n");
+    EXPECT_FALSE(mvx::plot::PlotFilesExist(deck));
+    EXPECT_FALSE(mvx::plot::PlotFilesExist(""));
+}
+
+} // namespace
