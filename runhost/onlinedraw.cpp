@@ -347,7 +347,14 @@ void OnlineRenderer::DrawTime(QImage& image, int index, double time)
     p.setFont(labelFont());
     const PxRect& r = D.PlotRect;
     const int x = roundToInt((r.left + r.right) * 0.5 - 75);
-    textOut(p, x, r.bottom + 25, simulationTimeText(time), Align::Left, toQColor(ColorOf(2)));
+    // Digits and blanks differ in width, so a shorter time would leave the
+    // end of the longer one before it: clear past the text first.
+    const std::string text = simulationTimeText(time);
+    const QFontMetrics m(p.font());
+    p.fillRect(x, r.bottom + 25, textWidth(p, QString::fromLatin1(text.data(), qsizetype(text.size()))) +
+                                     m.horizontalAdvance(QStringLiteral("00000")),
+               m.height(), TextGrey);
+    textOut(p, x, r.bottom + 25, text, Align::Left, toQColor(ColorOf(2)));
 }
 
 // ---- zoom window ---------------------------------------------------------

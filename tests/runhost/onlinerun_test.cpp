@@ -412,3 +412,18 @@ TEST_F(OnlineRun, ShiftReadoutShowsThePointUnderTheMouse)
     EXPECT_FALSE(window->readoutActive());
     EXPECT_TRUE(window->drawing().NamesShown);
 }
+
+TEST_F(OnlineRun, AShorterTimeTextLeavesNothingOfTheLongerOneBeforeIt)
+{
+    kernel.run.AskUser = false;
+    describe(9, 1, 0);
+    window->Start1Click();
+    PlotState state = window->plot();
+    DrawState draw = window->drawing();
+    OnlineRenderer renderer(state, draw);
+    QImage once = window->image().copy(), twice = once;
+    renderer.DrawTime(twice, 0, 1000.0);
+    renderer.DrawTime(twice, 0, 9.0);
+    renderer.DrawTime(once, 0, 9.0);
+    EXPECT_EQ(once, twice);
+}
