@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "inputforms/formlayout.h"
 #include "inputforms/qeldarform.h"
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
@@ -168,6 +169,10 @@ TEST_F(QeldarFormTest, OpensAsAFormWithItsControlsWhereTheLayoutPutsThem)
     EXPECT_TRUE(C(*f, "Wall").Items[0]->isChecked());
     EXPECT_FALSE(C(*f, "Wall").Items[1]->isChecked());
     EXPECT_TRUE(C(*f, "Output").Items[0]->isChecked());
+    // The window takes the form's width, at the top left of the frame.
+    ASSERT_TRUE(FormClientWidth(f->Doc).has_value());
+    EXPECT_EQ(f->width(), *FormClientWidth(f->Doc));
+    EXPECT_EQ(f->subWindow()->pos(), QPoint(0, 0));
     // The hourglass is off again.
     EXPECT_EQ(mvx::ui::screenCursor(), mvx::ui::ScreenCursor::Default);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
