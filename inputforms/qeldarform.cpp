@@ -371,7 +371,7 @@ void TQELDARForm::PageStep(bool down)
     const auto at = std::find(stops.begin(), stops.end(), QApplication::focusWidget());
     if (at == stops.end())
         return;
-    const int h = ScrollBox->viewport()->height();
+    const int h = height();
     const int start = (*at)->y();
     const int target = down ? start + h : start - h;
     std::size_t k = static_cast<std::size_t>(at - stops.begin());

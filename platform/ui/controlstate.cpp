@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <memory>
+#include <vector>
 
 namespace mvx::ui {
 
@@ -10,9 +12,15 @@ void setCheckedQuietly(QAbstractButton* button, bool checked)
 {
     if (button->isChecked() == checked)
         return;
-    const QSignalBlocker block(button);
-    // Qt refuses to clear the chosen button of an exclusive group.
+    // Choosing an exclusive button clears its siblings: they stay quiet too.
+    std::vector<std::unique_ptr<QSignalBlocker>> blocks;
+    blocks.push_back(std::make_unique<QSignalBlocker>(button));
     const bool exclusive = button->autoExclusive();
+    if (exclusive && button->parentWidget())
+        for (QAbstractButton* b : button->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+            if (b != button && b->autoExclusive())
+                blocks.push_back(std::make_unique<QSignalBlocker>(b));
+    // Qt refuses to clear the chosen button of an exclusive group.
     if (!checked && exclusive)
         button->setAutoExclusive(false);
     button->setChecked(checked);

@@ -459,3 +459,48 @@ TEST_F(QeldarFormTest, ClearDeletesTheSelectionOfTheFocusedFieldOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QeldarFormTest, PageKeysMoveByTheWindowsHeight)
+{
+    std::string text = "*QELDAR\r\n";
+    for (int k = 1; k <= 80; ++k)
+        text += "*|*Field " + std::to_string(k) + "|value|0\r\n";
+    TQELDARForm* f = Open(data_.write("long.qld", text));
+    ASSERT_NE(f, nullptr);
+    const std::vector<QWidget*> stops = f->TabStops();
+    ASSERT_EQ(stops.size(), 80u);
+    const int h = f->height();
+    ASSERT_LT(h, stops.back()->y());
+
+    // The last field whose top is at most a page below the focused one.
+    auto pageBelow = [&](std::size_t from) {
+        std::size_t k = from;
+        while (k + 1 < stops.size() && stops[k + 1]->y() <= stops[from]->y() + h)
+            ++k;
+        return k;
+    };
+    stops[0]->setFocus();
+    QTest::keyClick(stops[0], Qt::Key_PageDown);
+    const std::size_t down = pageBelow(0);
+    ASSERT_GT(down, 0u);
+    EXPECT_EQ(QApplication::focusWidget(), stops[down]);
+    QTest::keyClick(stops[down], Qt::Key_PageUp);
+    EXPECT_EQ(QApplication::focusWidget(), stops[0]);
+
+    QTest::keyClick(stops[0], Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), stops.back());
+    QTest::keyClick(stops.back(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), stops.front());
+}
+
+TEST_F(QeldarFormTest, QeldarModeOpensAnEncodedFormWithoutAReport)
+{
+    Globals::QeldarMode = true;
+    EXPECT_NE(Open(data_.path() + "/TANKFORM.QLX"), nullptr);
+    EXPECT_TRUE(script::shown().empty());
+    EXPECT_EQ(OfKind(wkInputForm).size(), 1u);
+}
+
+} // namespace
