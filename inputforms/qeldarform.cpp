@@ -213,6 +213,8 @@ void TQELDARForm::BuildElement(std::size_t index)
             for (const std::string& item : e.ListItems)
                 c.ListField->addItem(toQt(item));
             c.ListField->setCurrentIndex(e.SavedIndex);
+            // The row shown is the saved one, also for an empty list.
+            Doc.Elements[index].SavedIndex = c.ListField->currentIndex();
             // The list is made 4 pixels higher than its font and placed 4
             // above its label; it lies behind the row above where they meet.
             QRect r = toQRect(e.Control);

@@ -504,3 +504,17 @@ TEST_F(QeldarFormTest, QeldarModeOpensAnEncodedFormWithoutAReport)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QeldarFormTest, AnEmptyListIsNoChange)
+{
+    data_.write("EMPTY.DAT", "0\r\n");
+    TQELDARForm* f = Open(data_.write("list.qld", "*QELDAR\r\nX = 1\r\n*|<Choice|EMPTY.DAT|1|1|0\r\n"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(C(*f, "Choice").ListField, nullptr);
+    EXPECT_EQ(C(*f, "Choice").ListField->count(), 0);
+    EXPECT_FALSE(f->DCKChanged());
+}
+
+} // namespace
