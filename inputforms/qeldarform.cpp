@@ -173,7 +173,8 @@ void TQELDARForm::BuildControls()
     Controls.assign(Doc.Elements.size(), {});
     for (std::size_t i = 0; i < Doc.Elements.size(); ++i)
         BuildElement(i);
-    const std::vector<QWidget*> stops = TabStops();
+    // Qt's Tab follows the file order too; it skips what is hidden.
+    const std::vector<QWidget*> stops = FocusControls(false);
     for (std::size_t i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
     ApplyDocument();
@@ -339,13 +340,18 @@ void TQELDARForm::ItemClicked(std::size_t element, std::size_t item)
 
 std::vector<QWidget*> TQELDARForm::TabStops() const
 {
+    return FocusControls(true);
+}
+
+std::vector<QWidget*> TQELDARForm::FocusControls(bool shownOnly) const
+{
     std::vector<QWidget*> stops;
     for (std::size_t i = 0; i < Controls.size(); ++i) {
         const TElementControls& c = Controls[i];
         const TFormElement& e = Doc.Elements[i];
         const bool hidden = e.InGroup && e.GroupIndex >= 0 &&
                             !Doc.Elements[static_cast<std::size_t>(e.GroupIndex)].Visible;
-        if (hidden || (c.Group && !e.Visible))
+        if (shownOnly && (hidden || (c.Group && !e.Visible)))
             continue;
         for (QWidget* w : {static_cast<QWidget*>(c.Edit), static_cast<QWidget*>(c.ListField),
                            static_cast<QWidget*>(c.FileField)})
@@ -434,6 +440,11 @@ bool TQELDARForm::FormKeyDown(QKeyEvent& Key)
     default:
         return false;
     }
+}
+
+bool TQELDARForm::KeysPreviewed() const
+{
+    return Preview->isActive();
 }
 
 bool TQELDARForm::DCKChanged() const

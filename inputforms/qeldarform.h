@@ -68,6 +68,8 @@ public:
     // The keys of the form, seen before the focused control sees them.
     // True when the key is used up.
     bool FormKeyDown(QKeyEvent& Key);
+    // The keys are previewed: the form is the active window.
+    bool KeysPreviewed() const;
 
     // The controls of one element; those it has not are nullptr.
     struct TElementControls {
@@ -94,6 +96,7 @@ public:
 private:
     friend TQELDARForm* OpenQELDARForm(const std::string& Name);
 
+    std::vector<QWidget*> FocusControls(bool shownOnly) const;
     void BuildControls();
     void BuildElement(std::size_t index);
     // Copies tops, visibility and item states of the document to the controls.

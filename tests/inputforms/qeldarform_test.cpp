@@ -241,6 +241,20 @@ TEST_F(QeldarFormTest, ItemClicksShowAndHideGroupsAndMoveLaterElements)
     const std::vector<std::string> chosen = Snapshot(*f);
     QTest::mouseClick(insulatedItem, Qt::LeftButton, {}, QPoint(5, insulatedItem->height() / 2));
     EXPECT_EQ(Snapshot(*f), chosen);
+    // Tab takes the fields of the group now shown in file order.
+    const std::vector<QWidget*> stops = f->TabStops();
+    QLineEdit* insulatedLoss = nullptr;
+    for (std::size_t i = 0; i < f->Doc.Elements.size(); ++i)
+        if (f->Doc.Elements[i].GroupIndex == ElementNamed(*f, "INSULATED") && f->Controls[i].Edit)
+            insulatedLoss = f->Controls[i].Edit;
+    const auto loss = std::find(stops.begin(), stops.end(), insulatedLoss);
+    ASSERT_NE(loss, stops.end());
+    ASSERT_NE(loss + 1, stops.end());
+    (*(loss - 1))->setFocus();
+    QTest::keyClick(*(loss - 1), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), *loss);
+    QTest::keyClick(*loss, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), *(loss + 1));
     // The controls follow the document.
     for (std::size_t i = 0; i < f->Doc.Elements.size(); ++i)
         if (f->Controls[i].Group) {
@@ -289,17 +303,25 @@ TEST_F(QeldarFormTest, DownAndTabMoveBetweenFieldsAlsoOutOfALIst)
 
 TEST_F(QeldarFormTest, DownKeepsItsMeaningInADeckEditor)
 {
-    ASSERT_NE(Open(form_), nullptr);
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->KeysPreviewed());
     const std::string notes = data_.write("notes.txt", "one\r\ntwo\r\nthree\r\n");
     w_.ReadaFile(notes);
     auto* editor = qobject_cast<TEditForm*>(Globals::ActiveChild.data());
     ASSERT_NE(editor, nullptr);
+    // The form's key preview is off while another window is active.
+    EXPECT_FALSE(f->KeysPreviewed());
     editor->Editor->setFocus();
     QTextCursor cursor = editor->Editor->textCursor();
     cursor.movePosition(QTextCursor::Start);
     editor->Editor->setTextCursor(cursor);
     QTest::keyClick(editor->Editor, Qt::Key_Down);
     EXPECT_EQ(editor->Editor->textCursor().blockNumber(), 1);
+
+    w_.Input1Click();
+    EXPECT_EQ(Globals::ActiveChild.data(), f);
+    EXPECT_TRUE(f->KeysPreviewed());
 }
 
 TEST_F(QeldarFormTest, MenuStateOfAnInputForm)
