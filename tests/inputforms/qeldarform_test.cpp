@@ -540,3 +540,16 @@ TEST_F(QeldarFormTest, AnEmptyListIsNoChange)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QeldarFormTest, FileOpenOpensTheChosenForm)
+{
+    script::push(Answer::file(DialogKind::Open, data_.path() + "/TANKFORM.QLX"));
+    w_.Open1Click();
+    ASSERT_EQ(OfKind(wkInputForm).size(), 1u);
+    EXPECT_EQ(QELDARForm->FileName(), data_.path() + "/TANKFORM.QLX");
+    EXPECT_EQ(Globals::ActiveChild.data(), QELDARForm.data());
+}
+
+} // namespace
