@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QRadioButton>
@@ -17,8 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "inputforms/formload.h"
 #include "inputforms/formgroups.h"
+#include "inputforms/formload.h"
 #include "inputforms/formmetrics.h"
 #include "platform/core/filenames.h"
 #include "platform/ui/controlstate.h"
@@ -109,13 +108,17 @@ private:
     QPointer<TCompiling> box_;
 };
 
+int currentUnitSystem()
+{
+    return Globals::SetupOptions.UnitSystem == 2 ? 2 : 1;
+}
+
 } // namespace
 
 TQELDARForm::TQELDARForm(QWidget* parent) : TMdiChild(parent)
 {
     Tag = wkInputForm;
     setObjectName("QELDARForm");
-    setAttribute(Qt::WA_DeleteOnClose);
     ScrollBox = new QScrollArea(this);
     ScrollBox->setObjectName("ScrollBox");
     ScrollBox->setFrameShape(QFrame::NoFrame);
@@ -145,8 +148,7 @@ bool TQELDARForm::ReadDeck(const std::string& Name)
     TProgressBoxUpdate progress(box);
     TDiskFormFiles files(mvx::folderPart(Name), Globals::ProgramDir);
     TQtFormMetrics metrics;
-    const int unitSystem = Globals::SetupOptions.UnitSystem == 2 ? 2 : 1;
-    const TReadResult result = ReadForm(Name, Doc, files, metrics, unitSystem, &progress);
+    const TReadResult result = ReadForm(Name, Doc, files, metrics, currentUnitSystem(), &progress);
     if (box)
         box->hide();
     setScreenCursor(ScreenCursor::Default);
@@ -187,7 +189,6 @@ void TQELDARForm::BuildElement(std::size_t index)
     QWidget* parent = Content;
     if (e.InGroup && e.Kind != ekGroup && e.GroupIndex >= 0)
         parent = Controls[static_cast<std::size_t>(e.GroupIndex)].Group;
-    const int unitSystem = Globals::SetupOptions.UnitSystem == 2 ? 2 : 1;
 
     switch (e.Kind) {
     case ekText:
@@ -199,7 +200,7 @@ void TQELDARForm::BuildElement(std::size_t index)
         break;
     case ekNumber: {
         c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(2));
-        const std::string shown = e.ValueIsNumber ? RealToStr(e.Fmt, e.ShownValue(unitSystem)) : e.ValueText;
+        const std::string shown = e.ValueIsNumber ? RealToStr(e.Fmt, e.ShownValue(currentUnitSystem())) : e.ValueText;
         c.Edit = newEdit(parent, e.Control, e.Style.Font(2), InputTag, shown);
         c.Edit->setMaxLength(25);
         c.UnitsLabel = newLabel(parent, e.UnitsLabel, e.Style.Font(3));

@@ -356,7 +356,7 @@ TEST_F(QeldarFormTest, ClosingAChangedFormAsks)
         for (int a : c.answers)
             script::push(Answer::message(a));
         f->subWindow()->close();
-        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(script::shown().size(), c.dialogs) << c.name;
         EXPECT_EQ(script::shown()[0].text, form_ + " has been changed.  Save it?") << c.name;
         EXPECT_EQ(f.isNull(), c.closed) << c.name;
@@ -366,7 +366,7 @@ TEST_F(QeldarFormTest, ClosingAChangedFormAsks)
             EXPECT_TRUE(f->DCKChanged());
             f->ClearModify();
             f->subWindow()->close();
-            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(f.isNull()) << c.name;
         }
         EXPECT_EQ(QELDARForm.data(), nullptr);
