@@ -364,6 +364,13 @@ std::vector<QWidget*> TQELDARForm::FocusControls(bool shownOnly) const
     return stops;
 }
 
+void TQELDARForm::FocusControl(QWidget* control)
+{
+    control->setFocus(Qt::TabFocusReason);
+    // The scroll box follows the focus, as Tab makes it do.
+    ScrollBox->ensureWidgetVisible(control);
+}
+
 void TQELDARForm::FocusStep(int from, int step)
 {
     const std::vector<QWidget*> stops = TabStops();
@@ -371,7 +378,7 @@ void TQELDARForm::FocusStep(int from, int step)
         return;
     const int n = static_cast<int>(stops.size());
     const int next = from < 0 ? (step > 0 ? 0 : n - 1) : ((from + step) % n + n) % n;
-    stops[static_cast<std::size_t>(next)]->setFocus(Qt::TabFocusReason);
+    FocusControl(stops[static_cast<std::size_t>(next)]);
 }
 
 void TQELDARForm::PageStep(bool down)
@@ -395,7 +402,7 @@ void TQELDARForm::PageStep(bool down)
             break;
         k = next;
     }
-    stops[k]->setFocus(Qt::OtherFocusReason);
+    FocusControl(stops[k]);
 }
 
 bool TQELDARForm::FormKeyDown(QKeyEvent& Key)

@@ -104,6 +104,7 @@ private:
     void ItemClicked(std::size_t element, std::size_t item);
     void SizeWindow();
     void OnFocusedInput(void (*edit)(QLineEdit&));
+    void FocusControl(QWidget* control);
     void FocusStep(int from, int step);
     void PageStep(bool down);
     // Says that the form cannot be written yet; the edits stay in the window.

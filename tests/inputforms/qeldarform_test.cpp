@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -513,6 +514,9 @@ TEST_F(QeldarFormTest, PageKeysMoveByTheWindowsHeight)
 
     QTest::keyClick(stops[0], Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(QApplication::focusWidget(), stops.back());
+    // The scroll box has followed the focus to the end of the form.
+    const QRect shown(stops.back()->mapTo(f->ScrollBox->viewport(), QPoint(0, 0)), stops.back()->size());
+    EXPECT_TRUE(f->ScrollBox->viewport()->rect().contains(shown));
     QTest::keyClick(stops.back(), Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(QApplication::focusWidget(), stops.front());
 }
