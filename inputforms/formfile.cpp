@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
+#include "shell/lib1.h"
 
 namespace mvx::forms {
 
@@ -81,12 +81,6 @@ std::optional<int> helpNumber(std::string_view field, bool required)
     return ParseInt(t);
 }
 
-locale_t cLocale()
-{
-    static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return loc;
-}
-
 } // namespace
 
 std::string UpperAscii(std::string_view s)
@@ -118,36 +112,12 @@ std::string From(std::string_view s, std::size_t pos)
 
 std::optional<long double> ParseReal(std::string_view s)
 {
-    std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ')
-        ++i;
-    const std::size_t start = i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    std::size_t digits = 0;
-    for (; i < s.size() && isDigit(s[i]); ++i)
-        ++digits;
-    if (i < s.size() && s[i] == '.')
-        for (++i; i < s.size() && isDigit(s[i]); ++i)
-            ++digits;
-    if (digits == 0)
+    long double x = 0;
+    int code = 0;
+    ValReal(std::string(s), x, code);
+    if (code != 0)
         return std::nullopt;
-    if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            ++i;
-        if (i >= s.size() || !isDigit(s[i]))
-            return std::nullopt;
-        while (i < s.size() && isDigit(s[i]))
-            ++i;
-    }
-    if (i != s.size())
-        return std::nullopt;
-    const std::string number(s.substr(start));
-    const long double v = strtold_l(number.c_str(), nullptr, cLocale());
-    if (!std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return x;
 }
 
 std::optional<int> ParseInt(std::string_view s)

@@ -11,6 +11,7 @@
 #include "platform/core/textlines.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
+#include "inputforms/qeldarform.h"
 #include "platform/ui/textviewer.h"
 #include "shell/diagramform.h"
 #include "shell/editform.h"
@@ -40,10 +41,6 @@ bool IsInputFormFile(const std::string& name)
     const std::string ext = DispatchExt(name);
     return ext == ".QLD" || ext == ".QLX" || IsQeldarFirstLine(FirstLine(name));
 }
-
-// Input forms are not available in this version: their files open as text
-// in an editor of the input-form-source kind, which keeps them intact.
-constexpr int InputFormStandIn = wkQeldarSource;
 
 } // namespace
 
@@ -107,16 +104,18 @@ void TMVXSHELLFORM::ReadaFile(const std::string& Name)
     setScreenCursor(ScreenCursor::HourGlass);
     if (Ext == ".DCK" || Ext == ".DEK" || Ext == ".QLD" || Ext == ".QLX") {
         const bool deck = Ext == ".DCK" || Ext == ".DEK";
-        if (DisposeMORVEXWindows(deck ? wkDeckEditor : wkInputForm) &&
-            (deck || DisposeMORVEXWindows(InputFormStandIn))) {
+        if (DisposeMORVEXWindows(deck ? wkDeckEditor : wkInputForm)) {
             GetDGMFile(Name);
             GetLSTFile(Name, false);
             GetOUTFile(Name, false);
             GetTBLFile(Name, false);
             GetPLTFile(Name, false);
-            OpenTextEditor(Name, deck ? 0 : InputFormStandIn);
-            SetEntry(Input1, "Input", Name);
-            InputFileName = Name;
+            if (deck)
+                OpenTextEditor(Name, 0);
+            if (deck || OpenQELDARForm(Name)) {
+                SetEntry(Input1, "Input", Name);
+                InputFileName = Name;
+            }
         }
     } else if (Ext == ".MSP") {
         MsgDlg(Name + " is a plot description; plots cannot be opened in this version.", mkInformation, false);
@@ -350,7 +349,7 @@ void TMVXSHELLFORM::OpenOutFile(QAction* Sender)
 void TMVXSHELLFORM::Input1Click()
 {
     for (TMdiChild* c : MdiChildren()) {
-        const bool deck = c->Tag == wkDeckEditor || c->Tag == InputFormStandIn || c->Tag == wkInputForm;
+        const bool deck = c->Tag == wkDeckEditor || c->Tag == wkInputForm;
         if (deck && c->FileName() == InputFileName) {
             BringToFront(c);
             UpdateMenu();
@@ -359,7 +358,10 @@ void TMVXSHELLFORM::Input1Click()
     }
     if (!InputFileName.empty()) {
         setScreenCursor(ScreenCursor::HourGlass);
-        OpenTextEditor(InputFileName, IsInputFormFile(InputFileName) ? InputFormStandIn : 0);
+        if (IsInputFormFile(InputFileName))
+            OpenQELDARForm(InputFileName);
+        else
+            OpenTextEditor(InputFileName, 0);
     }
     UpdateMenu();
     setScreenCursor(ScreenCursor::Default);

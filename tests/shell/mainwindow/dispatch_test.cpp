@@ -105,7 +105,7 @@ TEST_F(DispatchTest, KindsFollowTheExtensionOrTheFirstLine)
         int kind;
     } cases[] = {
         {"notes.txt", "hello\r\n", wkTextEditor},
-        {"form.txt", "*qeldar\r\n* a form\r\n", wkQeldarSource},
+        {"form.txt", "*qeldar\r\n* a form\r\n", wkInputForm},
         {"d.DEK", "END\r\n", wkDeckEditor},
         {"x.lst", "listing\r\n", wkListing},
         {"p.plt", "TIME\r\n", wkListing},

@@ -1,0 +1,118 @@
+// The input-form window: one control per element of the form's document,
+// placed where the layout put it.  The document (formmodel.h) decides;
+// the window copies its values, tops and visibility to the controls and
+// reports the user's clicks back to it.
+#pragma once
+
+#include <QPointer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "inputforms/formmodel.h"
+#include "shell/mdichild.h"
+
+class QAbstractButton;
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QToolButton;
+
+namespace mvx::ui {
+class KeyPreview;
+}
+
+class TQELDARForm;
+// Opens Name as an input form in the running shell: the new window is
+// kept in QELDARForm, reads the file and is added to the frame.  Nullptr
+// when the reading failed (the window is gone then).
+TQELDARForm* OpenQELDARForm(const std::string& Name);
+
+// Control tags: number and text fields, list and file fields.
+inline constexpr int InputTag = 21;
+inline constexpr int FileInputTag = 22;
+
+class TQELDARForm : public TMdiChild {
+    Q_OBJECT
+public:
+    explicit TQELDARForm(QWidget* parent = nullptr);
+    ~TQELDARForm() override;
+
+    // Reads an input-form file into this new window and builds its
+    // controls.  The reading's messages are shown in order.  False when the
+    // reading failed: the window must not be shown.
+    bool ReadDeck(const std::string& Name);
+
+    // The form differs from its file: an item was clicked, a field typed
+    // in, another row chosen or a file field changed.
+    bool DCKChanged() const;
+    // Clears every change mark (after a save).
+    void ClearModify();
+
+    std::string FileName() const override { return Doc.FileName; }
+    bool HoldsEdits() const override { return true; }
+    bool Modified() const override { return DCKChanged(); }
+    bool CloseQuery() override;
+    bool Save() override;
+    bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
+    std::string RunDeck() const override { return Doc.FileName; }
+    void Cut() override;
+    void Copy() override;
+    void Paste() override;
+    void Clear() override;
+    void Activated() override;
+
+    // The keys of the form, seen before the focused control sees them.
+    // True when the key is used up.
+    bool FormKeyDown(QKeyEvent& Key);
+    // The keys are previewed: the form is the active window.
+    bool KeysPreviewed() const;
+
+    // The controls of one element; those it has not are nullptr.
+    struct TElementControls {
+        QLabel* Descriptor = nullptr;
+        QLabel* UnitsLabel = nullptr;
+        QLineEdit* Edit = nullptr;       // number field or free-text field
+        QComboBox* ListField = nullptr;
+        QLineEdit* FileField = nullptr;
+        QLabel* Image = nullptr;
+        QToolButton* AppButton = nullptr;
+        QGroupBox* Group = nullptr;      // its own group box (kinds 5 to 7)
+        std::vector<QAbstractButton*> Items;
+        bool FileChanged = false;
+    };
+
+    mvx::forms::TFormDocument Doc;
+    std::vector<TElementControls> Controls;
+    QScrollArea* ScrollBox = nullptr;
+
+    // The controls that take the focus, in tab order (file order); those
+    // of hidden groups are left out.
+    std::vector<QWidget*> TabStops() const;
+
+private:
+    friend TQELDARForm* OpenQELDARForm(const std::string& Name);
+
+    std::vector<QWidget*> FocusControls(bool shownOnly) const;
+    void BuildControls();
+    void BuildElement(std::size_t index);
+    // Copies tops, visibility and item states of the document to the controls.
+    void ApplyDocument();
+    void ItemClicked(std::size_t element, std::size_t item);
+    void SizeWindow();
+    void OnFocusedInput(void (*edit)(QLineEdit&));
+    void FocusControl(QWidget* control);
+    void FocusStep(int from, int step);
+    void PageStep(bool down);
+    // Says that the form cannot be written yet; the edits stay in the window.
+    void RefuseSave();
+
+    QWidget* Content = nullptr;
+    std::unique_ptr<mvx::ui::KeyPreview> Preview;
+};
+
+// The one open input form.
+extern QPointer<TQELDARForm> QELDARForm;

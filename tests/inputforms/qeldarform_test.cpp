@@ -1,0 +1,559 @@
+// The input-form window in the real shell: opened through the dispatcher,
+// its controls where the layout puts them, groups switched by clicks, the
+// keys, the close question and the menu state.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+
+#include "inputforms/formlayout.h"
+#include "inputforms/qeldarform.h"
+#include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogscript.h"
+#include "platform/ui/texteditor.h"
+#include "shell/compiling.h"
+#include "shell/editform.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+#include "tests/shell/mainwindow/shellfixture.h"
+
+namespace script = mvx::ui::script;
+using script::Answer;
+using script::DialogKind;
+using namespace mvx::forms;
+
+namespace {
+
+std::string readAll(const std::string& path)
+{
+    return mvx::readFileBytes(path).value_or(std::string());
+}
+
+QRect toQRect(const TRect& r)
+{
+    return {r.Left, r.Top, r.Width, r.Height};
+}
+
+class QeldarFormTest : public ShellWindowTest {
+protected:
+    void SetUp() override
+    {
+        ShellWindowTest::SetUp();
+        const std::string dist = std::getenv("MVX_DIST_DIR");
+        for (const char* f : {"Month1.dat", "Length.dat"})
+            prog_.write(std::string("MVXWIN/") + f, readAll(dist + "/MVXWIN/" + f));
+        for (const char* f : {"TANKFORM.QLD", "TANKFORM.QLX", "TANK.BMP", "TANK.TXT", "FLUIDS.DAT", "TANKHOUR.TXT"})
+            data_.write(f, readAll(dist + "/examples/" + f));
+        form_ = data_.path() + "/TANKFORM.QLD";
+        w_.resize(1000, 900);
+        w_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w_));
+    }
+
+    TQELDARForm* Open(const std::string& name)
+    {
+        w_.ReadaFile(name);
+        return QELDARForm.data();
+    }
+
+    std::vector<TMdiChild*> OfKind(int kind)
+    {
+        std::vector<TMdiChild*> out;
+        for (TMdiChild* c : w_.MdiChildren())
+            if (c->Tag == kind)
+                out.push_back(c);
+        return out;
+    }
+
+    static int ElementNamed(const TQELDARForm& f, const std::string& caption)
+    {
+        for (std::size_t i = 0; i < f.Doc.Elements.size(); ++i) {
+            const TFormElement& e = f.Doc.Elements[i];
+            if (e.Descriptor.Caption == caption || (e.IsGroupKind() && e.GroupName == caption))
+                return static_cast<int>(i);
+        }
+        ADD_FAILURE() << "no element " << caption;
+        return 0;
+    }
+
+    static const TQELDARForm::TElementControls& C(const TQELDARForm& f, const std::string& caption)
+    {
+        return f.Controls[static_cast<std::size_t>(ElementNamed(f, caption))];
+    }
+
+    // Every control's place and text, for comparing two windows.
+    static std::vector<std::string> Snapshot(const TQELDARForm& f)
+    {
+        std::vector<std::string> out;
+        auto add = [&](const QWidget* w, const QString& text) {
+            if (!w)
+                return;
+            const QRect g = w->geometry();
+            out.push_back(QString("%1 %2,%3 %4x%5 %6 %7")
+                              .arg(w->metaObject()->className())
+                              .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                              .arg(w->isHidden() ? "hidden" : "shown", text)
+                              .toStdString());
+        };
+        for (const auto& c : f.Controls) {
+            add(c.Descriptor, c.Descriptor ? c.Descriptor->text() : "");
+            add(c.UnitsLabel, c.UnitsLabel ? c.UnitsLabel->text() : "");
+            add(c.Edit, c.Edit ? c.Edit->text() : "");
+            add(c.ListField, c.ListField ? c.ListField->currentText() : "");
+            add(c.FileField, c.FileField ? c.FileField->text() : "");
+            add(c.Image, "");
+            add(c.AppButton, "");
+            add(c.Group, c.Group ? c.Group->title() : "");
+            for (const QAbstractButton* b : c.Items)
+                add(b, b->text() + (b->isChecked() ? " on" : " off"));
+        }
+        return out;
+    }
+
+    std::string form_;
+};
+
+TEST_F(QeldarFormTest, OpensAsAFormWithItsControlsWhereTheLayoutPutsThem)
+{
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(OfKind(wkInputForm).size(), 1u);
+    EXPECT_TRUE(OfKind(wkQeldarSource).empty());
+    EXPECT_EQ(f->FileName(), form_);
+    EXPECT_EQ(w_.InputFileName, form_);
+    EXPECT_EQ(w_.Input1->text().toStdString(), "Input " + mvx::ui::captionToQt(form_).toStdString());
+    EXPECT_FALSE(f->DCKChanged());
+
+    for (std::size_t i = 0; i < f->Doc.Elements.size(); ++i) {
+        const TFormElement& e = f->Doc.Elements[i];
+        const auto& c = f->Controls[i];
+        if (c.Edit) {
+            EXPECT_EQ(c.Edit->geometry(), toQRect(e.Control)) << e.DescLine;
+        }
+        if (c.FileField) {
+            EXPECT_EQ(c.FileField->geometry(), toQRect(e.Control)) << e.DescLine;
+        }
+        if (c.UnitsLabel) {
+            EXPECT_EQ(c.UnitsLabel->geometry(), toQRect(e.UnitsLabel.Rect)) << e.DescLine;
+        }
+        if (c.Group) {
+            EXPECT_EQ(c.Group->geometry(), toQRect(e.Box)) << e.DescLine;
+        }
+        if (c.Descriptor && e.Descriptor.Placed) {
+            EXPECT_EQ(c.Descriptor->geometry(), toQRect(e.Descriptor.Rect)) << e.DescLine;
+        }
+        // Fields of a group lie in its box.
+        if (e.InGroup && e.Kind != ekGroup && c.Descriptor) {
+            EXPECT_EQ(c.Descriptor->parentWidget(), f->Controls[static_cast<std::size_t>(e.GroupIndex)].Group);
+        }
+    }
+    EXPECT_EQ(C(*f, "Heating power").Edit->text(), "2.5");
+    EXPECT_EQ(C(*f, "Month of the simulation").ListField->currentText(), "February");
+    EXPECT_EQ(C(*f, "Listing file").FileField->text(), "TANKHOUR.TXT");
+    EXPECT_EQ(C(*f, "Case title").Edit->text(), "First trial");
+    // The saved state: the insulated wall hidden, the hourly listing on.
+    EXPECT_TRUE(C(*f, "INSULATED").Group->isHidden());
+    EXPECT_FALSE(C(*f, "STEEL").Group->isHidden());
+    EXPECT_TRUE(C(*f, "Wall").Items[0]->isChecked());
+    EXPECT_FALSE(C(*f, "Wall").Items[1]->isChecked());
+    EXPECT_TRUE(C(*f, "Output").Items[0]->isChecked());
+    // The window takes the form's width, at the top left of the frame.
+    ASSERT_TRUE(FormClientWidth(f->Doc).has_value());
+    EXPECT_EQ(f->width(), *FormClientWidth(f->Doc));
+    EXPECT_EQ(f->subWindow()->pos(), QPoint(0, 0));
+    // The hourglass is off again.
+    EXPECT_EQ(mvx::ui::screenCursor(), mvx::ui::ScreenCursor::Default);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QeldarFormTest, UnitsFollowTheUnitSystem)
+{
+    const struct {
+        int system;
+        const char* power;
+        const char* unit;
+    } cases[] = {{1, "2.5", "kW"}, {2, "8530.3", "BTU/h"}};
+    for (const auto& c : cases) {
+        Globals::SetupOptions.UnitSystem = c.system;
+        TQELDARForm* f = Open(form_);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(C(*f, "Heating power").UnitsLabel->text().toStdString(), c.unit) << c.system;
+        EXPECT_EQ(C(*f, "Heating power").Edit->text().toStdString(), c.power) << c.system;
+        // Single-byte units show as their characters.
+        EXPECT_EQ(C(*f, "Start temperature").UnitsLabel->text(), c.system == 1 ? QString("°C") : QString("°F"));
+    }
+}
+
+TEST_F(QeldarFormTest, EncodedTwinOpensIdentically)
+{
+    TQELDARForm* plain = Open(form_);
+    ASSERT_NE(plain, nullptr);
+    const std::vector<std::string> expected = Snapshot(*plain);
+    TQELDARForm* encoded = Open(data_.path() + "/TANKFORM.QLX");
+    ASSERT_NE(encoded, nullptr);
+    EXPECT_EQ(OfKind(wkInputForm).size(), 1u);
+    EXPECT_EQ(Snapshot(*encoded), expected);
+}
+
+TEST_F(QeldarFormTest, ItemClicksShowAndHideGroupsAndMoveLaterElements)
+{
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    const std::vector<std::string> before = Snapshot(*f);
+    QGroupBox* hourly = C(*f, "HOURLY").Group;
+    QGroupBox* steel = C(*f, "STEEL").Group;
+    QGroupBox* insulated = C(*f, "INSULATED").Group;
+    QGroupBox* output = C(*f, "Output").Group;
+    QAbstractButton* listing = C(*f, "Output").Items[0];
+
+    // Unchecking the hourly listing hides its group.
+    QTest::mouseClick(listing, Qt::LeftButton, {}, QPoint(5, listing->height() / 2));
+    EXPECT_FALSE(listing->isChecked());
+    EXPECT_TRUE(hourly->isHidden());
+    EXPECT_TRUE(f->DCKChanged());
+    QTest::mouseClick(listing, Qt::LeftButton, {}, QPoint(5, listing->height() / 2));
+    EXPECT_FALSE(hourly->isHidden());
+    EXPECT_EQ(Snapshot(*f), before);
+
+    // Choosing the insulated wall swaps the groups; everything below the
+    // steel wall moves by the difference of their heights.
+    const int outputTop = output->y();
+    QAbstractButton* insulatedItem = C(*f, "Wall").Items[1];
+    QTest::mouseClick(insulatedItem, Qt::LeftButton, {}, QPoint(5, insulatedItem->height() / 2));
+    EXPECT_TRUE(insulatedItem->isChecked());
+    EXPECT_FALSE(C(*f, "Wall").Items[0]->isChecked());
+    EXPECT_TRUE(steel->isHidden());
+    EXPECT_FALSE(insulated->isHidden());
+    EXPECT_EQ(output->y(), outputTop - steel->height() + insulated->height());
+    // Clicking the chosen item again changes nothing.
+    const std::vector<std::string> chosen = Snapshot(*f);
+    QTest::mouseClick(insulatedItem, Qt::LeftButton, {}, QPoint(5, insulatedItem->height() / 2));
+    EXPECT_EQ(Snapshot(*f), chosen);
+    // Tab takes the fields of the group now shown in file order.
+    const std::vector<QWidget*> stops = f->TabStops();
+    QLineEdit* insulatedLoss = nullptr;
+    for (std::size_t i = 0; i < f->Doc.Elements.size(); ++i)
+        if (f->Doc.Elements[i].GroupIndex == ElementNamed(*f, "INSULATED") && f->Controls[i].Edit)
+            insulatedLoss = f->Controls[i].Edit;
+    const auto loss = std::find(stops.begin(), stops.end(), insulatedLoss);
+    ASSERT_NE(loss, stops.end());
+    ASSERT_NE(loss + 1, stops.end());
+    (*(loss - 1))->setFocus();
+    QTest::keyClick(*(loss - 1), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), *loss);
+    QTest::keyClick(*loss, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), *(loss + 1));
+    // The controls follow the document.
+    for (std::size_t i = 0; i < f->Doc.Elements.size(); ++i)
+        if (f->Controls[i].Group) {
+            EXPECT_EQ(f->Controls[i].Group->geometry(), toQRect(f->Doc.Elements[i].Box));
+        }
+}
+
+TEST_F(QeldarFormTest, DownAndTabMoveBetweenFieldsAlsoOutOfALIst)
+{
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    const std::vector<QWidget*> stops = f->TabStops();
+    ASSERT_GE(stops.size(), 6u);
+    // Fields of hidden groups take no focus.
+    for (QWidget* w : stops)
+        EXPECT_FALSE(C(*f, "INSULATED").Group->isAncestorOf(w));
+
+    stops[0]->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), stops[0]);
+    QTest::keyClick(stops[0], Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), stops[1]);
+    QTest::keyClick(stops[1], Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), stops[2]);
+    QTest::keyClick(stops[2], Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), stops[1]);
+
+    // A drop-down list keeps its row; Down and Up move on.
+    QComboBox* month = C(*f, "Month of the simulation").ListField;
+    month->setFocus();
+    const int row = month->currentIndex();
+    const auto at = std::find(stops.begin(), stops.end(), month) - stops.begin();
+    QTest::keyClick(month, Qt::Key_Down);
+    EXPECT_EQ(month->currentIndex(), row);
+    EXPECT_EQ(QApplication::focusWidget(), stops[static_cast<std::size_t>(at + 1)]);
+    EXPECT_FALSE(f->DCKChanged());
+
+    // Shift+End and Shift+Home: the last and the first field; End alone
+    // stays in the field.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), stops.back());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), stops.front());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    EXPECT_EQ(QApplication::focusWidget(), stops.front());
+}
+
+TEST_F(QeldarFormTest, DownKeepsItsMeaningInADeckEditor)
+{
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->KeysPreviewed());
+    const std::string notes = data_.write("notes.txt", "one\r\ntwo\r\nthree\r\n");
+    w_.ReadaFile(notes);
+    auto* editor = qobject_cast<TEditForm*>(Globals::ActiveChild.data());
+    ASSERT_NE(editor, nullptr);
+    // The form's key preview is off while another window is active.
+    EXPECT_FALSE(f->KeysPreviewed());
+    editor->Editor->setFocus();
+    QTextCursor cursor = editor->Editor->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    editor->Editor->setTextCursor(cursor);
+    QTest::keyClick(editor->Editor, Qt::Key_Down);
+    EXPECT_EQ(editor->Editor->textCursor().blockNumber(), 1);
+
+    w_.Input1Click();
+    EXPECT_EQ(Globals::ActiveChild.data(), f);
+    EXPECT_TRUE(f->KeysPreviewed());
+}
+
+TEST_F(QeldarFormTest, MenuStateOfAnInputForm)
+{
+    ASSERT_NE(Open(form_), nullptr);
+    EXPECT_EQ(Globals::ActiveChild->Tag, wkInputForm);
+    for (QAction* on : {w_.Save1, w_.Saveas1, w_.Print1, w_.Cut1, w_.Copy1, w_.Paste1, w_.Clear1, w_.Calculate1})
+        EXPECT_TRUE(on->isEnabled()) << on->objectName().toStdString();
+    for (QAction* off : {w_.Undo1, w_.Find1, w_.Replace1, w_.SearchAgain1, w_.MakeQELDARfile1})
+        EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
+}
+
+TEST_F(QeldarFormTest, ClosingAChangedFormAsks)
+{
+    struct {
+        const char* name;
+        std::vector<int> answers;
+        bool closed;
+        std::size_t dialogs;
+    } cases[] = {
+        {"cancel", {mvx::ui::mrCancel}, false, 1},
+        {"no", {mvx::ui::mrNo}, true, 1},
+        // The form cannot be written yet: Yes says so and keeps the edits.
+        {"yes", {mvx::ui::mrYes, mvx::ui::mrOk}, false, 2},
+    };
+    for (const auto& c : cases) {
+        script::begin();
+        QPointer<TQELDARForm> f = Open(form_);
+        ASSERT_NE(f, nullptr);
+        QAbstractButton* listing = C(*f, "Output").Items[0];
+        QTest::mouseClick(listing, Qt::LeftButton, {}, QPoint(5, listing->height() / 2));
+        for (int a : c.answers)
+            script::push(Answer::message(a));
+        f->subWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(script::shown().size(), c.dialogs) << c.name;
+        EXPECT_EQ(script::shown()[0].text, form_ + " has been changed.  Save it?") << c.name;
+        EXPECT_EQ(f.isNull(), c.closed) << c.name;
+        if (f) {
+            // Put the item back: unchanged, the form closes without a question.
+            QTest::mouseClick(listing, Qt::LeftButton, {}, QPoint(5, listing->height() / 2));
+            EXPECT_TRUE(f->DCKChanged());
+            f->ClearModify();
+            f->subWindow()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(f.isNull()) << c.name;
+        }
+        EXPECT_EQ(QELDARForm.data(), nullptr);
+    }
+}
+
+TEST_F(QeldarFormTest, TypingInAFieldCountsAsAChange)
+{
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    QLineEdit* mass = C(*f, "Water mass").Edit;
+    mass->setFocus();
+    QTest::keyClicks(mass, "0");
+    EXPECT_TRUE(f->DCKChanged());
+    f->ClearModify();
+    C(*f, "Fluid in the tank").ListField->setCurrentIndex(1);
+    EXPECT_TRUE(f->DCKChanged());
+}
+
+TEST_F(QeldarFormTest, OneInputFormAtATime)
+{
+    TQELDARForm* first = Open(form_);
+    ASSERT_NE(first, nullptr);
+    QAbstractButton* listing = C(*first, "Output").Items[0];
+    QTest::mouseClick(listing, Qt::LeftButton, {}, QPoint(5, listing->height() / 2));
+
+    // Refusing the first form's question keeps it and opens nothing.
+    script::push(Answer::message(mvx::ui::mrCancel));
+    EXPECT_EQ(Open(data_.path() + "/TANKFORM.QLX"), first);
+    EXPECT_EQ(OfKind(wkInputForm).size(), 1u);
+
+    script::push(Answer::message(mvx::ui::mrNo));
+    TQELDARForm* second = Open(data_.path() + "/TANKFORM.QLX");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    ASSERT_EQ(OfKind(wkInputForm).size(), 1u);
+    EXPECT_EQ(OfKind(wkInputForm)[0], second);
+}
+
+TEST_F(QeldarFormTest, AFailedReadingShowsNoWindow)
+{
+    const std::string broken = data_.write("broken.qld", "*QELDAR\r\n*|]\r\n");
+    script::push(Answer::message(mvx::ui::mrOk));
+    EXPECT_EQ(Open(broken), nullptr);
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, "Line 2.  Groups close command encountered with no open group.");
+    EXPECT_EQ(script::beeps(), 1);
+    EXPECT_TRUE(OfKind(wkInputForm).empty());
+    EXPECT_TRUE(w_.InputFileName.empty());
+    EXPECT_EQ(mvx::ui::screenCursor(), mvx::ui::ScreenCursor::Default);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QeldarFormTest, AFormWithAnOpenGroupIsShownAfterItsMessage)
+{
+    const std::string open = data_.write("open.qld", "*QELDAR\r\n*|[G|Group\r\n*|*Inside\r\n");
+    script::push(Answer::message(mvx::ui::mrOk));
+    TQELDARForm* f = Open(open);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, "This file is missing a group close command.");
+    EXPECT_EQ(script::beeps(), 0);
+    EXPECT_EQ(C(*f, "Inside").Descriptor->text(), "Inside");
+}
+
+TEST_F(QeldarFormTest, TheProgressBoxCountsTheLinesRead)
+{
+    TCompiling box;
+    std::int64_t clock = 0;
+    box.TickCount = [&] { return clock += 1000; };
+    w_.SetDialogs(nullptr, nullptr, nullptr, &box);
+    ASSERT_NE(Open(form_), nullptr);
+    EXPECT_FALSE(box.isVisible());
+    const std::string text = readAll(form_);
+    std::size_t lines = 0;
+    for (char ch : text)
+        lines += ch == '\n';
+    EXPECT_EQ(box.LineL->text().toStdString(), std::to_string(lines));
+    w_.SetDialogs(nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(QeldarFormTest, InputReopensTheClosedForm)
+{
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    delete f->subWindow();
+    EXPECT_TRUE(OfKind(wkInputForm).empty());
+    w_.Input1Click();
+    ASSERT_EQ(OfKind(wkInputForm).size(), 1u);
+    EXPECT_EQ(OfKind(wkInputForm)[0]->FileName(), form_);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QeldarFormTest, ClearDeletesTheSelectionOfTheFocusedFieldOnly)
+{
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    QLineEdit* mass = C(*f, "Water mass").Edit;
+    mass->setFocus();
+    mass->setSelection(0, 1);
+    w_.Clear1Click();
+    EXPECT_EQ(mass->text(), "00");
+    // A file field is no number or text field.
+    QLineEdit* file = C(*f, "Listing file").FileField;
+    file->setFocus();
+    file->selectAll();
+    w_.Clear1Click();
+    EXPECT_EQ(file->text(), "TANKHOUR.TXT");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QeldarFormTest, PageKeysMoveByTheWindowsHeight)
+{
+    std::string text = "*QELDAR\r\n";
+    for (int k = 1; k <= 80; ++k)
+        text += "*|*Field " + std::to_string(k) + "|value|0\r\n";
+    TQELDARForm* f = Open(data_.write("long.qld", text));
+    ASSERT_NE(f, nullptr);
+    const std::vector<QWidget*> stops = f->TabStops();
+    ASSERT_EQ(stops.size(), 80u);
+    const int h = f->height();
+    ASSERT_LT(h, stops.back()->y());
+
+    // The last field whose top is at most a page below the focused one.
+    auto pageBelow = [&](std::size_t from) {
+        std::size_t k = from;
+        while (k + 1 < stops.size() && stops[k + 1]->y() <= stops[from]->y() + h)
+            ++k;
+        return k;
+    };
+    stops[0]->setFocus();
+    QTest::keyClick(stops[0], Qt::Key_PageDown);
+    const std::size_t down = pageBelow(0);
+    ASSERT_GT(down, 0u);
+    EXPECT_EQ(QApplication::focusWidget(), stops[down]);
+    QTest::keyClick(stops[down], Qt::Key_PageUp);
+    EXPECT_EQ(QApplication::focusWidget(), stops[0]);
+
+    QTest::keyClick(stops[0], Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), stops.back());
+    // The scroll box has followed the focus to the end of the form.
+    const QRect shown(stops.back()->mapTo(f->ScrollBox->viewport(), QPoint(0, 0)), stops.back()->size());
+    EXPECT_TRUE(f->ScrollBox->viewport()->rect().contains(shown));
+    QTest::keyClick(stops.back(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), stops.front());
+}
+
+TEST_F(QeldarFormTest, QeldarModeOpensAnEncodedFormWithoutAReport)
+{
+    Globals::QeldarMode = true;
+    EXPECT_NE(Open(data_.path() + "/TANKFORM.QLX"), nullptr);
+    EXPECT_TRUE(script::shown().empty());
+    EXPECT_EQ(OfKind(wkInputForm).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QeldarFormTest, AnEmptyListIsNoChange)
+{
+    data_.write("EMPTY.DAT", "0\r\n");
+    TQELDARForm* f = Open(data_.write("list.qld", "*QELDAR\r\nX = 1\r\n*|<Choice|EMPTY.DAT|1|1|0\r\n"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(C(*f, "Choice").ListField, nullptr);
+    EXPECT_EQ(C(*f, "Choice").ListField->count(), 0);
+    EXPECT_FALSE(f->DCKChanged());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QeldarFormTest, FileOpenOpensTheChosenForm)
+{
+    script::push(Answer::file(DialogKind::Open, data_.path() + "/TANKFORM.QLX"));
+    w_.Open1Click();
+    ASSERT_EQ(OfKind(wkInputForm).size(), 1u);
+    EXPECT_EQ(QELDARForm->FileName(), data_.path() + "/TANKFORM.QLX");
+    EXPECT_EQ(Globals::ActiveChild.data(), QELDARForm.data());
+}
+
+} // namespace
