@@ -364,6 +364,7 @@ private:
         e.VarName = var;
         e.IsAssign = isAssign;
         e.ListValue = value;
+        e.DeckValue = value;
         e.UnitNo = unitNo;
         e.Unit1 = e.Unit2 = " ";
         e.Descriptor.Caption = l->Label;
@@ -383,7 +384,9 @@ private:
         const long double keyNumber = ParseReal(e.ListValue).value_or(0);
         const TListMatch m = LookupListRow(rows, e.ValueCol, e.ShowCol, e.ListValue, keyNumber);
         e.ListValue = m.Result.substr(0, 80);
-        e.SavedIndex = m.RowIndex;
+        // A value no row holds chooses no row, so writing back keeps it.
+        e.SavedIndex = m.Found ? m.RowIndex : -1;
+        e.ItemIndex = e.SavedIndex;
         return true;
     }
 

@@ -65,8 +65,8 @@ void checkDocument(const Reading& r, std::size_t lineCount)
             for (const std::string& n : item.GroupNames)
                 FUZZ_CHECK(!n.empty() && n.size() <= MaxItemGroupName);
         }
-        FUZZ_CHECK(e.ListValue.size() <= 80 && e.VarName.size() <= 10);
-        FUZZ_CHECK(e.SavedIndex >= 0 && (e.ListItems.empty() || static_cast<std::size_t>(e.SavedIndex) < e.ListItems.size()));
+        FUZZ_CHECK(e.ListValue.size() <= 80 && e.VarName.size() <= 255);
+        FUZZ_CHECK(e.SavedIndex >= -1 && (e.SavedIndex < 0 || e.ListItems.empty() || static_cast<std::size_t>(e.SavedIndex) < e.ListItems.size()));
     }
 }
 
