@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <map>
 
 #include "inputforms/formfile.h"
@@ -30,6 +31,9 @@ bool readsAs(const std::string& text, long double v)
 // as many digits as it needs to read back as it was.
 std::string deckNumber(long double v, bool edited)
 {
+    // 1E99 is what the system shows as "inf"; the deck gets the number.
+    if (std::fabs(v) == BlankMark)
+        return v < 0 ? "-1.0000000000000E+99" : "1.0000000000000E+99";
     std::string text = RealToStr(DeckFmt, v);
     for (std::int16_t d = 14; !edited && d <= 17 && !readsAs(text, v); ++d)
         text = RealToStr(TRealFmt{0, d}, v);
@@ -172,10 +176,18 @@ TDeckLines RegenerateLines(const TFormDocument& doc, const std::vector<std::stri
     TLineMaker maker{doc, out};
     bool visible = true;
     std::size_t met = 0;
+    char itemsClose = 0;  // inside the item lines of a check-box or radio group
     for (const std::string& read : source) {
+        const int lineNo = ++maker.lineNo;
+        if (itemsClose != 0) {
+            // The group reads its item lines as they stand, prefix and all.
+            out.Lines.push_back(read);
+            if (read.size() > 2 && read.rfind("*|", 0) == 0 && read[2] == itemsClose)
+                itemsClose = 0;
+            continue;
+        }
         std::string line = read;
         StripHiddenPrefix(line);
-        const int lineNo = ++maker.lineNo;
         std::optional<std::string> made;
         bool inGroup = false;
         if (const auto it = byLine.find(lineNo); it != byLine.end()) {
@@ -194,10 +206,19 @@ TDeckLines RegenerateLines(const TFormDocument& doc, const std::vector<std::stri
                 visible = true;
             if (e.Kind == ekGroup)
                 visible = e.Visible;
+            if (e.Kind == ekCheckGroup || e.Kind == ekRadioGroup)
+                itemsClose = e.Kind == ekCheckGroup ? '}' : ')';
             made = maker.make(e);
+            // Reading takes 255 characters: a longer line would not come
+            // back whole.
+            if (made && made->size() > kShortStrMax)
+                maker.fail("Line " + IntStr(lineNo) + " would be longer than " + IntStr(kShortStrMax) +
+                           " characters.  The form is not saved.");
         }
         const std::string& written = made ? *made : line;
-        const bool prefix = !visible && (made ? inGroup : true);
+        // A line that itself begins with the prefix keeps one more, since
+        // reading removes one.
+        const bool prefix = (!visible && (made ? inGroup : true)) || written.rfind(HiddenPrefix, 0) == 0;
         out.Lines.push_back(prefix ? std::string(HiddenPrefix) + written : written);
         if (line.rfind("*|]", 0) == 0)
             visible = true;

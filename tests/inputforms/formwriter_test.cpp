@@ -260,3 +260,59 @@ TEST(FormWriter, ListValuesByTheChosenRow)
     RefreshListValues(f.doc, files);
     EXPECT_EQ(f.el("Miss").DeckValue, "99");
 }
+
+TEST(FormWriter, LinesReadAsTheyStandAreWrittenSo)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {"a label that begins with the prefix's last character",
+         {"*QELDAR", "X = 1", "*|#*|#Rate|-|-|0|1|0|10|0"},
+         {"*QELDAR", "X = 1.0000000000000E+00", "*|#*|#Rate|-|-|0|1|0|10|0"}},
+        {"item lines of a check-box group",
+         {"*QELDAR", "*|{Options", "*|#odd|A", "*|Show A|A", "*|}", "*|[A|Group A", "*|]"},
+         {"*QELDAR", "*|{Options", "*|#odd|A", "*|Show A|A", "*|}", "*|[A|Group A", "*|]"}},
+        {"1E99 is a number, not \"inf\"",
+         {"*QELDAR", "X = 1E99", "*|X|-|-|0|1|0|1E99|0"},
+         {"*QELDAR", "X = 1.0000000000000E+99", "*|X|-|-|0|1|0|1E99|0"}},
+        {"an empty group is written hidden",
+         {"*QELDAR", "*|[E|Empty", "*|]", "Y = 2", "*|Y|-|-|0|1|0|10|0"},
+         {"*QELDAR", "*|#*|[E|Empty", "*|#*|]", "Y = 2.0000000000000E+00", "*|Y|-|-|0|1|0|10|0"}},
+    };
+    for (const Case& c : cases) {
+        FakeFiles files;
+        FixedMetrics metrics;
+        TFormDocument doc;
+        const std::string source = JoinFormLines(c.lines, false);
+        ASSERT_EQ(ReadFormBytes(source, "/f/FORM.QLD", doc, files, metrics, 1).Status, TReadStatus::Ok) << c.name;
+        const TDeckBytes out = WriteDeckBytes(doc, source, "/f/FORM.QLD");
+        ASSERT_TRUE(out.Ok) << c.name;
+        EXPECT_EQ(out.Bytes, JoinFormLines(c.written, false)) << c.name;
+    }
+}
+
+TEST(FormWriter, LinesTooLongToReadBackRefuseTheSave)
+{
+    FakeFiles files;
+    FixedMetrics metrics;
+    TFormDocument doc;
+    // 253 characters read; with "= " and the number it would pass 255.
+    const std::string source = JoinFormLines({"*QELDAR", std::string(250, 'N') + "=1", "*|N|-|-|0|1|0|10|0"}, false);
+    ASSERT_EQ(ReadFormBytes(source, "/f/FORM.QLD", doc, files, metrics, 1).Status, TReadStatus::Ok);
+    const TDeckBytes out = WriteDeckBytes(doc, source, "/f/FORM.QLD");
+    EXPECT_FALSE(out.Ok);
+    ASSERT_EQ(out.Messages.size(), 1u);
+    EXPECT_EQ(out.Messages[0].Text, "Line 2 would be longer than 255 characters.  The form is not saved.");
+
+    // A hidden line keeps its 255 characters: the prefix is not counted.
+    const std::string label = "*|" + std::string(238, 'L') + "|-|-|0|1|0|10|0";
+    ASSERT_EQ(label.size(), 255u);
+    TFormDocument hidden;
+    const std::string text = JoinFormLines({"*QELDAR", "*|#*|[G", "*|#X=1", "*|#" + label, "*|#*|]"}, false);
+    ASSERT_EQ(ReadFormBytes(text, "/f/FORM.QLD", hidden, files, metrics, 1).Status, TReadStatus::Ok);
+    ASSERT_EQ(hidden.Elements.size(), 2u);
+    EXPECT_EQ(hidden.Elements[1].DescLine, label);
+}
