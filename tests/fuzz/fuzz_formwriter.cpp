@@ -11,9 +11,8 @@
 #include "inputforms/formfile.h"
 #include "inputforms/formload.h"
 #include "inputforms/formwriter.h"
+#include "tests/fuzz/formreading.h"
 #include "tests/fuzz/fuzzsupport.h"
-#include "tests/inputforms/fakefiles.h"
-#include "tests/inputforms/fixedmetrics.h"
 
 using namespace mvx::forms;
 
@@ -30,19 +29,11 @@ FakeFiles formFiles()
     return f;
 }
 
-struct Reading {
-    TFormDocument doc;
-    TReadResult result;
-};
+using Reading = fuzz::FormReading;
 
 Reading read(std::string_view bytes)
 {
-    FakeFiles files = formFiles();
-    FixedMetrics metrics;
-    metrics.pictures["p.bmp"] = {64, 32};
-    Reading r;
-    r.result = ReadFormBytes(bytes, FormName, r.doc, files, metrics, 1);
-    return r;
+    return fuzz::readForm(bytes, FormName, formFiles());
 }
 
 bool sameNumber(long double a, long double b)
