@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <map>
@@ -232,21 +233,26 @@ TDeckLines RegenerateLines(const TFormDocument& doc, const std::vector<std::stri
 TDeckBytes WriteDeckBytes(TFormDocument& doc, std::string_view sourceBytes, const std::string& targetName)
 {
     // Edited fields give their values; unedited ones keep what they hold.
+    int notNumbers = 0;
     for (TFormElement& e : doc.Elements) {
         if (e.Kind != ekNumber || !takesNumberFromText(e))
             continue;
         long double x = 0;
         int code = 0;
         ValReal(e.EditText, x, code);
-        if (code != 0)
+        if (code != 0) {
+            // Its field's exit check normally stops such a text; the value
+            // the deck holds stays.
+            notNumbers += e.EditModified ? 1 : 0;
             continue;
+        }
         e.Value = doc.UnitSystem == 2 ? x / e.MultValue - e.AddValue : x;
         e.ValueIsNumber = true;
         e.ValueEdited = true;
     }
     const bool sourceEncoded = IsEncodedFormName(doc.FileName);
     const TDeckLines lines = RegenerateLines(doc, SplitFormLines(sourceBytes, sourceEncoded, kNoCut));
-    TDeckBytes out{lines.Ok, {}, lines.Messages, lines.Beeps};
+    TDeckBytes out{lines.Ok, {}, lines.Messages, lines.Beeps + notNumbers};
     if (!out.Ok)
         return out;
     const bool encoded = IsEncodedFormName(targetName);
@@ -294,13 +300,14 @@ TWriteResult WriteDeck(TFormDocument& doc, const std::string& target, TFormFiles
 
     // The form now is the file written: its lines are the ones it will
     // find there next time.
-    const std::vector<std::string> written = SplitFormLines(bytes.Bytes, IsEncodedFormName(target));
+    const std::vector<std::string> written = SplitFormLines(bytes.Bytes, IsEncodedFormName(target), kNoCut);
     for (TFormElement& e : doc.Elements) {
         const std::size_t k = static_cast<std::size_t>(e.LineNo - 1);
         if (e.LineNo < 1 || k >= written.size())
             continue;
         std::string line = written[k];
         StripHiddenPrefix(line);
+        line.resize(std::min(line.size(), kShortStrMax));
         if (isValueKind(e))
             e.DeckLine = line;
         else if (e.Kind == ekText)
