@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +59,14 @@ TEST(FormWriter, WritesTheGoldenDeckOverItselfWithABackup)
     WriterForm f;
     ASSERT_EQ(f.result.Status, TReadStatus::Ok);
     ASSERT_TRUE(f.result.Messages.empty()) << f.result.Messages[0].Text;
+    std::set<int> kinds;
+    bool button = false;
+    for (const TFormElement& e : f.doc.Elements) {
+        kinds.insert(e.Kind);
+        button = button || e.HasButton;
+    }
+    EXPECT_EQ(kinds.size(), 9u);  // every element kind
+    EXPECT_TRUE(button);
     const std::string before = readAll(f.name);
     edit(f);
     EXPECT_TRUE(DCKChanged(f.doc));

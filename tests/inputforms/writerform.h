@@ -60,6 +60,9 @@ inline std::vector<std::string> writerFormLines()
         "*|<Weather|FILES.DAT|1|2|0",
         "ASSIGN out.txt 7",
         "*|?Output file|3",
+        "*|<APPLINK2 \"Site\" site.htm",
+        "F = 6",
+        "*|Phi|-|-|0|1|0|10|0|3|notes.txt",
         "END",
     };
 }
