@@ -1,5 +1,6 @@
 #include "inputforms/formlinks.h"
 
+#include "platform/core/filenames.h"
 #include "platform/ui/process.h"
 
 namespace mvx::forms {
@@ -39,6 +40,11 @@ std::vector<std::string> LinkCommandArgs(const std::string& program, const std::
 std::string LinkMissingQuestion(const std::string& program)
 {
     return "Application link " + program + " was not found.  " + "Do you want to browse to locate this file?";
+}
+
+std::string FileFieldFilter(const std::string& fileName)
+{
+    return "Data Files|*" + fileExtension(fileName) + "|All Files|*.*";
 }
 
 } // namespace mvx::forms

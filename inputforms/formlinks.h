@@ -32,4 +32,8 @@ std::vector<std::string> LinkCommandArgs(const std::string& program, const std::
 std::string LinkMissingQuestion(const std::string& program);
 inline constexpr const char* LinkBrowseFilter = "Applications (.EXE)|*.EXE|All files (*.*)|*.*";
 
+// The filter of the open dialog a file field shows: its own file's
+// extension first.
+std::string FileFieldFilter(const std::string& fileName);
+
 } // namespace mvx::forms

@@ -90,4 +90,7 @@ TEST(FormPrograms, CommandsBecomeArgumentListsInTheFormsCase)
     EXPECT_EQ(LinkArgument(picture), "site.htm");
     picture.Kind = ekPicture;
     EXPECT_FALSE(LinkIndex(picture));
+
+    EXPECT_EQ(FileFieldFilter("TANKHOUR.TXT"), "Data Files|*.TXT|All Files|*.*");
+    EXPECT_EQ(FileFieldFilter("dir.v2/out"), "Data Files|*|All Files|*.*");
 }
