@@ -12,10 +12,6 @@ namespace mvx::forms {
 
 namespace {
 
-// The shift of the line encoding.  Chosen so that an encoded CR LF pair
-// inside a line needs characters at positions past 127 of plain ASCII text.
-constexpr int LineKey = 242;
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -143,61 +139,6 @@ std::optional<int> ParseInt(std::string_view s)
     if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min())
         return std::nullopt;
     return static_cast<int>(v);
-}
-
-// ---- encoding ---------------------------------------------------------------
-
-bool IsEncodedFormName(std::string_view name)
-{
-    return UpperAscii(fileExtension(name)) == ".QLX";
-}
-
-std::string EncodeLine(std::string_view line)
-{
-    std::string out(line);
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<char>((static_cast<unsigned char>(out[i]) + (i + 1) - LineKey) & 0xFF);
-    return out;
-}
-
-std::string DecodeLine(std::string_view line)
-{
-    std::string out(line);
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<char>((static_cast<unsigned char>(out[i]) - (i + 1) + LineKey) & 0xFF);
-    return out;
-}
-
-bool CanEncodeLine(std::string_view line)
-{
-    return EncodeLine(line).find("\r\n") == std::string::npos;
-}
-
-std::vector<std::string> SplitFormLines(std::string_view bytes, bool encoded)
-{
-    if (!encoded)
-        return splitLines(bytes, kShortStrMax);
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find("\r\n", start);
-        const bool last = end == std::string_view::npos;
-        if (last)
-            end = bytes.size();
-        lines.push_back(DecodeLine(bytes.substr(start, std::min(end - start, kShortStrMax))));
-        start = last ? bytes.size() : end + 2;
-    }
-    return lines;
-}
-
-std::string JoinFormLines(const std::vector<std::string>& lines, bool encoded)
-{
-    std::string out;
-    for (const std::string& line : lines) {
-        out += encoded ? EncodeLine(line) : line;
-        out += "\r\n";
-    }
-    return out;
 }
 
 // ---- recognition ------------------------------------------------------------
@@ -391,7 +332,9 @@ TPageCommand ParsePageCommand(std::string_view line)
         cmd.Which = TPageCommand::After;
     else
         return cmd;
-    cmd.Command = Trimmed(u.substr(u.find('>') + 1));
+    // Commands keep the case the form gave them: they name programs and
+    // their arguments.
+    cmd.Command = Trimmed(line.substr(u.find('>') + 1));
     return cmd;
 }
 
@@ -502,7 +445,7 @@ std::optional<std::pair<std::string, std::string>> ParseNameValue(std::string_vi
     const std::size_t p = deckLine.find('=');
     if (p == std::string_view::npos)
         return std::nullopt;
-    return std::pair{cut(deckLine.substr(0, p), 10), Trimmed(deckLine.substr(p + 1))};
+    return std::pair{std::string(deckLine.substr(0, p)), Trimmed(deckLine.substr(p + 1))};
 }
 
 std::optional<TAssignLine> ParseAssignLine(std::string_view deckLine)

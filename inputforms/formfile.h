@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "inputforms/formlines.h"
 #include "inputforms/formmodel.h"
 
 namespace mvx::forms {
@@ -26,25 +27,6 @@ std::optional<long double> ParseReal(std::string_view s);
 std::optional<int> ParseInt(std::string_view s);
 // Characters from the 1-based position `pos` on (empty past the end).
 std::string From(std::string_view s, std::size_t pos);
-
-// ---- encoding -------------------------------------------------------------
-
-// The one rule that makes a file encoded: the extension of its last path
-// component, upper-cased, is ".QLX".
-bool IsEncodedFormName(std::string_view name);
-
-std::string EncodeLine(std::string_view line);
-std::string DecodeLine(std::string_view line);
-
-// The lines of a form file.  A plain file splits at CR LF or LF; an encoded
-// one only at CR LF, since its lines may hold any byte (10, 13 and 26
-// among them) and are decoded after the split.  Lines are cut to 255.
-std::vector<std::string> SplitFormLines(std::string_view bytes, bool encoded);
-// The file's bytes from lines: each line encoded when asked, CR LF after it.
-std::string JoinFormLines(const std::vector<std::string>& lines, bool encoded);
-// False when the encoded line would hold CR LF, which would split it on
-// reading; a writer refuses such a line instead of corrupting the file.
-bool CanEncodeLine(std::string_view line);
 
 // ---- recognition ----------------------------------------------------------
 
@@ -147,7 +129,8 @@ struct TAssignLine {
     std::string VarName, FileName;
     int UnitNo = 0;
 };
-// NAME=value: the name (cut to 10) and the value, trimmed; none without "=".
+// NAME=value: the name (whole, as written) and the value, trimmed; none
+// without "=".
 std::optional<std::pair<std::string, std::string>> ParseNameValue(std::string_view deckLine);
 // ASSIGN file unit.
 std::optional<TAssignLine> ParseAssignLine(std::string_view deckLine);

@@ -1,6 +1,7 @@
 #include "inputforms/formload.h"
 
 #include "inputforms/formgroups.h"
+#include "inputforms/formunits.h"
 
 namespace mvx::forms {
 
@@ -11,6 +12,7 @@ TReadResult finish(TReadResult result, TFormDocument& doc, TFormMetrics& metrics
     if (result.Status == TReadStatus::Failed)
         return result;
     LayoutForm(doc, metrics, unitSystem);
+    InitFields(doc, unitSystem);
     if (result.Status == TReadStatus::Ok)
         for (TFormMessage& m : PostLoadPass(doc))
             result.Messages.push_back(std::move(m));

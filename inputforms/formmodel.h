@@ -99,7 +99,7 @@ struct TFormElement {
     TRect Control;         // edit, list, file field or picture
     bool HasControl = false;
 
-    std::string VarName;
+    std::string VarName;  // the deck line before "=", whole, or the word ASSIGN
     std::string Unit1, Unit2;
 
     // Number elements.
@@ -122,7 +122,7 @@ struct TFormElement {
     bool IsAssign = false;
     std::string ListValue;
     int UnitNo = 0;           // list (ASSIGN) and file elements
-    int SavedIndex = 0;
+    int SavedIndex = 0;       // the chosen row at the last read or save, -1 none
     std::vector<std::string> ListItems;
 
     // File elements.
@@ -153,6 +153,16 @@ struct TFormElement {
     TRect Box;
     bool Visible = true;
 
+    // What the fields hold now and their change marks.  The window keeps
+    // them current as the user types and chooses; the units switch, the
+    // change tracking and the writer work on them.
+    std::string EditText;       // number fields: the text shown
+    bool EditModified = false;  // number and free-text fields: typed into since the last read, save or units switch
+    bool ValueEdited = false;   // number fields: an edit a units switch took into Value, not yet saved
+    int ItemIndex = -1;         // shown list fields: the chosen row, -1 none
+    std::string DeckValue;      // list elements: the value as read from the deck
+    bool Changed = false;       // file fields: the file dialog was used
+
     bool operator==(const TFormElement&) const = default;
     // The number a number field shows: values are kept in primary units,
     // secondary = (primary + add) x mult.
@@ -175,6 +185,8 @@ struct TFormDocument {
     // Layout quantities of the window font.
     int LineHeight = 0;
     int CharWidth = 0;
+    // The unit system the number fields show: 1 primary, 2 secondary.
+    int UnitSystem = 1;
 };
 
 } // namespace mvx::forms

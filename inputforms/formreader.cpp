@@ -44,12 +44,15 @@ public:
 
     TReadResult Run(std::string_view bytes)
     {
-        lines_ = SplitFormLines(bytes, encoded_);
+        lines_ = SplitFormLines(bytes, encoded_, kNoCut);
         while (!failed_) {
             std::optional<std::string> line = nextLine();
             if (!line)
                 break;
+            // The prefix is not part of the line: a hidden line keeps the
+            // 255 characters it had when it was shown.
             hidden_ = StripHiddenPrefix(*line);
+            cutLine(*line);
             treat(*line);
             if (!line->empty()) {
                 prev_ = *line;
@@ -75,6 +78,12 @@ private:
         if (progress_)
             progress_->Update(lineNo_);
         return lines_[next_++];
+    }
+
+    static void cutLine(std::string& line)
+    {
+        if (line.size() > kShortStrMax)
+            line.resize(kShortStrMax);
     }
 
     void fail(std::string text, int line)
@@ -187,6 +196,7 @@ private:
     void readItems(int index, char closing)
     {
         while (std::optional<std::string> line = nextLine()) {
+            cutLine(*line);
             if (line->empty() || line->rfind("**", 0) == 0)
                 continue;
             if (line->rfind("*|", 0) != 0) {
@@ -345,11 +355,11 @@ private:
         int unitNo = 0;
         if (const auto nv = ParseNameValue(prev_)) {
             var = nv->first;
-            value = nv->second.substr(0, 80);
+            value = nv->second;
         } else if (const auto a = ParseAssignLine(prev_)) {
             isAssign = true;
             var = a->VarName;
-            value = a->FileName.substr(0, 80);
+            value = a->FileName;
             unitNo = a->UnitNo;
         } else {
             return false;
@@ -363,7 +373,9 @@ private:
         TFormElement& e = valueRecord(ekList, line);
         e.VarName = var;
         e.IsAssign = isAssign;
-        e.ListValue = value;
+        e.ListValue = value.substr(0, 80);
+        // Written back whole when no row is chosen.
+        e.DeckValue = value;
         e.UnitNo = unitNo;
         e.Unit1 = e.Unit2 = " ";
         e.Descriptor.Caption = l->Label;
@@ -383,7 +395,9 @@ private:
         const long double keyNumber = ParseReal(e.ListValue).value_or(0);
         const TListMatch m = LookupListRow(rows, e.ValueCol, e.ShowCol, e.ListValue, keyNumber);
         e.ListValue = m.Result.substr(0, 80);
-        e.SavedIndex = m.RowIndex;
+        // A value no row holds chooses no row, so writing back keeps it.
+        e.SavedIndex = m.Found ? m.RowIndex : -1;
+        e.ItemIndex = e.SavedIndex;
         return true;
     }
 

@@ -3,6 +3,7 @@
 #include "kernel/components.h"
 #include "kernel/errors.h"
 #include "kernel/numbers.h"
+#include "inputforms/formlines.h"
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
 
@@ -96,7 +97,9 @@ std::int32_t Kernel::readDeck(double* info, double* values, char* names, char* t
         return kErrDeckMissing;
     }
 
-    const Deck deck = kernel::readDeck(*bytes);
+    // An input form is handed over as its own file; an encoded one is
+    // read through the forms' own line decoding.
+    const Deck deck = kernel::readDeck(forms::DeckText(*bytes, deckFile));
     model_ = buildModel(deck, place);
     writeListing(deck, *model_);
     if (!model_->errors.empty()) {

@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "inputforms/formfile.h"
+#include "platform/core/textlines.h"
 #include "inputforms/formgroups.h"
 #include "inputforms/formload.h"
+#include "tests/fuzz/formreading.h"
 #include "tests/fuzz/fuzzsupport.h"
-#include "tests/inputforms/fakefiles.h"
-#include "tests/inputforms/fixedmetrics.h"
 
 using namespace mvx::forms;
 
@@ -26,19 +26,11 @@ FakeFiles formFiles()
     return f;
 }
 
-struct Reading {
-    TFormDocument doc;
-    TReadResult result;
-};
+using Reading = fuzz::FormReading;
 
 Reading read(std::string_view bytes, const std::string& name)
 {
-    FakeFiles files = formFiles();
-    FixedMetrics metrics;
-    metrics.pictures["p.bmp"] = {64, 32};
-    Reading r;
-    r.result = ReadFormBytes(bytes, name, r.doc, files, metrics, 1);
-    return r;
+    return fuzz::readForm(bytes, name, formFiles());
 }
 
 void checkDocument(const Reading& r, std::size_t lineCount)
@@ -65,8 +57,8 @@ void checkDocument(const Reading& r, std::size_t lineCount)
             for (const std::string& n : item.GroupNames)
                 FUZZ_CHECK(!n.empty() && n.size() <= MaxItemGroupName);
         }
-        FUZZ_CHECK(e.ListValue.size() <= 80 && e.VarName.size() <= 10);
-        FUZZ_CHECK(e.SavedIndex >= 0 && (e.ListItems.empty() || static_cast<std::size_t>(e.SavedIndex) < e.ListItems.size()));
+        FUZZ_CHECK(e.ListValue.size() <= 80 && e.VarName.size() <= 255);
+        FUZZ_CHECK(e.SavedIndex >= -1 && (e.SavedIndex < 0 || e.ListItems.empty() || static_cast<std::size_t>(e.SavedIndex) < e.ListItems.size()));
     }
 }
 
@@ -123,7 +115,8 @@ void checkToggles(TFormDocument& doc)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes = fuzz::text(data, size);
-    const std::vector<std::string> lines = SplitFormLines(bytes, false);
+    // Whole lines: the reader cuts a line only after taking off its prefix.
+    const std::vector<std::string> lines = SplitFormLines(bytes, false, mvx::kNoCut);
     Reading plain = read(bytes, "/f/FUZZ.QLD");
     checkDocument(plain, lines.size());
 

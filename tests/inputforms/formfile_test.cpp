@@ -143,7 +143,8 @@ TEST(FormFile, PageCommands)
     EXPECT_FALSE(ParsePageCommand("*|<BACKGROUND> mauve").Color);
     TPageCommand before = ParsePageCommand("*|<before>  prep.exe a b ");
     EXPECT_EQ(before.Which, TPageCommand::Before);
-    EXPECT_EQ(before.Command, "PREP.EXE A B");
+    // The case the form gave stays: the command names a program.
+    EXPECT_EQ(before.Command, "prep.exe a b");
 }
 
 TEST(FormFile, NumberLineFields)
@@ -211,7 +212,7 @@ TEST(FormFile, DeckLines)
     ASSERT_TRUE(nv);
     EXPECT_EQ(nv->first, "RATE ");
     EXPECT_EQ(nv->second, "2.5");
-    EXPECT_EQ(ParseNameValue("AVERYLONGNAME=1")->first, "AVERYLONGN");
+    EXPECT_EQ(ParseNameValue("AVERYLONGNAME=1")->first, "AVERYLONGNAME");
     EXPECT_FALSE(ParseNameValue("UNIT 1 TYPE 1"));
 
     const auto a = ParseAssignLine("assign out.txt 12");

@@ -169,7 +169,7 @@ TEST(FormGroups, HidingAGroupMovesLaterElementsUpAndBack)
     EXPECT_TRUE(d.Elements[0].Items[0].Checked);
     EXPECT_FALSE(d.Elements[0].Items[1].Checked);
     EXPECT_FALSE(d.Modified);
-    EXPECT_EQ(d.AfterCommand, "REPORT.EXE");
+    EXPECT_EQ(d.AfterCommand, "report.exe");
 
     const TFormDocument before = d;
     const int h = d.Elements[1].Box.Height;
@@ -187,7 +187,7 @@ TEST(FormGroups, HidingAGroupMovesLaterElementsUpAndBack)
 
     SetItemChecked(d, 0, 0, true);
     EXPECT_EQ(d.Elements, before.Elements);
-    EXPECT_EQ(d.AfterCommand, "REPORT.EXE");
+    EXPECT_EQ(d.AfterCommand, "report.exe");
 
     // Showing a group that is shown changes nothing.
     ShowGroup(d, "a", true);

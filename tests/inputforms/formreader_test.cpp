@@ -175,8 +175,8 @@ TEST(FormReader, ElementsOfEveryKind)
     ASSERT_EQ(r.Status, TReadStatus::Ok);
     EXPECT_TRUE(r.Messages.empty());
     EXPECT_EQ(progress.last, 24);
-    EXPECT_EQ(doc.BeforeCommand, "PREP.EXE");
-    EXPECT_EQ(doc.AfterCommand, "REPORT.EXE");
+    EXPECT_EQ(doc.BeforeCommand, "prep.exe");
+    EXPECT_EQ(doc.AfterCommand, "report.exe");
     ASSERT_EQ(doc.Elements.size(), 9u);
     const auto& e = doc.Elements;
 
@@ -224,7 +224,7 @@ TEST(FormReader, ElementsOfEveryKind)
     EXPECT_TRUE(e[6].Closed);
     EXPECT_EQ(e[6].GroupName, "Extra");
     EXPECT_EQ(e[6].Caption, "Extra data");
-    EXPECT_EQ(e[6].AfterCmd, "REPORT.EXE");
+    EXPECT_EQ(e[6].AfterCmd, "report.exe");
     EXPECT_EQ(e[7].Kind, ekNumber);
     EXPECT_TRUE(e[7].InGroup);
     EXPECT_EQ(e[7].GroupIndex, 6);
@@ -253,11 +253,13 @@ TEST(FormReader, DeckLineAcrossEmptyLines)
 TEST(FormReader, ListValues)
 {
     FakeFiles files = standardFiles();
-    // Not in the value column: the first row, "not found" as the value.
+    // Not in the value column: no row chosen, "not found" shown, the deck's
+    // value kept for writing back.
     Reading r = read(formText({"*QELDAR", "M=5", "*|<Month|months.dat|1|2|0"}), files);
     ASSERT_EQ(r.result.Status, TReadStatus::Ok);
-    EXPECT_EQ(r.doc.Elements[0].SavedIndex, 0);
+    EXPECT_EQ(r.doc.Elements[0].SavedIndex, -1);
     EXPECT_EQ(r.doc.Elements[0].ListValue, "not found");
+    EXPECT_EQ(r.doc.Elements[0].DeckValue, "5");
     // Empty: the first row whose value column reads as 0.
     files.files["zero.dat"] = "2\r\nA,1\r\nB,0.0\r\n";
     r = read(formText({"*QELDAR", "M=", "*|<M|zero.dat|1|2|0"}), files);

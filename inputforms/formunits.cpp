@@ -1,0 +1,160 @@
+#include "inputforms/formunits.h"
+
+#include <algorithm>
+
+#include "shell/lib1.h"
+
+namespace mvx::forms {
+
+namespace {
+
+// Secondary = (primary + add) x mult.
+long double toSecondary(const TFormElement& e, long double primary)
+{
+    return (primary + e.AddValue) * e.MultValue;
+}
+
+long double toPrimary(const TFormElement& e, long double secondary)
+{
+    return secondary / e.MultValue - e.AddValue;
+}
+
+bool numberOf(const std::string& text, long double& x)
+{
+    int code = 0;
+    ValReal(text, x, code);
+    return code == 0;
+}
+
+TFieldCheck refused(std::string message)
+{
+    return {false, std::move(message), true};
+}
+
+} // namespace
+
+std::string NumberFieldText(const TFormElement& e, int unitSystem)
+{
+    if (!e.ValueIsNumber)
+        return e.ValueText;
+    return RealToStr(e.Fmt, e.ShownValue(unitSystem));
+}
+
+void InitFields(TFormDocument& doc, int unitSystem)
+{
+    doc.UnitSystem = unitSystem;
+    for (TFormElement& e : doc.Elements) {
+        if (e.Kind == ekNumber)
+            e.EditText = NumberFieldText(e, unitSystem);
+        e.EditModified = false;
+        e.ValueEdited = false;
+        e.Changed = false;
+    }
+}
+
+TFieldCheck CheckField(const TFormElement& e, int unitSystem)
+{
+    if (e.Kind == ekText)
+        return e.HasField && e.FieldText.find('|') != std::string::npos
+                   ? refused("The text cannot hold the character |")
+                   : TFieldCheck{};
+    if (e.Kind != ekNumber)
+        return {};
+    const std::string& t = e.EditText;
+    long double x = 0;
+    if (!numberOf(t, x))
+        return refused(t.empty() ? "The input field is empty" : "Illegal character in input");
+    long double lo = e.MinValue, hi = e.MaxValue;
+    if (unitSystem == 2) {
+        // The limits in the units the field shows, as the message shows
+        // them: what the message offers is accepted.
+        long double a = 0, b = 0;
+        numberOf(RealToStr(e.Fmt, toSecondary(e, e.MinValue)), a);
+        numberOf(RealToStr(e.Fmt, toSecondary(e, e.MaxValue)), b);
+        lo = std::min(a, b);
+        hi = std::max(a, b);
+    }
+    if (x > hi || x < lo)
+        return refused("This parameter must be >= " + RealToStr(e.Fmt, lo) + " and <= " + RealToStr(e.Fmt, hi));
+    return {};
+}
+
+TFieldCheck CheckAssignFileName(const std::string& name)
+{
+    if (name.find(' ') != std::string::npos || name.find('\t') != std::string::npos)
+        return refused("The file name " + name + " holds a blank, which the ASSIGN line cannot take.");
+    return {};
+}
+
+int ConvertUnits(TFormDocument& doc, int from, int to)
+{
+    if (from == to)
+        return 0;
+    int notNumbers = 0;
+    for (TFormElement& e : doc.Elements) {
+        if (e.Kind != ekNumber)
+            continue;
+        if (e.EditModified) {
+            long double x = 0;
+            if (numberOf(e.EditText, x)) {
+                e.Value = from == 2 ? toPrimary(e, x) : x;
+                e.ValueIsNumber = true;
+                e.ValueEdited = true;
+            } else {
+                ++notNumbers;
+            }
+        } else if (!e.ValueIsNumber) {
+            ++notNumbers;
+        }
+        e.EditModified = false;
+        if (e.ValueIsNumber)
+            e.EditText = RealToStr(e.Fmt, to == 2 ? toSecondary(e, e.Value) : e.Value);
+        e.UnitsLabel.Caption = to == 2 ? e.Unit2 : e.Unit1;
+    }
+    doc.UnitSystem = to;
+    return notNumbers;
+}
+
+bool DCKChanged(const TFormDocument& doc)
+{
+    if (doc.Modified)
+        return true;
+    for (const TFormElement& e : doc.Elements) {
+        switch (e.Kind) {
+        case ekText:
+            if (e.HasField && e.EditModified)
+                return true;
+            break;
+        case ekNumber:
+            // An edit a units switch took over still differs from the file.
+            if (e.EditModified || e.ValueEdited)
+                return true;
+            break;
+        case ekList:
+            if (e.Shown && e.ItemIndex != e.SavedIndex)
+                return true;
+            break;
+        case ekFile:
+            if (e.Changed)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void ClearModify(TFormDocument& doc)
+{
+    for (TFormElement& e : doc.Elements) {
+        e.EditModified = false;
+        e.ValueEdited = false;
+        e.Changed = false;
+        if (e.Kind == ekList && e.Shown)
+            e.SavedIndex = e.ItemIndex;
+    }
+    doc.Modified = false;
+}
+
+} // namespace mvx::forms

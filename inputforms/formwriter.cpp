@@ -1,0 +1,330 @@
+#include "inputforms/formwriter.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <map>
+
+#include "inputforms/formfile.h"
+#include "inputforms/formunits.h"
+#include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
+#include "shell/lib1.h"
+
+namespace mvx::forms {
+
+namespace {
+
+// The value format of number elements in the deck.
+constexpr TRealFmt DeckFmt{0, 13};
+
+bool readsAs(const std::string& text, long double v)
+{
+    long double x = 0;
+    int code = 0;
+    ValReal(text, x, code);
+    return code == 0 && x == v;
+}
+
+// An edited number goes in the deck's format; one the user left alone in
+// as many digits as it needs to read back as it was.
+std::string deckNumber(long double v, bool edited)
+{
+    // 1E99 is what the system shows as "inf"; the deck gets the number.
+    if (std::fabs(v) == BlankMark)
+        return v < 0 ? "-1.0000000000000E+99" : "1.0000000000000E+99";
+    std::string text = RealToStr(DeckFmt, v);
+    for (std::int16_t d = 14; !edited && d <= 17 && !readsAs(text, v); ++d)
+        text = RealToStr(TRealFmt{0, d}, v);
+    return text;
+}
+
+std::optional<TListFile> listRows(TFormFiles& files, const TFormElement& e)
+{
+    const std::optional<std::string> bytes = files.ReadBytes(e.ListPath);
+    return bytes ? ParseListFile(*bytes) : std::nullopt;
+}
+
+std::optional<std::string> rowValue(const std::optional<TListFile>& rows, int row, int col)
+{
+    if (!rows || row < 0 || static_cast<std::size_t>(row) >= rows->Rows.size())
+        return std::nullopt;
+    return GetListColumn(rows->Rows[static_cast<std::size_t>(row)], col);
+}
+
+// The value a list element writes.
+const std::string& listValue(const TFormElement& e)
+{
+    return e.Shown && e.ItemIndex < 0 ? e.DeckValue : e.ListValue;
+}
+
+bool takesNumberFromText(const TFormElement& e)
+{
+    return e.EditModified || !e.ValueIsNumber;
+}
+
+struct TLineMaker {
+    const TFormDocument& doc;
+    TDeckLines& out;
+    int lineNo = 0;
+
+    void fail(std::string text)
+    {
+        if (out.Ok)
+            out.Messages.push_back({std::move(text), lineNo, true});
+        out.Ok = false;
+    }
+
+    // The regenerated line of an element, or none when the line is copied.
+    std::optional<std::string> make(const TFormElement& e)
+    {
+        switch (e.Kind) {
+        case ekText: {
+            if (!e.HasField)
+                return std::nullopt;
+            if (const TFieldCheck c = CheckField(e, doc.UnitSystem); !c.Ok)
+                fail(c.Message);
+            const TTextLine t = ParseTextLine(e.DescLine).value_or(TTextLine{});
+            std::string line = "*|*" + t.Label + "|" + e.FieldText;
+            if (e.HelpNo != 0)
+                line += "|" + IntStr(e.HelpNo);
+            return line;
+        }
+        case ekNumber: {
+            if (!e.ValueIsNumber) {
+                // No number to write: the deck line stays as it was.
+                ++out.Beeps;
+                return std::nullopt;
+            }
+            return e.VarName + "= " + deckNumber(e.Value, e.ValueEdited);
+        }
+        case ekList: {
+            const std::string& v = listValue(e);
+            if (!e.IsAssign)
+                return e.VarName + "= " + v;
+            if (const TFieldCheck c = CheckAssignFileName(v); !c.Ok)
+                fail(c.Message);
+            return e.VarName + " " + v + " " + IntStr(e.UnitNo);
+        }
+        case ekFile:
+            if (const TFieldCheck c = CheckAssignFileName(e.FileName); !c.Ok)
+                fail(c.Message);
+            return e.VarName + " " + e.FileName + " " + IntStr(e.UnitNo);
+        default:
+            return std::nullopt;
+        }
+    }
+};
+
+bool isValueKind(const TFormElement& e)
+{
+    return e.Kind == ekNumber || e.Kind == ekList || e.Kind == ekFile;
+}
+
+std::string writeError(const std::string& target, const std::string& reason, int error)
+{
+    return ErrorNumStr(error) + ".  Could not write " + displayName(target) + " (" + reason + ").";
+}
+
+} // namespace
+
+void RefreshListValues(TFormDocument& doc, TFormFiles& files)
+{
+    for (TFormElement& e : doc.Elements) {
+        if (e.Kind != ekList || e.ShowCol <= 0 || e.ItemIndex < 0)
+            continue;
+        // By the chosen row itself: two rows may show the same text.
+        if (const auto v = rowValue(listRows(files, e), e.ItemIndex, e.ValueCol))
+            e.ListValue = v->substr(0, 80);
+        for (TFormElement& d : doc.Elements) {
+            if (d.Kind != ekList || d.ShowCol != 0 || UpperAscii(d.ListFile) != UpperAscii(e.ListFile))
+                continue;
+            if (const auto v = rowValue(listRows(files, d), e.ItemIndex, d.ValueCol))
+                d.ListValue = v->substr(0, 80);
+        }
+    }
+}
+
+std::string BackupName(const std::string& formFile)
+{
+    std::string backup = baseName(formFile) + ".BAK";
+    // A form that is itself named X.BAK keeps its backup elsewhere.
+    if (SameFile(backup, formFile))
+        backup = formFile + ".BAK";
+    return backup;
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    const std::string ra = resolvePath(a), rb = resolvePath(b);
+    struct stat sa, sb;
+    if (stat(ra.c_str(), &sa) == 0 && stat(rb.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return ra == rb;
+}
+
+TDeckLines RegenerateLines(const TFormDocument& doc, const std::vector<std::string>& source)
+{
+    TDeckLines out;
+    out.Ok = true;
+    // Elements by the line they own; every element is met at its line,
+    // whatever stands between them.
+    std::map<int, const TFormElement*> byLine;
+    for (const TFormElement& e : doc.Elements)
+        byLine.emplace(e.LineNo, &e);
+    TLineMaker maker{doc, out};
+    bool visible = true;
+    std::size_t met = 0;
+    char itemsClose = 0;  // inside the item lines of a check-box or radio group
+    for (const std::string& read : source) {
+        const int lineNo = ++maker.lineNo;
+        if (itemsClose != 0) {
+            // The group reads its item lines as they stand, prefix and all.
+            out.Lines.push_back(read);
+            if (read.size() > 2 && read.rfind("*|", 0) == 0 && read[2] == itemsClose)
+                itemsClose = 0;
+            continue;
+        }
+        std::string line = read;
+        StripHiddenPrefix(line);
+        std::optional<std::string> made;
+        bool inGroup = false;
+        if (const auto it = byLine.find(lineNo); it != byLine.end()) {
+            const TFormElement& e = *it->second;
+            ++met;
+            // The form's file has changed since it was read: its lines are
+            // not where the elements expect them.
+            const std::string& expected = isValueKind(e) ? e.DeckLine : e.DescLine;
+            if (line.substr(0, kShortStrMax) != expected) {
+                maker.fail("Line " + IntStr(lineNo) + " of " + displayName(doc.FileName) +
+                           " is not the line the form was read with.  The form is not saved.");
+                break;
+            }
+            inGroup = e.InGroup;
+            if (!e.InGroup)
+                visible = true;
+            if (e.Kind == ekGroup)
+                visible = e.Visible;
+            if (e.Kind == ekCheckGroup || e.Kind == ekRadioGroup)
+                itemsClose = e.Kind == ekCheckGroup ? '}' : ')';
+            made = maker.make(e);
+            // Reading takes 255 characters: a longer line would not come
+            // back whole.
+            if (made && made->size() > kShortStrMax)
+                maker.fail("Line " + IntStr(lineNo) + " would be longer than " + IntStr(kShortStrMax) +
+                           " characters.  The form is not saved.");
+        }
+        const std::string& written = made ? *made : line;
+        // A line that itself begins with the prefix keeps one more, since
+        // reading removes one.
+        const bool prefix = (!visible && (made ? inGroup : true)) || written.rfind(HiddenPrefix, 0) == 0;
+        out.Lines.push_back(prefix ? std::string(HiddenPrefix) + written : written);
+        if (line.rfind("*|]", 0) == 0)
+            visible = true;
+    }
+    if (out.Ok && met != byLine.size())
+        maker.fail("The file " + displayName(doc.FileName) +
+                   " is shorter than the form read from it.  The form is not saved.");
+    return out;
+}
+
+TDeckBytes WriteDeckBytes(TFormDocument& doc, std::string_view sourceBytes, const std::string& targetName)
+{
+    // Edited fields give their values; unedited ones keep what they hold.
+    int notNumbers = 0;
+    for (TFormElement& e : doc.Elements) {
+        if (e.Kind != ekNumber || !takesNumberFromText(e))
+            continue;
+        long double x = 0;
+        int code = 0;
+        ValReal(e.EditText, x, code);
+        if (code != 0) {
+            // Its field's exit check normally stops such a text; the value
+            // the deck holds stays.
+            notNumbers += e.EditModified ? 1 : 0;
+            continue;
+        }
+        e.Value = doc.UnitSystem == 2 ? x / e.MultValue - e.AddValue : x;
+        e.ValueIsNumber = true;
+        e.ValueEdited = true;
+    }
+    const bool sourceEncoded = IsEncodedFormName(doc.FileName);
+    const TDeckLines lines = RegenerateLines(doc, SplitFormLines(sourceBytes, sourceEncoded, kNoCut));
+    TDeckBytes out{lines.Ok, {}, lines.Messages, lines.Beeps + notNumbers};
+    if (!out.Ok)
+        return out;
+    const bool encoded = IsEncodedFormName(targetName);
+    if (encoded)
+        for (std::size_t k = 0; k < lines.Lines.size(); ++k)
+            if (!CanEncodeLine(lines.Lines[k])) {
+                out.Messages.push_back({"Line " + IntStr(static_cast<long long>(k + 1)) +
+                                            " cannot be written to an encoded file.",
+                                        static_cast<int>(k + 1), true});
+                out.Ok = false;
+                return out;
+            }
+    out.Bytes = JoinFormLines(lines.Lines, encoded);
+    return out;
+}
+
+TWriteResult WriteDeck(TFormDocument& doc, const std::string& target, TFormFiles& files)
+{
+    TWriteResult result;
+    auto fail = [&](std::string text) {
+        result.Messages.push_back({std::move(text), 0, true});
+        return result;
+    };
+    const std::optional<std::string> source = readFileBytes(doc.FileName);
+    if (!source)
+        return fail("Cannot open file " + displayName(doc.FileName) + ".");
+    if (SameFile(doc.FileName, target)) {
+        const std::string backup = BackupName(doc.FileName);
+        std::string why;
+        if (!writeFileAtomic(backup, *source, &why))
+            return fail("Unable to rename " + doc.FileName + " to " + backup);
+    }
+    RefreshListValues(doc, files);
+    TDeckBytes bytes = WriteDeckBytes(doc, *source, target);
+    result.Beeps = bytes.Beeps;
+    if (!bytes.Ok) {
+        result.Messages = std::move(bytes.Messages);
+        return result;
+    }
+    std::string why;
+    if (!writeFileAtomic(target, bytes.Bytes, &why)) {
+        const int error = errno;
+        return fail(writeError(target, why, error));
+    }
+
+    // The form now is the file written: its lines are the ones it will
+    // find there next time.
+    const std::vector<std::string> written = SplitFormLines(bytes.Bytes, IsEncodedFormName(target), kNoCut);
+    for (TFormElement& e : doc.Elements) {
+        const std::size_t k = static_cast<std::size_t>(e.LineNo - 1);
+        if (e.LineNo < 1 || k >= written.size())
+            continue;
+        std::string line = written[k];
+        StripHiddenPrefix(line);
+        line.resize(std::min(line.size(), kShortStrMax));
+        if (isValueKind(e))
+            e.DeckLine = line;
+        else if (e.Kind == ekText)
+            e.DescLine = line;
+        if (e.Kind == ekNumber && e.ValueIsNumber) {
+            // The value the deck now holds, also for the next save.
+            if (const auto nv = ParseNameValue(line))
+                if (const auto v = ParseReal(nv->second))
+                    e.Value = *v;
+        }
+        if (e.Kind == ekList)
+            e.DeckValue = listValue(e);
+    }
+    doc.FileName = target;
+    ClearModify(doc);
+    result.Ok = true;
+    return result;
+}
+
+} // namespace mvx::forms

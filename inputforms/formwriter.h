@@ -1,0 +1,64 @@
+// Writing a form back as its deck: every element's deck line (and every
+// free-text line) made from what its field holds, the lines of hidden
+// groups commented out, everything else copied whole.  Saving over the
+// form's own file keeps a backup of the old one.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inputforms/formmodel.h"
+#include "inputforms/formreader.h"
+
+namespace mvx::forms {
+
+// Before writing: every shown list element takes the value of its chosen
+// row, and passes the row on to the dependent elements (show column 0)
+// over the same list file.  An element without a chosen row keeps the
+// value it was read with.
+void RefreshListValues(TFormDocument& doc, TFormFiles& files);
+
+// The backup of a form saved over itself: its folder and name cut before
+// the first ".", then ".BAK"; never the form's own file.
+std::string BackupName(const std::string& formFile);
+// Two names stand for one file (resolved paths, links followed).
+bool SameFile(const std::string& a, const std::string& b);
+
+struct TWriteResult {
+    bool Ok = false;
+    std::vector<TFormMessage> Messages;  // error boxes, in order
+    int Beeps = 0;                       // number fields whose text is no number
+};
+
+// The deck from the source file's decoded lines (whole, hidden-line
+// prefixes included), without touching the document.  Fails with a
+// message when a line cannot be written so that it reads back (see
+// CheckField), or when the source is not the file the form was read from.
+struct TDeckLines {
+    bool Ok = false;
+    std::vector<std::string> Lines;
+    std::vector<TFormMessage> Messages;
+    int Beeps = 0;
+};
+TDeckLines RegenerateLines(const TFormDocument& doc, const std::vector<std::string>& source);
+
+// The whole file written from the source file's bytes: lines regenerated,
+// encoded when `targetName` names an encoded file.  The document's number
+// fields take their values from their edited texts.
+struct TDeckBytes {
+    bool Ok = false;
+    std::string Bytes;
+    std::vector<TFormMessage> Messages;
+    int Beeps = 0;
+};
+TDeckBytes WriteDeckBytes(TFormDocument& doc, std::string_view sourceBytes, const std::string& targetName);
+
+// Save and Save as: writes the form to `target` through a temporary file
+// renamed over it.  Over the form's own file, the old file goes to the
+// backup first.  On success the form names `target` and its change marks
+// are clear; on failure the messages say why, the old file is as it was
+// and the marks stay.
+TWriteResult WriteDeck(TFormDocument& doc, const std::string& target, TFormFiles& files);
+
+} // namespace mvx::forms

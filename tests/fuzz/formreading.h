@@ -1,0 +1,29 @@
+// The input-form targets read their bytes the same way: as a form whose
+// files are held in memory, laid out with fixed metrics, in primary units.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "inputforms/formload.h"
+#include "tests/inputforms/fakefiles.h"
+#include "tests/inputforms/fixedmetrics.h"
+
+namespace fuzz {
+
+struct FormReading {
+    mvx::forms::TFormDocument doc;
+    mvx::forms::TReadResult result;
+};
+
+// "p.bmp" is a picture of 64 x 32.
+inline FormReading readForm(std::string_view bytes, const std::string& name, FakeFiles files)
+{
+    FixedMetrics metrics;
+    metrics.pictures["p.bmp"] = {64, 32};
+    FormReading r;
+    r.result = mvx::forms::ReadFormBytes(bytes, name, r.doc, files, metrics, 1);
+    return r;
+}
+
+} // namespace fuzz

@@ -1,0 +1,328 @@
+#include "inputforms/formwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "inputforms/formfile.h"
+#include "inputforms/formgroups.h"
+#include "inputforms/formunits.h"
+#include "platform/core/textlines.h"
+#include "tests/inputforms/writerform.h"
+
+using namespace mvx::forms;
+
+namespace {
+
+const std::string Golden = std::string(MVX_SOURCE_DIR_PATH) + "/tests/inputforms/golden/";
+
+// The edits of the golden file: a number typed into, another switched to
+// the other units and back, free text, a group hidden by its check box, a
+// radio choice, list rows chosen by index.
+void edit(WriterForm& f)
+{
+    TFormDocument& d = f.doc;
+    ConvertUnits(d, 1, 2);
+    EXPECT_EQ(f.el("Alpha").EditText, "3");  // 1 m at 0 decimals
+    ConvertUnits(d, 2, 1);
+    EXPECT_EQ(f.el("Alpha").EditText, "1");
+    f.el("Beta").EditText = "2.5";
+    f.el("Beta").EditModified = true;
+    TFormElement& title = f.el("Title");
+    title.FieldText = "Second trial";
+    title.EditModified = true;
+    SetItemChecked(d, f.index("Options"), 0, false);
+    ChooseRadioItem(d, f.index("Wall"), 1);
+    // The third row shows the same text as the second: its own value goes.
+    f.el("Choice").ItemIndex = 2;
+    f.el("Weather").ItemIndex = 1;
+}
+
+TFormDocument reread(const std::string& dir, const std::string& name)
+{
+    TFormDocument doc;
+    TDiskFormFiles files(dir, dir);
+    FixedMetrics metrics;
+    const TReadResult r = ReadForm(name, doc, files, metrics, 1);
+    EXPECT_EQ(r.Status, TReadStatus::Ok);
+    EXPECT_TRUE(r.Messages.empty()) << r.Messages[0].Text;
+    return doc;
+}
+
+} // namespace
+
+TEST(FormWriter, WritesTheGoldenDeckOverItselfWithABackup)
+{
+    WriterForm f;
+    ASSERT_EQ(f.result.Status, TReadStatus::Ok);
+    ASSERT_TRUE(f.result.Messages.empty()) << f.result.Messages[0].Text;
+    std::set<int> kinds;
+    bool button = false;
+    for (const TFormElement& e : f.doc.Elements) {
+        kinds.insert(e.Kind);
+        button = button || e.HasButton;
+    }
+    EXPECT_EQ(kinds.size(), 9u);  // every element kind
+    EXPECT_TRUE(button);
+    const std::string before = readAll(f.name);
+    edit(f);
+    EXPECT_TRUE(DCKChanged(f.doc));
+
+    TDiskFormFiles files(f.dir.path(), f.dir.path());
+    const TWriteResult w = WriteDeck(f.doc, f.name, files);
+    ASSERT_TRUE(w.Ok) << w.Messages[0].Text;
+    EXPECT_EQ(readAll(f.name), readAll(Golden + "WRITTEN.QLD"));
+    EXPECT_EQ(readAll(f.dir.file("WRITER.BAK")), before);
+    EXPECT_FALSE(DCKChanged(f.doc));
+    EXPECT_EQ(f.doc.FileName, f.name);
+
+    // Read back: the state saved is the state shown.
+    TFormDocument back = reread(f.dir.path(), f.name);
+    for (std::size_t k = 0; k < back.Elements.size(); ++k) {
+        EXPECT_EQ(back.Elements[k].Visible, f.doc.Elements[k].Visible) << k;
+        EXPECT_EQ(back.Elements[k].ItemIndex, f.doc.Elements[k].ItemIndex) << k;
+        EXPECT_EQ(back.Elements[k].Items, f.doc.Elements[k].Items) << k;
+    }
+    EXPECT_FALSE(DCKChanged(back));
+    // Saved again unchanged, the file stays byte for byte.
+    const TWriteResult again = WriteDeck(back, f.name, files);
+    ASSERT_TRUE(again.Ok);
+    EXPECT_EQ(readAll(f.name), readAll(Golden + "WRITTEN.QLD"));
+}
+
+TEST(FormWriter, SaveAsEncodedAndPlainGivesTheSameForm)
+{
+    WriterForm f;
+    edit(f);
+    TDiskFormFiles files(f.dir.path(), f.dir.path());
+    const std::string encoded = f.dir.file("COPY.QLX");
+    ASSERT_TRUE(WriteDeck(f.doc, encoded, files).Ok);
+    // The form now names what it wrote; its own file is as it was.
+    EXPECT_EQ(f.doc.FileName, encoded);
+    EXPECT_EQ(readAll(f.name), JoinFormLines(writerFormLines(), false));
+    EXPECT_FALSE(::access(f.dir.file("WRITER.BAK").c_str(), F_OK) == 0);
+    const std::string golden = readAll(Golden + "WRITTEN.QLD");
+    EXPECT_EQ(readAll(encoded), JoinFormLines(SplitFormLines(golden, false, mvx::kNoCut), true));
+
+    // From the encoded form to a plain one.
+    const std::string plain = f.dir.file("plain.qld");
+    ASSERT_TRUE(WriteDeck(f.doc, plain, files).Ok);
+    EXPECT_EQ(readAll(plain), golden);
+    const TFormDocument a = reread(f.dir.path(), encoded);
+    const TFormDocument b = reread(f.dir.path(), plain);
+    ASSERT_EQ(a.Elements.size(), b.Elements.size());
+    for (std::size_t k = 0; k < a.Elements.size(); ++k)
+        EXPECT_EQ(a.Elements[k], b.Elements[k]) << k;
+}
+
+TEST(FormWriter, RegeneratedLines)
+{
+    WriterForm f;
+    edit(f);
+    TDiskFormFiles files(f.dir.path(), f.dir.path());
+    ASSERT_TRUE(WriteDeck(f.doc, f.name, files).Ok);
+    const std::vector<std::string> lines = *mvx::readTextLines(f.name);
+    const std::vector<std::string> was = writerFormLines();
+    ASSERT_EQ(lines.size(), was.size());
+    struct Case {
+        int line;
+        const char* text;
+    };
+    const Case cases[] = {
+        {4, "A = 1.0000000000000E+00"},        // after a text line; the units switch left 1 m
+        {7, "B = 2.5000000000000E+00"},        // after a picture; typed
+        {9, "C = 3.0000000000000E+00"},        // after another value element
+        {11, "*|*Title|Second trial|7"},
+        {12, "AVERYLONGVARIABLENAME = 1.23456789012345678E+00"},  // whole name, every digit
+        {17, "*|#*|[G|Group G"},
+        {18, "*|#D = 4.0000000000000E+00"},    // after a group opening, hidden
+        {20, "*|#*|]"},
+        {21, "E = 5.0000000000000E+00"},       // after a group close
+        {27, "*|#*|[S|Steel"},
+        {31, "*|[W|Wood"},
+        {32, "UA = 1.0000000000000E-02"},
+        {35, "CH = 30"},                       // the chosen row, not the first "Same"
+        {37, "DEP = X3"},                      // dependent: the same row
+        {39, "HID = keep"},
+        {41, "MISS = 99"},                     // no row holds it: kept, never "not found"
+        {43, "ASSIGN summer.txt 5"},
+        {45, "ASSIGN out.txt 7"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lines[static_cast<std::size_t>(c.line - 1)], c.text) << "line " << c.line;
+    // The long comment is copied whole.
+    EXPECT_EQ(lines[1], was[1]);
+    EXPECT_GT(lines[1].size(), 255u);
+}
+
+TEST(FormWriter, RefusedSavesKeepTheFileAndTheMarks)
+{
+    struct Case {
+        const char* name;
+        void (*change)(WriterForm&);
+        std::string message;
+    };
+    const Case cases[] = {
+        {"free text with a bar",
+         [](WriterForm& f) {
+             f.el("Title").FieldText = "a|b";
+             f.el("Title").EditModified = true;
+         },
+         "The text cannot hold the character |"},
+        {"assigned file with a blank",
+         [](WriterForm& f) {
+             f.el("Output file").FileName = "my out.txt";
+             f.el("Output file").Changed = true;
+         },
+         "The file name my out.txt holds a blank, which the ASSIGN line cannot take."},
+        {"form file changed since reading",
+         [](WriterForm& f) {
+             f.el("Beta").EditModified = true;
+             std::vector<std::string> lines = writerFormLines();
+             lines.insert(lines.begin() + 2, "* a line added by another editor");
+             f.dir.write("WRITER.QLD", JoinFormLines(lines, false));
+         },
+         "Line 3 of "},
+    };
+    for (const Case& c : cases) {
+        WriterForm f;
+        c.change(f);
+        const std::string before = readAll(f.name);
+        TDiskFormFiles files(f.dir.path(), f.dir.path());
+        const TWriteResult w = WriteDeck(f.doc, f.name, files);
+        EXPECT_FALSE(w.Ok) << c.name;
+        ASSERT_EQ(w.Messages.size(), 1u) << c.name;
+        EXPECT_EQ(w.Messages[0].Text.substr(0, c.message.size()), c.message) << c.name;
+        EXPECT_EQ(readAll(f.name), before) << c.name;
+        EXPECT_TRUE(DCKChanged(f.doc)) << c.name;
+    }
+}
+
+TEST(FormWriter, AFailedWriteIsReportedAndTheFormStaysAsItWas)
+{
+    WriterForm f;
+    f.el("Beta").EditText = "7";
+    f.el("Beta").EditModified = true;
+    TDiskFormFiles files(f.dir.path(), f.dir.path());
+    const TWriteResult w = WriteDeck(f.doc, f.dir.file("missing/folder/OUT.QLD"), files);
+    EXPECT_FALSE(w.Ok);
+    ASSERT_EQ(w.Messages.size(), 1u);
+    EXPECT_NE(w.Messages[0].Text.find("Could not write "), std::string::npos) << w.Messages[0].Text;
+    EXPECT_EQ(f.doc.FileName, f.name);
+    EXPECT_TRUE(DCKChanged(f.doc));
+
+    // The form's own file gone: nothing to copy from.
+    ASSERT_EQ(::unlink(f.name.c_str()), 0);
+    const TWriteResult gone = WriteDeck(f.doc, f.name, files);
+    EXPECT_FALSE(gone.Ok);
+    ASSERT_EQ(gone.Messages.size(), 1u);
+    EXPECT_EQ(gone.Messages[0].Text.rfind("Cannot open file ", 0), 0u);
+}
+
+TEST(FormWriter, BackupNamesAndTheSameFile)
+{
+    TempDir d;
+    EXPECT_EQ(BackupName("/data/FORM.V2.QLD"), "/data/FORM.BAK");
+    EXPECT_EQ(BackupName("C:\\DATA\\PUMP.QLX"), "C:\\DATA\\PUMP.BAK");
+    // A form named like its backup keeps the backup elsewhere.
+    const std::string bak = d.write("form.bak", "*QELDAR\r\n");
+    EXPECT_EQ(BackupName(bak), bak + ".BAK");
+    EXPECT_EQ(BackupName(d.file("FORM.BAK")), d.file("FORM.BAK") + ".BAK");
+
+    const std::string real = d.write("real.qld", "*QELDAR\r\n");
+    ASSERT_EQ(::symlink(real.c_str(), d.file("link.qld").c_str()), 0);
+    EXPECT_TRUE(SameFile(real, d.file("link.qld")));
+    EXPECT_TRUE(SameFile(real, d.path() + "/./real.qld"));
+    EXPECT_TRUE(SameFile(real, d.file("REAL.QLD")));  // found without regard to case
+    EXPECT_FALSE(SameFile(real, d.file("other.qld")));
+}
+
+TEST(FormWriter, SavingThroughALinkKeepsTheLinkAndMakesTheBackup)
+{
+    WriterForm f;
+    const std::string link = f.dir.file("LINK.QLD");
+    ASSERT_EQ(::symlink(f.name.c_str(), link.c_str()), 0);
+    f.el("Beta").EditText = "9";
+    f.el("Beta").EditModified = true;
+    TDiskFormFiles files(f.dir.path(), f.dir.path());
+    ASSERT_TRUE(WriteDeck(f.doc, link, files).Ok);
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(readAll(f.name).find("B = 9.0000000000000E+00\r\n"), std::string::npos);
+    EXPECT_EQ(readAll(f.dir.file("WRITER.BAK")), JoinFormLines(writerFormLines(), false));
+}
+
+TEST(FormWriter, ListValuesByTheChosenRow)
+{
+    WriterForm f;
+    TDiskFormFiles files(f.dir.path(), f.dir.path());
+    f.el("Choice").ItemIndex = 1;
+    RefreshListValues(f.doc, files);
+    EXPECT_EQ(f.el("Choice").ListValue, "20");
+    EXPECT_EQ(f.el("Dep").ListValue, "X2");
+    EXPECT_EQ(f.el("Hid").ListValue, "keep");
+    // No row chosen: the value read stays.
+    EXPECT_EQ(f.el("Miss").ItemIndex, -1);
+    RefreshListValues(f.doc, files);
+    EXPECT_EQ(f.el("Miss").DeckValue, "99");
+}
+
+TEST(FormWriter, LinesReadAsTheyStandAreWrittenSo)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {"a label that begins with the prefix's last character",
+         {"*QELDAR", "X = 1", "*|#*|#Rate|-|-|0|1|0|10|0"},
+         {"*QELDAR", "X = 1.0000000000000E+00", "*|#*|#Rate|-|-|0|1|0|10|0"}},
+        {"item lines of a check-box group",
+         {"*QELDAR", "*|{Options", "*|#odd|A", "*|Show A|A", "*|}", "*|[A|Group A", "*|]"},
+         {"*QELDAR", "*|{Options", "*|#odd|A", "*|Show A|A", "*|}", "*|[A|Group A", "*|]"}},
+        {"1E99 is a number, not \"inf\"",
+         {"*QELDAR", "X = 1E99", "*|X|-|-|0|1|0|1E99|0"},
+         {"*QELDAR", "X = 1.0000000000000E+99", "*|X|-|-|0|1|0|1E99|0"}},
+        {"an empty group is written hidden",
+         {"*QELDAR", "*|[E|Empty", "*|]", "Y = 2", "*|Y|-|-|0|1|0|10|0"},
+         {"*QELDAR", "*|#*|[E|Empty", "*|#*|]", "Y = 2.0000000000000E+00", "*|Y|-|-|0|1|0|10|0"}},
+    };
+    for (const Case& c : cases) {
+        FakeFiles files;
+        FixedMetrics metrics;
+        TFormDocument doc;
+        const std::string source = JoinFormLines(c.lines, false);
+        ASSERT_EQ(ReadFormBytes(source, "/f/FORM.QLD", doc, files, metrics, 1).Status, TReadStatus::Ok) << c.name;
+        const TDeckBytes out = WriteDeckBytes(doc, source, "/f/FORM.QLD");
+        ASSERT_TRUE(out.Ok) << c.name;
+        EXPECT_EQ(out.Bytes, JoinFormLines(c.written, false)) << c.name;
+    }
+}
+
+TEST(FormWriter, LinesTooLongToReadBackRefuseTheSave)
+{
+    FakeFiles files;
+    FixedMetrics metrics;
+    TFormDocument doc;
+    // 253 characters read; with "= " and the number it would pass 255.
+    const std::string source = JoinFormLines({"*QELDAR", std::string(250, 'N') + "=1", "*|N|-|-|0|1|0|10|0"}, false);
+    ASSERT_EQ(ReadFormBytes(source, "/f/FORM.QLD", doc, files, metrics, 1).Status, TReadStatus::Ok);
+    const TDeckBytes out = WriteDeckBytes(doc, source, "/f/FORM.QLD");
+    EXPECT_FALSE(out.Ok);
+    ASSERT_EQ(out.Messages.size(), 1u);
+    EXPECT_EQ(out.Messages[0].Text, "Line 2 would be longer than 255 characters.  The form is not saved.");
+
+    // A hidden line keeps its 255 characters: the prefix is not counted.
+    const std::string label = "*|" + std::string(238, 'L') + "|-|-|0|1|0|10|0";
+    ASSERT_EQ(label.size(), 255u);
+    TFormDocument hidden;
+    const std::string text = JoinFormLines({"*QELDAR", "*|#*|[G", "*|#X=1", "*|#" + label, "*|#*|]"}, false);
+    ASSERT_EQ(ReadFormBytes(text, "/f/FORM.QLD", hidden, files, metrics, 1).Status, TReadStatus::Ok);
+    ASSERT_EQ(hidden.Elements.size(), 2u);
+    EXPECT_EQ(hidden.Elements[1].DescLine, label);
+}
