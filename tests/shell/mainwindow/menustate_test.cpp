@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "platform/ui/dialogscript.h"
 #include "shell/globals.h"
 #include "shell/mainwindow.h"
 #include "shell/menustate.h"
@@ -138,4 +139,27 @@ TEST_F(ShellWindowTest, CommandsWithoutTheirDialogsStayDisabled)
                        w_.RunTable1, w_.AlterTable1, w_.InsertDeleteRuns1, w_.InsertDeleteVars1})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(w_.EditQELDARfile1->isEnabled());
+}
+
+TEST_F(ShellWindowTest, MakeQELDARfileBuildsFromTheActiveDeck)
+{
+    // A deck without units: the builder's dialog shows, Cancel closes it.
+    const std::string deck = data_.write("DECK.DCK", "SIMULATION 0 1 1\r\nEND\r\n");
+    w_.show();
+    w_.ReadaFile(deck);
+    QCoreApplication::processEvents();
+    ASSERT_NE(Globals::ActiveChild.data(), nullptr);
+    using namespace mvx::ui::script;
+    push(Answer::modal("Cancel"));
+    w_.MakeQELDARfile1->trigger();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].caption, "Make QELDAR File");
+
+    // A text file that is no deck: nothing.
+    const std::string notes = data_.write("NOTES.TXT", "text\r\n");
+    w_.ReadaFile(notes);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Globals::ActiveChild->Tag, wkTextEditor);
+    w_.MakeQELDARfile1Click();
+    EXPECT_EQ(shown().size(), 1u);
 }
