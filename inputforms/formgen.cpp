@@ -9,13 +9,25 @@ namespace mvx::forms {
 
 namespace {
 
+// A value line gets a word more, or the line is written first when the word
+// would take it past the 255 characters that readers keep of a line; the
+// kernel reads a statement's values from as many lines as they take.
+void AddWord(const TWordItem& word, std::string& line, std::vector<std::string>& out)
+{
+    if (!line.empty() && line.size() + word.Name.size() + SpaceStr.size() > 255) {
+        out.push_back(line);
+        line.clear();
+    }
+    word.Write(line);
+}
+
 // A value list, ValuesPerLine to a line; the last line ends after the last
 // value, so a multiple of ten is followed by one empty line.
 void WriteValues(const std::vector<TWordItem>& values, std::vector<std::string>& out)
 {
     std::string line;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        values[i].Write(line);
+        AddWord(values[i], line, out);
         if ((i + 1) % ValuesPerLine == 0) {
             out.push_back(line);
             line.clear();
@@ -24,12 +36,13 @@ void WriteValues(const std::vector<TWordItem>& values, std::vector<std::string>&
     out.push_back(line);
 }
 
-std::string WordLine(const std::vector<TWordItem>& words, std::size_t from, std::size_t to)
+// Words from..to on one line (more only where one line cannot hold them).
+void WriteWords(const std::vector<TWordItem>& words, std::size_t from, std::size_t to, std::vector<std::string>& out)
 {
     std::string line;
     for (std::size_t i = from; i < to && i < words.size(); ++i)
-        words[i].Write(line);
-    return line;
+        AddWord(words[i], line, out);
+    out.push_back(line);
 }
 
 void WriteConstBlock(const std::vector<TConstItem>& consts, std::int32_t first, std::int32_t end,
@@ -127,12 +140,12 @@ void TUnitItem::Write(const std::vector<TConstItem>& consts, std::vector<std::st
             const std::size_t n = static_cast<std::size_t>(u.WriteInputCount);
             const std::size_t first = n > ValuesPerLine ? ValuesPerLine : n;
             out.push_back("INPUTS " + std::to_string(first));
-            out.push_back(WordLine(u.InputConnections, 0, first));
-            out.push_back(WordLine(u.InitValues, 0, first));
+            WriteWords(u.InputConnections, 0, first, out);
+            WriteWords(u.InitValues, 0, first, out);
             if (n > first) {
                 out.push_back("INPUTS " + std::to_string(n - first));
-                out.push_back(WordLine(u.InputConnections, first, n));
-                out.push_back(WordLine(u.InitValues, first, u.InitValues.size()));
+                WriteWords(u.InputConnections, first, n, out);
+                WriteWords(u.InitValues, first, u.InitValues.size(), out);
             }
         }
     }

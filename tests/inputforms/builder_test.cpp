@@ -490,6 +490,26 @@ TEST(FormGen, TenValuesEndWithAnEmptyLine)
               (std::vector<std::string>{"PARAMETERS 10", "1 2 3 4 5 6 7 8 9 10 ", ""}));
 }
 
+TEST(FormGen, LongValueLinesWrap)
+{
+    // Ten connections of 30 characters do not fit the 255 characters that
+    // readers keep of a line: the kernel reads on over the next line.
+    const std::string name(30, 'C');
+    std::string conns, inits;
+    for (int i = 0; i < 10; ++i) {
+        conns += name + " ";
+        inits += "0 ";
+    }
+    Built b = BuildFrom({"UNIT 1 TYPE 7", "INPUTS 10", conns, inits, "END"}, Type7Info);
+    std::vector<std::string> out;
+    b.m.UnitList[0].Write(b.m.ConstList, out);
+    const auto at = std::find(out.begin(), out.end(), "INPUTS 10");
+    ASSERT_NE(at, out.end());
+    EXPECT_EQ(at[1].size(), 8 * 31u);
+    EXPECT_EQ(at[2].size(), 2 * 31u);
+    EXPECT_EQ(at[3], "0 0 0 0 0 0 0 0 0 0 ");
+}
+
 TEST(FormGen, SimulationLineThatNamesConstantsFollowsThem)
 {
     Built b = BuildFrom({"CONSTANTS 1", "T = 5", "SIMULATION 0 T 1", "END"}, {});
