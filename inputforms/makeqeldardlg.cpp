@@ -51,7 +51,9 @@ TMakeQELDARDlg::TMakeQELDARDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName("MakeQELDARDlg");
     setWindowTitle("Make QELDAR File");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // No minimize or maximize; the close button acts as Cancel (a frame
+    // that names no button at all is given every one under X11).
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QFont f("MS Sans Serif");
     f.setPixelSize(11);
     f.setBold(true);
