@@ -176,10 +176,9 @@ struct TUnitReader {
         std::int32_t n = 0;
         Count(DataLine(j), "derivatives", n);
         u.DerivCount = static_cast<std::uint16_t>(std::min<std::int32_t>(AddCount(u.DerivCount, n), 65535));
-        std::vector<std::string> kept;
         bool shortOf = false;
         j = ReadValues(
-            j, "derivatives", kept, [&] { return u.DerivValues.size() >= u.DerivCount; },
+            j, "derivatives", u.DerivLines, [&] { return u.DerivValues.size() >= u.DerivCount; },
             [&](const std::string& l) { AddParameterValues(u.DerivValues, u.DerivCount, l, "derivatives"); },
             shortOf);
         return ReadDataLine(j);

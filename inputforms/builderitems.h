@@ -81,7 +81,7 @@ struct TUnitItem {
     std::uint16_t DerivCount = 0;
     // Every value line of each statement as read, for a unit written back
     // as read.
-    std::vector<std::string> ParamLines, InputLines, InitLines;
+    std::vector<std::string> ParamLines, InputLines, InitLines, DerivLines;
     std::vector<TWordItem> InitValues;
     std::vector<TDescItem> InputDescs;
     std::vector<TDescItem> ParamDescs;

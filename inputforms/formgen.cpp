@@ -151,7 +151,10 @@ void TUnitItem::Write(const std::vector<TConstItem>& consts, std::vector<std::st
     }
     if (u.DerivCount != 0) {
         out.push_back("DERIVATIVES " + std::to_string(u.DerivCount));
-        WriteValues(u.DerivValues, out);
+        if (u.NoData)
+            out.insert(out.end(), u.DerivLines.begin(), u.DerivLines.end());
+        else
+            WriteValues(u.DerivValues, out);
     }
     if (u.TraceLine)
         out.push_back(*u.TraceLine);

@@ -402,7 +402,7 @@ TEST(BuilderDeck, UnitsWithoutDataKeepTheirLines)
     }
     // Every value line comes back.
     Built b = BuildFrom({"UNIT 123 TYPE 77 X", "PARAMETERS 3", "1", "2 3", "INPUTS 2", "0,0", "0,0", "1", "2",
-                         "INPUTS 1", "1,1", "0"},
+                         "INPUTS 1", "1,1", "0", "DERIVATIVES 2", "5 6 7"},
                         Type7Info);
     const TUnitItem& u = b.m.UnitList[0];
     EXPECT_EQ(u.Title, "UNIT 123 - NO DATA AVAILABLE");
@@ -410,7 +410,7 @@ TEST(BuilderDeck, UnitsWithoutDataKeepTheirLines)
     u.Write({}, out);
     EXPECT_EQ(out, (std::vector<std::string>{"", "*|*     ***** UNIT 123 TYPE 77 X *****", "*|*", "UNIT 123 TYPE 77 X",
                                              "PARAMETERS 3", "1", "2 3", "INPUTS 3", "0,0", "0,0", "1,1", "1", "2",
-                                             "0"}));
+                                             "0", "DERIVATIVES 2", "5 6 7"}));
 }
 
 TEST(BuilderDeck, DeckWithoutEndKeepsItsLastLine)
