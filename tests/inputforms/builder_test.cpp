@@ -612,6 +612,26 @@ TEST(FormGen, GeneratedFormsOpenAndRead)
     }
 }
 
+// The online plotter's deck: twenty inputs split at ten, the axis titles
+// kept with their unit, every parameter a field; the kernel reads it.
+TEST(FormGen, OnlineDeckKeepsItsTitles)
+{
+    Built b = BuildWithDistInfo(*mvx::readTextLines(Dist + "/examples/ONLINE.DCK", 255));
+    ASSERT_TRUE(b.m.Messages.empty()) << b.m.Messages[0].Text;
+    ASSERT_EQ(b.m.UnitList.size(), 1u);
+    EXPECT_EQ(b.m.UnitList[0].ParamDescs.size(), 8u);
+    MakeAllConstants(b.m);
+    const auto lines = GenerateFormLines(b.m, {});
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "INPUTS 10"), 2);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "TITLES Wave value | Tank level, %"), lines.end());
+    TempDir dir;
+    const std::string form = dir.write("ONLINE.QLD", Joined(lines));
+    const auto model = mvx::kernel::buildModel(mvx::kernel::readDeck(readAll(form)), {form, dir.path(), "ONLINE"});
+    ASSERT_TRUE(model);
+    for (const auto& e : model->errors)
+        ADD_FAILURE() << "line " << e.line << ": " << e.reason;
+}
+
 // ---- the deck constants reader ------------------------------------------------------
 
 TEST(DeckConstants, PlainDeck)
