@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 
+#include "inputforms/makeqeldardlg.h"
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
 #include "platform/ui/dialogs.h"
@@ -61,6 +62,7 @@ void TMVXSHELLFORM::ConnectCommands()
         {Find1, &TMVXSHELLFORM::Find1Click},
         {Replace1, &TMVXSHELLFORM::Replace1Click},
         {SearchAgain1, &TMVXSHELLFORM::SearchAgain1Click},
+        {MakeQELDARfile1, &TMVXSHELLFORM::MakeQELDARfile1Click},
         {EditQELDARfile1, &TMVXSHELLFORM::EditQELDARfile1Click},
         {Input1, &TMVXSHELLFORM::Input1Click},
         {Listing1, &TMVXSHELLFORM::Listing1Click},
@@ -181,6 +183,18 @@ void TMVXSHELLFORM::SearchAgain1Click()
 }
 
 // ---- QELDAR menu ----------------------------------------------------------
+
+void TMVXSHELLFORM::MakeQELDARfile1Click()
+{
+    TMdiChild* c = Active();
+    if (c && c->Tag == wkDeckEditor) {
+        TMakeQELDARDlg MakeQELDARDlg(this);
+        MakeQELDARDlg.DeckFileName = c->FileName();
+        if (MakeQELDARDlg.MakeDeck(MakeQELDARDlg.DeckFileName))
+            mvx::ui::execModal(MakeQELDARDlg);
+    }
+    UpdateMenu();
+}
 
 void TMVXSHELLFORM::EditQELDARfile1Click()
 {

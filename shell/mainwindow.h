@@ -83,6 +83,7 @@ public:
     void MORVEXIndex2Click();
     void MORVEXErrorMessges1Click();
     void WebSiteClick();
+    void MakeQELDARfile1Click();
     void EditQELDARfile1Click();
 
     // Runs, tools and configured commands.

@@ -95,6 +95,6 @@ MenuChanges ComputeMenuChanges(const ActiveWindowInfo& a)
 
 const std::vector<MenuItem>& CommandsNotBuilt()
 {
-    static const std::vector<MenuItem> items = {M::MakeQELDARfile, M::NewTable};
+    static const std::vector<MenuItem> items = {M::NewTable};
     return items;
 }

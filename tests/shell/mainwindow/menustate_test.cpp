@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "platform/ui/dialogscript.h"
 #include "shell/globals.h"
 #include "shell/mainwindow.h"
 #include "shell/menustate.h"
@@ -38,21 +39,21 @@ const Case kCases[] = {
     // Groups: Save Saveas Print Edit | Undo Cut Copy Paste Clear | Find Replace SearchAgain |
     //         MORVEX Calculate RunTable CompileModule Rebuild | MakeQELDAR |
     //         Parametrics NewTable Alter InsDelRuns InsDelVars | Overlay Modify
-    // Make QELDAR file and New Table have no dialog yet: always off.
+    // New Table has no dialog yet: always off.
     {"no child", -1, "", false,                        "0000 ----- --- --0-- 0 00--- 00"},
-    {"deck .dek lower case", wkDeckEditor, "/r/deck.dek", true, "1111 11111 111 11001 0 10000 00"},
-    {"deck .DCK cannot undo", wkDeckEditor, "/r/DECK.DCK", false, "1111 01111 111 11001 0 10000 00"},
+    {"deck .dek lower case", wkDeckEditor, "/r/deck.dek", true, "1111 11111 111 11001 1 10000 00"},
+    {"deck .DCK cannot undo", wkDeckEditor, "/r/DECK.DCK", false, "1111 01111 111 11001 1 10000 00"},
     {"module .FOR", wkTextEditor, "/r/MOD.FOR", true,   "1111 11111 111 10011 0 10000 00"},
     {".FORM counts as .FOR", wkTextEditor, "/r/A.FORM", false, "1111 01111 111 10011 0 10000 00"},
-    {"input form source .QLD", wkQeldarSource, "/r/F.QLD", false, "1111 01111 111 11001 0 10000 00"},
+    {"input form source .QLD", wkQeldarSource, "/r/F.QLD", false, "1111 01111 111 11001 1 10000 00"},
     {"other text", wkTextEditor, "/r/NOTES.TXT", false, "1111 01111 111 10001 0 10000 00"},
     {"input form", wkInputForm, "/r/F.QLD", true,       "1111 01111 000 11001 0 10000 00"},
     {"listing viewer", wkListing, "/r/D.LST", true,     "1111 00100 101 10001 0 10000 00"},
     {"output viewer", wkOutput, "/r/D.OUT", false,      "1111 00100 101 10001 0 10000 00"},
-    {"plot", wkPlot, "", false,                         "1111 00100 000 10001 0 10--- 11"},
+    {"plot", wkPlot, "", false,                         "1111 00100 000 10001 - 10--- 11"},
     {"table", wkTable, "/r/D.TBL", false,               "1111 01111 001 10101 0 10111 00"},
-    {"diagram", wkDiagram, "/r/D.BMP", true,            "1111 ----- --- 1--01 0 10--- 00"},
-    {"untagged window", 0, "", false,                   "1111 ----- --- 1--01 0 10--- 00"},
+    {"diagram", wkDiagram, "/r/D.BMP", true,            "1111 ----- --- 1--01 - 10--- 00"},
+    {"untagged window", 0, "", false,                   "1111 ----- --- 1--01 - 10--- 00"},
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -124,8 +125,8 @@ TEST(MenuExtension, ComparesFourUpperCasedCharactersOfTheLastComponent)
 
 TEST_F(ShellWindowTest, CommandsWithoutTheirDialogsStayDisabled)
 {
-    // A deck in a real editor: the table would enable Make QELDAR file and
-    // New Table; neither has its dialog yet.
+    // A deck in a real editor: the table would enable New Table, which has
+    // no dialog yet; Make QELDAR file has its dialog.
     const std::string deck = data_.write("DECK.DCK", "SIMULATION 0 1 1\r\nEND\r\n");
     w_.show();
     w_.ReadaFile(deck);
@@ -133,8 +134,32 @@ TEST_F(ShellWindowTest, CommandsWithoutTheirDialogsStayDisabled)
     ASSERT_NE(Globals::ActiveChild.data(), nullptr);
     EXPECT_TRUE(w_.Calculate1->isEnabled());
     EXPECT_TRUE(w_.Parametrics1->menuAction()->isEnabled());
-    for (QAction* a : {w_.MakeQELDARfile1, w_.NewTable1, w_.NewPlot1, w_.OverlayPlot1, w_.ModifyPlot1,
+    EXPECT_TRUE(w_.MakeQELDARfile1->isEnabled());
+    for (QAction* a : {w_.NewTable1, w_.NewPlot1, w_.OverlayPlot1, w_.ModifyPlot1,
                        w_.RunTable1, w_.AlterTable1, w_.InsertDeleteRuns1, w_.InsertDeleteVars1})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(w_.EditQELDARfile1->isEnabled());
+}
+
+TEST_F(ShellWindowTest, MakeQELDARfileBuildsFromTheActiveDeck)
+{
+    // A deck without units: the builder's dialog shows, Cancel closes it.
+    const std::string deck = data_.write("DECK.DCK", "SIMULATION 0 1 1\r\nEND\r\n");
+    w_.show();
+    w_.ReadaFile(deck);
+    QCoreApplication::processEvents();
+    ASSERT_NE(Globals::ActiveChild.data(), nullptr);
+    using namespace mvx::ui::script;
+    push(Answer::modal("Cancel"));
+    w_.MakeQELDARfile1->trigger();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].caption, "Make QELDAR File");
+
+    // A text file that is no deck: nothing.
+    const std::string notes = data_.write("NOTES.TXT", "text\r\n");
+    w_.ReadaFile(notes);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Globals::ActiveChild->Tag, wkTextEditor);
+    w_.MakeQELDARfile1Click();
+    EXPECT_EQ(shown().size(), 1u);
 }

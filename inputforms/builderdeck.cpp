@@ -1,0 +1,366 @@
+#include "inputforms/builderdeck.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "inputforms/compinfo.h"
+#include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
+#include "shell/lib1.h"
+
+namespace mvx::forms {
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+std::string Trim(std::string s)
+{
+    TrimBlanks(s);
+    return s;
+}
+
+std::string Key(const std::string& trimmed)
+{
+    return UpperStr(trimmed.substr(0, 3));
+}
+
+bool IsCommentOrBlank(const std::string& line)
+{
+    std::string t = line;
+    TrimLeading(t);
+    return t.empty() || t[0] == '*';
+}
+
+// A line that starts a statement of the deck language: it ends the values
+// of the statement before it.
+bool IsStatementLine(const std::string& upperLine)
+{
+    static const char* const keywords[] = {"UNIT",   "PARAMETERS", "INPUTS",    "DERIVATIVES",
+                                           "TRACE",  "TITLES",     "SIMULATION", "ASSIGN",
+                                           "END",    "CONSTANTS",  "EQUATIONS"};
+    const std::string w = NthWord(upperLine, 1);
+    return std::any_of(std::begin(keywords), std::end(keywords), [&](const char* k) { return w == k; });
+}
+
+std::int32_t AddCount(std::int32_t a, std::int32_t b)
+{
+    const long long s = static_cast<long long>(a) + b;
+    return static_cast<std::int32_t>(std::min<long long>(s, std::numeric_limits<std::int32_t>::max()));
+}
+
+struct TUnitReader {
+    const TLines& lines;
+    TUnitItem& u;
+    std::vector<TBuildMessage>& msgs;
+
+    // The next line that is neither empty nor a comment, from after `from`.
+    std::size_t ReadDataLine(std::size_t from) const
+    {
+        std::size_t j = from + 1;
+        while (j < lines.size() && IsCommentOrBlank(lines[j]))
+            ++j;
+        return j;
+    }
+    std::string DataLine(std::size_t j) const { return UpperStr(Trim(lines[j])); }
+
+    void Fail(const char* what)
+    {
+        msgs.push_back({std::string(" The ") + what + " number for unit " + std::to_string(u.TypeNo) +
+                            " is not defined correctly",
+                        false});
+        u.NoData = true;
+    }
+
+    // Reads value lines from after j until `full` holds; returns the last
+    // line read.  The deck's end or a statement line first leaves the
+    // statement short: the unit is then written back as read.
+    template <class Full, class Add>
+    std::size_t ReadValues(std::size_t j, const char* what, std::vector<std::string>& kept, Full full, Add add,
+                           bool& shortOf)
+    {
+        shortOf = false;
+        while (!full()) {
+            const std::size_t next = ReadDataLine(j);
+            if (next >= lines.size() || IsStatementLine(DataLine(next))) {
+                Fail(what);
+                shortOf = true;
+                return j;
+            }
+            j = next;
+            const std::string line = DataLine(j);
+            kept.push_back(line);
+            add(line);
+        }
+        return j;
+    }
+
+    void AddParameterValues(std::vector<TWordItem>& list, std::size_t limit, const std::string& line,
+                            const char* what)
+    {
+        for (TWordItem w : SplitWords(line)) {
+            if (list.size() >= limit) {
+                Fail(what);
+                return;
+            }
+            w.Editable = IsNumberWord(w.Name);
+            list.push_back(w);
+        }
+    }
+
+    void AddInputConnections(const std::string& line)
+    {
+        const std::vector<TWordItem> words = SplitWords(line);
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            if (u.InputConnections.size() >= static_cast<std::size_t>(u.InputCount)) {
+                Fail("inputs");
+                return;
+            }
+            std::string text = words[k].Name;
+            const std::size_t comma = text.find(',');
+            // "3, 2": a blank after the comma.
+            if (comma != std::string::npos && comma + 1 == text.size() && k + 1 < words.size())
+                text += words[++k].Name;
+            u.InputConnections.push_back(TWordItem::Init(text));
+        }
+    }
+
+    // A statement's count; a negative one is a deck error.
+    bool Count(const std::string& line, const char* what, std::int32_t& n)
+    {
+        n = WordAsInt(line, 2);
+        if (n < 0) {
+            Fail(what);
+            n = 0;
+            return false;
+        }
+        return true;
+    }
+
+    std::size_t Parameters(std::size_t j)
+    {
+        std::int32_t n = 0;
+        Count(DataLine(j), "parameters", n);
+        u.ParamCount = AddCount(u.ParamCount, n);
+        const auto count = static_cast<std::size_t>(u.ParamCount);
+        bool shortOf = false;
+        j = ReadValues(
+            j, "parameters", u.ParamLines, [&] { return u.ParamValues.size() >= count; },
+            [&](const std::string& l) { AddParameterValues(u.ParamValues, count, l, "parameters"); }, shortOf);
+        return ReadDataLine(j);
+    }
+
+    std::size_t Inputs(std::size_t j)
+    {
+        std::int32_t n = 0;
+        Count(DataLine(j), "inputs", n);
+        u.InputCount = AddCount(u.InputCount, n);
+        const auto count = static_cast<std::size_t>(u.InputCount);
+        bool shortOf = false;
+        j = ReadValues(
+            j, "inputs", u.InputLines, [&] { return u.InputConnections.size() >= count; },
+            [&](const std::string& l) { AddInputConnections(l); }, shortOf);
+        if (!shortOf)
+            j = ReadValues(
+                j, "inputs", u.InitLines, [&] { return u.InitValues.size() >= count; },
+                [&](const std::string& l) {
+                    for (const TWordItem& w : SplitWords(l))
+                        u.InitValues.push_back(w);
+                },
+                shortOf);
+        return ReadDataLine(j);
+    }
+
+    std::size_t Derivatives(std::size_t j)
+    {
+        std::int32_t n = 0;
+        Count(DataLine(j), "derivatives", n);
+        u.DerivCount = static_cast<std::uint16_t>(std::min<std::int32_t>(AddCount(u.DerivCount, n), 65535));
+        bool shortOf = false;
+        j = ReadValues(
+            j, "derivatives", u.DerivLines, [&] { return u.DerivValues.size() >= u.DerivCount; },
+            [&](const std::string& l) { AddParameterValues(u.DerivValues, u.DerivCount, l, "derivatives"); },
+            shortOf);
+        return ReadDataLine(j);
+    }
+
+    void MarkInputs()
+    {
+        if (u.InitValues.size() > u.InputConnections.size() && !u.NoData)
+            Fail("inputs");   // values left over on the initial values
+        for (std::size_t i = 0; i < u.InputConnections.size(); ++i) {
+            TWordItem& c = u.InputConnections[i];
+            const std::string& t = c.Name;
+            c.Editable = t.size() >= 2 && t.compare(t.size() - 2, 2, ",0") == 0 && t != "-1,0" &&
+                         i < u.InitValues.size() && IsNumberWord(u.InitValues[i].Name);
+        }
+    }
+
+    // The unit's statements, in any order; returns the first line after
+    // them.
+    std::size_t Parse(std::size_t unitPos)
+    {
+        u.UnitLine = UpperStr(Trim(lines[unitPos]));
+        u.TypeNo = WordAsInt(u.UnitLine, 4);
+        std::size_t j = ReadDataLine(unitPos);
+        bool inputs = false;
+        while (j < lines.size()) {
+            const std::string line = DataLine(j);
+            const std::string key = line.substr(0, 3);
+            if (key == "PAR") {
+                j = Parameters(j);
+            } else if (key == "INP") {
+                j = Inputs(j);
+                inputs = true;
+            } else if (key == "DER") {
+                j = Derivatives(j);
+            } else if (key == "TRA") {
+                u.TraceLine = line;
+                j = ReadDataLine(j);
+            } else if (key == "TIT") {
+                // Axis titles are shown as written.
+                u.TitlesLine = Trim(lines[j]);
+                j = ReadDataLine(j);
+            } else {
+                break;
+            }
+        }
+        if (inputs)
+            MarkInputs();
+        return j;
+    }
+};
+
+void FinishUnit(TUnitItem& u)
+{
+    u.WriteParamCount = u.ParamCount;
+    u.WriteInputCount = u.InputCount;
+    if (!u.NoData) {
+        u.Title = u.UnitLine;
+        return;
+    }
+    u.ParamCount = 0;
+    u.InputCount = 0;
+    u.ParamDescs.clear();
+    u.InputDescs.clear();
+    u.Title = NthWord(u.UnitLine, 1) + " " + NthWord(u.UnitLine, 2) + " - NO DATA AVAILABLE";
+}
+
+struct TDeckReader {
+    const TLines& lines;
+    TBuilderModel& m;
+    const TUnitDescriber& describe;
+
+    std::size_t ReadEquations(std::size_t pos)
+    {
+        const std::string statement = Trim(lines[pos]);
+        AddLine(m.OtherLines, statement);
+        std::int32_t n = WordAsInt(statement, 2);
+        if (n < 0) {
+            m.Messages.push_back({"The count of " + statement + " is not defined correctly", false});
+            n = 0;
+        }
+        std::size_t j = pos + 1;
+        for (std::int32_t k = 0; k < n && j < lines.size(); ++k) {
+            // Comments, then the definition, all kept as read.
+            while (j < lines.size() && IsCommentOrBlank(lines[j]))
+                AddLine(m.OtherLines, lines[j++]);
+            if (j >= lines.size())
+                break;
+            const std::string& line = lines[j++];
+            AddLine(m.OtherLines, line);
+            const std::size_t eq = line.find('=');
+            std::string name = eq == std::string::npos ? std::string() : line.substr(0, eq);
+            const std::string value = eq == std::string::npos ? line : line.substr(eq + 1);
+            std::int32_t count = 0;
+            if (TConstItem* c = FindItem(name, m.ConstList)) {
+                count = ++c->Count;
+                name = NormalName(name) + std::to_string(count);
+            }
+            m.ConstList.push_back(TConstItem::Init(name, "0", "0", value, count));
+        }
+        while (j < lines.size() && !lines[j].empty() && Trim(lines[j]).starts_with("*"))
+            AddLine(m.OtherLines, lines[j++]);
+        AddLine(m.OtherLines, "*|*");
+        return j;
+    }
+
+    std::size_t ReadUnit(std::size_t pos)
+    {
+        TUnitItem u;
+        TUnitReader r{lines, u, m.Messages};
+        const std::size_t next = r.Parse(pos);
+        if (IsCopiedType(u.TypeNo))
+            u.NoData = true;
+        else if (!describe(u, m.ConstList, m.Messages))
+            m.InfoOpenFailed = true;
+        FinishUnit(u);
+        m.UnitList.push_back(std::move(u));
+        return next;
+    }
+
+    void Run()
+    {
+        std::size_t i = 0;
+        while (i < lines.size()) {
+            const std::string t = Trim(lines[i]);
+            const std::string key = Key(t);
+            const std::string word = UpperStr(NthWord(t, 1));
+            if (key == "UNI") {
+                if (IsCopiedType(WordAsInt(t, 4))) {
+                    AddLine(m.OtherLines, "  ");
+                    AddLine(m.OtherLines, t);
+                    ++i;
+                } else {
+                    i = ReadUnit(i);
+                }
+            } else if (key == "EQU" || key == "EQN" || key == "CON") {
+                i = ReadEquations(i);
+            } else if (word == "END") {
+                // Lines after END are not part of the deck.
+                break;
+            } else {
+                // Statements are known by their first word, so a comment
+                // or a name that merely holds SIM or ASS stays where it is.
+                if (word.starts_with("SIM"))
+                    m.SimLine = t;
+                else if (word.starts_with("ASS"))
+                    AddLine(m.AssignLines, t);
+                else
+                    AddLine(m.OtherLines, t);
+                ++i;
+            }
+        }
+    }
+};
+
+} // namespace
+
+bool IsCopiedType(std::int32_t TypeNo)
+{
+    return std::find(CopiedTypes.begin(), CopiedTypes.end(), TypeNo) != CopiedTypes.end();
+}
+
+void MakeDeckFromLines(const std::vector<std::string>& DeckLines, TBuilderModel& M, const TUnitDescriber& describe)
+{
+    M.OtherLines.clear();
+    M.AssignLines.clear();
+    M.UnitList.clear();
+    M.ConstList.clear();
+    TDeckReader{DeckLines, M, describe}.Run();
+}
+
+bool MakeDeck(const std::string& FileName, TBuilderModel& M)
+{
+    const auto lines = readTextLines(resolvePath(FileName), kShortStrMax);
+    if (!lines)
+        return false;
+    const std::string infoDir = M.InfoDir;
+    MakeDeckFromLines(*lines, M, [&infoDir](TUnitItem& u, const std::vector<TConstItem>& c,
+                                            std::vector<TBuildMessage>& msgs) {
+        return ReadUnitInfo(u, infoDir, c, msgs);
+    });
+    return true;
+}
+
+} // namespace mvx::forms

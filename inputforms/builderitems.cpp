@@ -1,0 +1,165 @@
+#include "inputforms/builderitems.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
+#include "shell/lib1.h"
+
+namespace mvx::forms {
+
+namespace {
+
+constexpr std::size_t MaxText = 255;
+constexpr std::size_t DescCut = static_cast<std::size_t>(DescWidth - 3);
+
+std::string Cut(std::string s, std::size_t n = MaxText)
+{
+    if (s.size() > n)
+        s.resize(n);
+    return s;
+}
+
+} // namespace
+
+void TWordItem::Write(std::string& line) const
+{
+    line += Name;
+    line += SpaceStr;
+}
+
+TDescItem TDescItem::Init(std::string_view Name, std::string_view Desc, std::string_view Units)
+{
+    TDescItem d;
+    // Trailing blanks go as well: "A =1" names A, and a repeat of it is A1.
+    d.Name = Cut(NormalName(Name));
+    d.Desc = std::string(Desc);
+    TrimLeading(d.Desc);
+    d.Desc = Cut(d.Desc, DescCut);
+    d.Units = Cut(std::string(Units));
+    TrimLeading(d.Units);
+    return d;
+}
+
+TConstItem TConstItem::Init(std::string_view Name, std::string_view Desc, std::string_view Units,
+                            std::string_view Value, std::int32_t Count)
+{
+    TConstItem c;
+    static_cast<TDescItem&>(c) = TDescItem::Init(Name, Desc, Units);
+    c.Value = Value.empty() ? std::string("?") : Cut(std::string(Value));
+    c.Count = Count;
+    return c;
+}
+
+void TConstItem::Write(std::vector<std::string>& out) const
+{
+    out.push_back(Name + "=" + Value);
+    if (!Selected)
+        return;
+    const std::size_t pad = Desc.size() < static_cast<std::size_t>(DescWidth) ? DescWidth - Desc.size() : 0;
+    out.push_back(std::string(FormLinePrefix) + Desc + std::string(pad, ' ') + Units);
+}
+
+std::string SubstIntArgs(std::string_view Format, const std::array<std::int32_t, 10>& Args)
+{
+    std::string s(Format);
+    std::size_t from = 0;
+    for (const std::int32_t a : Args) {
+        const std::size_t p = s.find("%d", from);
+        if (p == std::string::npos)
+            break;
+        const std::string n = std::to_string(a);
+        s.replace(p, 2, n);
+        // A number never holds "%d": go on after it.
+        from = p + n.size();
+    }
+    return Cut(s);
+}
+
+std::string SubstIntArgs(std::string_view Format, std::int32_t A, std::int32_t B)
+{
+    return SubstIntArgs(Format, {A, B, 0, 0, 0, 0, 0, 0, 0, 0});
+}
+
+void TrimLeading(std::string& Text)
+{
+    Text.erase(0, std::min(Text.find_first_not_of(' '), Text.size()));
+}
+
+void UpperInPlace(std::string& Text)
+{
+    Text = UpperStr(Text);
+}
+
+std::string NormalName(std::string_view Name)
+{
+    std::string s = UpperStr(std::string(Name));
+    TrimBlanks(s);
+    return s;
+}
+
+std::vector<TWordItem> SplitWords(std::string_view Text)
+{
+    std::vector<TWordItem> words;
+    std::size_t i = 0;
+    while (i < Text.size()) {
+        while (i < Text.size() && Text[i] == ' ')
+            ++i;
+        if (i == Text.size())
+            break;
+        const std::size_t end = std::min(Text.find(' ', i), Text.size());
+        words.push_back(TWordItem::Init(Text.substr(i, end - i)));
+        i = end;
+    }
+    return words;
+}
+
+std::string NthWord(std::string_view Text, int N)
+{
+    const std::vector<TWordItem> w = SplitWords(Text);
+    return N >= 1 && static_cast<std::size_t>(N) <= w.size() ? w[static_cast<std::size_t>(N - 1)].Name : std::string();
+}
+
+std::int32_t WordAsInt(std::string_view Text, int N)
+{
+    const std::string w = NthWord(Text, N);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < w.size() && (w[i] == '+' || w[i] == '-'))
+        negative = w[i++] == '-';
+    long long v = 0;
+    constexpr long long limit = std::numeric_limits<std::int32_t>::max();
+    for (; i < w.size() && w[i] >= '0' && w[i] <= '9'; ++i)
+        v = std::min(limit + 1, v * 10 + (w[i] - '0'));
+    v = negative ? -v : v;
+    return static_cast<std::int32_t>(std::clamp<long long>(v, -limit - 1, limit));
+}
+
+bool IsNumberWord(std::string_view Word)
+{
+    if (Word.empty())
+        return false;
+    long double x = 0;
+    int code = 0;
+    ValReal(std::string(Word), x, code);
+    return code == 0;
+}
+
+std::optional<std::vector<std::string>> ReadBuilderFile(const std::string& FileName, int& Code)
+{
+    const std::string path = resolvePath(FileName);
+    std::optional<std::vector<std::string>> lines;
+    if (isReadableFile(path))
+        lines = readTextLines(path, kShortStrMax);
+    // The I/O result of the open: file not found, or access denied.
+    Code = lines ? 0 : isReadableFile(path) || isDirectory(path) ? 5 : 2;
+    return lines;
+}
+
+void AddLine(std::vector<std::string>& List, std::string_view Line)
+{
+    List.push_back(Line.empty() ? std::string(SpaceStr) : Cut(std::string(Line)));
+}
+
+} // namespace mvx::forms

@@ -1,0 +1,138 @@
+// The items the input-form builder and the deck constants reader keep what
+// they read in: words and whole lines, descriptions of a component type's
+// parameters and inputs, named constants, and the units of a deck; and the
+// short-string text helpers they share.  No widgets.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mvx::forms {
+
+// Width of the description column of a written description line;
+// descriptions are cut to DescWidth - 3 characters.
+inline constexpr std::int32_t DescWidth = 43;
+inline constexpr std::string_view SpaceStr = " ";
+inline constexpr std::uint16_t ValuesPerLine = 10;
+inline constexpr std::string_view FormLinePrefix = "*|";
+inline constexpr std::string_view FieldSeparator = "|";
+
+// One word of a line, one value of a statement, or one whole line.  A value
+// of a unit is editable when it may become a field of the form.
+struct TWordItem {
+    std::string Name;
+    bool Editable = false;
+
+    static TWordItem Init(std::string_view Text) { return TWordItem{std::string(Text), false}; }
+    // The word and one blank, without ending the line.
+    void Write(std::string& line) const;
+    const std::string& GetName() const { return Name; }
+};
+
+// One description of a parameter or an input, or the base of a constant.
+struct TDescItem {
+    std::string Name;
+    std::string Units;
+    std::string Desc;
+    bool Selected = true;
+
+    // Blanks around the name go, the name is upper-cased; leading blanks
+    // of description and units go; the description is cut to 40.
+    static TDescItem Init(std::string_view Name, std::string_view Desc, std::string_view Units);
+    const std::string& GetName() const { return Name; }
+    const std::string& GetDesc() const { return Desc; }
+    const std::string& GetUnits() const { return Units; }
+};
+
+// One named constant: of DeckConstants, or of the builder's ConstList.
+struct TConstItem : TDescItem {
+    std::string Value;     // "?" when made from an empty text
+    std::int32_t Count = 0;  // repeat number of the name
+
+    static TConstItem Init(std::string_view Name, std::string_view Desc, std::string_view Units,
+                           std::string_view Value, std::int32_t Count);
+    const std::string& GetValue() const { return Value; }
+    // NAME=VALUE, and when selected its description line.
+    void Write(std::vector<std::string>& out) const;
+};
+
+// One UNIT statement of a deck with everything the builder keeps of it.
+struct TUnitItem {
+    std::string UnitLine;  // upper-cased
+    std::string Title;     // the row of the dialog's unit list
+    bool NoData = false;   // written back as read, without descriptions
+    std::int32_t ParamCount = 0;
+    std::int32_t InputCount = 0;
+    std::int32_t TypeNo = 0;
+    std::int32_t WriteParamCount = 0;
+    std::int32_t WriteInputCount = 0;
+    std::int32_t ParamConstFirst = 0, ParamConstEnd = 0;
+    std::int32_t InputConstFirst = 0, InputConstEnd = 0;
+    std::vector<TWordItem> ParamValues;
+    std::vector<TWordItem> InputConnections;
+    std::vector<TWordItem> DerivValues;
+    std::optional<std::string> TraceLine;
+    // The online plotter's axis titles, kept with their unit.
+    std::optional<std::string> TitlesLine;
+    std::uint16_t DerivCount = 0;
+    // Every value line of each statement as read, for a unit written back
+    // as read.
+    std::vector<std::string> ParamLines, InputLines, InitLines, DerivLines;
+    std::vector<TWordItem> InitValues;
+    std::vector<TDescItem> InputDescs;
+    std::vector<TDescItem> ParamDescs;
+
+    // Turns the chosen values into constants appended to ConstList.
+    void MakeConstants(std::vector<TConstItem>& ConstList);
+    // The unit's lines of the generated form; its constants are those of
+    // ConstList that MakeConstants made.
+    void Write(const std::vector<TConstItem>& ConstList, std::vector<std::string>& out) const;
+};
+
+// A message of the build, shown as an error with an OK button in the order
+// the build gave it.
+struct TBuildMessage {
+    std::string Text;
+    bool Beep = false;
+    bool operator==(const TBuildMessage&) const = default;
+};
+
+// ---- text helpers ---------------------------------------------------------------
+
+// Format with its "%d" replaced in turn by the arguments; cut to 255.
+std::string SubstIntArgs(std::string_view Format, const std::array<std::int32_t, 10>& Args);
+std::string SubstIntArgs(std::string_view Format, std::int32_t A, std::int32_t B);
+void TrimLeading(std::string& Text);
+void UpperInPlace(std::string& Text);
+// The one form names are compared in: upper case, blanks around removed.
+std::string NormalName(std::string_view Name);
+// The first item whose name matches Name (compared in NormalName form).
+template <class List>
+auto FindItem(std::string_view Name, List& Items) -> decltype(&*Items.begin())
+{
+    const std::string key = NormalName(Name);
+    for (auto& i : Items)
+        if (NormalName(i.Name) == key)
+            return &i;
+    return nullptr;
+}
+// Words separated by blanks (tabs are no separators).
+std::vector<TWordItem> SplitWords(std::string_view Text);
+// The leading integer of word N (from 1) of Text; 0 when the word is
+// missing or starts with no digit.  Values beyond 32 bits saturate.
+std::int32_t WordAsInt(std::string_view Text, int N);
+// Word N (from 1) of Text, empty when missing.
+std::string NthWord(std::string_view Text, int N);
+// A word that parses completely as a real number.
+bool IsNumberWord(std::string_view Word);
+// The lines of a text file the builder reads (cut at 255); none when it
+// cannot be read, with the I/O result code of the open.
+std::optional<std::vector<std::string>> ReadBuilderFile(const std::string& FileName, int& Code);
+// A line list entry: an empty line is kept as one blank.
+void AddLine(std::vector<std::string>& List, std::string_view Line);
+
+} // namespace mvx::forms

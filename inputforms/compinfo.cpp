@@ -1,0 +1,308 @@
+#include "inputforms/compinfo.h"
+
+#include <cerrno>
+#include <cmath>
+
+#include "platform/core/filenames.h"
+#include "platform/core/reals.h"
+#include "shell/lib1.h"
+
+namespace mvx::forms {
+
+namespace {
+
+constexpr std::string_view ParamError = "Parameter %d for type %d isn't defined correctly";
+constexpr std::string_view InputError = "Input %d for type %d isn't defined correctly";
+
+bool Contains(std::string_view upperLine, std::string_view word)
+{
+    return upperLine.find(word) != std::string_view::npos;
+}
+
+// The file's lines, read forward; false at the end.
+class TInfoLines {
+public:
+    explicit TInfoLines(const std::vector<std::string>& lines) : lines_(lines) {}
+    bool Next(std::string& line)
+    {
+        if (pos_ >= lines_.size())
+            return false;
+        line = lines_[pos_++];
+        return true;
+    }
+    // Index of the line read last.
+    std::size_t Current() const { return pos_ - 1; }
+    void Seek(std::size_t next) { pos_ = next; }
+    std::size_t Size() const { return lines_.size(); }
+    const std::string& At(std::size_t i) const { return lines_[i]; }
+
+private:
+    const std::vector<std::string>& lines_;
+    std::size_t pos_ = 0;
+};
+
+// A value as the rules compare it: read as a real, kept as a Real6,
+// truncated toward zero by the caller where it needs a whole number.
+long double AsReal6(long double v)
+{
+    const Real6Result r = encodeReal6(static_cast<double>(v));
+    return r.range == Real6Range::Overflow ? v : decodeReal6(r.bytes);
+}
+
+// A deck value text as a real; 0 when it is none.
+long double ValueOf(const std::string& text, bool& ok)
+{
+    long double x = 0;
+    int code = 0;
+    ValReal(text, x, code);
+    ok = code == 0 && !text.empty();
+    return ok ? AsReal6(x) : 0;
+}
+
+struct TDescriber {
+    TUnitItem& u;
+    TInfoLines in;
+    const std::vector<TConstItem>& consts;
+    std::vector<TBuildMessage>& msgs;
+
+    void Fail(std::string text)
+    {
+        msgs.push_back({std::move(text), false});
+        u.NoData = true;
+    }
+
+    // A name, description and units line; false (with the message) when
+    // the file ends first or the units are not well formed.
+    bool Triple(TDescItem& d, std::string_view error, std::int32_t number)
+    {
+        std::string name, desc, units;
+        if (!in.Next(name) || !in.Next(desc) || !in.Next(units) || !BuildUnitsField(units)) {
+            Fail(SubstIntArgs(error, number, u.TypeNo));
+            return false;
+        }
+        d = TDescItem::Init(name, desc, units);
+        return true;
+    }
+
+    // The value of parameter k for a PARMOD rule: the deck's number, or the
+    // value of the constant it names.
+    std::optional<long double> ParameterValue(std::int32_t k)
+    {
+        if (k < 1 || static_cast<std::size_t>(k) > u.ParamValues.size())
+            return std::nullopt;
+        const std::string& text = u.ParamValues[static_cast<std::size_t>(k - 1)].Name;
+        bool ok = false;
+        long double v = ValueOf(text, ok);
+        if (!ok) {
+            if (const TConstItem* c = FindItem(text, consts)) {
+                std::string value = c->Value;
+                TrimBlanks(value);
+                v = ValueOf(value, ok);
+            }
+        }
+        return v;
+    }
+
+    bool FindTypeSection()
+    {
+        std::string line;
+        bool found = false;
+        while (!found && in.Next(line)) {
+            const std::string up = UpperStr(line);
+            found = Contains(up, "TYPE") && !NthWord(up, 2).empty() && WordAsInt(up, 2) == u.TypeNo &&
+                    NthWord(up, 2).find_first_of("0123456789") != std::string::npos;
+        }
+        if (!found) {
+            Fail("Type " + std::to_string(u.TypeNo) + " can not be found");
+            return false;
+        }
+        if (!in.Next(line))
+            return true;   // nothing follows: the reading below reports it
+        while (Contains(UpperStr(line), "PARMOD")) {
+            const std::string up = UpperStr(line);
+            const std::string kText = NthWord(up, 2);
+            const std::int32_t k = WordAsInt(up, 2);
+            const auto value = ParameterValue(k);
+            if (!value) {
+                // A rule on a parameter the unit does not have.
+                Fail(SubstIntArgs(ParamError, k, u.TypeNo));
+                return false;
+            }
+            const long long v = TruncInt(*value);
+            const std::string key = Contains(up, "ZERO") ? "MODE " + kText + (v > 0 ? " POS" : " NEG")
+                                                          : "MODE " + kText + "-" + std::to_string(v);
+            bool hit = false;
+            for (std::size_t i = in.Current(); i < in.Size() && !hit; ++i)
+                if (Contains(UpperStr(in.At(i)), key)) {
+                    in.Seek(i + 1);
+                    hit = true;
+                }
+            if (!hit) {
+                Fail("  Error in Type " + std::to_string(u.TypeNo) + " ! " + key + " can not be found");
+                return false;
+            }
+            if (!in.Next(line))
+                return true;
+        }
+        return true;   // `line` is the header line, not used
+    }
+
+    // Triples of the list, with the "REP" rule; "INP" among parameter names
+    // is an error.
+    bool ReadList(std::vector<TDescItem>& list, std::int32_t count, std::string_view error, bool inpTest)
+    {
+        for (std::int32_t i = 1; i <= count; ++i) {
+            std::string name;
+            if (!in.Next(name)) {
+                Fail(SubstIntArgs(error, i, u.TypeNo));
+                return false;
+            }
+            const std::string up = UpperStr(name);
+            if (inpTest && Contains(up, "INP")) {
+                Fail(SubstIntArgs(error, i, u.TypeNo));
+                return false;
+            }
+            TDescItem d;
+            if (Contains(up, "REP")) {
+                if (!Triple(d, error, i))
+                    return false;
+                list.insert(list.end(), static_cast<std::size_t>(count - i + 1), d);
+                return true;
+            }
+            in.Seek(in.Current());   // the name line is the triple's first
+            if (!Triple(d, error, i))
+                return false;
+            list.push_back(d);
+        }
+        return true;
+    }
+
+    bool SkipToInputs()
+    {
+        std::string line;
+        while (in.Next(line))
+            if (Contains(UpperStr(line), "INP"))
+                return true;
+        // No inputs section before the end of the file.
+        Fail(SubstIntArgs(InputError, 1, u.TypeNo));
+        return false;
+    }
+
+    void ReadDescriptions()
+    {
+        if (u.ParamCount != 0 && !ReadList(u.ParamDescs, u.ParamCount, ParamError, true))
+            return;
+        if (u.InputCount != 0 && SkipToInputs())
+            ReadList(u.InputDescs, u.InputCount, InputError, false);
+    }
+
+    long double Param(std::size_t i)
+    {
+        bool ok = false;
+        return i < u.ParamValues.size() ? ValueOf(u.ParamValues[i].Name, ok) : 0;
+    }
+
+    void ReadType4Descriptions()
+    {
+        const std::size_t derivs = u.DerivCount;
+        if (u.ParamCount != 0) {
+            // Six triples, fourteen more, then the 15th, 16th and 17th of
+            // that second run; messages number them within their run.
+            TDescItem t[23];
+            for (std::int32_t i = 0; i < 23; ++i)
+                if (!Triple(t[i], ParamError, i < 6 ? i + 1 : i < 20 ? i - 5 : 15))
+                    return;
+            std::vector<TDescItem>& p = u.ParamDescs;
+            p.insert(p.end(), t, t + 6);
+            if (Param(5) > 0 && derivs > 1)
+                p.insert(p.end(), derivs - 1, t[5]);
+            p.insert(p.end(), t + 6, t + 20);
+            if (Param(0) == 3) {
+                p.push_back(t[20]);
+                p.push_back(t[21]);
+            }
+            if (Param(4) < 0 && derivs > 1)
+                p.insert(p.end(), derivs, t[22]);
+        }
+        if (u.InputCount != 0 && SkipToInputs())
+            for (std::int32_t j = 1; j <= u.InputCount; ++j) {
+                TDescItem d;
+                if (!Triple(d, "", j)) {
+                    msgs.back().Text = "Input " + std::to_string(j) + " for Type " + std::to_string(u.TypeNo) +
+                                       " isn't defined correctly ";
+                    return;
+                }
+                u.InputDescs.push_back(d);
+            }
+        // The dialog and the constants pair descriptions with values.
+        if (!u.NoData && u.ParamDescs.size() != static_cast<std::size_t>(u.ParamCount))
+            Fail(SubstIntArgs(ParamError, u.ParamCount, u.TypeNo));
+    }
+};
+
+} // namespace
+
+std::string InfoFileName(std::string_view InfoDir, std::int32_t TypeNo)
+{
+    return joinName(InfoDir, "TYPE" + std::to_string(TypeNo) + ".INF");
+}
+
+bool BuildUnitsField(std::string& Line)
+{
+    const std::vector<TWordItem> w = SplitWords(Line);
+    if (w.empty())
+        return false;
+    const std::string first = w[0].Name;
+    const bool none = first == "none" || first == "None" || first == "NONE";
+    const std::size_t needed = none ? 3 : 6;
+    if (w.size() < needed)
+        return false;
+    // Add, factor, minimum and maximum become numbers of the form.
+    for (std::size_t i = none ? 1 : 2; i < needed; ++i)
+        if (!IsNumberWord(w[i].Name))
+            return false;
+    std::string field;
+    if (none) {
+        field = "|||0|1|" + w[1].Name + "|" + w[2].Name + "|";
+    } else {
+        field = "|";
+        for (std::size_t i = 0; i < needed; ++i)
+            field += w[i].Name + "|";
+    }
+    Line = field;
+    return true;
+}
+
+} // namespace mvx::forms
+
+namespace mvx::forms {
+
+void DescribeUnit(TUnitItem& Unit, const std::vector<std::string>& FileLines,
+                  const std::vector<TConstItem>& ConstList, std::vector<TBuildMessage>& Messages)
+{
+    TDescriber d{Unit, TInfoLines(FileLines), ConstList, Messages};
+    if (!d.FindTypeSection() || Unit.NoData)
+        return;
+    if (Unit.TypeNo == 4)
+        d.ReadType4Descriptions();
+    else
+        d.ReadDescriptions();
+}
+
+bool ReadUnitInfo(TUnitItem& Unit, std::string_view InfoDir, const std::vector<TConstItem>& ConstList,
+                  std::vector<TBuildMessage>& Messages)
+{
+    const std::string name = InfoFileName(InfoDir, Unit.TypeNo);
+    int code = 0;
+    const auto lines = ReadBuilderFile(name, code);
+    if (!lines) {
+        Messages.push_back(
+            {"Error " + std::to_string(code) + " was encountered while trying to open file " + displayName(name), true});
+        Unit.NoData = true;
+        return false;
+    }
+    DescribeUnit(Unit, *lines, ConstList, Messages);
+    return true;
+}
+
+} // namespace mvx::forms

@@ -1,0 +1,299 @@
+#include "inputforms/makeqeldardlg.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+
+#include "inputforms/formgen.h"
+#include "platform/core/filenames.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+
+using namespace mvx::forms;
+using mvx::ui::toQt;
+
+namespace {
+
+template <class W>
+W* Named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QListWidget* NewList(QWidget* parent, const char* name, QRect at, bool multi)
+{
+    auto* box = Named(new QListWidget(parent), name);
+    box->setGeometry(at);
+    // Multiple selection by clicks, without extended (shift) selection.
+    box->setSelectionMode(multi ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+    box->setUniformItemSizes(true);
+    return box;
+}
+
+QLabel* NewLabel(QWidget* parent, const char* text, QPoint at, QWidget* buddy)
+{
+    auto* l = new QLabel(QString::fromLatin1(text), parent);
+    l->move(at);
+    l->adjustSize();
+    l->setBuddy(buddy);
+    return l;
+}
+
+} // namespace
+
+TMakeQELDARDlg::TMakeQELDARDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("MakeQELDARDlg");
+    setWindowTitle("Make QELDAR File");
+    // No minimize or maximize; the close button acts as Cancel (a frame
+    // that names no button at all is given every one under X11).
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont f("MS Sans Serif");
+    f.setPixelSize(11);
+    f.setBold(true);
+    setFont(f);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    setPalette(p);
+    setFixedSize(577, 273);
+
+    OKBtn = Named(new QPushButton("OK", this), "OKBtn");
+    OKBtn->setGeometry(322, 232, 77, 27);
+    OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    OKBtn->setDefault(true);
+    CancelBtn = Named(new QPushButton("Cancel", this), "CancelBtn");
+    CancelBtn->setGeometry(465, 232, 77, 27);
+    CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    ParBox = NewList(this, "ParBox", {11, 112, 273, 106}, true);
+    InpBox = NewList(this, "InpBox", {296, 112, 273, 106}, true);
+    UnitBox = NewList(this, "UnitBox", {11, 24, 273, 67}, false);
+    All = Named(new QPushButton("&All", this), "All");
+    All->setGeometry(37, 232, 77, 27);
+    None = Named(new QPushButton("&None", this), "None");
+    None->setGeometry(180, 232, 77, 27);
+    IncludeBox = Named(new QGroupBox("Include", this), "IncludeBox");
+    IncludeBox->setGeometry(318, 22, 139, 65);
+    Header = Named(new QCheckBox("Header", IncludeBox), "Header");
+    Header->setGeometry(22, 18, 97, 17);
+    Simulationcard = Named(new QCheckBox("Simulation card", IncludeBox), "Simulationcard");
+    Simulationcard->setGeometry(22, 40, 115, 17);
+    NewLabel(this, "&Units", {132, 8}, UnitBox);
+    NewLabel(this, "&Parameters", {115, 96}, ParBox);
+    NewLabel(this, "&Inputs", {408, 96}, InpBox);
+    for (QWidget* w : std::initializer_list<QWidget*>{OKBtn, CancelBtn, ParBox, InpBox, UnitBox, All, None,
+                                                      Header, Simulationcard})
+        w->setFocusPolicy(Qt::StrongFocus);
+    setTabOrder(OKBtn, CancelBtn);
+    setTabOrder(CancelBtn, ParBox);
+    setTabOrder(ParBox, InpBox);
+    setTabOrder(InpBox, UnitBox);
+    setTabOrder(UnitBox, All);
+    setTabOrder(All, None);
+    setTabOrder(None, Header);
+    setTabOrder(Header, Simulationcard);
+
+    SaveQLD.defaultExt = "QLD";
+    SaveQLD.filter = "QELDAR File|*.QLD";
+    SaveQLD.overwritePrompt = true;
+
+    for (QListWidget* box : {UnitBox, ParBox, InpBox})
+        box->installEventFilter(this);
+    InpBox->viewport()->installEventFilter(this);
+    connect(UnitBox, &QListWidget::currentRowChanged, this, &TMakeQELDARDlg::UnitBoxClick);
+    connect(All, &QPushButton::clicked, this, &TMakeQELDARDlg::AllClick);
+    connect(None, &QPushButton::clicked, this, &TMakeQELDARDlg::NoneClick);
+    connect(OKBtn, &QPushButton::clicked, this, &TMakeQELDARDlg::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::string TMakeQELDARDlg::MorvexDir()
+{
+    const std::string& dir = Globals::SetupPaths.ToolDirs[tdMORVEX];
+    return mvx::isDirectory(dir) ? dir : Globals::ProgramDir;
+}
+
+std::string TMakeQELDARDlg::ProposedName() const
+{
+    // The base name is cut in the file's own name, never in its folder.
+    return mvx::baseName(DeckFileName) + ".QLD";
+}
+
+bool TMakeQELDARDlg::MakeDeck(const std::string& FileName)
+{
+    Model = TBuilderModel{};
+    Model.InfoDir = mvx::joinName(MorvexDir(), "INFO");
+    if (!mvx::forms::MakeDeck(FileName, Model)) {
+        MsgDlg("The file " + mvx::displayName(FileName) + " could not be read.", mkError, true);
+        return false;
+    }
+    for (const TBuildMessage& m : Model.Messages)
+        MsgDlg(m.Text, mkError, m.Beep);
+    FillUnitBox();
+    return true;
+}
+
+void TMakeQELDARDlg::showEvent(QShowEvent* event)
+{
+    FormActivate();
+    QDialog::showEvent(event);
+}
+
+void TMakeQELDARDlg::FormActivate()
+{
+    Header->setChecked(Globals::SetupOptions.IncludeHeader > 0);
+    Simulationcard->setChecked(Globals::SetupOptions.IncludeSimCard > 0);
+}
+
+void TMakeQELDARDlg::FillUnitBox()
+{
+    const QSignalBlocker block(UnitBox);
+    UnitBox->clear();
+    for (TUnitItem& u : Model.UnitList) {
+        UnitBox->addItem(toQt(u.Title));
+        // Nothing is chosen at first.
+        for (TDescItem& d : u.ParamDescs)
+            d.Selected = false;
+        for (TDescItem& d : u.InputDescs)
+            d.Selected = false;
+    }
+    CurrentUnit = 0;
+    if (!Model.UnitList.empty())
+        UnitBox->setCurrentRow(0);
+    FillParamInputBox();
+}
+
+TUnitItem* TMakeQELDARDlg::Shown()
+{
+    if (CurrentUnit < 0 || static_cast<std::size_t>(CurrentUnit) >= Model.UnitList.size())
+        return nullptr;
+    return &Model.UnitList[static_cast<std::size_t>(CurrentUnit)];
+}
+
+void TMakeQELDARDlg::FillBox(QListWidget* box, const std::vector<TDescItem>& descs,
+                             const std::vector<TWordItem>& values)
+{
+    for (std::size_t i = 0; i < descs.size(); ++i) {
+        const bool editable = i < values.size() && values[i].Editable;
+        auto* item = new QListWidgetItem(toQt((editable ? std::string(SpaceStr) : "*") + descs[i].Desc), box);
+        item->setSelected(editable && descs[i].Selected);
+    }
+}
+
+void TMakeQELDARDlg::FillParamInputBox()
+{
+    ParBox->clear();
+    InpBox->clear();
+    const int row = UnitBox->currentRow();
+    if (row < 0 || static_cast<std::size_t>(row) >= Model.UnitList.size())
+        return;
+    const TUnitItem& u = Model.UnitList[static_cast<std::size_t>(row)];
+    FillBox(ParBox, u.ParamDescs, u.ParamValues);
+    FillBox(InpBox, u.InputDescs, u.InputConnections);
+}
+
+void TMakeQELDARDlg::StoreBox(QListWidget* box, std::vector<TDescItem>& descs, const std::vector<TWordItem>& values)
+{
+    for (int i = 0; i < box->count() && static_cast<std::size_t>(i) < descs.size(); ++i)
+        if (static_cast<std::size_t>(i) < values.size() && values[static_cast<std::size_t>(i)].Editable)
+            descs[static_cast<std::size_t>(i)].Selected = box->item(i)->isSelected();
+}
+
+void TMakeQELDARDlg::SetParamInputBox()
+{
+    if (TUnitItem* u = Shown()) {
+        StoreBox(ParBox, u->ParamDescs, u->ParamValues);
+        StoreBox(InpBox, u->InputDescs, u->InputConnections);
+    }
+}
+
+void TMakeQELDARDlg::UnitBoxClick(int row)
+{
+    SetParamInputBox();
+    FillParamInputBox();
+    CurrentUnit = row;
+}
+
+bool TMakeQELDARDlg::RowEditable(QListWidget* box, int row)
+{
+    const TUnitItem* u = Shown();
+    if (!u || row < 0)
+        return false;
+    const auto& values = box == InpBox ? u->InputConnections : u->ParamValues;
+    return static_cast<std::size_t>(row) < values.size() && values[static_cast<std::size_t>(row)].Editable;
+}
+
+void TMakeQELDARDlg::SelectEditable(QListWidget* box, bool on)
+{
+    for (int i = 0; i < box->count(); ++i)
+        if (!on)
+            box->item(i)->setSelected(false);
+        else if (RowEditable(box, i))
+            box->item(i)->setSelected(true);
+}
+
+void TMakeQELDARDlg::AllClick()
+{
+    SelectEditable(LastEntered == InpBox ? InpBox : ParBox, true);
+}
+
+void TMakeQELDARDlg::NoneClick()
+{
+    SelectEditable(LastEntered == InpBox ? InpBox : ParBox, false);
+}
+
+bool TMakeQELDARDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        for (QListWidget* box : {UnitBox, ParBox, InpBox})
+            if (watched == box)
+                LastEntered = box;
+    if (watched == InpBox->viewport() && event->type() == QEvent::MouseButtonPress) {
+        // A fixed input cannot be chosen.
+        const auto* me = static_cast<QMouseEvent*>(event);
+        const int row = InpBox->row(InpBox->itemAt(me->position().toPoint()));
+        if (row >= 0 && !RowEditable(InpBox, row)) {
+            InpBox->setFocus();
+            InpBox->item(row)->setSelected(false);
+            Beep();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TMakeQELDARDlg::OKBtnClick()
+{
+    // Nothing to build from.
+    if (Model.UnitList.empty() || UnitBox->currentRow() < 0)
+        return;
+    SetParamInputBox();
+    SaveQLD.fileName = ProposedName();
+    if (const auto chosen = mvx::ui::saveFileDialog(SaveQLD, this)) {
+        // The constants are made on a copy, so a file that cannot be
+        // written leaves the dialog as it was for another name.
+        TBuilderModel m = Model;
+        MakeAllConstants(m);
+        TFormOptions options;
+        options.SimulationCard = Simulationcard->isChecked();
+        if (Header->isChecked()) {
+            std::string message;
+            options.Header = ReadHeaderFile(mvx::joinName(MorvexDir(), "Header.txt"), message);
+            if (!options.Header)
+                MsgDlg(message, mkError, false);
+        }
+        std::string error;
+        if (!WriteFormFile(*chosen, GenerateFormLines(m, options), error)) {
+            MsgDlg("The file " + mvx::displayName(*chosen) + " could not be written: " + error, mkError, true);
+            return;
+        }
+    }
+    Model.UnitList.clear();
+    Model.ConstList.clear();
+    accept();
+}

@@ -1,0 +1,68 @@
+// The dialog that builds an input-form file from a deck: the deck's units,
+// and for the unit selected the descriptions of its parameters and inputs,
+// whose chosen values become named, described fields of the form.
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+#include "inputforms/builderdeck.h"
+#include "platform/ui/dialogs.h"
+
+class QCheckBox;
+class QGroupBox;
+class QListWidget;
+class QPushButton;
+
+class TMakeQELDARDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMakeQELDARDlg(QWidget* parent = nullptr);
+
+    // Reads the deck into the model, shows the build's messages and fills
+    // the lists.  False when the deck cannot be read (the message has been
+    // shown): the dialog is then not to be shown.
+    bool MakeDeck(const std::string& FileName);
+
+    void FormActivate();
+    void FillUnitBox();
+    void FillParamInputBox();
+    void SetParamInputBox();
+    void UnitBoxClick(int row);
+    void AllClick();
+    void NoneClick();
+    void OKBtnClick();
+
+    // The MORVEX directory: the setting, or the program directory when it
+    // names no folder (as Calculate takes it).
+    static std::string MorvexDir();
+    // DeckFileName cut before the first "." of its name, with ".QLD".
+    std::string ProposedName() const;
+
+    std::string DeckFileName;
+    std::string SimLine() const { return Model.SimLine; }
+    mvx::forms::TBuilderModel Model;
+
+    QPushButton *OKBtn = nullptr, *CancelBtn = nullptr, *All = nullptr, *None = nullptr;
+    QListWidget *ParBox = nullptr, *InpBox = nullptr, *UnitBox = nullptr;
+    QGroupBox* IncludeBox = nullptr;
+    QCheckBox *Header = nullptr, *Simulationcard = nullptr;
+    mvx::ui::FileDialogSpec SaveQLD;
+
+    QListWidget* LastEntered = nullptr;
+    std::int32_t CurrentUnit = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Rows of one list from the descriptions and the values they describe.
+    void FillBox(QListWidget* box, const std::vector<mvx::forms::TDescItem>& descs,
+                 const std::vector<mvx::forms::TWordItem>& values);
+    void StoreBox(QListWidget* box, std::vector<mvx::forms::TDescItem>& descs,
+                  const std::vector<mvx::forms::TWordItem>& values);
+    void SelectEditable(QListWidget* box, bool on);
+    mvx::forms::TUnitItem* Shown();
+    bool RowEditable(QListWidget* box, int row);
+};
