@@ -100,7 +100,9 @@ void TPlotSetup::done(int result)
 {
     // Every close, whichever way: the shell's file name comes back.
     ReleaseStore();
-    FileName = SavedFileName;
+    if (shown_)
+        FileName = SavedFileName;
+    shown_ = false;
     QDialog::done(result);
 }
 
@@ -113,6 +115,7 @@ void TPlotSetup::ReleaseStore()
 void TPlotSetup::FormActivate()
 {
     SavedFileName = FileName;
+    shown_ = true;
     Files = FillPlotFileList(FileName);
     PlotFileList->clear();
     for (const std::string& name : Files.names)

@@ -69,5 +69,6 @@ protected:
 
 private:
     void ReleaseStore();
+    bool shown_ = false;
     bool ReadTicks(QLineEdit* edit, std::int32_t& ticks);
 };

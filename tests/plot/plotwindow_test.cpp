@@ -21,7 +21,7 @@
 #include "shell/printing.h"
 #include "shell/startup.h"
 #include "tests/plot/mspimage.h"
-#include "tests/shell/mainwindow/shellfixture.h"
+#include "tests/plot/plotshell.h"
 
 namespace script = mvx::ui::script;
 using script::Answer;
@@ -35,22 +35,12 @@ std::string Bytes(const msp::Image& f)
     return std::string(f.view());
 }
 
-class PlotWindowTest : public ShellWindowTest {
+class PlotWindowTest : public PlotShellTest {
 protected:
-    void SetUp() override
-    {
-        ShellWindowTest::SetUp();
-        PlotTemplate = TPlotRec{};
-        w_.resize(1000, 800);
-        w_.show();
-    }
     void TearDown() override
     {
-        // Windows left open close without their question.
-        for (TMdiChild* c : w_.MdiChildren())
-            delete c->subWindow();
         Printu::Printer().setOutputFileName(QString());
-        ShellWindowTest::TearDown();
+        PlotShellTest::TearDown();
     }
     TPlotForm* OpenPlot(const std::string& name)
     {
@@ -66,7 +56,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return p.isNull();
     }
-    TShellDialogs dialogs_{w_};
 };
 
 // Pixels of the window's client area that are neither white nor the
