@@ -146,6 +146,15 @@ TEST_F(PlotDialogsTest, NewPlotListsThePlotDataAndPlotsTheChosenColumns)
     w_.Saveas1->trigger();
     ASSERT_EQ(script::shown().back().kind, DialogKind::Save);
     EXPECT_EQ(script::shown().back().fileName, data_.file("DECK.MSP"));
+    // File/Save asks the unnamed plot for a name; the deck is saved as is.
+    const std::string named = data_.file("NAMED.MSP");
+    script::push(Answer::file(DialogKind::Save, named));
+    w_.Save1->trigger();
+    ASSERT_EQ(script::shown().back().kind, DialogKind::Save);
+    EXPECT_EQ(script::shown().back().caption, "Saving window Plot 1: from DECK.PLT");
+    EXPECT_EQ(script::shown().back().fileName, "*.MSP");
+    EXPECT_EQ(plot->PlotFileName, named);
+    EXPECT_EQ(DecodePlotFile(readAll(named)).rec.LineCount, 1);
 }
 
 TEST_F(PlotDialogsTest, TheDialogsRulesBeforeOk)
