@@ -31,7 +31,8 @@ QGroupBox* AxisGroup(QWidget* parent, const char* title, QListWidget*& list, TAx
     auto* g = new QGridLayout(box);
     list = new QListWidget(box);
     list->setSelectionMode(multi ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
-    list->setMinimumHeight(70);
+    // Room for about six names: the dialog stays a compact box.
+    list->setFixedSize(150, 96);
     g->addWidget(list, 0, 0, 1, 4);
     names = AddAxisFields(*g, 1, {"F", "E"});
     names.ticks->setText("5");
