@@ -1,5 +1,7 @@
 #include "plot/plotdata.h"
 
+#include "shell/lib1.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -17,25 +19,6 @@ namespace {
 bool isAsciiLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-std::string upperAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-void trimBlanks(std::string& s)
-{
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        s.clear();
-        return;
-    }
-    s.erase(s.find_last_not_of(' ') + 1);
-    s.erase(0, first);
 }
 
 // The largest Real6 magnitude, where column extremes start.
@@ -226,7 +209,7 @@ void NextToken(std::string& Line, std::size_t MaxLen, std::string& Token)
     std::string rest = split < Line.size() ? Line.substr(split + 1) : std::string();
     if (rest.size() > MaxLen)
         rest.resize(MaxLen);
-    trimBlanks(rest);
+    TrimBlanks(rest);
     Line = std::move(rest);
 }
 
@@ -235,7 +218,7 @@ PlotColumns ParsePlt(std::string_view bytes)
     PlotColumns s;
     Cursor c(bytes);
     std::string line1 = firstLine(c);
-    trimBlanks(line1);
+    TrimBlanks(line1);
     const std::vector<std::string> names = lineTokens(line1);
     s.Columns = static_cast<std::int32_t>(names.size());
     std::copy(names.begin(), names.end(), s.ColNames.begin());
@@ -342,7 +325,7 @@ PlotFileList FillPlotFileList(const std::string& fileName)
     list.folder = PlotDataFolder(fileName);
     for (const char* pattern : {"*.PLT", "*.O*"}) {
         for (std::string& n : plainFiles(list.folder, pattern)) {
-            if (upperAscii(n) == "MORVEX.OUT")
+            if (UpperStr(n) == "MORVEX.OUT")
                 continue;
             if (std::find(list.names.begin(), list.names.end(), n) == list.names.end())
                 list.names.push_back(std::move(n));
@@ -351,9 +334,9 @@ PlotFileList FillPlotFileList(const std::string& fileName)
     if (list.names.empty())
         return list;
     list.selected = 0;
-    const std::string wanted = upperAscii(fileNamePart(fileName));
+    const std::string wanted = UpperStr(fileNamePart(fileName));
     for (std::size_t i = 0; i < list.names.size(); ++i)
-        if (upperAscii(list.names[i]) == wanted) {
+        if (UpperStr(list.names[i]) == wanted) {
             list.selected = static_cast<int>(i);
             break;
         }

@@ -1,34 +1,18 @@
-// Arithmetic the plot shares with the shell's general routines, kept here so
-// the plot library stands on platform/core alone.
+// Arithmetic of the plot: the shell's logarithm and powers, and integer
+// conversions defined for every input.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "shell/lib1.h"
+
 namespace mvx::plot {
 
-// The system's decimal logarithm: its constant lies a little below 1/ln 10,
-// so for 10^k the result is just nearer to 0 than k (auto-scaling relies on
-// the truncation that follows).
-inline long double Log10(long double X)
-{
-    return std::log(X) * 0.4342944805818469L;
-}
-
-// 10 (or X) to an integer power by repeated products, as the system does.
-inline long double PowerInt(int N, long double X)
-{
-    long double r = 1;
-    if (N >= 0) {
-        for (int k = 0; k < N; ++k)
-            r *= X;
-    } else {
-        for (long long k = N; k < 0; ++k)
-            r /= X;
-    }
-    return r;
-}
+// The shell's routines, which the axes and the auto-scaling rely on.
+using ::Log10;
+using ::PowerInt;
 
 // To a 32-bit integer, defined for every input: NaN gives 0, values out of
 // range saturate.  Round is half to even.

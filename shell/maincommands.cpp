@@ -82,6 +82,9 @@ void TMVXSHELLFORM::ConnectCommands()
         {CompileModule1, &TMVXSHELLFORM::CompileModule1Click},
         {RebuildMORVEX1, &TMVXSHELLFORM::RebuildMORVEX1Click},
         {ExecuteCommand1, &TMVXSHELLFORM::ExecuteCommand1Click},
+        {NewPlot1, &TMVXSHELLFORM::NewPlot1Click},
+        {OverlayPlot1, &TMVXSHELLFORM::OverlayPlot1Click},
+        {ModifyPlot1, &TMVXSHELLFORM::ModifyPlot1Click},
     };
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, handler);

@@ -13,6 +13,7 @@
 #include "platform/ui/dialogs.h"
 #include "inputforms/qeldarform.h"
 #include "platform/ui/textviewer.h"
+#include "plot/plotwindow.h"
 #include "shell/diagramform.h"
 #include "shell/editform.h"
 #include "shell/editlogic.h"
@@ -118,7 +119,9 @@ void TMVXSHELLFORM::ReadaFile(const std::string& Name)
             }
         }
     } else if (Ext == ".MSP") {
-        MsgDlg(Name + " is a plot description; plots cannot be opened in this version.", mkInformation, false);
+        TPlotForm* plot = TPlotForm::NewInShell();
+        if (!plot->Open(Name))
+            delete plot->subWindow();
     } else if (Ext == ".BMP" || Ext == ".DGM" || Ext == ".WMF") {
         GetDGMFile(Name);
     } else if (Ext == ".TBL") {

@@ -166,6 +166,7 @@ void TMVXSHELLFORM::CreateMenus()
     NewPlot1 = NewItem(Plot1, "NewPlot1", "&New Plot");
     OverlayPlot1 = NewItem(Plot1, "OverlayPlot1", "&Overlay Plot");
     ModifyPlot1 = NewItem(Plot1, "ModifyPlot1", "&Modify Plot");
+    connect(Plot1, &QMenu::aboutToShow, this, &TMVXSHELLFORM::Plot1Click);
 
     Windows1 = NewMenu(bar, "Windows1", "&Windows");
     Input1 = NewItem(Windows1, "Input1", "Input");
@@ -182,9 +183,9 @@ void TMVXSHELLFORM::CreateMenus()
     Cascade1 = NewItem(Windows1, "Cascade1", "&Cascade");
     for (QAction* a : {Input1, Output1Item, Listing1, Table1, Diagram1})
         a->setEnabled(false);
-    // No plot window, table window or plot set-up exists yet: their commands
-    // start disabled (the menu state enables them for their kinds), and New
-    // Plot, which the menu state never touches, stays so.
+    // No plot window or table window exists yet: their commands start
+    // disabled (the menu state enables them for their kinds); New Plot waits
+    // for the Plot menu to find plot data.
     for (QAction* a : {NewPlot1, OverlayPlot1, ModifyPlot1, RunTable1, AlterTable1, InsertDeleteRuns1,
                        InsertDeleteVars1})
         a->setEnabled(false);

@@ -17,6 +17,7 @@ class QMdiSubWindow;
 class QMenu;
 class TCompiling;
 class TMdiChild;
+class TPlotSetup;
 class TPrintDlg;
 class TSetupDlg;
 
@@ -112,6 +113,10 @@ public:
     void Tile1Click();
     void Cascade1Click();
     void Utilities1Click();
+    void Plot1Click();
+    void NewPlot1Click();
+    void OverlayPlot1Click();
+    void ModifyPlot1Click();
     void SIUnitsClick();
     void EngUnitsClick();
     void CheckUnitsItems();
@@ -159,6 +164,7 @@ public:
     QPointer<QDialog> AboutBox;
     QPointer<TPrintDlg> PrintDlg;
     QPointer<TCompiling> Compiling;
+    QPointer<TPlotSetup> PlotSetup;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

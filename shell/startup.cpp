@@ -22,13 +22,15 @@ ProgramLocation LocateProgram(const std::string& programPath)
 }
 
 TShellDialogs::TShellDialogs(TMVXSHELLFORM& MainWindow)
-    : SetupDlg(&MainWindow), AboutBox(&MainWindow), PrintDlg(&MainWindow), Compiling(&MainWindow)
+    : SetupDlg(&MainWindow), PlotSetup(&MainWindow), AboutBox(&MainWindow), PrintDlg(&MainWindow),
+      Compiling(&MainWindow)
 {
     // Help contexts cannot be shown here: the dialog's Help opens the
     // shell's help document.
     QObject::connect(&PrintDlg, &TPrintDlg::HelpRequested, &MainWindow,
                      [&MainWindow](int) { MainWindow.MORVEXIndex1Click(); });
     MainWindow.SetDialogs(&SetupDlg, &AboutBox, &PrintDlg, &Compiling);
+    MainWindow.PlotSetup = &PlotSetup;
 }
 
 int RunShell(int argc, char** argv)

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "plot/plotsetupdlg.h"
 #include "shell/aboutbox.h"
 #include "shell/compiling.h"
 #include "shell/printdlg.h"
@@ -25,6 +26,7 @@ struct TShellDialogs {
     explicit TShellDialogs(TMVXSHELLFORM& MainWindow);
 
     TSetupDlg SetupDlg;
+    TPlotSetup PlotSetup;
     TAboutBox AboutBox;
     TPrintDlg PrintDlg;
     TCompiling Compiling;

@@ -1,0 +1,74 @@
+// The plot setup dialog "Plot Setup": a new plot, or lines added to a plot
+// (overlay), from the columns of a plot-data file of the deck's folder.
+// Lives as long as the shell; the shell sets FileName, Overlay and
+// TargetPlot before it shows it.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <memory>
+#include <string>
+
+#include "plot/plotcontrols.h"
+#include "plot/plotdata.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class TPlotForm;
+
+class TPlotSetup : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPlotSetup(QWidget* parent = nullptr);
+
+    static constexpr int HelpContext = 70;
+
+    // Set by the shell.
+    bool Overlay = false;
+    QPointer<TPlotForm> TargetPlot;
+    std::string FileName;
+    std::string SavedFileName;
+
+    // The column store of the file read last, and the files listed.
+    mvx::plot::PlotColumns Store;
+    mvx::plot::PlotFileList Files;
+    // The window the last OK made or added to.
+    QPointer<TPlotForm> LastPlot;
+
+    void FormActivate();
+    void PlotFileListChange();
+    void ListBoxXClick();
+    void ListBoxYClick();
+    void OKBtnClick();
+    void CancelBtnClick();
+    void SetXList();
+    void SetYList();
+    void SetRows();
+    void MinMax(int Axis);
+
+    QComboBox* PlotFileList = nullptr;
+    QListWidget *ListBoxX = nullptr, *ListBoxY = nullptr;
+    QComboBox *XStyle = nullptr, *XDigits = nullptr, *YStyle = nullptr, *YDigits = nullptr;
+    QLineEdit *MinXV = nullptr, *MaxXV = nullptr, *TicksVX = nullptr;
+    QLineEdit *MinYV = nullptr, *MaxYV = nullptr, *TicksVY = nullptr;
+    QRadioButton *LinearX = nullptr, *LogX = nullptr, *LinearY = nullptr, *LogY = nullptr;
+    QLineEdit *FromRowV = nullptr, *ToRowV = nullptr;
+    std::unique_ptr<TLinePreviews> Previews;
+    QCheckBox *SmoothingBox = nullptr, *LegendBox = nullptr;
+    QPushButton *OKBtn = nullptr, *CancelBtn = nullptr;
+
+    ~TPlotSetup() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void ReleaseStore();
+    bool shown_ = false;
+    bool ReadTicks(QLineEdit* edit, std::int32_t& ticks);
+};

@@ -1,0 +1,392 @@
+#include "plot/plotwindow.h"
+
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/core/filenames.h"
+#include "plot/modplotdlg.h"
+#include "plot/qtcanvas.h"
+#include "shell/filedispatch.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+#include "shell/printing.h"
+#include "shell/shellhost.h"
+
+namespace mvx::plot {
+
+TPlotRec PlotTemplate;
+
+} // namespace mvx::plot
+
+using namespace mvx::plot;
+
+namespace {
+
+bool contains(const PlotBox& r, QPoint p)
+{
+    return p.x() >= r.left && p.x() < r.right && p.y() >= r.top && p.y() < r.bottom;
+}
+
+// The window's outer size when it is made.
+constexpr int FormWidth = 500;
+constexpr int FormHeight = 340;
+
+} // namespace
+
+// ---- The client area --------------------------------------------------------
+
+TPlotSurface::TPlotSurface(TPlotForm& form) : form_(form)
+{
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setBackgroundRole(QPalette::Base);
+}
+
+void TPlotSurface::paintEvent(QPaintEvent* event)
+{
+    QPainter p(viewport());
+    form_.FormPaint(p, event->rect());
+}
+
+namespace {
+
+QPoint contentPos(const QAbstractScrollArea& area, const QMouseEvent& e)
+{
+    return e.position().toPoint() + QPoint(area.horizontalScrollBar()->value(), area.verticalScrollBar()->value());
+}
+
+} // namespace
+
+void TPlotSurface::mousePressEvent(QMouseEvent* event)
+{
+    form_.FormMouseDown(contentPos(*this, *event));
+}
+
+void TPlotSurface::mouseMoveEvent(QMouseEvent* event)
+{
+    form_.FormMouseMove(contentPos(*this, *event));
+}
+
+void TPlotSurface::mouseReleaseEvent(QMouseEvent*)
+{
+    form_.FormMouseUp();
+}
+
+void TPlotSurface::mouseDoubleClickEvent(QMouseEvent*)
+{
+    form_.FormDblClick();
+}
+
+// ---- The window -------------------------------------------------------------
+
+TPlotForm::TPlotForm(QWidget* parent) : TMdiChild(parent), PlotRec(PlotTemplate)
+{
+    Tag = wkPlot;
+    SaveDialog.filter = SaveFilter;
+    SaveDialog.filterIndex = 5;
+    SaveDialog.overwritePrompt = true;
+    Surface = new TPlotSurface(*this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Surface);
+    SetCaption("PlotForm");
+    Curves.invalidate();
+}
+
+TPlotForm* TPlotForm::NewInShell()
+{
+    auto* form = new TPlotForm;
+    TShellHost* host = ShellHost();
+    if (!host)
+        return form;
+    if (QMdiSubWindow* sub = host->AddChild(form))
+        sub->resize(FormWidth, FormHeight);
+    return form;
+}
+
+void TPlotForm::SetCaption(const std::string& text)
+{
+    caption_ = CutStr(text);
+    setWindowTitle(mvx::ui::messageToQt(caption_));
+}
+
+bool TPlotForm::Open(const std::string& Name)
+{
+    PlotFileContents c = ReadPlotFile(Name);
+    if (!c.opened) {
+        MsgDlg("The plot " + mvx::displayName(Name) + " cannot be read.", mkError, true);
+        return false;
+    }
+    SetCaption(c.caption);
+    PlotRec = std::move(c.rec);
+    PlotChanged();
+    if (c.outOfMemory) {
+        MsgDlg("Insufficient memory available for opening the plot", mkWarningOkCancel, true);
+        return true;
+    }
+    if (!c.complete) {
+        // The window shows what was read whole; saving it under the same
+        // name must not pass for the file it came from.
+        MsgDlg("The plot " + mvx::displayName(Name) + " is damaged: " + c.problem +
+                   ". Only the lines read whole are shown.",
+               mkError, true);
+        return true;
+    }
+    PlotFileName = Name;
+    return true;
+}
+
+bool TPlotForm::SavePlot(const std::string& Name)
+{
+    std::string error;
+    if (!WritePlotFile(Name, caption_, PlotRec, &error)) {
+        MsgDlg("The plot could not be saved as " + mvx::displayName(Name) + ": " + error, mkError, true);
+        return false;
+    }
+    PlotFileName = Name;
+    return true;
+}
+
+void TPlotForm::PlotChanged()
+{
+    Curves.invalidate();
+    Surface->viewport()->update();
+}
+
+bool TPlotForm::Save()
+{
+    return !PlotFileName.empty() && SavePlot(PlotFileName);
+}
+
+bool TPlotForm::SaveUnder(const std::string& Name)
+{
+    SetCaption(Name);
+    return SavePlot(Name);
+}
+
+bool TPlotForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
+{
+    // The plot's own file, or the deck's name with .MSP: never the
+    // kernel's plot data, which a plot file would overwrite.
+    Dialog.fileName = PlotFileName.empty() ? ProposedName : PlotFileName;
+    Dialog.defaultExt.clear();
+    const SaveAsRow row = SaveAsRowFor(UpperStr(mvx::fileExtension(Dialog.fileName)).substr(0, 4));
+    if (row.filterIndex != 0) {
+        Dialog.filterIndex = row.filterIndex;
+        Dialog.defaultExt = row.defaultExt;
+    }
+    QPointer<TPlotForm> self = this;
+    const auto chosen = mvx::ui::saveFileDialog(Dialog, this);
+    if (!chosen || !self)
+        return false;
+    return SaveUnder(*chosen);
+}
+
+bool TPlotForm::CloseQuery()
+{
+    const std::string name = PlotFileName.empty() ? std::string("This plot") : mvx::displayName(PlotFileName);
+    const int answer = MsgDlg(name + " has been changed.  Save it?", mkWarningYesNoCancel, false);
+    if (answer == mrCancel)
+        return false;
+    if (answer != mrYes)
+        return true;
+    if (!PlotFileName.empty())
+        return Save();
+    Globals::ActiveChild = this;
+    SaveAs(SaveDialog);
+    // Still unnamed: the Save as was cancelled or failed; the plot stays.
+    return !PlotFileName.empty();
+}
+
+// ---- Painting ---------------------------------------------------------------
+
+PlotTarget TPlotForm::ScreenTarget(const QRect& visible) const
+{
+    const int h = Surface->horizontalScrollBar()->value();
+    const int v = Surface->verticalScrollBar()->value();
+    const QSize client = Surface->viewport()->size();
+    PlotTarget t;
+    t.Clip = {h, v, h + client.width(), v + client.height()};
+    const QRect shown = visible.translated(h, v);
+    t.Visible = {shown.left(), shown.top(), shown.right() + 1, shown.bottom() + 1};
+    t.FormatReal = RealToStr;
+    return t;
+}
+
+void TPlotForm::FormPaint(QPainter& painter, const QRect& visible)
+{
+    const int h = Surface->horizontalScrollBar()->value();
+    const int v = Surface->verticalScrollBar()->value();
+    painter.translate(-h, -v);
+    const PlotTarget target = ScreenTarget(visible);
+    DisplayResult result;
+    {
+        QPainterCanvas canvas(painter, target.Clip);
+        result = DisplayPlot(PlotRec, Curves, View, canvas, target);
+    }
+    painted_ = true;
+    if (Moving || Resizing) {
+        // The rubber band inverts what lies under it.
+        painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::NoBrush);
+        const QPoint a(DragRect.left, DragRect.top), b(DragRect.right, DragRect.bottom);
+        painter.drawPolyline(QPolygon({a, QPoint(a.x(), b.y()), b, QPoint(b.x(), a.y()), a}));
+    }
+    // The scroll ranges follow the drawing; set after the paint, since
+    // they may resize the area being painted.
+    const QSize client = Surface->viewport()->size();
+    const int hmax = std::max(0, result.ScrollWidth - client.width());
+    const int vmax = std::max(0, result.ScrollHeight - client.height());
+    QPointer<TPlotSurface> surface = Surface;
+    QMetaObject::invokeMethod(
+        Surface,
+        [surface, hmax, vmax, client] {
+            if (!surface)
+                return;
+            surface->horizontalScrollBar()->setRange(0, hmax);
+            surface->horizontalScrollBar()->setPageStep(client.width());
+            surface->verticalScrollBar()->setRange(0, vmax);
+            surface->verticalScrollBar()->setPageStep(client.height());
+        },
+        Qt::QueuedConnection);
+}
+
+void TPlotForm::EnsureDrawnOnce()
+{
+    // Printing maps the layout of the last screen drawing; a window not
+    // yet painted is drawn once off screen for it.
+    if (painted_)
+        return;
+    const QSize client = Surface->viewport()->size().expandedTo(QSize(1, 1));
+    QImage img(client, QImage::Format_RGB32);
+    QPainter p(&img);
+    FormPaint(p, QRect(QPoint(0, 0), client));
+}
+
+// ---- Printing ---------------------------------------------------------------
+
+long double TPlotForm::PrintScale() const
+{
+    const int w = Printu::PageWidth(), h = Printu::PageHeight();
+    const QSize client = Surface->viewport()->size();
+    return PlotPrintScale(w > h, w, h, client.width(), client.height());
+}
+
+int TPlotForm::PrintHeight()
+{
+    EnsureDrawnOnce();
+    return PlotPrintHeight(View, PrintScale());
+}
+
+void TPlotForm::Print()
+{
+    QPainter* painter = Printu::Canvas();
+    if (!painter)
+        return;
+    EnsureDrawnOnce();
+    Printu::Printing = true;
+    PlotTarget t;
+    t.Printing = true;
+    t.Scale = PrintScale();
+    t.Clip = {0, 0, Printu::PageWidth(), Printu::PageHeight()};
+    t.Visible = t.Clip;
+    t.FormatReal = RealToStr;
+    t.CurrentY = Printu::CurrentY;
+    t.LeftMargin = Printu::LeftMargin;
+    t.PageWidth = Printu::PageWidth();
+    t.Caption = caption_;
+    t.PrintNewLine = [] { Printu::PrintNewLine(Printu::PrintLineHeight); };
+    painter->save();
+    {
+        QPainterCanvas canvas(*painter, t.Clip);
+        DisplayPlot(PlotRec, Curves, View, canvas, t);
+    }
+    painter->restore();
+}
+
+// ---- Moving and resizing the plot area --------------------------------------
+
+void TPlotForm::UpdateCursor(QPoint at)
+{
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (Moving)
+        shape = Qt::DragMoveCursor;
+    else if (Resizing)
+        shape = Qt::SizeFDiagCursor;
+    else if (contains(View.HandleRect, at))
+        shape = Qt::SizeAllCursor;
+    else if (contains(View.PlotRect, at))
+        shape = Qt::CrossCursor;
+    Surface->viewport()->setCursor(shape);
+}
+
+void TPlotForm::FormMouseDown(QPoint at)
+{
+    if (contains(View.HandleRect, at)) {
+        Resizing = true;
+        Moving = false;
+    } else if (contains(View.PlotRect, at)) {
+        Moving = true;
+        Resizing = false;
+    } else {
+        Moving = Resizing = false;
+        return;
+    }
+    UpdateCursor(at);
+    LastMouseX = at.x();
+    LastMouseY = at.y();
+    DragRect = View.PlotRect;
+    Surface->viewport()->update();
+}
+
+void TPlotForm::FormMouseMove(QPoint at)
+{
+    UpdateCursor(at);
+    if (!Moving && !Resizing)
+        return;
+    if (Moving) {
+        const int dx = at.x() - LastMouseX, dy = at.y() - LastMouseY;
+        DragRect = {DragRect.left + dx, DragRect.top + dy, DragRect.right + dx, DragRect.bottom + dy};
+    } else {
+        DragRect.right = at.x();
+        DragRect.bottom = at.y();
+    }
+    LastMouseX = at.x();
+    LastMouseY = at.y();
+    Surface->viewport()->update();
+}
+
+void TPlotForm::FormMouseUp()
+{
+    if (Moving) {
+        View.PlotRect = DragRect;
+        View.PlotLeft = DragRect.left;
+        View.PlotTop = DragRect.top;
+        View.PlotRight = DragRect.right;
+        View.PlotBottom = DragRect.bottom;
+        Moving = false;
+    } else if (Resizing) {
+        View.PlotLeft = View.PlotRect.left;
+        View.PlotTop = View.PlotRect.top;
+        View.PlotRight = LastMouseX;
+        View.PlotBottom = LastMouseY;
+        Resizing = false;
+    } else {
+        return;
+    }
+    Surface->viewport()->repaint();
+}
+
+void TPlotForm::FormDblClick()
+{
+    Moving = Resizing = false;
+    TModPlot::ShowFor(this, this);
+}

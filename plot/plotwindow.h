@@ -1,0 +1,112 @@
+// The plot window (kind 4000): one plot description with the points of its
+// lines, painted on the screen and printed through the shared print
+// service; the plot area moves and resizes with the mouse, a double-click
+// opens the modify dialog.  The drawing itself is plotdraw.h.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <string>
+
+#include "platform/ui/dialogs.h"
+#include "plot/plotdraw.h"
+#include "plot/plotfile.h"
+#include "shell/mdichild.h"
+#include "shell/printdlg.h"
+
+namespace mvx::plot {
+
+// The plot the setup dialog builds next; every new window starts from it.
+extern TPlotRec PlotTemplate;
+
+} // namespace mvx::plot
+
+class TPlotForm;
+
+// The window's client area: scrolls over the drawing and hands paint and
+// mouse events to the form.
+class TPlotSurface : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TPlotSurface(TPlotForm& form);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    TPlotForm& form_;
+};
+
+class TPlotForm : public TMdiChild, public TPrintablePlot {
+    Q_OBJECT
+public:
+    // FormCreate: the record is a copy of PlotTemplate.
+    explicit TPlotForm(QWidget* parent = nullptr);
+
+    // A new plot window in the shell, at the window's own size.
+    static TPlotForm* NewInShell();
+
+    mvx::plot::TPlotRec PlotRec;
+    mvx::plot::PlotView View;
+    mvx::plot::PlotCurves Curves;
+
+    // TPlotForm.FileName: the plot description file, empty until saved or
+    // opened.
+    std::string PlotFileName;
+    // What Save as proposes while the plot has no file: the deck's base
+    // name with .MSP.
+    std::string ProposedName;
+
+    // The caption as the system keeps it (the file's caption block).
+    std::string Caption() const { return caption_; }
+    void SetCaption(const std::string& text);
+
+    // Reads a plot description file into this fresh window.  A damaged
+    // file is reported; the window keeps the lines read whole.
+    bool Open(const std::string& Name);
+    // Writes the plot to Name and makes it the window's file; a failed
+    // write is reported and changes nothing.
+    bool SavePlot(const std::string& Name);
+
+    // After the record's lines or axes changed: decode and repaint.
+    void PlotChanged();
+
+    // TMdiChild.
+    std::string FileName() const override { return PlotFileName; }
+    bool HoldsEdits() const override { return true; }
+    bool Save() override;
+    bool SaveUnder(const std::string& Name) override;
+    bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
+    bool CloseQuery() override;
+    void Print() override;
+    int PrintHeight() override;
+
+    // Event handlers (content coordinates: the scroll offset included).
+    void FormPaint(QPainter& painter, const QRect& visible);
+    void FormMouseDown(QPoint at);
+    void FormMouseMove(QPoint at);
+    void FormMouseUp();
+    void FormDblClick();
+
+    bool Moving = false;
+    bool Resizing = false;
+    mvx::plot::PlotBox DragRect{};
+    std::int32_t LastMouseX = 0, LastMouseY = 0;
+
+    // The dialog Save as uses when the close question calls it.
+    mvx::ui::FileDialogSpec SaveDialog;
+
+    TPlotSurface* Surface = nullptr;
+
+private:
+    mvx::plot::PlotTarget ScreenTarget(const QRect& visible) const;
+    long double PrintScale() const;
+    void UpdateCursor(QPoint at);
+    void EnsureDrawnOnce();
+
+    std::string caption_;
+    bool painted_ = false;
+};

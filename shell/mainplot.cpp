@@ -1,0 +1,56 @@
+// The main window's Plot menu: New Plot, Overlay Plot and Modify Plot.
+#include <QMenu>
+
+#include "platform/ui/dialogs.h"
+#include "plot/modplotdlg.h"
+#include "plot/plotdata.h"
+#include "plot/plotsetupdlg.h"
+#include "plot/plotwindow.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+#include "shell/mainwindow.h"
+
+void TMVXSHELLFORM::Plot1Click()
+{
+    NewPlot1->setEnabled(PlotSetup && mvx::plot::PlotFilesExist(InputFileName));
+    UpdateMenu();
+}
+
+void TMVXSHELLFORM::NewPlot1Click()
+{
+    if (!PlotSetup)
+        return;
+    PlotSetup->FileName = InputFileName;
+    PlotSetup->Overlay = false;
+    PlotSetup->TargetPlot = nullptr;
+    mvx::ui::execModal(*PlotSetup);
+    UpdateMenu();
+}
+
+void TMVXSHELLFORM::OverlayPlot1Click()
+{
+    TPlotForm* last = nullptr;
+    int plots = 0;
+    for (TMdiChild* c : MdiChildren())
+        if (auto* p = qobject_cast<TPlotForm*>(c); p && c->Tag == wkPlot) {
+            ++plots;
+            last = p;
+        }
+    if (!last || !PlotSetup)
+        return;
+    if (plots > 1) {
+        Beep();
+        Beep();
+    }
+    PlotSetup->FileName = PltFileName;
+    PlotSetup->TargetPlot = last;
+    PlotSetup->Overlay = true;
+    mvx::ui::execModal(*PlotSetup);
+    UpdateMenu();
+}
+
+void TMVXSHELLFORM::ModifyPlot1Click()
+{
+    TModPlot::ShowFor(qobject_cast<TPlotForm*>(Globals::ActiveChild.data()), this);
+    UpdateMenu();
+}

@@ -1,0 +1,411 @@
+// New Plot, Overlay Plot and Modify Plot from the shell's Plot menu: the
+// dialogs driven through their handlers on plot data beside a deck, and the
+// whole road from a run of the example deck to a plot file opened again.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <cstdlib>
+
+#include "platform/core/filenames.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogscript.h"
+#include "plot/modplotdlg.h"
+#include "plot/plotsetupdlg.h"
+#include "plot/plotwindow.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+#include "shell/startup.h"
+#include "tests/plot/plotshell.h"
+
+namespace script = mvx::ui::script;
+using script::Answer;
+using script::DialogKind;
+using namespace mvx::plot;
+
+namespace {
+
+std::string Text(const QLineEdit* e)
+{
+    return e->text().toStdString();
+}
+
+std::vector<std::string> Entries(const QComboBox* c)
+{
+    std::vector<std::string> v;
+    for (int i = 0; i < c->count(); ++i)
+        v.push_back(c->itemText(i).toStdString());
+    return v;
+}
+
+std::vector<int> Selected(const QListWidget* l)
+{
+    std::vector<int> v;
+    for (int i = 0; i < l->count(); ++i)
+        if (l->item(i)->isSelected())
+            v.push_back(i);
+    return v;
+}
+
+class PlotDialogsTest : public PlotShellTest {
+protected:
+    // A deck with plot data beside it: DECK.PLT of three columns over 200
+    // rows, an output file, and MORVEX.OUT, which is never offered.
+    void DeckWithPlotData()
+    {
+        std::string plt = "TIME T1 T2\r\nh C C\r\n";
+        for (int r = 0; r < 200; ++r)
+            plt += std::to_string(r * 0.5) + " " + std::to_string(10 + r * 0.4) + " " + std::to_string(3 - r * 0.01) +
+                   "\r\n";
+        data_.write("DECK.PLT", plt);
+        data_.write("DECK.OUT", "TIME Q\r\n0 1\r\n");
+        data_.write("MORVEX.OUT", "x\r\n");
+        deck_ = data_.write("DECK.DCK", "SIMULATION 0 1 1\r\nEND\r\n");
+        w_.ReadaFile(deck_);
+        QApplication::processEvents();
+    }
+    // New Plot: `choose` runs on the live dialog before OK.
+    TPlotForm* NewPlot(const std::function<void(TPlotSetup&)>& choose = {})
+    {
+        script::push(Answer::modal("OK", [choose](QDialog& d) {
+            if (choose)
+                choose(static_cast<TPlotSetup&>(d));
+        }));
+        w_.Plot1Click();   // the Plot menu opens
+        w_.NewPlot1->trigger();
+        QApplication::processEvents();
+        return dialogs_.PlotSetup.LastPlot;
+    }
+    std::string deck_;
+};
+
+} // namespace
+
+TEST_F(PlotDialogsTest, NewPlotListsThePlotDataAndPlotsTheChosenColumns)
+{
+    DeckWithPlotData();
+    w_.Plot1Click();
+    ASSERT_TRUE(w_.NewPlot1->isEnabled());
+    std::vector<std::string> files, xs, ys;
+    std::vector<int> ySelected;
+    std::string minX, maxX, ticksX, minY, maxY, toRow;
+    TPlotForm* plot = NewPlot([&](TPlotSetup& d) {
+        files = Entries(d.PlotFileList);
+        for (int i = 0; i < d.ListBoxX->count(); ++i)
+            xs.push_back(d.ListBoxX->item(i)->text().toStdString());
+        ySelected = Selected(d.ListBoxY);
+        minX = Text(d.MinXV);
+        maxX = Text(d.MaxXV);
+        ticksX = Text(d.TicksVX);
+        minY = Text(d.MinYV);
+        maxY = Text(d.MaxYV);
+        toRow = Text(d.ToRowV);
+        EXPECT_FALSE(d.LogX->isEnabled());
+        EXPECT_TRUE(d.LinearY->isChecked());
+        EXPECT_EQ(d.FileName, "DECK.PLT");
+    });
+    EXPECT_EQ(files, (std::vector<std::string>{"DECK.PLT", "DECK.OUT"}));
+    EXPECT_EQ(xs, (std::vector<std::string>{"TIME", "T1", "T2"}));
+    EXPECT_EQ(ySelected, (std::vector<int>{1}));
+    EXPECT_EQ(toRow, "200");
+    // TIME 0..99.5, T1 10..89.6: rounded outward and trimmed to their data.
+    EXPECT_EQ(minX, "0.0");
+    EXPECT_EQ(maxX, "100");
+    EXPECT_EQ(ticksX, "10");
+    EXPECT_EQ(minY, "10");
+    EXPECT_EQ(maxY, "90");
+
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->windowTitle(), "Plot 1: from DECK.PLT");
+    EXPECT_EQ(dialogs_.PlotSetup.FileName, deck_);   // put back when the dialog closed
+    const TPlotRec& r = plot->PlotRec;
+    ASSERT_EQ(r.LineCount, 1);
+    EXPECT_EQ(r.XTitle, "TIME h");
+    EXPECT_EQ(r.YTitle, "T1 C");
+    EXPECT_EQ(r.XMin, 0);
+    EXPECT_EQ(r.XMax, 100);
+    EXPECT_EQ(r.YMin, 10);
+    EXPECT_EQ(r.YMax, 90);
+    EXPECT_EQ(r.XTickCount, 10);
+    EXPECT_EQ(r.XFormat, (TRealFmt{1, 0}));
+    EXPECT_EQ(r.Lines[0].PointCount, 200);
+    EXPECT_EQ(r.Lines[0].LineType, 1);
+    EXPECT_EQ(plot->subWindow()->size(), QSize(500, 340));
+    EXPECT_TRUE(w_.ModifyPlot1->isEnabled());
+
+    // Save as proposes the deck's name with .MSP, not its plot data.
+    script::push(Answer::cancelled(DialogKind::Save));
+    w_.Saveas1->trigger();
+    ASSERT_EQ(script::shown().back().kind, DialogKind::Save);
+    EXPECT_EQ(script::shown().back().fileName, data_.file("DECK.MSP"));
+    // File/Save asks the unnamed plot for a name; the deck is saved as is.
+    const std::string named = data_.file("NAMED.MSP");
+    script::push(Answer::file(DialogKind::Save, named));
+    w_.Save1->trigger();
+    ASSERT_EQ(script::shown().back().kind, DialogKind::Save);
+    EXPECT_EQ(script::shown().back().caption, "Saving window Plot 1: from DECK.PLT");
+    EXPECT_EQ(script::shown().back().fileName, "*.MSP");
+    EXPECT_EQ(plot->PlotFileName, named);
+    EXPECT_EQ(DecodePlotFile(readAll(named)).rec.LineCount, 1);
+}
+
+TEST_F(PlotDialogsTest, TheDialogsRulesBeforeOk)
+{
+    DeckWithPlotData();
+    script::push(Answer::modal("Cancel", [](QDialog& dlg) {
+        auto& d = static_cast<TPlotSetup&>(dlg);
+        // Deselecting every Y column disables OK; one again enables it
+        // and recomputes the range.
+        d.ListBoxY->item(1)->setSelected(false);
+        d.ListBoxYClick();
+        EXPECT_FALSE(d.OKBtn->isEnabled());
+        d.ListBoxY->item(2)->setSelected(true);
+        d.ListBoxYClick();
+        EXPECT_TRUE(d.OKBtn->isEnabled());
+        EXPECT_EQ(Text(d.MaxYV), "3.0");
+
+        // Spin arrows: the lower one steps forward, with wrap-around.
+        d.Previews->SpinLine->Tag = 3;
+        d.Previews->SpinLine->DownClick();
+        EXPECT_EQ(d.Previews->SpinLine->Tag, 0);
+        d.Previews->SpinColor->Tag = 0;
+        d.Previews->SpinColor->UpClick();
+        EXPECT_EQ(d.Previews->SpinColor->Tag, 15);
+        d.Previews->SpinSymbol->Tag = 15;
+        d.Previews->SpinSymbol->DownClick();
+        EXPECT_EQ(d.Previews->SpinSymbol->Tag, 0);
+
+        // Another file: a file of one column leaves no Y column.
+        d.PlotFileList->setCurrentIndex(1);
+        d.PlotFileListChange();
+        EXPECT_EQ(d.FileName, "DECK.OUT");
+        EXPECT_EQ(Selected(d.ListBoxY), (std::vector<int>{1}));
+    }));
+    w_.NewPlot1Click();
+    EXPECT_EQ(dialogs_.PlotSetup.FileName, deck_);
+
+    struct Case {
+        const char* what;
+        void (*change)(TPlotSetup&);
+        const char* message;   // empty: refused without one
+    } cases[] = {
+        {"From Row beyond the rows", [](TPlotSetup& d) { d.FromRowV->setText("300"); }, "From Row 300 is beyond"},
+        {"ticks that are no integer", [](TPlotSetup& d) { d.TicksVY->setText("x"); },
+         "'x' is not a valid integer value"},
+        {"To Row that is no whole number", [](TPlotSetup& d) { d.ToRowV->setText("1.5"); }, ""},
+        {"a maximum below the minimum", [](TPlotSetup& d) { d.MaxXV->setText("-1"); }, ""},
+    };
+    for (const Case& c : cases) {
+        script::begin();
+        bool open = false;
+        const int windows = static_cast<int>(w_.MdiChildren().size());
+        script::push(Answer::modal("Cancel", [&](QDialog& dlg) {
+            auto& d = static_cast<TPlotSetup&>(dlg);
+            c.change(d);
+            d.OKBtnClick();
+            open = d.isVisible() && d.result() == QDialog::Rejected;
+        }));
+        if (*c.message)
+            script::push(Answer::message(mrOk));
+        w_.NewPlot1Click();
+        EXPECT_TRUE(open) << c.what;
+        EXPECT_EQ(static_cast<int>(w_.MdiChildren().size()), windows) << c.what;
+        if (*c.message) {
+            ASSERT_EQ(script::shown().size(), 2u) << c.what;
+            EXPECT_NE(script::shown()[1].text.find(c.message), std::string::npos) << script::shown()[1].text;
+        } else {
+            EXPECT_EQ(script::shown().size(), 1u) << c.what;
+        }
+    }
+}
+
+TEST_F(PlotDialogsTest, OverlayAddsLinesToTheLastPlot)
+{
+    DeckWithPlotData();
+    TPlotForm* plot = NewPlot([](TPlotSetup& d) {
+        d.ListBoxY->item(2)->setSelected(true);   // T1 and T2
+        d.Previews->SpinColor->Tag = 4;
+        d.Previews->SpinSymbol->Tag = 2;
+    });
+    ASSERT_NE(plot, nullptr);
+    ASSERT_EQ(plot->PlotRec.LineCount, 2);
+    EXPECT_EQ(plot->PlotRec.Lines[1].Color, 5);
+    EXPECT_EQ(plot->PlotRec.Lines[1].Symbol, 3);
+    const TPlotRec before = plot->PlotRec;
+
+    std::string minY, shownFile;
+    bool axesLocked = false;
+    script::push(Answer::modal("OK", [&](QDialog& dlg) {
+        auto& d = static_cast<TPlotSetup&>(dlg);
+        shownFile = d.PlotFileList->currentText().toStdString();
+        minY = Text(d.MinYV);
+        axesLocked = !d.MinXV->isEnabled() && !d.LogY->isEnabled() && !d.TicksVX->isEnabled();
+        d.ListBoxY->item(0)->setSelected(true);   // TIME and T1
+    }));
+    w_.OverlayPlot1->trigger();
+    EXPECT_EQ(shownFile, "DECK.PLT");
+    EXPECT_EQ(minY, RealToStr(before.YFormat, before.YMin));
+    EXPECT_TRUE(axesLocked);
+    ASSERT_EQ(plot->PlotRec.LineCount, 4);
+    EXPECT_EQ(plot->PlotRec.Lines[2].YName, "TIME");
+    EXPECT_EQ(plot->PlotRec.Lines[3].YName, "T1");
+    EXPECT_EQ(plot->PlotRec.Lines[2].LineNo, 3);
+    // The colours start again from the dialog's.
+    EXPECT_EQ(plot->PlotRec.Lines[2].Color, 4);
+    EXPECT_EQ(plot->PlotRec.Lines[3].Color, 5);
+    EXPECT_EQ(plot->PlotRec.XTitle, before.XTitle);
+    EXPECT_EQ(plot->PlotRec.YMax, before.YMax);
+    EXPECT_EQ(plot->windowTitle(), "Plot 1: from DECK.PLT");
+
+    // An overlay beyond 50 lines is refused.
+    plot->PlotRec.LineCount = 49;
+    script::push(Answer::modal("Cancel", [](QDialog& dlg) {
+        auto& d = static_cast<TPlotSetup&>(dlg);
+        d.ListBoxY->item(0)->setSelected(true);
+        d.OKBtnClick();
+    }));
+    script::push(Answer::message(mrOk));
+    w_.OverlayPlot1->trigger();
+    EXPECT_EQ(plot->PlotRec.LineCount, 49);
+    EXPECT_NE(script::shown().back().text.find("at most 50 lines"), std::string::npos);
+}
+
+TEST_F(PlotDialogsTest, ModifyChangesThePlotAndDeletesLines)
+{
+    DeckWithPlotData();
+    TPlotForm* plot = NewPlot([](TPlotSetup& d) { d.ListBoxY->item(2)->setSelected(true); });
+    ASSERT_NE(plot, nullptr);
+    ASSERT_EQ(plot->PlotRec.LineCount, 2);
+
+    std::vector<std::string> lines;
+    std::string caption;
+    script::push(Answer::modal("OK", [&](QDialog& dlg) {
+        auto& d = static_cast<TModPlot&>(dlg);
+        caption = d.windowTitle().toStdString();
+        lines = Entries(d.PlotLineBox);
+        EXPECT_EQ(d.PlotLineBox->currentIndex(), 1);
+        // A log axis with a minimum of 0 is refused, and nothing is written.
+        d.LogY->setChecked(true);
+        d.MinYV->setText("0");
+        d.XAxisLabel->setText("Hours");
+        d.OKBtnClick();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_EQ(d.TargetPlot->PlotRec.XTitle, "TIME h");
+        EXPECT_EQ(d.TargetPlot->PlotRec.YLog, 0);
+        d.MinYV->setText("0.1");
+        d.MaxXV->setText("60");
+        d.TicksVX->setText("6");
+        d.YGridLines->setChecked(true);
+        d.YStyle->setCurrentIndex(0);
+        d.YDigits->setCurrentIndex(2);
+        d.LegendBox->setChecked(true);
+        d.Previews->SpinSymbol->Tag = 7;
+    }));
+    w_.ModifyPlot1->trigger();
+    EXPECT_EQ(caption, "Modify Plot 1: from DECK.PLT");
+    EXPECT_EQ(lines, (std::vector<std::string>{"T1 vs. TIME", "T2 vs. TIME"}));
+    EXPECT_GE(script::beeps(), 2);
+    const TPlotRec& r = plot->PlotRec;
+    EXPECT_EQ(r.XTitle, "Hours");
+    EXPECT_EQ(r.YLog, 1);
+    EXPECT_EQ(r.YMin, 0.1L);
+    EXPECT_EQ(r.XMax, 60);
+    EXPECT_EQ(r.XTickCount, 6);
+    EXPECT_EQ(r.YGridLines, 1);
+    EXPECT_EQ(r.YFormat, (TRealFmt{0, 2}));
+    EXPECT_EQ(r.Legend, 1);
+    EXPECT_EQ(r.Lines[1].Symbol, 7);
+    EXPECT_EQ(r.Lines[0].Symbol, 0);
+
+    // A double-click on the plot opens the dialog; Delete takes line 1.
+    script::push(Answer::modal("Cancel", [](QDialog& dlg) {
+        auto& d = static_cast<TModPlot&>(dlg);
+        d.PlotLineBox->setCurrentIndex(0);
+        d.PlotLineBoxClick();
+        d.DeleteClick();
+    }));
+    QTest::mouseDClick(plot->Surface->viewport(), Qt::LeftButton, {}, QPoint(200, 100));
+    ASSERT_EQ(r.LineCount, 1);
+    EXPECT_EQ(r.Lines[0].YName, "T2");
+
+    // Deleting the only line closes the window without a question.
+    QPointer<TPlotForm> p = plot;
+    script::push(Answer::modal("Cancel", [](QDialog& dlg) { static_cast<TModPlot&>(dlg).DeleteClick(); }));
+    w_.ModifyPlot1->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(p.isNull());
+}
+
+// Calculate on the example deck, a plot of two columns made through the
+// dialog's handlers, saved as a plot file and opened again.
+TEST_F(PlotDialogsTest, FromARunToAPlotFileAndBack)
+{
+    const char* dist = std::getenv("MVX_DIST_DIR");
+    ASSERT_NE(dist, nullptr);
+    Globals::SetupPaths.ToolDirs[tdMORVEX] = dist;
+    TempDir io;
+    setenv("MVX_DIALOG_SCRIPT", io.write("host-script", "modal Continue\n").c_str(), 1);
+    setenv("MVX_DIALOG_LOG", io.file("host-log").c_str(), 1);
+    const std::string deck = data_.write("EXAMPLE.DCK", readAll(std::string(dist) + "/examples/EXAMPLE.DCK"));
+    w_.ReadaFile(deck);
+    QApplication::processEvents();
+    w_.Calculate1Click();
+    unsetenv("MVX_DIALOG_SCRIPT");
+    unsetenv("MVX_DIALOG_LOG");
+    ASSERT_TRUE(FileExist(data_.file("EXAMPLE.PLT"))) << readAll(io.file("host-log"));
+
+    w_.Plot1Click();
+    ASSERT_TRUE(w_.NewPlot1->isEnabled());
+    TPlotForm* plot = NewPlot([](TPlotSetup& d) {
+        // TIME against the tank temperature and the heater power.
+        d.ListBoxY->item(1)->setSelected(true);
+        d.ListBoxY->item(2)->setSelected(true);
+        d.ListBoxYClick();
+        d.Previews->SpinSymbol->Tag = 1;
+        d.LegendBox->setChecked(true);
+    });
+    ASSERT_NE(plot, nullptr);
+    const TPlotRec made = plot->PlotRec;
+    ASSERT_EQ(made.LineCount, 2);
+    EXPECT_EQ(made.Lines[0].PointCount, 97);   // every half hour over 48 hours
+    EXPECT_EQ(made.XMin, 0);
+    EXPECT_EQ(made.XMax, 50);
+
+    const std::string msp = data_.file("EXAMPLE.MSP");
+    script::push(Answer::file(DialogKind::Save, msp));
+    w_.Saveas1->trigger();
+    ASSERT_EQ(plot->PlotFileName, msp);
+    delete plot->subWindow();
+
+    w_.ReadaFile(msp);
+    QApplication::processEvents();
+    auto* again = qobject_cast<TPlotForm*>(Globals::ActiveChild.data());
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, plot);
+    const TPlotRec& r = again->PlotRec;
+    ASSERT_EQ(r.LineCount, 2);
+    EXPECT_EQ(r.XTitle, made.XTitle);
+    EXPECT_EQ(r.YTitle, made.YTitle);
+    EXPECT_EQ(r.XMin, made.XMin);
+    EXPECT_EQ(r.XMax, made.XMax);
+    EXPECT_EQ(r.YMin, made.YMin);
+    EXPECT_EQ(r.YMax, made.YMax);
+    EXPECT_EQ(r.Legend, 1);
+    for (int k = 0; k < 2; ++k) {
+        const TPlotLine &a = r.Lines[static_cast<std::size_t>(k)], &b = made.Lines[static_cast<std::size_t>(k)];
+        EXPECT_EQ(a.YName, b.YName);
+        EXPECT_EQ(a.Symbol, b.Symbol);
+        EXPECT_EQ(a.XData, b.XData);
+        EXPECT_EQ(a.YData, b.YData);
+    }
+    EXPECT_EQ(again->windowTitle(), mvx::ui::messageToQt(msp));
+}
