@@ -23,6 +23,7 @@
 #include "shell/mdichild.h"
 #include "shell/recentfiles.h"
 #include "shell/viewform.h"
+#include "tables/tablewindow.h"
 
 namespace {
 
@@ -33,6 +34,23 @@ std::string FirstLine(const std::string& name)
 {
     const auto lines = mvx::readTextLines(name, mvx::kShortStrMax);
     return lines && !lines->empty() ? lines->front() : std::string();
+}
+
+// Whether a deck declares constants, for a table read from a file.  Until
+// the constants reader is wired in, a CONSTANTS statement is enough.
+bool DeckDeclaresConstants(const std::string& deck)
+{
+    if (!FileExist(deck))
+        return false;
+    const auto lines = mvx::readTextLines(deck, mvx::kShortStrMax);
+    if (!lines)
+        return false;
+    for (std::string line : *lines) {
+        TrimBlanks(line);
+        if (UpperStr(line).rfind("CONSTANTS", 0) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool IsInputFormFile(const std::string& name)
@@ -197,8 +215,18 @@ void TMVXSHELLFORM::GetTBLFile(const std::string& Name, bool Open)
         return;
     const std::string T = CompanionName(Name, ".TBL");
     if (FileExist(T)) {
-        if (Open)
-            MsgDlg(T + " is a parametric table; tables cannot be opened in this version.", mkInformation, false);
+        if (TableForm)
+            delete TableForm->subWindow();
+        if (Open) {
+            auto* t = new TTableForm;
+            AddChild(t);
+            if (t->ReadTable(T, DeckDeclaresConstants)) {
+                TableForm = t;
+                UpdateMenu();
+            } else {
+                delete t->subWindow();
+            }
+        }
         SetEntry(Table1, "Table", T);
     } else {
         SetEntry(Table1, "Table", "");
