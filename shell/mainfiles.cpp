@@ -222,7 +222,7 @@ void TMVXSHELLFORM::GetTBLFile(const std::string& Name, bool Open)
             AddChild(t);
             if (t->ReadTable(T, DeckDeclaresConstants)) {
                 TableForm = t;
-                UpdateMenu();
+                t->Activated();
             } else {
                 delete t->subWindow();
             }

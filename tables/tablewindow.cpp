@@ -48,7 +48,7 @@ QFont gridFont()
 // are run r + 1 and table column c + 1.
 class TTableGridModel : public QAbstractTableModel {
 public:
-    explicit TTableGridModel(TTableForm& form) : form_(form) {}
+    explicit TTableGridModel(TTableForm& form) : QAbstractTableModel(&form), form_(form) {}
     int rowCount(const QModelIndex& parent = {}) const override
     {
         return parent.isValid() ? 0 : form_.Table().Runs();
@@ -121,7 +121,7 @@ private:
 // The in-place editor: every change of its text is stored at once.
 class TCellEditor : public QStyledItemDelegate {
 public:
-    explicit TCellEditor(TTableForm& form) : form_(form) {}
+    explicit TCellEditor(TTableForm& form) : QStyledItemDelegate(&form), form_(form) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         auto* e = new QLineEdit(parent);
