@@ -9,7 +9,7 @@ namespace mvx::tables {
 
 namespace {
 
-constexpr std::uint64_t HeaderSize = 276;   // deck name, C, R, client origin and rectangle
+constexpr std::uint64_t HeaderSize = 276;   // deck name, C, R, client origin and rectangle; 2 close the file
 constexpr std::uint64_t RunDeckSlot = RunDeckNameCapacity + 1;
 constexpr std::uint64_t ColumnRecordSize = 60;
 constexpr std::uint64_t ValueSize = 10;
@@ -56,7 +56,7 @@ TTable NewTable(const std::string& deck, int runs, const std::vector<std::string
 
 std::uint64_t TableFileSize(std::int64_t R, std::int64_t C)
 {
-    return 278 + RunDeckSlot * static_cast<std::uint64_t>(R) +
+    return HeaderSize + 2 + RunDeckSlot * static_cast<std::uint64_t>(R) +
            static_cast<std::uint64_t>(C - 1) * (ColumnRecordSize + ValueSize * static_cast<std::uint64_t>(R));
 }
 
