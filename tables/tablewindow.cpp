@@ -137,6 +137,21 @@ public:
     }
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
 
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                // The value is stored already; Enter goes one run down.
+                emit closeEditor(static_cast<QWidget*>(editor), QAbstractItemDelegate::NoHint);
+                form_.MoveDown();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
 private:
     TTableForm& form_;
 };
@@ -220,6 +235,14 @@ void TTableForm::GridSetEditText(int c, int r, const std::string& text)
 {
     if (SetEditText(Table_, c, r, text))
         Modified_ = true;
+}
+
+void TTableForm::MoveDown()
+{
+    const QModelIndex cur = Grid->currentIndex();
+    if (cur.isValid() && cur.row() + 1 < Table_.Runs())
+        Grid->setCurrentIndex(Model_->index(cur.row() + 1, cur.column()));
+    Grid->setFocus();
 }
 
 TCellRange TTableForm::Selection() const
@@ -424,9 +447,7 @@ bool TTableForm::eventFilter(QObject* watched, QEvent* event)
             return false;
         }
         if (event->type() == QEvent::KeyPress && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            const QModelIndex cur = Grid->currentIndex();
-            if (cur.isValid() && cur.row() + 1 < Table_.Runs())
-                Grid->setCurrentIndex(Model_->index(cur.row() + 1, cur.column()));
+            MoveDown();
             return true;
         }
     }

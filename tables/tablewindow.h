@@ -42,6 +42,8 @@ public:
     void FormResize();
     // The in-place editor's text changed.
     void GridSetEditText(int c, int r, const std::string& text);
+    // Enter: the current cell goes one run down, unless it is in the last.
+    void MoveDown();
 
     const mvx::tables::TTable& Table() const { return Table_; }
     const std::string& DeckName() const { return Table_.DeckName; }
