@@ -180,9 +180,11 @@ void TMVXSHELLFORM::RunTable1Click()
     for (std::size_t r = 1; r <= cleanup.RunDecks.size(); ++r) {
         if (cleanup.Box) {
             // The box hides itself when the run host takes the focus;
-            // every run shows it again with its number.
+            // every run shows it again with its number, however quick
+            // the run before it was.
             cleanup.Box->show();
             cleanup.Box->move(cleanup.Box->x(), 120);
+            cleanup.Box->LastUpdateTick = 0;
             cleanup.Box->Update(-static_cast<std::int32_t>(r));
         }
         // An input form's BEFORE and AFTER commands run around each run

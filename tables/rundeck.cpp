@@ -129,9 +129,8 @@ TRunDecks WriteTableDeck(TTable& table, const TRunDeckIO& io)
         out.reserve(lines->size());
         for (const std::string& line : *lines)
             out.push_back(RunDeckLine(line, shortName, RunSuffix(i), values));
-        std::string why;
-        if (!writeTextLinesAtomic(name, out, &why)) {
-            io.Error("Error writing table file " + displayName(name) + ": " + why);
+        if (!writeTextLinesAtomic(name, out)) {
+            io.Error("Error writing table file " + displayName(name));
             res.Failed = true;
             return res;
         }

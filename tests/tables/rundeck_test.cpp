@@ -174,3 +174,15 @@ TEST_F(WriteRunDecks, NoRunsWritesNothing)
     EXPECT_FALSE(res.Failed);
     EXPECT_TRUE(res.Written.empty());
 }
+
+TEST_F(WriteRunDecks, ARunDeckThatCannotBeWrittenStops)
+{
+    // A folder where the second run deck belongs takes no file.
+    dir_.mkdir("Work/PUMP1.TMP");
+    const TRunDecks res = WriteTableDeck(table_, io_);
+    EXPECT_TRUE(res.Failed);
+    EXPECT_EQ(errors_, (std::vector<std::string>{"Error writing table file " +
+                                                 mvx::displayName(dir_.file("Work/PUMP1.TMP"))}));
+    EXPECT_EQ(res.Written.size(), 1u);
+    DeleteRunDecks(res.Written);
+}
