@@ -8,9 +8,11 @@
 #include <QClipboard>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QTest>
 #include <QTableView>
 
 #include <cstdlib>
@@ -164,6 +166,32 @@ TEST_F(TableWindowTest, CopiesAndPastesThroughTheClipboard)
     w_.Clear1->trigger();
     EXPECT_EQ(t->GetS(1, 2), "Enter value");
     EXPECT_EQ(t->GetS(1, 1), "500.0");
+}
+
+TEST_F(TableWindowTest, TypingStoresEachKeystrokeAndEnterGoesDown)
+{
+    TTableForm* t = Open();
+    ASSERT_NE(t, nullptr);
+    QAbstractItemModel* m = t->Grid->model();
+    t->Grid->setCurrentIndex(m->index(1, 0));
+    // Keys go to the cell's editor once a key has opened it.
+    auto keys = [&] {
+        QLineEdit* e = t->Grid->findChild<QLineEdit*>();
+        return e && e->isVisibleTo(t->Grid->viewport()) ? static_cast<QWidget*>(e) : static_cast<QWidget*>(t->Grid);
+    };
+    QTest::keyClick(keys(), Qt::Key_1);
+    QTest::keyClick(keys(), Qt::Key_2);
+    EXPECT_EQ(t->Table().Columns[0].Values[2], 12);
+    // A letter makes no number: the cell keeps the value of "12".
+    QTest::keyClick(keys(), Qt::Key_X);
+    EXPECT_EQ(t->Table().Columns[0].Values[2], 12);
+    EXPECT_TRUE(t->Modified());
+    QTest::keyClick(keys(), Qt::Key_Return);
+    EXPECT_EQ(t->Grid->currentIndex().row(), 2);
+    // Enter in the last run stays there.
+    QTest::keyClick(keys(), Qt::Key_Return);
+    EXPECT_EQ(t->Grid->currentIndex().row(), 2);
+    EXPECT_EQ(t->GetS(1, 2), "12.00");
 }
 
 TEST_F(TableWindowTest, ABadFileIsReportedAndOpensNothing)
