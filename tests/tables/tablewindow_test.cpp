@@ -131,6 +131,47 @@ TEST_F(TableWindowTest, EditsSaveAndOpenAgainByteForByte)
     EXPECT_EQ(WithoutOrigin(readAll(again)), WithoutOrigin(saved));
 }
 
+TEST_F(TableWindowTest, AChangedTableIsNotReplacedWithoutItsQuestion)
+{
+    TTableForm* t = Open();
+    ASSERT_NE(t, nullptr);
+    t->GridSetEditText(1, 1, "1");
+    const std::string question = mvx::baseName(table_) + ".TBL has been changed.  Save it?";
+
+    // Opening the table again asks first; Cancel keeps the window and its edit.
+    script::push(Answer::message(mvx::ui::mrCancel));
+    w_.ReadaFile(table_);
+    EXPECT_EQ(script::shown().back().text, question);
+    EXPECT_EQ(TableForm.data(), t);
+    EXPECT_EQ(t->Table().Columns[0].Values[1], 1);
+
+    // Yes saves it, then the file opens in a new window.
+    script::push(Answer::message(mvx::ui::mrYes));
+    w_.ReadaFile(table_);
+    ASSERT_TRUE(TableForm);
+    EXPECT_NE(TableForm.data(), t);
+    EXPECT_EQ(TableForm->Table().Columns[0].Values[1], 1);
+    EXPECT_FALSE(TableForm->Modified());
+}
+
+TEST_F(TableWindowTest, SaveAsWritesTheChosenFile)
+{
+    TTableForm* t = Open();
+    ASSERT_NE(t, nullptr);
+    t->GridSetEditText(1, 1, "2");
+    const std::string other = data_.file("Runs/other.tbl");
+    script::push(Answer::file(DialogKind::Save, other));
+    w_.Saveas1->trigger();
+    EXPECT_FALSE(t->Modified());
+    EXPECT_EQ(t->TableFileName, other);
+    EXPECT_EQ(t->windowTitle(), mvx::ui::captionToQt(other));
+    const auto back = ReadTableFile(other);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->table.Columns[0].Values[1], 2);
+    // The file it was read from is as it was.
+    EXPECT_EQ(ReadTableFile(table_)->table.Columns[0].Values[1], 500);
+}
+
 TEST_F(TableWindowTest, CopiesAndPastesThroughTheClipboard)
 {
     TTableForm* t = Open();
