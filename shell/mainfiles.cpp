@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 
 #include "platform/core/filenames.h"
@@ -218,8 +219,16 @@ void TMVXSHELLFORM::GetTBLFile(const std::string& Name, bool Open)
         if (TableForm)
             delete TableForm->subWindow();
         if (Open) {
+            // A table opens at the frame's corner, or a little below and
+            // to the right of the window in front.
+            QPointer<TMdiChild> front = Globals::ActiveChild.data();
+            const bool alone = MdiChildren().isEmpty();
             auto* t = new TTableForm;
-            AddChild(t);
+            QMdiSubWindow* sub = AddChild(t);
+            if (alone || !front || !front->subWindow())
+                sub->move(10, 20);
+            else
+                sub->move(front->subWindow()->pos() + QPoint(24, 24));
             if (t->ReadTable(T, DeckDeclaresConstants)) {
                 TableForm = t;
                 t->Activated();

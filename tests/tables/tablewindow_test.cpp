@@ -102,6 +102,21 @@ TEST_F(TableWindowTest, OpensAsAGridOfRunsByConstants)
     EXPECT_TRUE(t->CloseQuery());
 }
 
+TEST_F(TableWindowTest, OpensAtTheCornerOrBelowTheWindowInFront)
+{
+    TTableForm* t = Open();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->subWindow()->pos(), QPoint(10, 20));
+    delete t->subWindow();
+
+    w_.ReadaFile(deck_);
+    TMdiChild* editor = Globals::ActiveChild.data();
+    ASSERT_NE(editor, nullptr);
+    t = Open();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->subWindow()->pos(), editor->subWindow()->pos() + QPoint(24, 24));
+}
+
 TEST_F(TableWindowTest, EditsSaveAndOpenAgainByteForByte)
 {
     TTableForm* t = Open();
