@@ -74,6 +74,7 @@ void TMVXSHELLFORM::ConnectCommands()
         {MORVEXErrorMessges1, &TMVXSHELLFORM::MORVEXErrorMessges1Click},
         {Website, &TMVXSHELLFORM::WebSiteClick},
         {Calculate1, &TMVXSHELLFORM::Calculate1Click},
+        {RunTable1, &TMVXSHELLFORM::RunTable1Click},
         {VANTOR1, &TMVXSHELLFORM::VANTOR1Click},
         {KELDIM, &TMVXSHELLFORM::KELDIM1Click},
         {XOQ1, &TMVXSHELLFORM::XOQ1Click},

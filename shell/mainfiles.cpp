@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 
 #include "platform/core/filenames.h"
@@ -25,6 +26,7 @@
 #include "shell/mdichild.h"
 #include "shell/recentfiles.h"
 #include "shell/viewform.h"
+#include "tables/tablewindow.h"
 
 namespace {
 
@@ -35,6 +37,23 @@ std::string FirstLine(const std::string& name)
 {
     const auto lines = mvx::readTextLines(name, mvx::kShortStrMax);
     return lines && !lines->empty() ? lines->front() : std::string();
+}
+
+// Whether a deck declares constants, for a table read from a file.  Until
+// the constants reader is wired in, a CONSTANTS statement is enough.
+bool DeckDeclaresConstants(const std::string& deck)
+{
+    if (!FileExist(deck))
+        return false;
+    const auto lines = mvx::readTextLines(deck, mvx::kShortStrMax);
+    if (!lines)
+        return false;
+    for (std::string line : *lines) {
+        TrimBlanks(line);
+        if (UpperStr(line).rfind("CONSTANTS", 0) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool IsInputFormFile(const std::string& name)
@@ -199,8 +218,26 @@ void TMVXSHELLFORM::GetTBLFile(const std::string& Name, bool Open)
         return;
     const std::string T = CompanionName(Name, ".TBL");
     if (FileExist(T)) {
-        if (Open)
-            MsgDlg(T + " is a parametric table; tables cannot be opened in this version.", mkInformation, false);
+        if (TableForm)
+            delete TableForm->subWindow();
+        if (Open) {
+            // A table opens at the frame's corner, or a little below and
+            // to the right of the window in front.
+            QPointer<TMdiChild> front = Globals::ActiveChild.data();
+            const bool alone = MdiChildren().isEmpty();
+            auto* t = new TTableForm;
+            QMdiSubWindow* sub = AddChild(t);
+            if (alone || !front || !front->subWindow())
+                sub->move(10, 20);
+            else
+                sub->move(front->subWindow()->pos() + QPoint(24, 24));
+            if (t->ReadTable(T, DeckDeclaresConstants)) {
+                TableForm = t;
+                t->Activated();
+            } else {
+                delete t->subWindow();
+            }
+        }
         SetEntry(Table1, "Table", T);
     } else {
         SetEntry(Table1, "Table", "");

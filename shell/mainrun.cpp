@@ -3,13 +3,17 @@
 #include <QAction>
 #include <QPointer>
 
+#include <optional>
+
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/process.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/mainwindow.h"
+#include "shell/compiling.h"
 #include "shell/mdichild.h"
+#include "tables/tablewindow.h"
 
 namespace {
 
@@ -101,6 +105,94 @@ void TMVXSHELLFORM::Calculate1Click()
     GetPLTFile(Deck, false);
     UpdateMenu();
     before.restore();
+}
+
+namespace {
+
+// Whatever way Run Table ends, its run decks go, the progress box hides
+// and the current directory is put back.
+struct TableRunCleanup {
+    std::vector<std::string> RunDecks;
+    QPointer<TCompiling> Box;
+    std::optional<RememberedDir> Dir;
+    ~TableRunCleanup()
+    {
+        if (Box)
+            Box->hide();
+        mvx::tables::DeleteRunDecks(RunDecks);
+        if (Dir)
+            Dir->restore();
+    }
+};
+
+} // namespace
+
+void TMVXSHELLFORM::RunTable1Click()
+{
+    if (mvx::ui::waitingForProgram()) {
+        MsgDlg("MORVEX or another program started by MVXSHELL is still running.", mkInformation, true);
+        return;
+    }
+    QPointer<TTableForm> T = TableForm.data();
+    if (!T)
+        return;
+    const std::string Deck = T->DeckName();
+
+    // The window that holds the deck, if one does; it may close meanwhile.
+    QPointer<TMdiChild> D;
+    for (TMdiChild* c : MdiChildren())
+        if (c->FileName() == Deck) {
+            D = c;
+            break;
+        }
+    const bool DeckChanged =
+        D && (D->Tag == wkDeckEditor || D->Tag == wkQeldarSource || D->Tag == wkInputForm) && D->Modified();
+    if (DeckChanged) {
+        const int answer = MsgDlg("Do you wish to save file " + Deck + " before running the table?",
+                                  mkWarningYesNoCancel, true);
+        if (answer == mrCancel || answer == 0)
+            return;
+        if (answer == mrYes && (!D || !D->Save()))
+            return;
+    }
+
+    TableRunCleanup cleanup;
+    mvx::tables::TRunDecks decks = T->WriteTableDeck();
+    // The names are copied now: the table may change or close during a run.
+    cleanup.RunDecks = decks.Written;
+    if (decks.Failed) {
+        UpdateMenu();
+        return;
+    }
+
+    cleanup.Dir.emplace();
+    if (!mvx::isDirectory(Globals::SetupPaths.ToolDirs[tdMORVEX]))
+        Globals::SetupPaths.ToolDirs[tdMORVEX] = Globals::ProgramDir;
+    if (!ProgramExists(RunHostProgram())) {
+        const auto dir = mvx::ui::selectDirectory("Select the MORVEX directory", "", this);
+        if (!dir)
+            return;
+        Globals::SetupPaths.ToolDirs[tdMORVEX] = CutStr(*dir);
+    }
+    const std::string Exe = mvx::programFileName(RunHostProgram());
+
+    cleanup.Box = ProgressBox();
+    for (std::size_t r = 1; r <= cleanup.RunDecks.size(); ++r) {
+        if (cleanup.Box) {
+            // The box hides itself when the run host takes the focus;
+            // every run shows it again with its number, however quick
+            // the run before it was.
+            cleanup.Box->show();
+            cleanup.Box->move(cleanup.Box->x(), 120);
+            cleanup.Box->LastUpdateTick = 0;
+            cleanup.Box->Update(-static_cast<std::int32_t>(r));
+        }
+        // An input form's BEFORE and AFTER commands run around each run
+        // once the form window offers them.
+        if (!RunProgramOK({Exe, cleanup.RunDecks[r - 1], "/N"}) || Closing)
+            return;
+    }
+    UpdateMenu();
 }
 
 void TMVXSHELLFORM::StartTool(int k, const std::string& program, const std::string& name)

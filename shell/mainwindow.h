@@ -90,6 +90,7 @@ public:
     // Runs, tools and configured commands.
     bool RunProgramOK(const std::vector<std::string>& CommandLine);
     void Calculate1Click();
+    void RunTable1Click();
     void VANTOR1Click();
     void KELDIM1Click();
     void XOQ1Click();

@@ -95,6 +95,7 @@ MenuChanges ComputeMenuChanges(const ActiveWindowInfo& a)
 
 const std::vector<MenuItem>& CommandsNotBuilt()
 {
-    static const std::vector<MenuItem> items = {M::NewTable};
+    static const std::vector<MenuItem> items = {M::NewTable, M::AlterTable, M::InsertDeleteRuns,
+                                                M::InsertDeleteVars};
     return items;
 }

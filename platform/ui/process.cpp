@@ -3,12 +3,16 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
 
 #include <csignal>
 
 #include <cerrno>
+#include <fstream>
+#include <memory>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/core/filenames.h"
@@ -74,6 +78,30 @@ bool startProcess(const std::vector<std::string>& argv, const std::string& workD
 
 QPointer<QEventLoop> runningWait;
 
+// A detached program has ended once it is gone or only waits to be
+// collected: the reaper of orphans may take its time over that.
+bool processEnded(qint64 pid)
+{
+    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+        return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t name = line.rfind(')');
+    return name != std::string::npos && name + 2 < line.size() && line[name + 2] == 'Z';
+}
+
+// A descriptor that becomes readable when the process ends, so the wait
+// ends at once; -1 where the system has none (the poll still ends it).
+int processEndDescriptor(qint64 pid)
+{
+#ifdef SYS_pidfd_open
+    if (pid > 0)
+        return static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+#endif
+    return -1;
+}
+
 } // namespace
 
 bool startDetached(const std::vector<std::string>& argv, const std::string& workDir, int& error)
@@ -107,11 +135,20 @@ WaitResult runAndWait(const std::vector<std::string>& argv, int& error)
     runningWait = &loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+        if (processEnded(pid))
             loop.exit(0);
     });
     poll.start(50);
-    const int rc = loop.exec();
+    const int endFd = processEndDescriptor(pid);
+    std::unique_ptr<QSocketNotifier> end;
+    if (endFd >= 0) {
+        end = std::make_unique<QSocketNotifier>(endFd, QSocketNotifier::Read);
+        QObject::connect(end.get(), &QSocketNotifier::activated, &loop, [&] { loop.exit(0); });
+    }
+    const int rc = processEnded(pid) ? 0 : loop.exec();
+    end.reset();
+    if (endFd >= 0)
+        ::close(endFd);
     runningWait = nullptr;
     return rc == 0 ? WaitResult::Ended : WaitResult::Abandoned;
 }

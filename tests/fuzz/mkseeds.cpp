@@ -12,6 +12,7 @@
 #include "shell/recentfiles.h"
 #include "shell/runoptions.h"
 #include "shell/settingsfile.h"
+#include "tables/tablefile.h"
 #include "tests/shell/diagram/wmfwriter.h"
 
 namespace {
@@ -240,6 +241,18 @@ void plotSeeds()
     seed("plotdata", "no-header", "1 2 3\n4 5 6\n");
 }
 
+void tableSeeds()
+{
+    using namespace mvx::tables;
+    TTable t = NewTable("C:\\WORK\\PUMP.DCK", 3, {"MASS", "POWER"});
+    t.Columns[0].Values = {0, 500, 600, 700};
+    t.Columns[1].Values = {0, 8, 1e99L, 9.99e99L};
+    t.Columns[1].Fmt = {1, 2};
+    t.RunDeckNames = {"C:\\WORK\\PUMP.TMP", "C:\\WORK\\PUMP1.TMP", "C:\\WORK\\PUMP2.TMP", ""};
+    seed("tablefile", "3x2.TBL", fromBytes(EncodeTable(t, {10, 20, 321, 130})));
+    seed("tablefile", "no-columns.TBL", fromBytes(EncodeTable(NewTable("D.DCK", 1, {}), {})));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -256,6 +269,7 @@ int main(int argc, char** argv)
     wmfSeeds();
     lineIndexSeeds();
     plotSeeds();
+    tableSeeds();
     sourceSeeds(argv[2]);
     return 0;
 }

@@ -39,8 +39,9 @@ const Case kCases[] = {
     // Groups: Save Saveas Print Edit | Undo Cut Copy Paste Clear | Find Replace SearchAgain |
     //         MORVEX Calculate RunTable CompileModule Rebuild | MakeQELDAR |
     //         Parametrics NewTable Alter InsDelRuns InsDelVars | Overlay Modify
-    // New Table has no dialog yet: always off.
-    {"no child", -1, "", false,                        "0000 ----- --- --0-- 0 00--- 00"},
+    // New Table, Alter Table and the two Insert/Delete commands have no
+    // dialog yet: always off.
+    {"no child", -1, "", false,                        "0000 ----- --- --0-- 0 00000 00"},
     {"deck .dek lower case", wkDeckEditor, "/r/deck.dek", true, "1111 11111 111 11001 1 10000 00"},
     {"deck .DCK cannot undo", wkDeckEditor, "/r/DECK.DCK", false, "1111 01111 111 11001 1 10000 00"},
     {"module .FOR", wkTextEditor, "/r/MOD.FOR", true,   "1111 11111 111 10011 0 10000 00"},
@@ -50,10 +51,10 @@ const Case kCases[] = {
     {"input form", wkInputForm, "/r/F.QLD", true,       "1111 01111 000 11001 0 10000 00"},
     {"listing viewer", wkListing, "/r/D.LST", true,     "1111 00100 101 10001 0 10000 00"},
     {"output viewer", wkOutput, "/r/D.OUT", false,      "1111 00100 101 10001 0 10000 00"},
-    {"plot", wkPlot, "", false,                         "1111 00100 000 10001 - 10--- 11"},
-    {"table", wkTable, "/r/D.TBL", false,               "1111 01111 001 10101 0 10111 00"},
-    {"diagram", wkDiagram, "/r/D.BMP", true,            "1111 ----- --- 1--01 - 10--- 00"},
-    {"untagged window", 0, "", false,                   "1111 ----- --- 1--01 - 10--- 00"},
+    {"plot", wkPlot, "", false,                         "1111 00100 000 10001 - 10000 11"},
+    {"table", wkTable, "/r/D.TBL", false,               "1111 01111 001 10101 0 10000 00"},
+    {"diagram", wkDiagram, "/r/D.BMP", true,            "1111 ----- --- 1--01 - 10000 00"},
+    {"untagged window", 0, "", false,                   "1111 ----- --- 1--01 - 10000 00"},
 };
 
 void PrintTo(const Case& c, std::ostream* os)

@@ -1,0 +1,107 @@
+// Run Table against starting the run host directly: a table of 50 runs of
+// the example deck, run by the shell's Run Table (run decks written, the
+// run host started and waited for once per run with /N, the run decks
+// removed), and the same 50 run decks run one after the other by a bare
+// process start and wait.  Both in the same process, alternately, best of
+// three each.  Prints both times and their ratio.
+//
+//   runtable_bench [program directory]
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/benchprocess.h"
+#include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+#include "shell/mainwindow.h"
+#include "tables/tablewindow.h"
+
+namespace {
+
+constexpr int Runs = 50;
+
+std::string Bytes(const std::vector<std::uint8_t>& b)
+{
+    return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const std::string dist = argc > 1 ? argv[1] : MVX_DIST_DIR_PATH;
+    char pattern[] = "/tmp/runtable_bench-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made) {
+        std::fprintf(stderr, "runtable_bench: no temporary folder\n");
+        return 1;
+    }
+    const std::string dir = made;
+    const auto example = mvx::readFileBytes(dist + "/examples/EXAMPLE.DCK");
+    if (!example) {
+        std::fprintf(stderr, "runtable_bench: no %s/examples/EXAMPLE.DCK\n", dist.c_str());
+        return 1;
+    }
+    const std::string deck = dir + "/EXAMPLE.DCK";
+    mvx::writeFileAtomic(deck, *example);
+    mvx::tables::TTable t = mvx::tables::NewTable(deck, Runs, {"POWER"});
+    for (int r = 1; r <= Runs; ++r)
+        t.Columns[0].Values[static_cast<std::size_t>(r)] = r;
+    const std::string table = dir + "/EXAMPLE.TBL";
+    mvx::writeFileAtomic(table, Bytes(mvx::tables::EncodeTable(t, {})));
+
+    Globals::ProgramDir = UpperStr(dist);
+    TMVXSHELLFORM w;
+    if (!w.FormCreate()) {
+        std::fprintf(stderr, "runtable_bench: the shell did not start from %s\n", dist.c_str());
+        return 1;
+    }
+    Globals::SetupPaths.ToolDirs[tdMORVEX] = dist;
+    w.ReadaFile(table);
+    if (!TableForm) {
+        std::fprintf(stderr, "runtable_bench: the table did not open\n");
+        return 1;
+    }
+    const std::string host = mvx::programFileName(mvx::joinName(dist, "MORVEX32.exe"));
+
+    double shell = 1e30, direct = 1e30, writing = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        const auto w0 = std::chrono::steady_clock::now();
+        const mvx::tables::TRunDecks decks = TableForm->WriteTableDeck();
+        writing = std::min(writing, std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
+        if (decks.Failed || decks.Written.size() != static_cast<std::size_t>(Runs)) {
+            std::fprintf(stderr, "runtable_bench: the run decks were not written\n");
+            return 1;
+        }
+        const auto d0 = std::chrono::steady_clock::now();
+        for (const std::string& name : decks.Written)
+            if (bench::timeRun({host, mvx::resolvePath(name), "/N"}) < 0) {
+                std::fprintf(stderr, "runtable_bench: %s failed on %s\n", host.c_str(), name.c_str());
+                return 1;
+            }
+        direct = std::min(direct, std::chrono::duration<double>(std::chrono::steady_clock::now() - d0).count());
+        mvx::tables::DeleteRunDecks(decks.Written);
+
+        const auto s0 = std::chrono::steady_clock::now();
+        w.RunTable1Click();
+        shell = std::min(shell, std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count());
+    }
+    if (!mvx::isReadableFile(dir + "/EXAMPLE49.OUT")) {
+        std::fprintf(stderr, "runtable_bench: the last run left no output\n");
+        return 1;
+    }
+    std::printf("Run Table, %d runs:          %.3f s\n", Runs, shell);
+    std::printf("direct starts, %d run decks: %.3f s\n", Runs, direct);
+    std::printf("ratio:                        %.3f\n", shell / direct);
+    std::printf("of which writing the run decks: %.3f s\n", writing);
+    for (const std::string& f : mvx::findFiles(dir, "*"))
+        mvx::removeFile(dir + "/" + f);
+    rmdir(dir.c_str());
+    return 0;
+}

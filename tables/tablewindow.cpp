@@ -1,0 +1,503 @@
+#include "tables/tablewindow.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "platform/core/filenames.h"
+#include "platform/ui/dialogs.h"
+#include "shell/editlogic.h"
+#include "shell/filedispatch.h"
+#include "shell/lib1.h"
+#include "shell/printing.h"
+
+using namespace mvx::tables;
+
+QPointer<TTableForm> TableForm;
+
+namespace {
+
+// The grid's sizes.  Qt draws a cell's grid line inside its section, so
+// each section is one pixel wider than the cell it stands for.
+constexpr int DefaultColWidth = 90;
+constexpr int DefaultRowHeight = 20;
+constexpr int Col0Width = 45;
+constexpr int Row0Height = 30;
+
+QFont gridFont()
+{
+    QFont f("MS Sans Serif");
+    f.setPixelSize(13);
+    return f;
+}
+
+} // namespace
+
+// The cells of the table for the view: row r and column c of the model
+// are run r + 1 and table column c + 1.
+class TTableGridModel : public QAbstractTableModel {
+public:
+    explicit TTableGridModel(TTableForm& form) : QAbstractTableModel(&form), form_(form) {}
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : form_.Table().Runs();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(form_.Table().Columns.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return mvx::ui::toQt(form_.GetS(index.column() + 1, index.row() + 1));
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::NoItemFlags;
+    }
+    void Reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    TTableForm& form_;
+};
+
+namespace {
+
+// Row 0 shows each column's number and name; column 0 the run numbers.
+class TTableHeader : public QHeaderView {
+public:
+    TTableHeader(Qt::Orientation o, TTableForm& form) : QHeaderView(o), form_(form) {}
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int section) const override
+    {
+        p->save();
+        p->fillRect(rect, palette().button());
+        p->setPen(palette().color(QPalette::Dark));
+        p->drawLine(rect.topRight(), rect.bottomRight());
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        p->setPen(Qt::black);
+        if (orientation() == Qt::Vertical) {
+            p->setFont(gridFont());
+            p->drawText(rect.left() + 10, rect.top() + 2 + p->fontMetrics().ascent(), QString::number(section + 1));
+        } else if (section < static_cast<int>(form_.Table().Columns.size())) {
+            QFont number("Arial");
+            number.setPointSize(6);
+            p->setFont(number);
+            p->setPen(QColor(0, 128, 0));
+            p->drawText(rect.left() + 2, rect.top() + 2 + p->fontMetrics().ascent(), QString::number(section + 1));
+            QFont name("Arial");
+            name.setPointSize(10);
+            p->setFont(name);
+            p->setPen(Qt::black);
+            const QString text = mvx::ui::toQt(form_.GetS(section + 1, 0));
+            const int x = std::max(rect.left() + (rect.width() - 1 - p->fontMetrics().horizontalAdvance(text)) / 2,
+                                   rect.left() + 1);
+            p->drawText(x, rect.top() + 10 + p->fontMetrics().ascent(), text);
+        }
+        p->restore();
+    }
+
+private:
+    TTableForm& form_;
+};
+
+// The in-place editor: every change of its text is stored at once.
+class TCellEditor : public QStyledItemDelegate {
+public:
+    explicit TCellEditor(TTableForm& form) : QStyledItemDelegate(&form), form_(form) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* e = new QLineEdit(parent);
+        e->setFrame(false);
+        const int c = index.column() + 1, r = index.row() + 1;
+        QObject::connect(e, &QLineEdit::textEdited, &form_,
+                         [this, c, r](const QString& t) { form_.GridSetEditText(c, r, mvx::ui::fromQt(t)); });
+        return e;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        static_cast<QLineEdit*>(editor)->setText(mvx::ui::toQt(form_.GetS(index.column() + 1, index.row() + 1)));
+    }
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                // The value is stored already; Enter goes one run down.
+                emit closeEditor(static_cast<QWidget*>(editor), QAbstractItemDelegate::NoHint);
+                form_.MoveDown();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
+private:
+    TTableForm& form_;
+};
+
+// Text drawn with its top at y.
+void drawTop(QPainter& p, int x, int y, const QString& text)
+{
+    p.drawText(x, y + p.fontMetrics().ascent(), text);
+}
+
+} // namespace
+
+TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(parent), Table_(std::move(table))
+{
+    Tag = wkTable;
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    Grid = new QTableView(this);
+    Grid->setObjectName("Grid");
+    Model_ = new TTableGridModel(*this);
+    Grid->setModel(Model_);
+    Grid->setHorizontalHeader(new TTableHeader(Qt::Horizontal, *this));
+    Grid->setVerticalHeader(new TTableHeader(Qt::Vertical, *this));
+    Grid->setItemDelegate(new TCellEditor(*this));
+    Grid->setFrameShape(QFrame::NoFrame);
+    Grid->setFont(gridFont());
+    Grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    Grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                          QAbstractItemView::EditKeyPressed);
+    Grid->setCornerButtonEnabled(false);
+    QHeaderView* h = Grid->horizontalHeader();
+    h->setSectionResizeMode(QHeaderView::Fixed);
+    h->setDefaultSectionSize(DefaultColWidth + 1);
+    h->setMinimumSectionSize(1);
+    h->setFixedHeight(Row0Height + 1);
+    QHeaderView* v = Grid->verticalHeader();
+    v->setSectionResizeMode(QHeaderView::Fixed);
+    v->setMinimumSectionSize(1);
+    v->setDefaultSectionSize(DefaultRowHeight + 1);
+    v->setFixedWidth(Col0Width + 1);
+    for (QWidget* w : {static_cast<QWidget*>(Grid), h->viewport(), v->viewport()})
+        w->installEventFilter(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Grid);
+    setFocusProxy(Grid);
+    resize(Col0Width + 1 + 3 * (DefaultColWidth + 1), Row0Height + 1 + 5 * (DefaultRowHeight + 1));
+    FormResize();
+}
+
+TTableForm::~TTableForm()
+{
+    // A newer table window is not the one freed here.
+    if (TableForm == this)
+        TableForm = nullptr;
+}
+
+std::string TTableForm::GetS(int c, int r) const
+{
+    return CellText(Table_, c, r);
+}
+
+void TTableForm::Changed(bool changed)
+{
+    if (changed)
+        Modified_ = true;
+    Refresh();
+}
+
+void TTableForm::Refresh()
+{
+    Grid->viewport()->update();
+    Grid->horizontalHeader()->viewport()->update();
+}
+
+void TTableForm::GridSetEditText(int c, int r, const std::string& text)
+{
+    if (SetEditText(Table_, c, r, text))
+        Modified_ = true;
+}
+
+void TTableForm::MoveDown()
+{
+    const QModelIndex cur = Grid->currentIndex();
+    if (cur.isValid() && cur.row() + 1 < Table_.Runs())
+        Grid->setCurrentIndex(Model_->index(cur.row() + 1, cur.column()));
+    Grid->setFocus();
+}
+
+TCellRange TTableForm::Selection() const
+{
+    TCellRange s;
+    const QModelIndexList sel = Grid->selectionModel()->selectedIndexes();
+    if (sel.isEmpty()) {
+        const QModelIndex cur = Grid->currentIndex();
+        s.Left = s.Right = cur.isValid() ? cur.column() + 1 : 1;
+        s.Top = s.Bottom = cur.isValid() ? cur.row() + 1 : 1;
+        return s;
+    }
+    s = {INT32_MAX, INT32_MAX, 0, 0};
+    for (const QModelIndex& i : sel) {
+        s.Left = std::min(s.Left, i.column() + 1);
+        s.Right = std::max(s.Right, i.column() + 1);
+        s.Top = std::min(s.Top, i.row() + 1);
+        s.Bottom = std::max(s.Bottom, i.row() + 1);
+    }
+    return s;
+}
+
+void TTableForm::CopytoClip()
+{
+    QGuiApplication::clipboard()->setText(mvx::ui::toQt(CopyText(Table_, Selection())));
+}
+
+void TTableForm::Paste()
+{
+    const QModelIndex cur = Grid->currentIndex();
+    const int c = cur.isValid() ? cur.column() + 1 : 1;
+    const int r = cur.isValid() ? cur.row() + 1 : 1;
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.isEmpty()) {
+        const TPasteResult res = PasteText(Table_, c, r, mvx::ui::fromQt(text));
+        Changed(res.Changed);
+        if (res.Bad)
+            MsgDlg("Bad number in row " + IntStr(res.BadRow) + " column " + IntStr(res.BadColumn), mkError, true);
+    }
+    Grid->setFocus();
+}
+
+void TTableForm::Clear()
+{
+    Changed(ClearCells(Table_, Selection()));
+}
+
+void TTableForm::Cut()
+{
+    CopytoClip();
+    Clear();
+}
+
+bool TTableForm::ReadTable(const std::string& FileName, const DeckCheck& deckYieldsConstants)
+{
+    std::string problem;
+    auto contents = ReadTableFile(FileName, &problem);
+    if (!contents) {
+        MsgDlg("The table file " + mvx::displayName(FileName) + " cannot be read: " + problem + ".", mkError, true);
+        return false;
+    }
+    TTable& t = contents->table;
+    if (!deckYieldsConstants(t.DeckName)) {
+        t.DeckName = SecondDeckName(t.DeckName, FileName);
+        if (!deckYieldsConstants(t.DeckName))
+            MsgDlg("File " + mvx::displayName(t.DeckName) + " which is used by this table was not found.",
+                   mkInformation, true);
+    }
+    Table_ = std::move(t);
+    TableFileName = FileName;
+    setWindowTitle(mvx::ui::captionToQt(FileName));
+    Model_->Reset();
+    const QSize client(contents->geometry.Width, contents->geometry.Height);
+    if (client.width() > 0 && client.height() > 0) {
+        if (QMdiSubWindow* sub = subWindow())
+            sub->resize(sub->size() + (client - size()));
+        else
+            resize(client);
+    }
+    FormResize();
+    Modified_ = false;
+    return true;
+}
+
+bool TTableForm::SaveTable(const std::string& FileName)
+{
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    const TTableGeometry g{origin.x(), origin.y(), width(), height()};
+    std::string problem;
+    if (!SaveTableFile(FileName, Table_, g, &problem)) {
+        MsgDlg(mvx::displayName(FileName) + " could not be saved: " + problem, mkError, false);
+        return false;
+    }
+    TableFileName = FileName;
+    setWindowTitle(mvx::ui::captionToQt(FileName));
+    Modified_ = false;
+    return true;
+}
+
+bool TTableForm::Save()
+{
+    return !TableFileName.empty() && SaveTable(TableFileName);
+}
+
+bool TTableForm::SaveUnder(const std::string& Name)
+{
+    return SaveTable(Name);
+}
+
+bool TTableForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
+{
+    const auto chosen = ChooseUnproposedName(Dialog);
+    return chosen && SaveTable(*chosen);
+}
+
+bool TTableForm::CloseQuery()
+{
+    if (!Modified_)
+        return true;
+    const std::string name = TableFileName.empty() ? std::string("This table") : TableFileName;
+    switch (MsgDlg(ChangedQuestion(name), mkWarningYesNoCancel, false)) {
+    case mrYes:
+        if (!TableFileName.empty())
+            return SaveTable(TableFileName);
+        {
+            mvx::ui::FileDialogSpec dialog;
+            dialog.filter = SaveFilter;
+            dialog.overwritePrompt = true;
+            return SaveAs(dialog);
+        }
+    case mrNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TRunDecks TTableForm::WriteTableDeck()
+{
+    TRunDeckIO io;
+    io.Error = [](const std::string& text) { MsgDlg(text, mkError, false); };
+    io.MayReplace = [](const std::string& name) {
+        return MsgDlg("The file " + mvx::displayName(name) + " exists already.  Replace it with a run deck?",
+                      mkWarningYesNo, true) == mrYes;
+    };
+    return mvx::tables::WriteTableDeck(Table_, io);
+}
+
+void TTableForm::FormResize()
+{
+    if (Snapping_)
+        return;
+    Snapping_ = true;
+    TGridMetrics m;
+    m.Columns = static_cast<int>(Table_.Columns.size());
+    m.Runs = Table_.Runs();
+    m.Col0Width = Col0Width;
+    m.Row0Height = Row0Height;
+    m.DefaultColWidth = DefaultColWidth;
+    m.DefaultRowHeight = DefaultRowHeight;
+    m.HBarHeight = m.VBarWidth = Grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    m.HasHBar = Grid->horizontalScrollBar()->isVisible();
+    m.HasVBar = Grid->verticalScrollBar()->isVisible();
+    const TSnap s = SnapClient(m, width(), height());
+    Grid->setHorizontalScrollBarPolicy(s.HBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    Grid->setVerticalScrollBarPolicy(s.VBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const QSize want(s.Width, s.Height);
+    if (want != size()) {
+        if (QMdiSubWindow* sub = subWindow())
+            sub->resize(sub->size() + (want - size()));
+        else
+            resize(want);
+    }
+    Snapping_ = false;
+}
+
+void TTableForm::resizeEvent(QResizeEvent* event)
+{
+    TMdiChild::resizeEvent(event);
+    FormResize();
+}
+
+bool TTableForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Grid->horizontalHeader()->viewport() || watched == Grid->verticalHeader()->viewport()) {
+        // The header row selects nothing; a press on it only beeps.
+        if (event->type() == QEvent::MouseButtonPress) {
+            if (watched == Grid->horizontalHeader()->viewport())
+                Beep();
+            return true;
+        }
+        return false;
+    }
+    if (watched == Grid && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Shift) {
+            // Shift extends the selection instead of typing into a cell.
+            Grid->setEditTriggers(event->type() == QEvent::KeyPress
+                                      ? QAbstractItemView::NoEditTriggers
+                                      : QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                                            QAbstractItemView::EditKeyPressed);
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            MoveDown();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TTableForm::Print()
+{
+    QPainter* p = Printu::Canvas();
+    if (!p)
+        return;
+    p->save();
+    const QFont regular = p->font();
+    QFont bold = regular;
+    bold.setBold(true);
+    QFont caption = bold;
+    caption.setUnderline(true);
+    p->setFont(caption);
+    drawTop(*p, Printu::LeftMargin, Printu::CurrentY, windowTitle());
+
+    const int columns = static_cast<int>(Table_.Columns.size());
+    const int runs = Table_.Runs();
+    const QFontMetrics boldMetrics(bold, p->device());
+    const QFontMetrics regularMetrics(regular, p->device());
+    auto textWidth = [&](int c, int r) {
+        const QString t = mvx::ui::toQt(GetS(c, r));
+        return (r == 0 ? boldMetrics : regularMetrics).horizontalAdvance(t);
+    };
+    std::vector<int> W(static_cast<std::size_t>(columns)), V(static_cast<std::size_t>(columns));
+    for (int c = 1; c <= columns; ++c) {
+        int values = 0;
+        for (int r = 1; r <= runs; ++r)
+            values = std::max(values, textWidth(c, r));
+        V[static_cast<std::size_t>(c - 1)] = values;
+        W[static_cast<std::size_t>(c - 1)] = std::max(values, textWidth(c, 0));
+    }
+    for (const auto& [first, last] : ColumnBlocks(W, Printu::LeftMargin, Printu::PageWidth())) {
+        for (int r = 0; r <= runs; ++r) {
+            Printu::PrintNewLine(Printu::PrintLineHeight);
+            int offset = 0;
+            for (int c = first; c <= last; ++c) {
+                const int Wc = W[static_cast<std::size_t>(c - 1)], Vc = V[static_cast<std::size_t>(c - 1)];
+                const int tw = textWidth(c, r);
+                p->setFont(r == 0 ? bold : regular);
+                const int x = r == 0 ? Printu::LeftMargin + offset + (Wc - tw) / 2
+                                     : Printu::LeftMargin + offset + (Wc - tw) - (Wc - Vc) / 2;
+                drawTop(*p, x, Printu::CurrentY, mvx::ui::toQt(GetS(c, r)));
+                offset += Wc * 5 / 4;
+            }
+        }
+    }
+    p->restore();
+}

@@ -1,0 +1,83 @@
+// The table window: the one parametric table as a grid of runs by deck
+// constants, typed into cell by cell, copied and pasted through the
+// clipboard, printed in blocks of columns, saved and read as a table file.
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <string>
+
+#include "shell/mdichild.h"
+#include "tables/rundeck.h"
+#include "tables/tablefile.h"
+#include "tables/tablemodel.h"
+
+class QTableView;
+class TTableGridModel;
+
+class TTableForm : public TMdiChild {
+    Q_OBJECT
+public:
+    // A window showing `table`; it starts modified, as a new table does.
+    explicit TTableForm(mvx::tables::TTable table = mvx::tables::NewTable("", 5, {"", "", ""}),
+                        QWidget* parent = nullptr);
+    ~TTableForm() override;
+
+    // Whether a deck yields constants (the deck's constants looked up
+    // again when a table is read).
+    using DeckCheck = std::function<bool(const std::string& deck)>;
+
+    // Fills the window from a table file.  A bad file is reported and the
+    // window keeps what it had; false then.
+    bool ReadTable(const std::string& FileName, const DeckCheck& deckYieldsConstants);
+    // Writes the table to the file; false (after a message) when it could
+    // not be written, and the window stays modified.
+    bool SaveTable(const std::string& FileName);
+    // One run deck per run; the caller runs nothing when it failed.
+    mvx::tables::TRunDecks WriteTableDeck();
+
+    std::string GetS(int c, int r) const;
+    void CopytoClip();
+    // Snaps the window to whole rows and columns.
+    void FormResize();
+    // The in-place editor's text changed.
+    void GridSetEditText(int c, int r, const std::string& text);
+    // Enter: the current cell goes one run down, unless it is in the last.
+    void MoveDown();
+
+    const mvx::tables::TTable& Table() const { return Table_; }
+    const std::string& DeckName() const { return Table_.DeckName; }
+    std::string TableFileName;
+    QTableView* Grid = nullptr;
+
+    // The document operations of the frame.
+    std::string FileName() const override { return TableFileName; }
+    bool CloseQuery() override;
+    void Print() override;
+    bool Save() override;
+    bool SaveUnder(const std::string& Name) override;
+    bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
+    bool HoldsEdits() const override { return true; }
+    bool Modified() const override { return Modified_; }
+    void Cut() override;
+    void Copy() override { CopytoClip(); }
+    void Paste() override;
+    void Clear() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    mvx::tables::TCellRange Selection() const;
+    void Changed(bool changed);
+    void Refresh();
+
+    mvx::tables::TTable Table_;
+    TTableGridModel* Model_ = nullptr;
+    bool Modified_ = true;
+    bool Snapping_ = false;
+};
+
+// The one table window; empty when none is open.
+extern QPointer<TTableForm> TableForm;

@@ -1,0 +1,413 @@
+// The table window in the shell: a table file opens as a grid, edits,
+// copies and pastes through the clipboard, prints, saves and opens again,
+// and Run Table runs the real run host once per run.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTest>
+#include <QTableView>
+
+#include <cstdlib>
+
+#include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogscript.h"
+#include "shell/compiling.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+#include "shell/printing.h"
+#include "tables/tablewindow.h"
+#include "tests/shell/mainwindow/shellfixture.h"
+
+namespace script = mvx::ui::script;
+using script::Answer;
+using script::DialogKind;
+using namespace mvx::tables;
+
+namespace {
+
+std::string Bytes(const std::vector<std::uint8_t>& b)
+{
+    return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+// The table file without the window's screen position, which a save takes
+// from wherever the window stands.
+std::string WithoutOrigin(std::string b)
+{
+    if (b.size() > 268)
+        b.replace(264, 4, 4, '\0');
+    return b;
+}
+
+class TableWindowTest : public ShellWindowTest {
+protected:
+    void SetUp() override
+    {
+        ShellWindowTest::SetUp();
+        deck_ = data_.write("Runs/pump.dck", "CONSTANTS 2\r\nMASS = 5\r\nPOWER = 1\r\nEND\r\n");
+        TTable t = NewTable(deck_, 3, {"MASS", "POWER"});
+        t.Columns[0].Values = {0, 500, 600, 700};
+        t.Columns[1].Values = {0, 8, BlankMark, EnterValueMark};
+        table_ = data_.write("Runs/pump.tbl", Bytes(EncodeTable(t, {0, 0, 200, 120})));
+    }
+
+    TTableForm* Open()
+    {
+        w_.ReadaFile(table_);
+        return TableForm.data();
+    }
+
+    void Select(TTableForm* t, int left, int top, int right, int bottom)
+    {
+        QAbstractItemModel* m = t->Grid->model();
+        t->Grid->setCurrentIndex(m->index(top - 1, left - 1));
+        t->Grid->selectionModel()->select(QItemSelection(m->index(top - 1, left - 1), m->index(bottom - 1, right - 1)),
+                                          QItemSelectionModel::ClearAndSelect);
+    }
+
+    std::string deck_, table_;
+};
+
+} // namespace
+
+TEST_F(TableWindowTest, OpensAsAGridOfRunsByConstants)
+{
+    TTableForm* t = Open();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Tag, wkTable);
+    EXPECT_EQ(Globals::ActiveChild.data(), t);
+    EXPECT_EQ(t->Grid->model()->rowCount(), 3);
+    EXPECT_EQ(t->Grid->model()->columnCount(), 2);
+    EXPECT_EQ(t->Grid->model()->index(0, 0).data().toString(), "500.0");
+    EXPECT_EQ(t->Grid->model()->index(1, 1).data().toString(), " ");
+    EXPECT_EQ(t->Grid->model()->index(2, 1).data().toString(), "Enter value");
+    EXPECT_EQ(t->GetS(2, 0), "POWER");
+    EXPECT_EQ(t->windowTitle(), mvx::ui::captionToQt(table_));
+    EXPECT_EQ(w_.Table1->text(), "Table " + mvx::ui::captionToQt(table_));
+    EXPECT_TRUE(w_.Table1->isEnabled());
+    EXPECT_TRUE(w_.RunTable1->isEnabled());
+    EXPECT_TRUE(w_.Paste1->isEnabled());
+    EXPECT_FALSE(t->Modified());
+    // Closing an unchanged table asks nothing.
+    EXPECT_TRUE(t->CloseQuery());
+}
+
+TEST_F(TableWindowTest, OpensAtTheCornerOrBelowTheWindowInFront)
+{
+    TTableForm* t = Open();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->subWindow()->pos(), QPoint(10, 20));
+    delete t->subWindow();
+
+    w_.ReadaFile(deck_);
+    TMdiChild* editor = Globals::ActiveChild.data();
+    ASSERT_NE(editor, nullptr);
+    t = Open();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->subWindow()->pos(), editor->subWindow()->pos() + QPoint(24, 24));
+}
+
+TEST_F(TableWindowTest, EditsSaveAndOpenAgainByteForByte)
+{
+    TTableForm* t = Open();
+    ASSERT_NE(t, nullptr);
+    t->GridSetEditText(2, 3, "9.5");
+    EXPECT_TRUE(t->Modified());
+
+    // The close question names the table; Cancel keeps it.
+    script::push(Answer::message(mvx::ui::mrCancel));
+    EXPECT_FALSE(t->CloseQuery());
+    // A table file is found by its companion name, whatever its spelling.
+    EXPECT_EQ(script::shown().back().text, mvx::baseName(table_) + ".TBL has been changed.  Save it?");
+
+    w_.Save1->trigger();
+    EXPECT_FALSE(t->Modified());
+    const std::string saved = readAll(table_);
+    ASSERT_EQ(saved.size(), 866u);
+    EXPECT_EQ(t->Table().Columns[1].Values[3], 9.5L);
+
+    // Opened again, it shows the same and writes the same bytes.
+    delete t->subWindow();
+    t = Open();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetS(2, 3), "9.500");
+    const std::string again = data_.file("again.tbl");
+    ASSERT_TRUE(t->SaveTable(again));
+    EXPECT_EQ(WithoutOrigin(readAll(again)), WithoutOrigin(saved));
+}
+
+TEST_F(TableWindowTest, AChangedTableIsNotReplacedWithoutItsQuestion)
+{
+    TTableForm* t = Open();
+    ASSERT_NE(t, nullptr);
+    t->GridSetEditText(1, 1, "1");
+    const std::string question = mvx::baseName(table_) + ".TBL has been changed.  Save it?";
+
+    // Opening the table again asks first; Cancel keeps the window and its edit.
+    script::push(Answer::message(mvx::ui::mrCancel));
+    w_.ReadaFile(table_);
+    EXPECT_EQ(script::shown().back().text, question);
+    EXPECT_EQ(TableForm.data(), t);
+    EXPECT_EQ(t->Table().Columns[0].Values[1], 1);
+
+    // Yes saves it, then the file opens in a new window.
+    script::push(Answer::message(mvx::ui::mrYes));
+    w_.ReadaFile(table_);
+    ASSERT_TRUE(TableForm);
+    EXPECT_NE(TableForm.data(), t);
+    EXPECT_EQ(TableForm->Table().Columns[0].Values[1], 1);
+    EXPECT_FALSE(TableForm->Modified());
+}
+
+TEST_F(TableWindowTest, SaveAsWritesTheChosenFile)
+{
+    TTableForm* t = Open();
+    ASSERT_NE(t, nullptr);
+    t->GridSetEditText(1, 1, "2");
+    const std::string other = data_.file("Runs/other.tbl");
+    script::push(Answer::file(DialogKind::Save, other));
+    w_.Saveas1->trigger();
+    EXPECT_FALSE(t->Modified());
+    EXPECT_EQ(t->TableFileName, other);
+    EXPECT_EQ(t->windowTitle(), mvx::ui::captionToQt(other));
+    const auto back = ReadTableFile(other);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->table.Columns[0].Values[1], 2);
+    // The file it was read from is as it was.
+    EXPECT_EQ(ReadTableFile(table_)->table.Columns[0].Values[1], 500);
+}
+
+TEST_F(TableWindowTest, CopiesAndPastesThroughTheClipboard)
+{
+    TTableForm* t = Open();
+    ASSERT_NE(t, nullptr);
+    Select(t, 1, 1, 2, 2);
+    w_.Copy1->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "500.0\t8.000\r\n600.0\t ");
+
+    QApplication::clipboard()->setText("1\t2\r\n3\t4\r\n");
+    Select(t, 1, 2, 1, 2);
+    w_.Paste1->trigger();
+    EXPECT_TRUE(t->Modified());
+    EXPECT_EQ(t->Table().Columns[0].Values[2], 1);
+    EXPECT_EQ(t->Table().Columns[1].Values[2], 2);
+    EXPECT_EQ(t->Table().Columns[0].Values[3], 3);
+    EXPECT_EQ(t->Table().Columns[1].Values[3], 4);
+
+    // Cut copies, then the cells have no value.
+    Select(t, 2, 1, 2, 1);
+    w_.Cut1->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "8.000");
+    EXPECT_EQ(t->GetS(2, 1), "Enter value");
+
+    // "Enter value" is no number.
+    w_.Copy1->trigger();
+    script::push(Answer::message(mvx::ui::mrOk));
+    w_.Paste1->trigger();
+    EXPECT_EQ(script::shown().back().text, "Bad number in row 1 column 2");
+    EXPECT_EQ(script::beeps(), 1);
+
+    // Clear puts the no-value mark in the selection only.
+    Select(t, 1, 2, 1, 3);
+    w_.Clear1->trigger();
+    EXPECT_EQ(t->GetS(1, 2), "Enter value");
+    EXPECT_EQ(t->GetS(1, 1), "500.0");
+}
+
+TEST_F(TableWindowTest, TypingStoresEachKeystrokeAndEnterGoesDown)
+{
+    TTableForm* t = Open();
+    ASSERT_NE(t, nullptr);
+    QAbstractItemModel* m = t->Grid->model();
+    t->Grid->setCurrentIndex(m->index(1, 0));
+    // Keys go to the cell's editor once a key has opened it.
+    auto keys = [&] {
+        QLineEdit* e = t->Grid->findChild<QLineEdit*>();
+        return e && e->isVisibleTo(t->Grid->viewport()) ? static_cast<QWidget*>(e) : static_cast<QWidget*>(t->Grid);
+    };
+    QTest::keyClick(keys(), Qt::Key_1);
+    QTest::keyClick(keys(), Qt::Key_2);
+    EXPECT_EQ(t->Table().Columns[0].Values[2], 12);
+    // A letter makes no number: the cell keeps the value of "12".
+    QTest::keyClick(keys(), Qt::Key_X);
+    EXPECT_EQ(t->Table().Columns[0].Values[2], 12);
+    EXPECT_TRUE(t->Modified());
+    QTest::keyClick(keys(), Qt::Key_Return);
+    EXPECT_EQ(t->Grid->currentIndex().row(), 2);
+    // Enter in the last run stays there.
+    QTest::keyClick(keys(), Qt::Key_Return);
+    EXPECT_EQ(t->Grid->currentIndex().row(), 2);
+    EXPECT_EQ(t->GetS(1, 2), "12.00");
+}
+
+TEST_F(TableWindowTest, ABadFileIsReportedAndOpensNothing)
+{
+    std::string bytes = readAll(table_);
+    bytes.pop_back();
+    mvx::writeFileAtomic(table_, bytes);
+    script::push(Answer::message(mvx::ui::mrOk));
+    EXPECT_EQ(Open(), nullptr);
+    EXPECT_NE(script::shown().back().text.find("cannot be read: its size does not match its counts"),
+              std::string::npos)
+        << script::shown().back().text;
+    for (TMdiChild* c : w_.MdiChildren())
+        EXPECT_NE(c->Tag, wkTable);
+}
+
+TEST_F(TableWindowTest, ADeckWithoutConstantsTriesTheDeckBesideTheTable)
+{
+    // The table names a deck that is gone; the one beside it has no constants.
+    TTable t = NewTable(data_.file("gone/PUMP.DCK"), 1, {"MASS"});
+    table_ = data_.write("Other/t.tbl", Bytes(EncodeTable(t, {})));
+    data_.write("Other/t.DCK", "END\r\n");
+    script::push(Answer::message(mvx::ui::mrOk));
+    TTableForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(script::shown().back().text,
+              "File " + mvx::displayName(data_.file("Other/t.DCK")) + " which is used by this table was not found.");
+    EXPECT_EQ(f->DeckName(), data_.file("Other/t.DCK"));
+
+    // A deck beside it that declares constants is taken silently.
+    delete f->subWindow();
+    data_.write("Other/t.DCK", "CONSTANTS 1\r\nMASS = 1\r\nEND\r\n");
+    const std::size_t before = script::shown().size();
+    f = Open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(script::shown().size(), before);
+    EXPECT_EQ(f->DeckName(), data_.file("Other/t.DCK"));
+}
+
+TEST_F(TableWindowTest, PrintsItsRunsUnderTheColumnNames)
+{
+    TTableForm* t = Open();
+    ASSERT_NE(t, nullptr);
+    const std::string pdf = data_.file("table.pdf");
+    {
+        QPdfWriter dev(QString::fromStdString(pdf));
+        ASSERT_TRUE(Printu::BeginJob(dev));
+        t->Print();
+        Printu::EndJob();
+    }
+    QProcess p;
+    p.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    const std::string text = p.readAllStandardOutput().toStdString();
+    EXPECT_NE(text.find(mvx::ui::captionToQt(table_).toStdString()), std::string::npos) << text;
+    const std::size_t header = text.find("MASS");
+    ASSERT_NE(header, std::string::npos) << text;
+    EXPECT_NE(text.find("POWER", header), std::string::npos) << text;
+    const std::size_t r1 = text.find("500.0", header), r2 = text.find("600.0", header), r3 = text.find("700.0");
+    EXPECT_TRUE(r1 < r2 && r2 < r3) << text;
+    EXPECT_NE(text.find("Enter value", r3), std::string::npos) << text;
+}
+
+namespace {
+
+class RunTableTest : public ShellWindowTest {
+protected:
+    void SetUp() override
+    {
+        ShellWindowTest::SetUp();
+        const char* dist = std::getenv("MVX_DIST_DIR");
+        ASSERT_NE(dist, nullptr);
+        Globals::SetupPaths.ToolDirs[tdMORVEX] = dist;
+        deck_ = data_.write("Runs/example.dck", readAll(std::string(dist) + "/examples/EXAMPLE.DCK"));
+        ASSERT_FALSE(readAll(deck_).empty());
+        setenv("MVX_DIALOG_SCRIPT", io_.write("host-script", "").c_str(), 1);
+        setenv("MVX_DIALOG_LOG", io_.file("host-log").c_str(), 1);
+        box_ = new TCompiling(&w_);
+        w_.SetDialogs(nullptr, nullptr, nullptr, box_);
+    }
+    void TearDown() override
+    {
+        unsetenv("MVX_DIALOG_SCRIPT");
+        unsetenv("MVX_DIALOG_LOG");
+        ShellWindowTest::TearDown();
+    }
+    TTableForm* OpenTable(const std::vector<long double>& power)
+    {
+        TTable t = NewTable(deck_, static_cast<int>(power.size()), {"POWER", "UA"});
+        for (std::size_t r = 0; r < power.size(); ++r) {
+            t.Columns[0].Values[r + 1] = power[r];
+            t.Columns[1].Values[r + 1] = 0.1L;
+        }
+        w_.ReadaFile(data_.write("Runs/example.tbl", Bytes(EncodeTable(t, {}))));
+        return TableForm.data();
+    }
+    // The tank temperature at the last hour of a run's printer file.
+    std::string LastLine(const std::string& file)
+    {
+        const auto lines = mvx::readTextLines(file);
+        return lines && !lines->empty() ? lines->back() : std::string("(none)");
+    }
+
+    TempDir io_;
+    std::string deck_;
+    TCompiling* box_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(RunTableTest, RunsTheRunHostOncePerRunAndRemovesTheRunDecks)
+{
+    TTableForm* t = OpenTable({2, 8, 16});
+    ASSERT_NE(t, nullptr);
+    mvx::setCurrentDir(prog_.path());
+    w_.RunTable1->trigger();
+
+    EXPECT_EQ(readAll(io_.file("host-log")), "") << "the run host asked something";
+    EXPECT_EQ(box_->label1->text(), "MORVEX Run ");
+    EXPECT_EQ(box_->LineL->text(), "3");
+    EXPECT_FALSE(box_->isVisible());
+    EXPECT_EQ(mvx::currentDir(), mvx::resolvePath(prog_.path()));
+    // Each run wrote its own printer file, as its heater power says.
+    const std::string out[] = {data_.file("Runs/EXAMPLE.OUT"), data_.file("Runs/EXAMPLE1.OUT"),
+                               data_.file("Runs/EXAMPLE2.OUT")};
+    const std::string last[] = {LastLine(out[0]), LastLine(out[1]), LastLine(out[2])};
+    for (const std::string& o : out)
+        EXPECT_TRUE(mvx::isReadableFile(o)) << o;
+    EXPECT_NE(last[0], last[1]);
+    EXPECT_NE(last[1], last[2]);
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_FALSE(mvx::isReadableFile(RunDeckName(deck_, r))) << RunDeckName(deck_, r);
+}
+
+TEST_F(RunTableTest, AnUndefinedValueRunsNothing)
+{
+    TTableForm* t = OpenTable({2, EnterValueMark});
+    ASSERT_NE(t, nullptr);
+    script::push(Answer::message(mvx::ui::mrOk));
+    w_.RunTable1->trigger();
+    EXPECT_EQ(script::shown().back().text, "Parameter in the col #1, run #2 isn't defined");
+    EXPECT_FALSE(mvx::isReadableFile(data_.file("Runs/EXAMPLE.OUT")));
+    // The run deck of run 1 is not left behind.
+    EXPECT_FALSE(mvx::isReadableFile(RunDeckName(deck_, 1)));
+}
+
+TEST_F(RunTableTest, AChangedDeckIsOfferedForSavingFirst)
+{
+    w_.ReadaFile(deck_);
+    TMdiChild* editor = Globals::ActiveChild.data();
+    ASSERT_NE(editor, nullptr);
+    QApplication::clipboard()->setText("* changed\n");
+    editor->Paste();
+    ASSERT_TRUE(editor->Modified());
+    ASSERT_NE(OpenTable({2}), nullptr);
+
+    script::push(Answer::message(mvx::ui::mrCancel));
+    w_.RunTable1Click();
+    EXPECT_EQ(script::shown().back().text, "Do you wish to save file " + deck_ + " before running the table?");
+    EXPECT_FALSE(mvx::isReadableFile(data_.file("Runs/EXAMPLE.OUT")));
+    EXPECT_TRUE(editor->Modified());
+}
