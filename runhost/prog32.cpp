@@ -72,6 +72,10 @@ TProg32::TProg32(Kernel& kernel, QWidget* parent)
     const int labelText = QFontMetrics(Label2->font()).horizontalAdvance(Label2->text());
     Label2->resize(std::max(Label2->width(), labelText), Label2->height());
     Elapsed = makeLabel(this, "", QRect(Label2->x() + labelText, 44, 107, 19), sansSerif(16, false));
+    // The two labels differ in height; centred, their texts would not share
+    // one baseline.
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Elapsed->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Gauge1 = new QProgressBar(this);
     Gauge1->setGeometry(50, 70, 217, 23);
