@@ -117,6 +117,17 @@ private:
     QPointer<TCompiling> box_;
 };
 
+// A drop-down list from its label's top less one to two pixels below
+// its font, so that it fits its row: lists stacked one above the other,
+// or under a number field, do not overlap.
+TRect ListFieldRect(const TFormElement& e)
+{
+    TRect r = e.Control;
+    r.Top = e.Descriptor.Rect.Top - 1;
+    r.Height = e.Control.Height + 3;
+    return r;
+}
+
 // A file field is at least as wide as the layout made it, and wide
 // enough for its name in its own font.
 int FileFieldWidth(const QLineEdit& field, int minimum)
@@ -253,12 +264,7 @@ void TQELDARForm::BuildElement(std::size_t index)
             Doc.Elements[index].SavedIndex = Doc.Elements[index].ItemIndex = c.ListField->currentIndex();
             connect(c.ListField, &QComboBox::currentIndexChanged, this,
                     [this, index](int row) { Doc.Elements[index].ItemIndex = row; });
-            // The list is made 4 pixels higher than its font and placed 4
-            // above its label; it lies behind the row above where they meet.
-            QRect r = toQRect(e.Control);
-            r.setHeight(e.Control.Height + 4);
-            c.ListField->setGeometry(r);
-            c.ListField->lower();
+            c.ListField->setGeometry(toQRect(ListFieldRect(e)));
         }
         break;
     case ekFile:
@@ -358,7 +364,7 @@ void TQELDARForm::ApplyDocument()
         moveTop(c.Descriptor, e.Descriptor.Rect.Top);
         moveTop(c.UnitsLabel, e.UnitsLabel.Rect.Top);
         moveTop(c.Edit, e.Control.Top);
-        moveTop(c.ListField, e.Control.Top);
+        moveTop(c.ListField, ListFieldRect(e).Top);
         moveTop(c.FileField, e.Control.Top);
         moveTop(c.Image, e.Control.Top);
         moveTop(c.AppButton, e.Button.Top);

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QCheckBox>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -20,6 +22,7 @@
 #include "inputforms/formlinks.h"
 #include "inputforms/formwriter.h"
 #include "inputforms/helpdlg.h"
+#include "inputforms/makeqeldardlg.h"
 #include "platform/core/textlines.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
@@ -81,8 +84,18 @@ protected:
     }
     void TearDown() override
     {
+        unsetenv("MVX_DIALOG_SCRIPT");
+        unsetenv("MVX_DIALOG_LOG");
         Printu::Printer().setOutputFileName(QString());
         QeldarFormTest::TearDown();
+    }
+    // Calculate starts the program directory's run host, whose end-of-run
+    // question is answered in `io`.
+    void UseRunHost(TempDir& io)
+    {
+        Globals::SetupPaths.ToolDirs[tdMORVEX] = std::getenv("MVX_DIST_DIR");
+        setenv("MVX_DIALOG_SCRIPT", io.write("host-script", "modal Continue\n").c_str(), 1);
+        setenv("MVX_DIALOG_LOG", io.file("host-log").c_str(), 1);
     }
     // Opens a form as the user does; the progress box that showed while
     // it was read has given the activation back.
@@ -250,11 +263,8 @@ TEST_F(FormWindowTest, UnitsItemsConvertTheOpenFormBothWaysWithoutDrift)
 
 TEST_F(FormWindowTest, CalculateRunsBeforeTheSaveQuestionTheRunHostAndAfter)
 {
-    const std::string dist = std::getenv("MVX_DIST_DIR");
-    Globals::SetupPaths.ToolDirs[tdMORVEX] = dist;
     TempDir io;
-    setenv("MVX_DIALOG_SCRIPT", io.write("host-script", "modal Continue\n").c_str(), 1);
-    setenv("MVX_DIALOG_LOG", io.file("host-log").c_str(), 1);
+    UseRunHost(io);
     // BEFORE leaves a mark; AFTER copies the run's output, so it ran after
     // the run host had written it.  Both are programs with arguments.
     const std::string out = data_.file("TANKFORM.OUT");
@@ -271,8 +281,6 @@ TEST_F(FormWindowTest, CalculateRunsBeforeTheSaveQuestionTheRunHostAndAfter)
     script::push(Answer::message(mvx::ui::mrYes));
     Globals::ActiveChild = f;
     w_.Calculate1->trigger();
-    unsetenv("MVX_DIALOG_SCRIPT");
-    unsetenv("MVX_DIALOG_LOG");
 
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].text, "Do you wish to save file " + form_ + " before calling MORVEX?");
@@ -398,6 +406,51 @@ TEST_F(FormWindowTest, FileFieldsChooseTheirFileThroughTheOpenDialog)
     EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text()));
     w_.Save1->trigger();
     EXPECT_NE(readAll(form_).find("ASSIGN " + chosen + " 3"), std::string::npos);
+}
+
+TEST_F(FormWindowTest, TheBuildersFormOfTheExampleDeckRunsLikeTheDeck)
+{
+    TempDir io;
+    UseRunHost(io);
+    const std::string dist = std::getenv("MVX_DIST_DIR");
+    const std::string deck = data_.write("EXAMPLE.DCK", readAll(dist + "/examples/EXAMPLE.DCK"));
+    w_.ReadaFile(deck);
+    TMdiChild* editor = Globals::ActiveChild.data();
+    ASSERT_TRUE(editor && editor->Tag == wkDeckEditor);
+    w_.Calculate1->trigger();
+    const std::string deckOut = readAll(data_.file("EXAMPLE.OUT"));
+    ASSERT_GT(deckOut.size(), 100u) << readAll(io.file("host-log"));
+    fs::remove(data_.file("EXAMPLE.OUT"));
+
+    // Make QELDAR file: the printer's two parameters and the plot-data
+    // writer's interval become fields.
+    const std::string form = data_.file("BUILT.QLD");
+    script::push(Answer::modal("OK", [](QDialog& d) {
+        auto& dlg = static_cast<TMakeQELDARDlg&>(d);
+        dlg.UnitBox->setCurrentRow(1);
+        dlg.ParBox->item(0)->setSelected(true);
+        dlg.ParBox->item(1)->setSelected(true);
+        dlg.UnitBox->setCurrentRow(2);
+        dlg.ParBox->item(0)->setSelected(true);
+        dlg.Simulationcard->setChecked(false);
+    }));
+    script::push(Answer::file(DialogKind::Save, form));
+    w_.MakeQELDARfile1->trigger();
+    ASSERT_EQ(script::pending(), 0u);
+    ASSERT_TRUE(fs::exists(form));
+
+    // The form opens in the form window without a message and runs
+    // through Calculate to the deck's own output.
+    TQELDARForm* f = Open(form);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(Globals::ActiveChild.data(), f);
+    int numbers = 0;
+    for (const TFormElement& e : f->Doc.Elements)
+        numbers += e.Kind == ekNumber;
+    EXPECT_EQ(numbers, 3);
+    w_.Calculate1->trigger();
+    EXPECT_EQ(script::shown().size(), 2u);
+    EXPECT_EQ(readAll(data_.file("EXAMPLE.OUT")), deckOut) << readAll(form);
 }
 
 } // namespace

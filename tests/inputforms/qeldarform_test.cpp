@@ -469,3 +469,35 @@ TEST_F(QeldarFormTest, FileOpenOpensTheChosenForm)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QeldarFormTest, DropDownListsOverlapNoOtherField)
+{
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    std::vector<QWidget*> fields;
+    for (const auto& c : f->Controls)
+        for (QWidget* w : {static_cast<QWidget*>(c.Edit), static_cast<QWidget*>(c.ListField),
+                           static_cast<QWidget*>(c.FileField)})
+            if (w && !w->isHidden())
+                fields.push_back(w);
+    int lists = 0;
+    for (QWidget* list : fields) {
+        if (!qobject_cast<QComboBox*>(list))
+            continue;
+        ++lists;
+        // Tall enough for its text.
+        EXPECT_GE(list->height(), list->fontMetrics().height() + 2);
+        for (QWidget* other : fields) {
+            if (other != list && other->parentWidget() == list->parentWidget()) {
+                EXPECT_FALSE(list->geometry().intersects(other->geometry()))
+                    << mvx::ui::fromQt(static_cast<QComboBox*>(list)->currentText()) << " and "
+                    << other->metaObject()->className() << " at " << other->y();
+            }
+        }
+    }
+    EXPECT_EQ(lists, 3);
+}
+
+} // namespace
