@@ -667,8 +667,11 @@ void TQELDARForm::ShowNumberFields()
             Controls[i].Edit->setCursorPosition(0);
             Controls[i].Edit->setModified(false);
         }
-        if (Controls[i].UnitsLabel)
-            Controls[i].UnitsLabel->setText(toQt(e.UnitsLabel.Caption));
+        if (QLabel* units = Controls[i].UnitsLabel) {
+            // The other system's unit may be the longer text.
+            units->setText(toQt(e.UnitsLabel.Caption));
+            units->resize(units->fontMetrics().horizontalAdvance(units->text()), units->height());
+        }
     }
 }
 

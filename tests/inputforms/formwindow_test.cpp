@@ -244,6 +244,13 @@ TEST_F(FormWindowTest, UnitsItemsConvertTheOpenFormBothWaysWithoutDrift)
     EXPECT_EQ(start->text(), "59.0");
     EXPECT_EQ(C(*f, "Start temperature").UnitsLabel->text(), QString("°F"));
     EXPECT_EQ(C(*f, "Water mass").Edit->text(), "1323");
+    // Every unit label shows its whole text.
+    for (const auto& c : f->Controls) {
+        if (c.UnitsLabel) {
+            EXPECT_GE(c.UnitsLabel->width(), c.UnitsLabel->fontMetrics().horizontalAdvance(c.UnitsLabel->text()))
+                << c.UnitsLabel->text().toStdString();
+        }
+    }
     for (int k = 0; k < 3; ++k) {
         units(false);
         units(true);
