@@ -300,6 +300,24 @@ TEST_F(FormWindowTest, CalculateRunsBeforeTheSaveQuestionTheRunHostAndAfter)
     EXPECT_FALSE(f->DCKChanged());
 }
 
+TEST_F(FormWindowTest, ABeforeCommandThatCannotStartStopsCalculate)
+{
+    TempDir io;
+    UseRunHost(io);
+    std::string text = readAll(form_);
+    text.insert(text.find("*|<TAB2"), "*|<BEFORE> " + data_.file("NOPROG") + " arg\r\n");
+    data_.write("TANKFORM.QLD", text);
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    Globals::ActiveChild = f;
+    script::push(Answer::message(mvx::ui::mrOk));
+    w_.Calculate1->trigger();
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, "File " + data_.file("NOPROG") + " was not found.");
+    EXPECT_EQ(script::beeps(), 1);
+    EXPECT_FALSE(fs::exists(data_.file("TANKFORM.OUT")));
+}
+
 TEST_F(FormWindowTest, FilePrintPrintsTheFormToPdf)
 {
     TQELDARForm* f = Open(form_);
