@@ -398,6 +398,26 @@ TEST_F(FormWindowTest, LinkButtonStartsItsProgramAndAsksWhenItIsMissing)
     EXPECT_EQ(readAll(tools.file("args")), "TANK.TXT\nTANK.TXT\n");
 }
 
+TEST_F(FormWindowTest, ALinkedPictureStartsItsProgramWhenClicked)
+{
+    TempDir tools;
+    Globals::SetupPaths.LinkApps[2] =
+        MakeExecutable(tools, "viewer", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/args\"\n");
+    std::string text = readAll(form_);
+    text.insert(text.find("*|*Case title"), "*|<APPLINK2 TANK.BMP center TANK.TXT\r\n");
+    data_.write("TANKFORM.QLD", text);
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    QLabel* picture = nullptr;
+    for (std::size_t i = 0; i < f->Doc.Elements.size(); ++i)
+        if (f->Doc.Elements[i].Kind == ekLinkPicture)
+            picture = f->Controls[i].Image;
+    ASSERT_NE(picture, nullptr);
+    QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(script::shown().empty());
+    EXPECT_EQ(readAll(tools.file("args")), "TANK.TXT\n");
+}
+
 TEST_F(FormWindowTest, FileFieldsChooseTheirFileThroughTheOpenDialog)
 {
     TQELDARForm* f = Open(form_);
