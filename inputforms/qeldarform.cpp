@@ -9,16 +9,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "inputforms/formgroups.h"
+#include "inputforms/formhelp.h"
+#include "inputforms/formlinks.h"
 #include "inputforms/formload.h"
 #include "inputforms/formmetrics.h"
+#include "inputforms/formprintqt.h"
+#include "inputforms/formunits.h"
+#include "inputforms/formwriter.h"
+#include "inputforms/helpdlg.h"
 #include "platform/core/filenames.h"
 #include "platform/ui/controlstate.h"
 #include "platform/ui/cursor.h"
@@ -28,6 +36,7 @@
 #include "shell/editlogic.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/printing.h"
 #include "shell/setupdlg.h"
 #include "shell/shellhost.h"
 
@@ -106,6 +115,33 @@ public:
 
 private:
     QPointer<TCompiling> box_;
+};
+
+// A drop-down list from its label's top less one to two pixels below
+// its font, so that it fits its row: lists stacked one above the other,
+// or under a number field, do not overlap.
+TRect ListFieldRect(const TFormElement& e)
+{
+    TRect r = e.Control;
+    r.Top = e.Descriptor.Rect.Top - 1;
+    r.Height = e.Control.Height + 3;
+    return r;
+}
+
+// A file field is at least as wide as the layout made it, and wide
+// enough for its name in its own font.
+int FileFieldWidth(const QLineEdit& field, int minimum)
+{
+    const int text = field.fontMetrics().horizontalAdvance(field.text());
+    // The one-pixel frame each side and the edit's own text margin.
+    return std::max(minimum, text + 2 + 2 * 2 + 2);
+}
+
+// The current directory is put back on every way out (a file dialog
+// changes it).
+struct RememberDir {
+    std::string dir = mvx::currentDir();
+    ~RememberDir() { mvx::setCurrentDir(dir); }
 };
 
 int currentUnitSystem()
@@ -196,13 +232,22 @@ void TQELDARForm::BuildElement(std::size_t index)
         if (e.HasField) {
             c.Edit = newEdit(parent, e.Control, e.Style.Font(1), InputTag, e.FieldText);
             mvx::ui::setMaxLengthOrNone(c.Edit, e.MaxLength);
+            connect(c.Edit, &QLineEdit::textEdited, this, [this, index](const QString& t) {
+                Doc.Elements[index].FieldText = mvx::ui::fromQt(t);
+                Doc.Elements[index].EditModified = true;
+            });
+            c.Edit->installEventFilter(this);
         }
         break;
     case ekNumber: {
         c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(2));
-        const std::string shown = e.ValueIsNumber ? RealToStr(e.Fmt, e.ShownValue(currentUnitSystem())) : e.ValueText;
-        c.Edit = newEdit(parent, e.Control, e.Style.Font(2), InputTag, shown);
+        c.Edit = newEdit(parent, e.Control, e.Style.Font(2), InputTag, e.EditText);
         c.Edit->setMaxLength(25);
+        connect(c.Edit, &QLineEdit::textEdited, this, [this, index](const QString& t) {
+            Doc.Elements[index].EditText = mvx::ui::fromQt(t);
+            Doc.Elements[index].EditModified = true;
+        });
+        c.Edit->installEventFilter(this);
         c.UnitsLabel = newLabel(parent, e.UnitsLabel, e.Style.Font(3));
         break;
     }
@@ -214,21 +259,21 @@ void TQELDARForm::BuildElement(std::size_t index)
             c.ListField->setProperty("Tag", FileInputTag);
             for (const std::string& item : e.ListItems)
                 c.ListField->addItem(toQt(item));
-            c.ListField->setCurrentIndex(e.SavedIndex);
+            c.ListField->setCurrentIndex(e.ItemIndex);
             // The row shown is the saved one, also for an empty list.
-            Doc.Elements[index].SavedIndex = c.ListField->currentIndex();
-            // The list is made 4 pixels higher than its font and placed 4
-            // above its label; it lies behind the row above where they meet.
-            QRect r = toQRect(e.Control);
-            r.setHeight(e.Control.Height + 4);
-            c.ListField->setGeometry(r);
-            c.ListField->lower();
+            Doc.Elements[index].SavedIndex = Doc.Elements[index].ItemIndex = c.ListField->currentIndex();
+            connect(c.ListField, &QComboBox::currentIndexChanged, this,
+                    [this, index](int row) { Doc.Elements[index].ItemIndex = row; });
+            c.ListField->setGeometry(toQRect(ListFieldRect(e)));
         }
         break;
     case ekFile:
         c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(2));
         c.FileField = newEdit(parent, e.Control, e.Style.Font(2), FileInputTag, e.FileName);
-        connect(c.FileField, &QLineEdit::textEdited, this, [this, index] { Controls[index].FileChanged = true; });
+        // The name changes through the open dialog only.
+        c.FileField->setReadOnly(true);
+        c.FileField->resize(FileFieldWidth(*c.FileField, e.Control.Width), c.FileField->height());
+        c.FileField->installEventFilter(this);
         break;
     case ekPicture:
     case ekLinkPicture:
@@ -242,8 +287,10 @@ void TQELDARForm::BuildElement(std::size_t index)
         }
         if (!e.Argument.empty())
             c.Image->setToolTip(toQt(e.Argument));
-        if (e.LinkNo > 0)
+        if (e.LinkNo > 0) {
             c.Image->setCursor(Qt::PointingHandCursor);
+            c.Image->installEventFilter(this);
+        }
         break;
     case ekGroup:
     case ekCheckGroup:
@@ -272,6 +319,7 @@ void TQELDARForm::BuildElement(std::size_t index)
         c.AppButton->setFocusPolicy(Qt::NoFocus);
         c.AppButton->setAutoRaise(true);
         c.AppButton->setToolTip(toQt(e.ButtonArgument));
+        connect(c.AppButton, &QToolButton::clicked, this, [this, index] { RunLink(index); });
         TSetupDlg* setup = ShellHost() ? ShellHost()->SetupDialog() : nullptr;
         if (setup && e.ButtonLinkNo >= 1 && e.ButtonLinkNo <= 4)
             if (QToolButton* glyph = setup->SpeedButtons[static_cast<std::size_t>(e.ButtonLinkNo - 1)]) {
@@ -316,7 +364,7 @@ void TQELDARForm::ApplyDocument()
         moveTop(c.Descriptor, e.Descriptor.Rect.Top);
         moveTop(c.UnitsLabel, e.UnitsLabel.Rect.Top);
         moveTop(c.Edit, e.Control.Top);
-        moveTop(c.ListField, e.Control.Top);
+        moveTop(c.ListField, ListFieldRect(e).Top);
         moveTop(c.FileField, e.Control.Top);
         moveTop(c.Image, e.Control.Top);
         moveTop(c.AppButton, e.Button.Top);
@@ -445,6 +493,13 @@ bool TQELDARForm::FormKeyDown(QKeyEvent& Key)
             return false;
         FocusStep(-1, -1);
         return true;
+    case Qt::Key_F1: {
+        if (mods != Qt::NoModifier)
+            return false;
+        const int i = ElementOf(QApplication::focusWidget());
+        ShowHelp(i < 0 ? 0 : Doc.Elements[static_cast<std::size_t>(i)].HelpNo);
+        return true;
+    }
     default:
         return false;
     }
@@ -457,36 +512,105 @@ bool TQELDARForm::KeysPreviewed() const
 
 bool TQELDARForm::DCKChanged() const
 {
-    if (Doc.Modified)
-        return true;
-    for (std::size_t i = 0; i < Controls.size(); ++i) {
-        const TElementControls& c = Controls[i];
-        if (c.Edit && c.Edit->isModified())
-            return true;
-        if (c.ListField && c.ListField->currentIndex() != Doc.Elements[i].SavedIndex)
-            return true;
-        if (c.FileField && c.FileChanged)
-            return true;
-    }
-    return false;
+    return mvx::forms::DCKChanged(Doc);
 }
 
 void TQELDARForm::ClearModify()
 {
-    for (std::size_t i = 0; i < Controls.size(); ++i) {
-        TElementControls& c = Controls[i];
+    mvx::forms::ClearModify(Doc);
+    for (TElementControls& c : Controls)
         if (c.Edit)
             c.Edit->setModified(false);
-        if (c.ListField)
-            Doc.Elements[i].SavedIndex = c.ListField->currentIndex();
-        c.FileChanged = false;
-    }
-    Doc.Modified = false;
 }
 
-void TQELDARForm::RefuseSave()
+int TQELDARForm::ElementOf(const QWidget* w) const
 {
-    MsgDlg(Doc.FileName + " cannot be saved: input forms are not written in this version.", mkInformation, false);
+    if (!w)
+        return -1;
+    for (std::size_t i = 0; i < Controls.size(); ++i) {
+        const TElementControls& c = Controls[i];
+        if (w == c.Edit || w == c.ListField || w == c.FileField)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool TQELDARForm::CheckInput(std::size_t element)
+{
+    const TFieldCheck r = CheckField(Doc.Elements[element], Doc.UnitSystem);
+    if (r.Ok)
+        return true;
+    QPointer<QLineEdit> edit = Controls[element].Edit;
+    // Another field's focus-out meanwhile checks nothing.
+    const bool wasChecking = Checking;
+    Checking = true;
+    MsgDlg(r.Message, mkError, r.Beep);
+    if (edit) {
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+    }
+    Checking = wasChecking;
+    return false;
+}
+
+bool TQELDARForm::CheckactiveInput()
+{
+    QWidget* focused = focusWidget();
+    if (!focused || focused->property("Tag").toInt() != InputTag)
+        return true;
+    const int i = ElementOf(focused);
+    return i < 0 || CheckInput(static_cast<std::size_t>(i));
+}
+
+bool TQELDARForm::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    const int i = ElementOf(w);
+    if (event->type() == QEvent::FocusOut && i >= 0 && w->property("Tag").toInt() == InputTag && !Checking) {
+        // Leaving the field, not the window: a menu or another application
+        // taking the focus leaves it where it is.
+        // The check runs once the focus has moved, so that taking it back
+        // and selecting the text are the last word.
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) {
+            Checking = true;
+            QTimer::singleShot(0, this, [this, i] {
+                CheckInput(static_cast<std::size_t>(i));
+                Checking = false;
+            });
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (i >= 0 && w == Controls[static_cast<std::size_t>(i)].FileField) {
+            ShowOpenFileDlg(static_cast<std::size_t>(i));
+            return true;
+        }
+        for (std::size_t k = 0; k < Controls.size(); ++k)
+            if (Controls[k].Image && watched == Controls[k].Image) {
+                RunLink(k);
+                return true;
+            }
+    }
+    return TMdiChild::eventFilter(watched, event);
+}
+
+bool TQELDARForm::WriteDeck(const std::string& Name)
+{
+    TDiskFormFiles files(mvx::folderPart(Doc.FileName), Globals::ProgramDir);
+    setScreenCursor(ScreenCursor::HourGlass);
+    const TWriteResult r = mvx::forms::WriteDeck(Doc, Name, files);
+    setScreenCursor(ScreenCursor::Default);
+    for (const TFormMessage& m : r.Messages)
+        MsgDlg(m.Text, mkError, m.Beep);
+    for (int k = 0; k < r.Beeps; ++k)
+        Beep();
+    if (!r.Ok)
+        return false;
+    ClearModify();
+    // The window names the file it shows.
+    setWindowTitle(mvx::ui::captionToQt(Doc.FileName));
+    return true;
 }
 
 bool TQELDARForm::CloseQuery()
@@ -495,9 +619,7 @@ bool TQELDARForm::CloseQuery()
         return true;
     switch (MsgDlg(ChangedQuestion(Doc.FileName), mkWarningYesNoCancel, false)) {
     case mrYes:
-        // Nothing can write the form yet: the window stays with its edits.
-        RefuseSave();
-        return false;
+        return CheckactiveInput() && WriteDeck(Doc.FileName);
     case mrNo:
         return true;
     default:
@@ -507,15 +629,128 @@ bool TQELDARForm::CloseQuery()
 
 bool TQELDARForm::Save()
 {
-    if (DCKChanged())
-        RefuseSave();
-    return false;
+    return CheckactiveInput() && WriteDeck(Doc.FileName);
 }
 
-bool TQELDARForm::SaveAs(mvx::ui::FileDialogSpec&)
+bool TQELDARForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
 {
-    RefuseSave();
-    return false;
+    if (!CheckactiveInput())
+        return false;
+    Dialog.fileName = Doc.FileName;
+    Dialog.defaultExt.clear();
+    if (const auto entry = SaveAsEntry(UpperExt4(Doc.FileName))) {
+        Dialog.filterIndex = entry->FilterIndex;
+        Dialog.defaultExt = entry->DefaultExt;
+    }
+    const auto chosen = mvx::ui::saveFileDialog(Dialog, this);
+    return chosen && WriteDeck(*chosen);
+}
+
+std::optional<std::vector<std::string>> TQELDARForm::BeforeRunCommand() const
+{
+    return RunCommandArgs(Doc.BeforeCommand);
+}
+
+std::optional<std::vector<std::string>> TQELDARForm::AfterRunCommand() const
+{
+    return RunCommandArgs(Doc.AfterCommand);
+}
+
+void TQELDARForm::ShowNumberFields()
+{
+    for (std::size_t i = 0; i < Controls.size(); ++i) {
+        const TFormElement& e = Doc.Elements[i];
+        if (e.Kind != ekNumber)
+            continue;
+        if (Controls[i].Edit) {
+            Controls[i].Edit->setText(toQt(e.EditText));
+            Controls[i].Edit->setCursorPosition(0);
+            Controls[i].Edit->setModified(false);
+        }
+        if (QLabel* units = Controls[i].UnitsLabel) {
+            // The other system's unit may be the longer text.
+            units->setText(toQt(e.UnitsLabel.Caption));
+            units->resize(units->fontMetrics().horizontalAdvance(units->text()), units->height());
+        }
+    }
+}
+
+void TQELDARForm::ConvertUnits(int from, int to)
+{
+    const int beeps = mvx::forms::ConvertUnits(Doc, from, to);
+    for (int k = 0; k < beeps; ++k)
+        Beep();
+    ShowNumberFields();
+}
+
+void TQELDARForm::Print()
+{
+    QPainter* canvas = Printu::Canvas();
+    if (!canvas)
+        return;
+    TPainterPrintCanvas printCanvas(*canvas, Printu::PrintNewLine, [] { return Printu::CurrentY; });
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double screenDpi = screen ? screen->logicalDotsPerInchX() : 96.0;
+    PrintForm(Doc, printCanvas,
+              {Printu::LeftMargin, Printu::PrintLineHeight, Printu::PageWidth(), Printu::PrinterPPI / screenDpi});
+}
+
+void TQELDARForm::ShowHelp(int HelpNo)
+{
+    THelpDlg dlg(HelpCaption(Doc, HelpNo), HelpText(Doc.FileName, HelpNo), this);
+    mvx::ui::execModal(dlg);
+}
+
+void TQELDARForm::RunLink(std::size_t element)
+{
+    const TFormElement& e = Doc.Elements[element];
+    const std::optional<int> k = LinkIndex(e);
+    if (!k)
+        return;
+    std::string& app = Globals::SetupPaths.LinkApps[static_cast<std::size_t>(*k)];
+    if (!FileExist(mvx::programFileName(app))) {
+        if (MsgDlg(LinkMissingQuestion(app), mkWarningYesNo, true) != mrYes)
+            return;
+        mvx::ui::FileDialogSpec browse;
+        browse.filter = LinkBrowseFilter;
+        browse.fileName = app;
+        const RememberDir here;
+        const auto chosen = mvx::ui::openFileDialog(browse, this);
+        if (!chosen)
+            return;
+        // Kept in memory; the setup's Store writes it to the settings.
+        app = CutStr(*chosen);
+    }
+    const std::string argument = LinkArgument(e);
+    if (TShellHost* host = ShellHost())
+        host->RunProgramOK(LinkCommandArgs(mvx::programFileName(app), argument));
+}
+
+void TQELDARForm::ShowOpenFileDlg(std::size_t element)
+{
+    const RememberDir here;
+    mvx::ui::FileDialogSpec open;
+    open.filter = FileFieldFilter(Doc.Elements[element].FileName);
+    open.fileName = Doc.Elements[element].FileName;
+    QPointer<TQELDARForm> self = this;
+    const auto chosen = mvx::ui::openFileDialog(open, this);
+    if (!self)
+        return;
+    TFormElement& e = Doc.Elements[element];
+    if (chosen) {
+        const TFieldCheck check = CheckAssignFileName(*chosen);
+        if (!check.Ok) {
+            MsgDlg(check.Message, mkError, check.Beep);
+        } else {
+            e.FileName = *chosen;
+            QLineEdit* field = Controls[element].FileField;
+            field->setText(toQt(e.FileName));
+            field->setCursorPosition(0);
+            field->resize(FileFieldWidth(*field, e.Control.Width), field->height());
+        }
+    }
+    // Also a cancelled dialog counts as a change.
+    e.Changed = true;
 }
 
 void TQELDARForm::OnFocusedInput(void (*edit)(QLineEdit&))

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,23 @@ public:
     bool Save() override;
     bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
     std::string RunDeck() const override { return Doc.FileName; }
+    // The form's BEFORE and AFTER commands, as argument lists.
+    std::optional<std::vector<std::string>> BeforeRunCommand() const override;
+    std::optional<std::vector<std::string>> AfterRunCommand() const override;
+    void Print() override;
+    void ConvertUnits(int from, int to) override;
+    // Checks the field that has the focus as leaving it would; false (after
+    // its message) when it does not pass.
+    bool CheckactiveInput();
+    // Writes the form to Name (its own file: a backup first) and reports
+    // what failed.  True when written.
+    bool WriteDeck(const std::string& Name);
+    // Element help for a help number (F1).
+    void ShowHelp(int HelpNo);
+    // Starts the link program of an element (link button or picture).
+    void RunLink(std::size_t element);
+    // A file field's open dialog.
+    void ShowOpenFileDlg(std::size_t element);
     void Cut() override;
     void Copy() override;
     void Paste() override;
@@ -82,7 +100,6 @@ public:
         QToolButton* AppButton = nullptr;
         QGroupBox* Group = nullptr;      // its own group box (kinds 5 to 7)
         std::vector<QAbstractButton*> Items;
-        bool FileChanged = false;
     };
 
     mvx::forms::TFormDocument Doc;
@@ -107,8 +124,15 @@ private:
     void FocusControl(QWidget* control);
     void FocusStep(int from, int step);
     void PageStep(bool down);
-    // Says that the form cannot be written yet; the edits stay in the window.
-    void RefuseSave();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The element whose field is w; -1 when none.
+    int ElementOf(const QWidget* w) const;
+    // The exit check of a field; false after its message, the field keeps
+    // the focus with its text selected.
+    bool CheckInput(std::size_t element);
+    // Shows the number fields' texts and unit labels of the document.
+    void ShowNumberFields();
+    bool Checking = false;
 
     QWidget* Content = nullptr;
     std::unique_ptr<mvx::ui::KeyPreview> Preview;

@@ -85,6 +85,12 @@ void TMVXSHELLFORM::Calculate1Click()
     if (!mvx::isDirectory(Globals::SetupPaths.ToolDirs[tdMORVEX]))
         Globals::SetupPaths.ToolDirs[tdMORVEX] = Globals::ProgramDir;
 
+    // The window's own program before the run (an input form's BEFORE).
+    if (W)
+        if (const auto pre = W->BeforeRunCommand())
+            if (!RunProgramOK(*pre) || Closing)
+                return;
+
     std::string Exe = RunHostProgram();
     if (!ProgramExists(Exe)) {
         const auto dir = mvx::ui::selectDirectory("Select the MORVEX directory", Globals::ProgramDir, this);
@@ -103,6 +109,11 @@ void TMVXSHELLFORM::Calculate1Click()
     GetLSTFile(Deck, false);
     GetOUTFile(Deck, false);
     GetPLTFile(Deck, false);
+    // ... and after it, when the window still exists.
+    if (W)
+        if (const auto post = W->AfterRunCommand())
+            if (!RunProgramOK(*post) || Closing)
+                return;
     UpdateMenu();
     before.restore();
 }

@@ -88,7 +88,7 @@ public:
     void EditQELDARfile1Click();
 
     // Runs, tools and configured commands.
-    bool RunProgramOK(const std::vector<std::string>& CommandLine);
+    bool RunProgramOK(const std::vector<std::string>& CommandLine) override;
     void Calculate1Click();
     void RunTable1Click();
     void VANTOR1Click();

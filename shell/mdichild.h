@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/windowkind.h"
 
@@ -48,6 +49,10 @@ public:
     virtual bool Modified() const { return false; }
     // The deck that Calculate runs from this window; empty when none.
     virtual std::string RunDeck() const { return {}; }
+    // The programs Calculate (and a table run) starts before and after the
+    // run of RunDeck, as argument lists; none when the window has none.
+    virtual std::optional<std::vector<std::string>> BeforeRunCommand() const { return std::nullopt; }
+    virtual std::optional<std::vector<std::string>> AfterRunCommand() const { return std::nullopt; }
     virtual void Undo() {}
     virtual void Cut() {}
     virtual void Copy() {}

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <string>
+#include <vector>
 
 class QMdiSubWindow;
 class QObject;
@@ -33,6 +34,10 @@ public:
     // (a main window made without them, as in some tests).
     virtual TCompiling* ProgressBox() const = 0;
     virtual TSetupDlg* SetupDialog() const = 0;
+    // Starts a program from its argument list and waits for it to end,
+    // keeping the windows alive; a start failure is reported.  True when
+    // it ran.
+    virtual bool RunProgramOK(const std::vector<std::string>& CommandLine) = 0;
 };
 
 // The host of the running shell; nullptr before the main window exists

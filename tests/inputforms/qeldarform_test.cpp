@@ -28,103 +28,9 @@
 #include "shell/editform.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
-#include "tests/shell/mainwindow/shellfixture.h"
-
-namespace script = mvx::ui::script;
-using script::Answer;
-using script::DialogKind;
-using namespace mvx::forms;
+#include "tests/inputforms/formwindowfixture.h"
 
 namespace {
-
-std::string readAll(const std::string& path)
-{
-    return mvx::readFileBytes(path).value_or(std::string());
-}
-
-QRect toQRect(const TRect& r)
-{
-    return {r.Left, r.Top, r.Width, r.Height};
-}
-
-class QeldarFormTest : public ShellWindowTest {
-protected:
-    void SetUp() override
-    {
-        ShellWindowTest::SetUp();
-        const std::string dist = std::getenv("MVX_DIST_DIR");
-        for (const char* f : {"Month1.dat", "Length.dat"})
-            prog_.write(std::string("MVXWIN/") + f, readAll(dist + "/MVXWIN/" + f));
-        for (const char* f : {"TANKFORM.QLD", "TANKFORM.QLX", "TANK.BMP", "TANK.TXT", "FLUIDS.DAT", "TANKHOUR.TXT"})
-            data_.write(f, readAll(dist + "/examples/" + f));
-        form_ = data_.path() + "/TANKFORM.QLD";
-        w_.resize(1000, 900);
-        w_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w_));
-    }
-
-    TQELDARForm* Open(const std::string& name)
-    {
-        w_.ReadaFile(name);
-        return QELDARForm.data();
-    }
-
-    std::vector<TMdiChild*> OfKind(int kind)
-    {
-        std::vector<TMdiChild*> out;
-        for (TMdiChild* c : w_.MdiChildren())
-            if (c->Tag == kind)
-                out.push_back(c);
-        return out;
-    }
-
-    static int ElementNamed(const TQELDARForm& f, const std::string& caption)
-    {
-        for (std::size_t i = 0; i < f.Doc.Elements.size(); ++i) {
-            const TFormElement& e = f.Doc.Elements[i];
-            if (e.Descriptor.Caption == caption || (e.IsGroupKind() && e.GroupName == caption))
-                return static_cast<int>(i);
-        }
-        ADD_FAILURE() << "no element " << caption;
-        return 0;
-    }
-
-    static const TQELDARForm::TElementControls& C(const TQELDARForm& f, const std::string& caption)
-    {
-        return f.Controls[static_cast<std::size_t>(ElementNamed(f, caption))];
-    }
-
-    // Every control's place and text, for comparing two windows.
-    static std::vector<std::string> Snapshot(const TQELDARForm& f)
-    {
-        std::vector<std::string> out;
-        auto add = [&](const QWidget* w, const QString& text) {
-            if (!w)
-                return;
-            const QRect g = w->geometry();
-            out.push_back(QString("%1 %2,%3 %4x%5 %6 %7")
-                              .arg(w->metaObject()->className())
-                              .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
-                              .arg(w->isHidden() ? "hidden" : "shown", text)
-                              .toStdString());
-        };
-        for (const auto& c : f.Controls) {
-            add(c.Descriptor, c.Descriptor ? c.Descriptor->text() : "");
-            add(c.UnitsLabel, c.UnitsLabel ? c.UnitsLabel->text() : "");
-            add(c.Edit, c.Edit ? c.Edit->text() : "");
-            add(c.ListField, c.ListField ? c.ListField->currentText() : "");
-            add(c.FileField, c.FileField ? c.FileField->text() : "");
-            add(c.Image, "");
-            add(c.AppButton, "");
-            add(c.Group, c.Group ? c.Group->title() : "");
-            for (const QAbstractButton* b : c.Items)
-                add(b, b->text() + (b->isChecked() ? " on" : " off"));
-        }
-        return out;
-    }
-
-    std::string form_;
-};
 
 TEST_F(QeldarFormTest, OpensAsAFormWithItsControlsWhereTheLayoutPutsThem)
 {
@@ -144,7 +50,13 @@ TEST_F(QeldarFormTest, OpensAsAFormWithItsControlsWhereTheLayoutPutsThem)
             EXPECT_EQ(c.Edit->geometry(), toQRect(e.Control)) << e.DescLine;
         }
         if (c.FileField) {
-            EXPECT_EQ(c.FileField->geometry(), toQRect(e.Control)) << e.DescLine;
+            // As wide as its name needs, never narrower than laid out.
+            const QRect g = c.FileField->geometry();
+            EXPECT_EQ(g.topLeft(), toQRect(e.Control).topLeft()) << e.DescLine;
+            EXPECT_EQ(g.height(), e.Control.Height) << e.DescLine;
+            EXPECT_GE(g.width(), e.Control.Width) << e.DescLine;
+            EXPECT_GE(g.width(), c.FileField->fontMetrics().horizontalAdvance(c.FileField->text()) + 4)
+                << e.DescLine;
         }
         if (c.UnitsLabel) {
             EXPECT_EQ(c.UnitsLabel->geometry(), toQRect(e.UnitsLabel.Rect)) << e.DescLine;
@@ -345,8 +257,8 @@ TEST_F(QeldarFormTest, ClosingAChangedFormAsks)
     } cases[] = {
         {"cancel", {mvx::ui::mrCancel}, false, 1},
         {"no", {mvx::ui::mrNo}, true, 1},
-        // The form cannot be written yet: Yes says so and keeps the edits.
-        {"yes", {mvx::ui::mrYes, mvx::ui::mrOk}, false, 2},
+        // Yes writes the form and lets it close.
+        {"yes", {mvx::ui::mrYes}, true, 1},
     };
     for (const auto& c : cases) {
         script::begin();
@@ -554,6 +466,38 @@ TEST_F(QeldarFormTest, FileOpenOpensTheChosenForm)
     ASSERT_EQ(OfKind(wkInputForm).size(), 1u);
     EXPECT_EQ(QELDARForm->FileName(), data_.path() + "/TANKFORM.QLX");
     EXPECT_EQ(Globals::ActiveChild.data(), QELDARForm.data());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QeldarFormTest, DropDownListsOverlapNoOtherField)
+{
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    std::vector<QWidget*> fields;
+    for (const auto& c : f->Controls)
+        for (QWidget* w : {static_cast<QWidget*>(c.Edit), static_cast<QWidget*>(c.ListField),
+                           static_cast<QWidget*>(c.FileField)})
+            if (w && !w->isHidden())
+                fields.push_back(w);
+    int lists = 0;
+    for (QWidget* list : fields) {
+        if (!qobject_cast<QComboBox*>(list))
+            continue;
+        ++lists;
+        // Tall enough for its text.
+        EXPECT_GE(list->height(), list->fontMetrics().height() + 2);
+        for (QWidget* other : fields) {
+            if (other != list && other->parentWidget() == list->parentWidget()) {
+                EXPECT_FALSE(list->geometry().intersects(other->geometry()))
+                    << mvx::ui::fromQt(static_cast<QComboBox*>(list)->currentText()) << " and "
+                    << other->metaObject()->className() << " at " << other->y();
+            }
+        }
+    }
+    EXPECT_EQ(lists, 3);
 }
 
 } // namespace

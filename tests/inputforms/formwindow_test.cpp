@@ -1,0 +1,501 @@
+// The input form as a document of the real shell: File/Save and Save as,
+// the close question's Yes, number fields checked when left, the units
+// items, Calculate with the form's BEFORE and AFTER programs, File/Print,
+// F1, link buttons and file fields.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTest>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "inputforms/formlines.h"
+#include "inputforms/formlinks.h"
+#include "inputforms/formwriter.h"
+#include "inputforms/helpdlg.h"
+#include "inputforms/makeqeldardlg.h"
+#include "platform/core/textlines.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+#include "shell/printing.h"
+#include "shell/setupdlg.h"
+#include "shell/startup.h"
+#include "tests/inputforms/formwindowfixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The deck line of a constant in a written form ("NAME = value").
+std::string DeckLineOf(const std::string& file, const std::string& name)
+{
+    const auto bytes = mvx::readFileBytes(file);
+    if (!bytes)
+        return {};
+    bool encoded = IsEncodedFormName(file);
+    for (const std::string& line : SplitFormLines(*bytes, encoded, 255))
+        if (line.rfind(name + " =", 0) == 0)
+            return line;
+    return {};
+}
+
+// The value of a constant in a written form.
+long double DeckValueOf(const std::string& file, const std::string& name)
+{
+    const std::string line = DeckLineOf(file, name);
+    const std::size_t eq = line.find('=');
+    return eq == std::string::npos ? -1 : std::stold(line.substr(eq + 1));
+}
+
+// Types a field's whole new text as the user does.
+void Retype(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+std::string MakeExecutable(TempDir& dir, const std::string& name, const std::string& text)
+{
+    const std::string path = dir.write(name, text);
+    ::chmod(path.c_str(), 0755);
+    return path;
+}
+
+class FormWindowTest : public QeldarFormTest {
+protected:
+    void SetUp() override
+    {
+        QeldarFormTest::SetUp();
+        Printu::Printer().setOutputFormat(QPrinter::PdfFormat);
+        Printu::Printer().setOutputFileName(QString());
+    }
+    void TearDown() override
+    {
+        unsetenv("MVX_DIALOG_SCRIPT");
+        unsetenv("MVX_DIALOG_LOG");
+        Printu::Printer().setOutputFileName(QString());
+        QeldarFormTest::TearDown();
+    }
+    // Calculate starts the program directory's run host, whose end-of-run
+    // question is answered in `io`.
+    void UseRunHost(TempDir& io)
+    {
+        Globals::SetupPaths.ToolDirs[tdMORVEX] = std::getenv("MVX_DIST_DIR");
+        setenv("MVX_DIALOG_SCRIPT", io.write("host-script", "modal Continue\n").c_str(), 1);
+        setenv("MVX_DIALOG_LOG", io.file("host-log").c_str(), 1);
+    }
+    // Opens a form as the user does; the progress box that showed while
+    // it was read has given the activation back.
+    TQELDARForm* Open(const std::string& name)
+    {
+        TQELDARForm* f = QeldarFormTest::Open(name);
+        QApplication::processEvents();
+        w_.activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &w_);
+        return f;
+    }
+    TShellDialogs dialogs_{w_};
+};
+
+TEST_F(FormWindowTest, SaveWritesTheEditedFieldAndKeepsABackup)
+{
+    for (const char* name : {"TANKFORM.QLD", "TANKFORM.QLX"}) {
+        script::begin();
+        const std::string file = data_.file(name);
+        const std::string before = readAll(file);
+        TQELDARForm* f = Open(file);
+        ASSERT_NE(f, nullptr) << name;
+        Retype(C(*f, "Water mass").Edit, "750");
+        EXPECT_TRUE(f->DCKChanged());
+        w_.Save1->trigger();
+        EXPECT_TRUE(script::shown().empty()) << script::shown()[0].text;
+        EXPECT_FALSE(f->DCKChanged()) << name;
+        EXPECT_EQ(DeckValueOf(file, "MASS"), 750) << DeckLineOf(file, "MASS");
+        EXPECT_EQ(readAll(data_.file("TANKFORM.BAK")), before) << name;
+        // The encoded form stays encoded; the plain one plain.
+        EXPECT_EQ(readAll(file).rfind("*QELDAR", 0) == 0, std::string(name) == "TANKFORM.QLD") << name;
+        // Read back, the form shows what was saved.
+        f->subWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f = Open(file);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(C(*f, "Water mass").Edit->text(), "750");
+        EXPECT_EQ(C(*f, "Heating power").Edit->text(), "2.5");
+        f->subWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fs::remove(data_.file("TANKFORM.BAK"));
+    }
+}
+
+TEST_F(FormWindowTest, SaveAsWritesTheNewFileAndTheWindowNamesIt)
+{
+    const std::string before = readAll(form_);
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    Retype(C(*f, "Start temperature").Edit, "20.0");
+    const std::string target = data_.file("COPY.QLX");
+    script::push(Answer::file(DialogKind::Save, target));
+    w_.Saveas1->trigger();
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].fileName, form_);
+    EXPECT_EQ(readAll(form_), before);
+    EXPECT_FALSE(fs::exists(data_.file("TANKFORM.BAK")));
+    EXPECT_EQ(DeckValueOf(target, "TSTART"), 20) << DeckLineOf(target, "TSTART");
+    EXPECT_NE(readAll(target).rfind("*QELDAR", 0), 0u);
+    EXPECT_EQ(f->FileName(), target);
+    EXPECT_EQ(f->windowTitle(), mvx::ui::captionToQt(target));
+    EXPECT_FALSE(f->DCKChanged());
+}
+
+TEST_F(FormWindowTest, CloseQuestionsYesWritesTheForm)
+{
+    QPointer<TQELDARForm> f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    Retype(C(*f, "Heating power").Edit, "7.5");
+    script::push(Answer::message(mvx::ui::mrYes));
+    f->subWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
+    EXPECT_EQ(DeckValueOf(form_, "POWER"), 7.5) << DeckLineOf(form_, "POWER");
+    EXPECT_TRUE(fs::exists(data_.file("TANKFORM.BAK")));
+}
+
+TEST_F(FormWindowTest, NumberFieldsAreCheckedWhenLeft)
+{
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"20000", "This parameter must be >= 1 and <= 10000"},
+        {"0", "This parameter must be >= 1 and <= 10000"},
+        {"12a", "Illegal character in input"},
+        {"", "The input field is empty"},
+        {"10000", nullptr},
+    };
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    QLineEdit* mass = C(*f, "Water mass").Edit;
+    QLineEdit* start = C(*f, "Start temperature").Edit;
+    for (const auto& c : cases) {
+        script::begin();
+        Retype(mass, c.text);
+        if (c.message)
+            script::push(Answer::message(mvx::ui::mrOk));
+        QTest::keyClick(mass, Qt::Key_Tab);
+        QApplication::processEvents();
+        if (!c.message) {
+            EXPECT_TRUE(script::shown().empty()) << c.text;
+            EXPECT_EQ(QApplication::focusWidget(), start) << c.text;
+            continue;
+        }
+        ASSERT_EQ(script::shown().size(), 1u) << c.text;
+        EXPECT_EQ(script::shown()[0].text, c.message) << c.text;
+        EXPECT_EQ(script::shown()[0].msgType, static_cast<int>(mvx::ui::MsgType::Error)) << c.text;
+        EXPECT_EQ(script::beeps(), 1) << c.text;
+        // The field keeps the focus with its whole text selected.
+        EXPECT_EQ(QApplication::focusWidget(), mass) << c.text;
+        EXPECT_EQ(mass->selectedText(), mass->text()) << c.text;
+    }
+    // A field that does not pass stops File/Save before anything is written.
+    const std::string before = readAll(form_);
+    Retype(mass, "0");
+    script::begin();
+    script::push(Answer::message(mvx::ui::mrOk));
+    w_.Save1->trigger();
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(readAll(form_), before);
+    EXPECT_TRUE(f->DCKChanged());
+}
+
+TEST_F(FormWindowTest, UnitsItemsConvertTheOpenFormBothWaysWithoutDrift)
+{
+    // The setup dialog's units (the QELDAR menu's units items go the same
+    // way, through the shell's unit-system switch).
+    TSetupDlg* setup = w_.SetupDialog();
+    ASSERT_NE(setup, nullptr);
+    const auto units = [&](bool secondary) {
+        (secondary ? setup->English : setup->SIB)->setChecked(true);
+        setup->ApplyUnitSystem();
+    };
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    QLineEdit* power = C(*f, "Heating power").Edit;
+    QLineEdit* start = C(*f, "Start temperature").Edit;
+    Retype(C(*f, "Water mass").Edit, "600");
+    QTest::keyClick(C(*f, "Water mass").Edit, Qt::Key_Tab);
+    QApplication::processEvents();
+    units(true);
+    EXPECT_EQ(power->text(), "8530.3");
+    EXPECT_EQ(C(*f, "Heating power").UnitsLabel->text(), "BTU/h");
+    EXPECT_EQ(start->text(), "59.0");
+    EXPECT_EQ(C(*f, "Start temperature").UnitsLabel->text(), QString("°F"));
+    EXPECT_EQ(C(*f, "Water mass").Edit->text(), "1323");
+    // Every unit label shows its whole text.
+    for (const auto& c : f->Controls) {
+        if (c.UnitsLabel) {
+            EXPECT_GE(c.UnitsLabel->width(), c.UnitsLabel->fontMetrics().horizontalAdvance(c.UnitsLabel->text()))
+                << c.UnitsLabel->text().toStdString();
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        units(false);
+        units(true);
+    }
+    units(false);
+    EXPECT_EQ(power->text(), "2.5");
+    EXPECT_EQ(start->text(), "15.0");
+    EXPECT_EQ(C(*f, "Heating power").UnitsLabel->text(), "kW");
+    // The edit survives the switches and the save writes it as typed.
+    EXPECT_TRUE(f->DCKChanged());
+    w_.Save1->trigger();
+    EXPECT_EQ(DeckValueOf(form_, "MASS"), 600) << DeckLineOf(form_, "MASS");
+    // Values not typed into come back exactly as they were.
+    EXPECT_EQ(DeckValueOf(form_, "POWER"), 2.5L) << DeckLineOf(form_, "POWER");
+    EXPECT_EQ(DeckValueOf(form_, "TSTART"), 15.0L) << DeckLineOf(form_, "TSTART");
+}
+
+TEST_F(FormWindowTest, CalculateRunsBeforeTheSaveQuestionTheRunHostAndAfter)
+{
+    TempDir io;
+    UseRunHost(io);
+    // BEFORE leaves a mark; AFTER copies the run's output, so it ran after
+    // the run host had written it.  Both are programs with arguments.
+    const std::string out = data_.file("TANKFORM.OUT");
+    std::string text = readAll(form_);
+    const std::string commands = "*|<BEFORE> /usr/bin/touch \"" + data_.file("before mark") + "\"\r\n" +
+                                 "*|<AFTER> /bin/cp " + out + " " + data_.file("after.out") + "\r\n";
+    text.insert(text.find("*|<TAB2"), commands);
+    data_.write("TANKFORM.QLD", text);
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->BeforeRunCommand().has_value());
+
+    Retype(C(*f, "Start temperature").Edit, "42.5");
+    script::push(Answer::message(mvx::ui::mrYes));
+    Globals::ActiveChild = f;
+    w_.Calculate1->trigger();
+
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, "Do you wish to save file " + form_ + " before calling MORVEX?");
+    EXPECT_EQ(DeckValueOf(form_, "TSTART"), 42.5L) << DeckLineOf(form_, "TSTART");
+    EXPECT_TRUE(fs::exists(data_.file("before mark")));
+    const auto rows = mvx::readTextLines(out);
+    ASSERT_TRUE(rows && rows->size() > 1) << readAll(io.file("host-log"));
+    EXPECT_NE((*rows)[1].find("4.2500000E+01"), std::string::npos) << (*rows)[1];
+    EXPECT_EQ(readAll(data_.file("after.out")), readAll(out));
+    EXPECT_FALSE(f->DCKChanged());
+}
+
+TEST_F(FormWindowTest, ABeforeCommandThatCannotStartStopsCalculate)
+{
+    TempDir io;
+    UseRunHost(io);
+    std::string text = readAll(form_);
+    text.insert(text.find("*|<TAB2"), "*|<BEFORE> " + data_.file("NOPROG") + " arg\r\n");
+    data_.write("TANKFORM.QLD", text);
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    Globals::ActiveChild = f;
+    script::push(Answer::message(mvx::ui::mrOk));
+    w_.Calculate1->trigger();
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, "File " + data_.file("NOPROG") + " was not found.");
+    EXPECT_EQ(script::beeps(), 1);
+    EXPECT_FALSE(fs::exists(data_.file("TANKFORM.OUT")));
+}
+
+TEST_F(FormWindowTest, FilePrintPrintsTheFormToPdf)
+{
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    QApplication::processEvents();
+    const std::string pdf = data_.file("FORM.PDF");
+    script::push(Answer::modal("OK"));
+    script::push(Answer::file(DialogKind::Save, pdf));
+    w_.Print1->trigger();
+    QProcess p;
+    p.start("pdftotext", {QString::fromStdString(pdf), "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const std::string text = p.readAllStandardOutput().toStdString();
+    for (const char* shown : {"Heated water tank", "Heating power", "2.5", "kW", "Water mass", "500", "February",
+                              "Listing file", "TANKHOUR.TXT", "Steel wall"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    EXPECT_FALSE(Printu::Printing);
+}
+
+TEST_F(FormWindowTest, F1ShowsTheHelpOfTheFocusedElement)
+{
+    data_.write("TANKFORM.HLP", ".TOPIC=3\r\nThe mass of the water\r\nin the tank.\r\n  Second line\r\n.TOPIC=4\r\nOther\r\n");
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->Doc.Elements[static_cast<std::size_t>(ElementNamed(*f, "Water mass"))].HelpNo, 3);
+    const struct {
+        const char* field;   // nullptr: a check box has the focus
+        const char* caption;
+        const char* text;    // how the text starts
+    } cases[] = {
+        {"Water mass", "Water mass", "The mass of the water in the tank."},
+        {nullptr, "Dialog", "Help is not available for this entry."},
+    };
+    for (const auto& c : cases) {
+        script::begin();
+        QWidget* focus = c.field ? static_cast<QWidget*>(C(*f, c.field).Edit)
+                                 : static_cast<QWidget*>(C(*f, "Output").Items[0]);
+        focus->setFocus();
+        QString shown;
+        script::push(Answer::modal("OK", [&](QDialog& d) { shown = static_cast<THelpDlg&>(d).Info1->toPlainText(); }));
+        QTest::keyClick(focus, Qt::Key_F1);
+        ASSERT_EQ(script::shown().size(), 1u) << c.caption;
+        EXPECT_EQ(script::shown()[0].kind, DialogKind::Modal);
+        EXPECT_EQ(script::shown()[0].caption, c.caption);
+        EXPECT_TRUE(shown.startsWith(c.text)) << shown.toStdString();
+    }
+}
+
+TEST_F(FormWindowTest, LinkButtonStartsItsProgramAndAsksWhenItIsMissing)
+{
+    TempDir tools;
+    const std::string viewer = MakeExecutable(tools, "viewer", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/args\"\n");
+    Globals::SetupPaths.LinkApps[1] = tools.file("missing viewer");
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    QToolButton* button = C(*f, "Water mass").AppButton;
+    ASSERT_NE(button, nullptr);
+
+    // No: nothing starts.
+    script::push(Answer::message(mvx::ui::mrNo));
+    button->click();
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, LinkMissingQuestion(tools.file("missing viewer")));
+    EXPECT_EQ(script::beeps(), 1);
+    EXPECT_FALSE(fs::exists(tools.file("args")));
+
+    // Yes and a program chosen: it runs with the argument, and the next
+    // click starts it without asking.
+    script::begin();
+    script::push(Answer::message(mvx::ui::mrYes));
+    script::push(Answer::file(DialogKind::Open, viewer));
+    button->click();
+    ASSERT_EQ(script::shown().size(), 2u);
+    EXPECT_EQ(script::shown()[1].filter, LinkBrowseFilter);
+    EXPECT_EQ(Globals::SetupPaths.LinkApps[1], viewer);
+    button->click();
+    EXPECT_EQ(script::shown().size(), 2u);
+    EXPECT_EQ(readAll(tools.file("args")), "TANK.TXT\nTANK.TXT\n");
+}
+
+TEST_F(FormWindowTest, ALinkedPictureStartsItsProgramWhenClicked)
+{
+    TempDir tools;
+    Globals::SetupPaths.LinkApps[2] =
+        MakeExecutable(tools, "viewer", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/args\"\n");
+    std::string text = readAll(form_);
+    text.insert(text.find("*|*Case title"), "*|<APPLINK2 TANK.BMP center TANK.TXT\r\n");
+    data_.write("TANKFORM.QLD", text);
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    QLabel* picture = nullptr;
+    for (std::size_t i = 0; i < f->Doc.Elements.size(); ++i)
+        if (f->Doc.Elements[i].Kind == ekLinkPicture)
+            picture = f->Controls[i].Image;
+    ASSERT_NE(picture, nullptr);
+    QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(script::shown().empty());
+    EXPECT_EQ(readAll(tools.file("args")), "TANK.TXT\n");
+}
+
+TEST_F(FormWindowTest, FileFieldsChooseTheirFileThroughTheOpenDialog)
+{
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    QLineEdit* field = C(*f, "Listing file").FileField;
+    const auto press = [&] { QTest::mousePress(field, Qt::LeftButton, {}, QPoint(3, 3)); };
+
+    // Cancelled: the name stays, and the form counts as changed.
+    script::push(Answer::cancelled(DialogKind::Open));
+    press();
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].filter, FileFieldFilter("TANKHOUR.TXT"));
+    EXPECT_EQ(field->text(), "TANKHOUR.TXT");
+    EXPECT_TRUE(f->DCKChanged());
+
+    // A name with a blank cannot stand on the ASSIGN line.
+    script::begin();
+    script::push(Answer::file(DialogKind::Open, data_.file("two words.txt")));
+    script::push(Answer::message(mvx::ui::mrOk));
+    press();
+    ASSERT_EQ(script::shown().size(), 2u);
+    EXPECT_EQ(script::shown()[1].msgType, static_cast<int>(mvx::ui::MsgType::Error));
+    EXPECT_EQ(field->text(), "TANKHOUR.TXT");
+
+    // A long name widens the field; the save writes it.
+    const std::string chosen = data_.file("A_MUCH_LONGER_LISTING_NAME.TXT");
+    script::begin();
+    script::push(Answer::file(DialogKind::Open, chosen));
+    press();
+    EXPECT_EQ(mvx::ui::fromQt(field->text()), chosen);
+    EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text()));
+    w_.Save1->trigger();
+    EXPECT_NE(readAll(form_).find("ASSIGN " + chosen + " 3"), std::string::npos);
+}
+
+TEST_F(FormWindowTest, TheBuildersFormOfTheExampleDeckRunsLikeTheDeck)
+{
+    TempDir io;
+    UseRunHost(io);
+    const std::string dist = std::getenv("MVX_DIST_DIR");
+    const std::string deck = data_.write("EXAMPLE.DCK", readAll(dist + "/examples/EXAMPLE.DCK"));
+    w_.ReadaFile(deck);
+    TMdiChild* editor = Globals::ActiveChild.data();
+    ASSERT_TRUE(editor && editor->Tag == wkDeckEditor);
+    w_.Calculate1->trigger();
+    const std::string deckOut = readAll(data_.file("EXAMPLE.OUT"));
+    ASSERT_GT(deckOut.size(), 100u) << readAll(io.file("host-log"));
+    fs::remove(data_.file("EXAMPLE.OUT"));
+
+    // Make QELDAR file: the printer's two parameters and the plot-data
+    // writer's interval become fields.
+    const std::string form = data_.file("BUILT.QLD");
+    script::push(Answer::modal("OK", [](QDialog& d) {
+        auto& dlg = static_cast<TMakeQELDARDlg&>(d);
+        dlg.UnitBox->setCurrentRow(1);
+        dlg.ParBox->item(0)->setSelected(true);
+        dlg.ParBox->item(1)->setSelected(true);
+        dlg.UnitBox->setCurrentRow(2);
+        dlg.ParBox->item(0)->setSelected(true);
+        dlg.Simulationcard->setChecked(false);
+    }));
+    script::push(Answer::file(DialogKind::Save, form));
+    w_.MakeQELDARfile1->trigger();
+    ASSERT_EQ(script::pending(), 0u);
+    ASSERT_TRUE(fs::exists(form));
+
+    // The form opens in the form window without a message and runs
+    // through Calculate to the deck's own output.
+    TQELDARForm* f = Open(form);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(Globals::ActiveChild.data(), f);
+    int numbers = 0;
+    for (const TFormElement& e : f->Doc.Elements)
+        numbers += e.Kind == ekNumber;
+    EXPECT_EQ(numbers, 3);
+    w_.Calculate1->trigger();
+    EXPECT_EQ(script::shown().size(), 2u);
+    EXPECT_EQ(readAll(data_.file("EXAMPLE.OUT")), deckOut) << readAll(form);
+}
+
+} // namespace
