@@ -203,6 +203,8 @@ TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(parent), Table
     layout->addWidget(Grid);
     setFocusProxy(Grid);
     resize(Col0Width + 1 + 3 * (DefaultColWidth + 1), Row0Height + 1 + 5 * (DefaultRowHeight + 1));
+    FirstAlterRun = 1;
+    LastAlterRun = Table_.Runs();
     FormResize();
 }
 
@@ -229,6 +231,14 @@ void TTableForm::Refresh()
 {
     Grid->viewport()->update();
     Grid->horizontalHeader()->viewport()->update();
+}
+
+void TTableForm::TableChanged()
+{
+    Modified_ = true;
+    Model_->Reset();
+    FormResize();
+    Refresh();
 }
 
 void TTableForm::GridSetEditText(int c, int r, const std::string& text)

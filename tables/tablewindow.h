@@ -46,6 +46,16 @@ public:
     void MoveDown();
 
     const mvx::tables::TTable& Table() const { return Table_; }
+    // The dialogs change the table through this; every change marks the
+    // table modified and fits the window to the new grid.
+    template <class F> auto ChangeTable(F&& change)
+    {
+        struct Done {
+            TTableForm& f;
+            ~Done() { f.TableChanged(); }
+        } done{*this};
+        return change(Table_);
+    }
     const std::string& DeckName() const { return Table_.DeckName; }
     std::string TableFileName;
     QTableView* Grid = nullptr;
@@ -72,6 +82,7 @@ private:
     mvx::tables::TCellRange Selection() const;
     void Changed(bool changed);
     void Refresh();
+    void TableChanged();
 
     mvx::tables::TTable Table_;
     TTableGridModel* Model_ = nullptr;
@@ -81,3 +92,7 @@ private:
 
 // The one table window; empty when none is open.
 extern QPointer<TTableForm> TableForm;
+
+// The run range the alter-values dialog used last; a new table window
+// sets it to all its runs.
+inline int FirstAlterRun = 1, LastAlterRun = 5;
