@@ -137,6 +137,9 @@ void TNewTableDlg::FillFromConstants(const std::vector<TConstItem>& constants)
 
 void TNewTableDlg::FillForTable(const TTable& table, const std::vector<TConstItem>& constants)
 {
+    // The runs stay as they are: shown, not asked.
+    Runs->setText(QString::number(table.Runs()));
+    Runs->setEnabled(false);
     Src_.Clear();
     Dst_.Clear();
     for (const TColumnRec& col : table.Columns) {
