@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -427,6 +429,51 @@ void TTableForm::FormResize()
             resize(want);
     }
     Snapping_ = false;
+}
+
+namespace {
+
+// The frame's window for a child in the frame, the child itself otherwise.
+QWidget* Placed(TTableForm& f)
+{
+    if (QWidget* sub = f.subWindow())
+        return sub;
+    return &f;
+}
+
+} // namespace
+
+void TTableForm::Hide()
+{
+    QWidget* w = Placed(*this);
+    if (w->x() > -5000)
+        w->move(w->x() - 10000, w->y());
+    Shown = false;
+}
+
+void TTableForm::Show()
+{
+    QWidget* w = Placed(*this);
+    if (w->x() < -5000)
+        w->move(w->x() + 10000, w->y());
+    Shown = true;
+    Refresh();
+}
+
+void TTableForm::hideEvent(QHideEvent* event)
+{
+    TMdiChild::hideEvent(event);
+    // A minimized frame window hides its contents; it stays where it is.
+    const QMdiSubWindow* sub = subWindow();
+    if (Shown && !event->spontaneous() && !(sub && sub->isMinimized()))
+        Hide();
+}
+
+void TTableForm::showEvent(QShowEvent* event)
+{
+    TMdiChild::showEvent(event);
+    if (!Shown && !event->spontaneous())
+        Show();
 }
 
 void TTableForm::resizeEvent(QResizeEvent* event)

@@ -40,6 +40,10 @@ public:
     void CopytoClip();
     // Snaps the window to whole rows and columns.
     void FormResize();
+    // The window moved off the screen and back; Shown follows.
+    void Hide();
+    void Show();
+    bool Shown = false;
     // The in-place editor's text changed.
     void GridSetEditText(int c, int r, const std::string& text);
     // Enter: the current cell goes one run down, unless it is in the last.
@@ -77,6 +81,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     mvx::tables::TCellRange Selection() const;

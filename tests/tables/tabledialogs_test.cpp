@@ -318,3 +318,29 @@ TEST_F(TableDialogsTest, InsertDeleteVarsListsTheTablesColumnsAndItsOwnDecksCons
     EXPECT_TRUE(t->Modified());
     EXPECT_EQ(mvx::ui::screenCursor(), mvx::ui::ScreenCursor::Default);
 }
+
+TEST_F(TableDialogsTest, AHiddenTableMovesOffTheScreenAndBack)
+{
+    TTableForm* t = OpenTable();
+    ASSERT_NE(t, nullptr);
+    w_.show();
+    QApplication::processEvents();
+    QMdiSubWindow* sub = t->subWindow();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(t->Shown);
+    const QPoint at = sub->pos();
+    t->hide();
+    EXPECT_FALSE(t->Shown);
+    EXPECT_EQ(sub->pos(), at - QPoint(10000, 0));
+    t->show();
+    EXPECT_TRUE(t->Shown);
+    EXPECT_EQ(sub->pos(), at);
+
+    // Minimized, it stays in the frame.
+    sub->showMinimized();
+    QApplication::processEvents();
+    EXPECT_GT(sub->x(), -5000);
+    sub->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(sub->pos(), at);
+}
