@@ -344,3 +344,36 @@ TEST_F(TableDialogsTest, AHiddenTableMovesOffTheScreenAndBack)
     QApplication::processEvents();
     EXPECT_EQ(sub->pos(), at);
 }
+
+TEST_F(TableDialogsTest, NewTableRefusesMoreColumnsThanATableHolds)
+{
+    std::string deck = "CONSTANTS 101\r\n";
+    for (int i = 0; i < 101; ++i)
+        deck += "C" + std::to_string(i) + " = 1\r\n";
+    deck_ = data_.write("wide.dck", deck + "END\r\n");
+    w_.ReadaFile(deck_);
+    script::push(Answer::modal("OK", [](QDialog& d) { static_cast<TNewTableDlg&>(d).IncAllBtn->click(); }));
+    script::push(Answer::message(mvx::ui::mrOk));
+    w_.NewTable1->trigger();
+    EXPECT_EQ(script::shown().back().text, "A table has at most 100 columns.");
+    EXPECT_FALSE(TableForm);
+}
+
+TEST_F(TableDialogsTest, ADropOnEitherListMovesTowardsIt)
+{
+    w_.ReadaFile(deck_);
+    std::vector<std::string> afterIn, afterOut;
+    script::push(Answer::modal("Cancel", [&](QDialog& dlg) {
+        auto& d = static_cast<TNewTableDlg&>(dlg);
+        Pick(d.SrcList, {"MASS"});
+        d.DstList->Dropped();   // a drop on the chosen list means ">"
+        afterIn = Items(d.DstList);
+        Pick(d.DstList, {"MASS"});
+        d.SrcList->Dropped();   // on the offered list "<"
+        afterOut = Items(d.DstList);
+    }));
+    w_.NewTable1->trigger();
+    EXPECT_EQ(afterIn, (std::vector<std::string>{"MASS"}));
+    EXPECT_TRUE(afterOut.empty());
+    EXPECT_FALSE(TableForm) << "Cancel makes no table";
+}
