@@ -86,6 +86,10 @@ void TMVXSHELLFORM::ConnectCommands()
         {NewPlot1, &TMVXSHELLFORM::NewPlot1Click},
         {OverlayPlot1, &TMVXSHELLFORM::OverlayPlot1Click},
         {ModifyPlot1, &TMVXSHELLFORM::ModifyPlot1Click},
+        {NewTable1, &TMVXSHELLFORM::NewTable1Click},
+        {AlterTable1, &TMVXSHELLFORM::AlterTable1Click},
+        {InsertDeleteRuns1, &TMVXSHELLFORM::InsertDeleteRuns1Click},
+        {InsertDeleteVars1, &TMVXSHELLFORM::InsertDeleteVars1Click},
     };
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, handler);

@@ -12,6 +12,7 @@
 #include "platform/core/textlines.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
+#include "inputforms/deckconstants.h"
 #include "inputforms/qeldarform.h"
 #include "platform/ui/textviewer.h"
 #include "plot/plotwindow.h"
@@ -39,21 +40,11 @@ std::string FirstLine(const std::string& name)
     return lines && !lines->empty() ? lines->front() : std::string();
 }
 
-// Whether a deck declares constants, for a table read from a file.  Until
-// the constants reader is wired in, a CONSTANTS statement is enough.
-bool DeckDeclaresConstants(const std::string& deck)
+// Whether a deck yields constants, for a table read from a file.
+bool DeckYieldsConstants(const std::string& deck)
 {
-    if (!FileExist(deck))
-        return false;
-    const auto lines = mvx::readTextLines(deck, mvx::kShortStrMax);
-    if (!lines)
-        return false;
-    for (std::string line : *lines) {
-        TrimBlanks(line);
-        if (UpperStr(line).rfind("CONSTANTS", 0) == 0)
-            return true;
-    }
-    return false;
+    mvx::forms::ReadDeckConstants(deck);
+    return mvx::forms::DeckConstants.has_value();
 }
 
 bool IsInputFormFile(const std::string& name)
@@ -212,6 +203,17 @@ void TMVXSHELLFORM::GetPLTFile(const std::string& Name, bool Open)
     }
 }
 
+void TMVXSHELLFORM::AddTableWindow(TTableForm* table)
+{
+    QPointer<TMdiChild> front = Globals::ActiveChild.data();
+    const bool alone = MdiChildren().isEmpty();
+    QMdiSubWindow* sub = AddChild(table);
+    if (alone || !front || !front->subWindow())
+        sub->move(10, 20);
+    else
+        sub->move(front->subWindow()->pos() + QPoint(24, 24));
+}
+
 void TMVXSHELLFORM::GetTBLFile(const std::string& Name, bool Open)
 {
     if (!DisposeMORVEXWindows(wkTable))
@@ -221,17 +223,9 @@ void TMVXSHELLFORM::GetTBLFile(const std::string& Name, bool Open)
         if (TableForm)
             delete TableForm->subWindow();
         if (Open) {
-            // A table opens at the frame's corner, or a little below and
-            // to the right of the window in front.
-            QPointer<TMdiChild> front = Globals::ActiveChild.data();
-            const bool alone = MdiChildren().isEmpty();
             auto* t = new TTableForm;
-            QMdiSubWindow* sub = AddChild(t);
-            if (alone || !front || !front->subWindow())
-                sub->move(10, 20);
-            else
-                sub->move(front->subWindow()->pos() + QPoint(24, 24));
-            if (t->ReadTable(T, DeckDeclaresConstants)) {
+            AddTableWindow(t);
+            if (t->ReadTable(T, DeckYieldsConstants)) {
                 TableForm = t;
                 t->Activated();
             } else {

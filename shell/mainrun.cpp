@@ -13,6 +13,8 @@
 #include "shell/mainwindow.h"
 #include "shell/compiling.h"
 #include "shell/mdichild.h"
+#include "inputforms/formlinks.h"
+#include "inputforms/qeldarform.h"
 #include "tables/tablewindow.h"
 
 namespace {
@@ -138,6 +140,24 @@ struct TableRunCleanup {
 
 } // namespace
 
+namespace {
+
+// An input form's command around each run of its table, as an argument
+// list; true when there is none (or the form has closed meanwhile).
+bool RunFormCommand(TMVXSHELLFORM& w, const QPointer<TMdiChild>& D, std::string mvx::forms::TFormDocument::*which)
+{
+    auto* form = qobject_cast<TQELDARForm*>(D.data());
+    if (!form || form->Tag != wkInputForm)
+        return true;
+    auto words = mvx::forms::RunCommandArgs(form->Doc.*which);
+    if (!words)
+        return true;
+    (*words)[0] = mvx::programFileName((*words)[0]);
+    return w.RunProgramOK(*words);
+}
+
+} // namespace
+
 void TMVXSHELLFORM::RunTable1Click()
 {
     if (mvx::ui::waitingForProgram()) {
@@ -198,9 +218,11 @@ void TMVXSHELLFORM::RunTable1Click()
             cleanup.Box->LastUpdateTick = 0;
             cleanup.Box->Update(-static_cast<std::int32_t>(r));
         }
-        // An input form's BEFORE and AFTER commands run around each run
-        // once the form window offers them.
+        if (!RunFormCommand(*this, D, &mvx::forms::TFormDocument::BeforeCommand) || Closing)
+            return;
         if (!RunProgramOK({Exe, cleanup.RunDecks[r - 1], "/N"}) || Closing)
+            return;
+        if (!RunFormCommand(*this, D, &mvx::forms::TFormDocument::AfterCommand) || Closing)
             return;
     }
     UpdateMenu();

@@ -403,9 +403,6 @@ void TMVXSHELLFORM::UpdateMenu()
     for (const auto& [item, enabled] : ComputeMenuChanges(info))
         if (QAction* a = ActionFor(static_cast<int>(item)))
             a->setEnabled(enabled);
-    for (MenuItem item : CommandsNotBuilt())
-        if (QAction* a = ActionFor(static_cast<int>(item)))
-            a->setEnabled(false);
 }
 
 bool TMVXSHELLFORM::AskBeforeFreeing(TMdiChild* child)

@@ -20,6 +20,7 @@ class TMdiChild;
 class TPlotSetup;
 class TPrintDlg;
 class TSetupDlg;
+class TTableForm;
 
 class TMVXSHELLFORM : public QMainWindow, public TShellHost {
     Q_OBJECT
@@ -118,6 +119,10 @@ public:
     void NewPlot1Click();
     void OverlayPlot1Click();
     void ModifyPlot1Click();
+    void NewTable1Click();
+    void AlterTable1Click();
+    void InsertDeleteRuns1Click();
+    void InsertDeleteVars1Click();
     void SIUnitsClick();
     void EngUnitsClick();
     void CheckUnitsItems();
@@ -189,6 +194,9 @@ private:
     void StartTool(int k, const std::string& program, const std::string& name);
     void StartCommand(std::vector<std::string> words, const std::string& errorText);
     void SetEntry(QAction* entry, const char* plain, const std::string& file);
+    // A table window joins the frame at its corner, or a little below and
+    // to the right of the window in front.
+    void AddTableWindow(TTableForm* table);
     QList<QPointer<TMdiChild>> Asked;   // asked by the running command
     int CommandDepth = 0;
     // Marks a user command: the windows asked are forgotten when the

@@ -92,10 +92,3 @@ MenuChanges ComputeMenuChanges(const ActiveWindowInfo& a)
     }
     return c;
 }
-
-const std::vector<MenuItem>& CommandsNotBuilt()
-{
-    static const std::vector<MenuItem> items = {M::NewTable, M::AlterTable, M::InsertDeleteRuns,
-                                                M::InsertDeleteVars};
-    return items;
-}

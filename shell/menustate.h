@@ -31,7 +31,3 @@ bool IsModuleName(const std::string& fileName);
 
 // The items to change, in order; items not listed keep their state.
 MenuChanges ComputeMenuChanges(const ActiveWindowInfo& active);
-
-// Commands whose dialogs the shell does not have yet: whatever the table
-// says, they stay disabled, as a command for a missing window kind does.
-const std::vector<MenuItem>& CommandsNotBuilt();

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -203,6 +205,8 @@ TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(parent), Table
     layout->addWidget(Grid);
     setFocusProxy(Grid);
     resize(Col0Width + 1 + 3 * (DefaultColWidth + 1), Row0Height + 1 + 5 * (DefaultRowHeight + 1));
+    FirstAlterRun = 1;
+    LastAlterRun = Table_.Runs();
     FormResize();
 }
 
@@ -229,6 +233,14 @@ void TTableForm::Refresh()
 {
     Grid->viewport()->update();
     Grid->horizontalHeader()->viewport()->update();
+}
+
+void TTableForm::TableChanged()
+{
+    Modified_ = true;
+    Model_->Reset();
+    FormResize();
+    Refresh();
 }
 
 void TTableForm::GridSetEditText(int c, int r, const std::string& text)
@@ -417,6 +429,51 @@ void TTableForm::FormResize()
             resize(want);
     }
     Snapping_ = false;
+}
+
+namespace {
+
+// The frame's window for a child in the frame, the child itself otherwise.
+QWidget* Placed(TTableForm& f)
+{
+    if (QWidget* sub = f.subWindow())
+        return sub;
+    return &f;
+}
+
+} // namespace
+
+void TTableForm::Hide()
+{
+    QWidget* w = Placed(*this);
+    if (w->x() > -5000)
+        w->move(w->x() - 10000, w->y());
+    Shown = false;
+}
+
+void TTableForm::Show()
+{
+    QWidget* w = Placed(*this);
+    if (w->x() < -5000)
+        w->move(w->x() + 10000, w->y());
+    Shown = true;
+    Refresh();
+}
+
+void TTableForm::hideEvent(QHideEvent* event)
+{
+    TMdiChild::hideEvent(event);
+    // A minimized frame window hides its contents; it stays where it is.
+    const QMdiSubWindow* sub = subWindow();
+    if (Shown && !event->spontaneous() && !(sub && sub->isMinimized()))
+        Hide();
+}
+
+void TTableForm::showEvent(QShowEvent* event)
+{
+    TMdiChild::showEvent(event);
+    if (!Shown && !event->spontaneous())
+        Show();
 }
 
 void TTableForm::resizeEvent(QResizeEvent* event)

@@ -40,12 +40,26 @@ public:
     void CopytoClip();
     // Snaps the window to whole rows and columns.
     void FormResize();
+    // The window moved off the screen and back; Shown follows.
+    void Hide();
+    void Show();
+    bool Shown = false;
     // The in-place editor's text changed.
     void GridSetEditText(int c, int r, const std::string& text);
     // Enter: the current cell goes one run down, unless it is in the last.
     void MoveDown();
 
     const mvx::tables::TTable& Table() const { return Table_; }
+    // The dialogs change the table through this; every change marks the
+    // table modified and fits the window to the new grid.
+    template <class F> auto ChangeTable(F&& change)
+    {
+        struct Done {
+            TTableForm& f;
+            ~Done() { f.TableChanged(); }
+        } done{*this};
+        return change(Table_);
+    }
     const std::string& DeckName() const { return Table_.DeckName; }
     std::string TableFileName;
     QTableView* Grid = nullptr;
@@ -67,11 +81,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     mvx::tables::TCellRange Selection() const;
     void Changed(bool changed);
     void Refresh();
+    void TableChanged();
 
     mvx::tables::TTable Table_;
     TTableGridModel* Model_ = nullptr;
@@ -81,3 +98,7 @@ private:
 
 // The one table window; empty when none is open.
 extern QPointer<TTableForm> TableForm;
+
+// The run range the alter-values dialog used last; a new table window
+// sets it to all its runs.
+inline int FirstAlterRun = 1, LastAlterRun = 5;

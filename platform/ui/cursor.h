@@ -10,4 +10,12 @@ enum class ScreenCursor { Default, HourGlass };
 void setScreenCursor(ScreenCursor c);
 ScreenCursor screenCursor();
 
+// The hourglass while it lives; the normal cursor on every way out.
+struct HourGlassWhile {
+    HourGlassWhile() { setScreenCursor(ScreenCursor::HourGlass); }
+    ~HourGlassWhile() { setScreenCursor(ScreenCursor::Default); }
+    HourGlassWhile(const HourGlassWhile&) = delete;
+    HourGlassWhile& operator=(const HourGlassWhile&) = delete;
+};
+
 } // namespace mvx::ui

@@ -16,6 +16,7 @@
 #include <QTableView>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
@@ -410,4 +411,36 @@ TEST_F(RunTableTest, AChangedDeckIsOfferedForSavingFirst)
     EXPECT_EQ(script::shown().back().text, "Do you wish to save file " + deck_ + " before running the table?");
     EXPECT_FALSE(mvx::isReadableFile(data_.file("Runs/EXAMPLE.OUT")));
     EXPECT_TRUE(editor->Modified());
+}
+
+TEST_F(RunTableTest, AFormsBeforeAndAfterCommandsRunAroundEachRun)
+{
+    const std::string dist = std::getenv("MVX_DIST_DIR");
+    for (const char* f : {"TANK.BMP", "TANK.TXT", "FLUIDS.DAT", "TANKHOUR.TXT"})
+        data_.write(std::string("Runs/") + f, readAll(dist + "/examples/" + f));
+    for (const char* f : {"Month1.dat", "Length.dat"})
+        prog_.write(std::string("MVXWIN/") + f, readAll(dist + "/MVXWIN/" + f));
+    // A small program that records how it was called, started as its own
+    // argument list (the argument holds a blank and a quote).
+    const std::string log = io_.file("commands.log");
+    const std::string rec = io_.write("rec.sh", "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >> '" + log + "'\n");
+    ASSERT_EQ(chmod(rec.c_str(), 0755), 0);
+    std::string form = readAll(dist + "/examples/TANKFORM.QLD");
+    const std::size_t firstLine = form.find('\n') + 1;
+    form.insert(firstLine, "*|<BEFORE> " + rec + " before \"run it's\"\r\n*|<AFTER> " + rec + " after\r\n");
+    deck_ = data_.write("Runs/tankform.qld", form);
+    w_.ReadaFile(deck_);
+    ASSERT_NE(Globals::ActiveChild.data(), nullptr);
+    ASSERT_EQ(Globals::ActiveChild->Tag, wkInputForm);
+
+    TTableForm* t = OpenTable({2, 8, 16});
+    ASSERT_NE(t, nullptr);
+    w_.RunTable1->trigger();
+    EXPECT_EQ(readAll(io_.file("host-log")), "") << "the run host asked something";
+    EXPECT_EQ(readAll(log), "before|run it's\nafter|\nbefore|run it's\nafter|\nbefore|run it's\nafter|\n");
+    // The runs themselves ran: each left its listing.
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_FALSE(mvx::isReadableFile(RunDeckName(deck_, r))) << RunDeckName(deck_, r);
+    EXPECT_TRUE(mvx::isReadableFile(data_.file("Runs/TANKFORM.LST")));
+    EXPECT_TRUE(mvx::isReadableFile(data_.file("Runs/TANKFORM2.LST")));
 }

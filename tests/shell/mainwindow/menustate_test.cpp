@@ -39,22 +39,20 @@ const Case kCases[] = {
     // Groups: Save Saveas Print Edit | Undo Cut Copy Paste Clear | Find Replace SearchAgain |
     //         MORVEX Calculate RunTable CompileModule Rebuild | MakeQELDAR |
     //         Parametrics NewTable Alter InsDelRuns InsDelVars | Overlay Modify
-    // New Table, Alter Table and the two Insert/Delete commands have no
-    // dialog yet: always off.
-    {"no child", -1, "", false,                        "0000 ----- --- --0-- 0 00000 00"},
-    {"deck .dek lower case", wkDeckEditor, "/r/deck.dek", true, "1111 11111 111 11001 1 10000 00"},
-    {"deck .DCK cannot undo", wkDeckEditor, "/r/DECK.DCK", false, "1111 01111 111 11001 1 10000 00"},
+    {"no child", -1, "", false,                        "0000 ----- --- --0-- 0 0---- 00"},
+    {"deck .dek lower case", wkDeckEditor, "/r/deck.dek", true, "1111 11111 111 11001 1 11000 00"},
+    {"deck .DCK cannot undo", wkDeckEditor, "/r/DECK.DCK", false, "1111 01111 111 11001 1 11000 00"},
     {"module .FOR", wkTextEditor, "/r/MOD.FOR", true,   "1111 11111 111 10011 0 10000 00"},
     {".FORM counts as .FOR", wkTextEditor, "/r/A.FORM", false, "1111 01111 111 10011 0 10000 00"},
-    {"input form source .QLD", wkQeldarSource, "/r/F.QLD", false, "1111 01111 111 11001 1 10000 00"},
+    {"input form source .QLD", wkQeldarSource, "/r/F.QLD", false, "1111 01111 111 11001 1 11000 00"},
     {"other text", wkTextEditor, "/r/NOTES.TXT", false, "1111 01111 111 10001 0 10000 00"},
-    {"input form", wkInputForm, "/r/F.QLD", true,       "1111 01111 000 11001 0 10000 00"},
+    {"input form", wkInputForm, "/r/F.QLD", true,       "1111 01111 000 11001 0 11000 00"},
     {"listing viewer", wkListing, "/r/D.LST", true,     "1111 00100 101 10001 0 10000 00"},
     {"output viewer", wkOutput, "/r/D.OUT", false,      "1111 00100 101 10001 0 10000 00"},
-    {"plot", wkPlot, "", false,                         "1111 00100 000 10001 - 10000 11"},
-    {"table", wkTable, "/r/D.TBL", false,               "1111 01111 001 10101 0 10000 00"},
-    {"diagram", wkDiagram, "/r/D.BMP", true,            "1111 ----- --- 1--01 - 10000 00"},
-    {"untagged window", 0, "", false,                   "1111 ----- --- 1--01 - 10000 00"},
+    {"plot", wkPlot, "", false,                         "1111 00100 000 10001 - 10--- 11"},
+    {"table", wkTable, "/r/D.TBL", false,               "1111 01111 001 10101 0 10111 00"},
+    {"diagram", wkDiagram, "/r/D.BMP", true,            "1111 ----- --- 1--01 - 1---- 00"},
+    {"untagged window", 0, "", false,                   "1111 ----- --- 1--01 - 1---- 00"},
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -124,10 +122,8 @@ TEST(MenuExtension, ComparesFourUpperCasedCharactersOfTheLastComponent)
     }
 }
 
-TEST_F(ShellWindowTest, CommandsWithoutTheirDialogsStayDisabled)
+TEST_F(ShellWindowTest, ADeckEditorEnablesNewTableButNotTheTableCommands)
 {
-    // A deck in a real editor: the table would enable New Table, which has
-    // no dialog yet; Make QELDAR file has its dialog.
     const std::string deck = data_.write("DECK.DCK", "SIMULATION 0 1 1\r\nEND\r\n");
     w_.show();
     w_.ReadaFile(deck);
@@ -136,8 +132,9 @@ TEST_F(ShellWindowTest, CommandsWithoutTheirDialogsStayDisabled)
     EXPECT_TRUE(w_.Calculate1->isEnabled());
     EXPECT_TRUE(w_.Parametrics1->menuAction()->isEnabled());
     EXPECT_TRUE(w_.MakeQELDARfile1->isEnabled());
-    for (QAction* a : {w_.NewTable1, w_.NewPlot1, w_.OverlayPlot1, w_.ModifyPlot1,
-                       w_.RunTable1, w_.AlterTable1, w_.InsertDeleteRuns1, w_.InsertDeleteVars1})
+    EXPECT_TRUE(w_.NewTable1->isEnabled());
+    for (QAction* a : {w_.NewPlot1, w_.OverlayPlot1, w_.ModifyPlot1, w_.RunTable1, w_.AlterTable1,
+                       w_.InsertDeleteRuns1, w_.InsertDeleteVars1})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(w_.EditQELDARfile1->isEnabled());
 }

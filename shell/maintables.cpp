@@ -1,0 +1,89 @@
+// The main window's Parametrics menu: New Table, Alter Table, Insert/Delete
+// Runs and Insert/Delete Vars.
+#include <QMdiSubWindow>
+
+#include "inputforms/deckconstants.h"
+#include "platform/core/filenames.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/dialogs.h"
+#include "shell/filedispatch.h"
+#include "shell/globals.h"
+#include "shell/lib1.h"
+#include "shell/mainwindow.h"
+#include "tables/altervaluesdlg.h"
+#include "tables/insertrunsdlg.h"
+#include "tables/newtabledlg.h"
+#include "tables/tablereshape.h"
+#include "tables/tablewindow.h"
+
+using mvx::forms::DeckConstants;
+using mvx::forms::ReadDeckConstants;
+
+void TMVXSHELLFORM::NewTable1Click()
+{
+    CommandScope command(*this);
+    TMdiChild* a = Globals::ActiveChild.data();
+    if (!a || (a->Tag != wkDeckEditor && a->Tag != wkQeldarSource && a->Tag != wkInputForm))
+        return;
+    const std::string Deck = a->FileName();
+    ReadDeckConstants(Deck);
+    if (!DeckConstants) {
+        mvx::ui::messageDlg("File " + mvx::displayName(Deck) + " does not have any MORVEX Comment statements.",
+                            mvx::ui::MsgType::Warning, mvx::ui::mbOK, this);
+        UpdateMenu();
+        return;
+    }
+    TNewTableDlg dlg(this);
+    dlg.DeckFileName = Deck;
+    dlg.EditMode = false;
+    dlg.FillFromConstants(*DeckConstants);
+    if (mvx::ui::execModal(dlg) == QDialog::Accepted && DisposeMORVEXWindows(wkTable)) {
+        // The open table has had its save question; the new one takes its
+        // place under the deck's base name.
+        auto* t = new TTableForm(mvx::tables::NewTable(Deck, dlg.RunCount(), dlg.ChosenNames()));
+        const std::string name = CompanionName(Deck, ".TBL");
+        t->TableFileName = name;
+        t->setWindowTitle(mvx::ui::captionToQt(name));
+        AddTableWindow(t);
+        TableForm = t;
+        SetEntry(Table1, "Table", name);
+        t->Activated();
+    }
+    UpdateMenu();
+}
+
+void TMVXSHELLFORM::AlterTable1Click()
+{
+    if (!TableForm)
+        return;
+    TAlterValuesDlg dlg(TableForm, this);
+    mvx::ui::execModal(dlg);
+    UpdateMenu();
+}
+
+void TMVXSHELLFORM::InsertDeleteRuns1Click()
+{
+    if (!TableForm)
+        return;
+    CommandScope command(*this);
+    TInsertRunsDlg dlg(TableForm, this);
+    mvx::ui::execModal(dlg);
+    UpdateMenu();
+}
+
+void TMVXSHELLFORM::InsertDeleteVars1Click()
+{
+    QPointer<TTableForm> T = TableForm.data();
+    if (!T)
+        return;
+    // The table's own deck offers the constants, whatever was read last.
+    ReadDeckConstants(T->DeckName());
+    TNewTableDlg dlg(this);
+    dlg.EditMode = true;
+    dlg.FillForTable(T->Table(), DeckConstants ? *DeckConstants : std::vector<mvx::forms::TConstItem>{});
+    if (mvx::ui::execModal(dlg) == QDialog::Accepted && T) {
+        const mvx::ui::HourGlassWhile busy;
+        T->ChangeTable([&](mvx::tables::TTable& t) { mvx::tables::RebuildColumns(t, dlg.ChosenNames()); });
+    }
+    UpdateMenu();
+}
