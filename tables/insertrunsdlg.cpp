@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -101,13 +100,9 @@ void TInsertRunsDlg::OKBtnClick()
         return Refuse(RowsEdit);
     const long long n = InsertMode ? *rows : -static_cast<long long>(*rows);
     if (n <= -old) {
-        // Every run goes: the table closes, after its save question.
-        accept();
-        if (QMdiSubWindow* sub = Table_->subWindow())
-            sub->close();
-        else
-            Table_->close();
-        return;
+        // A table keeps at least one run; closing it is File's business.
+        MsgDlg("A table keeps at least one run: at most " + IntStr(old - 1) + " can be deleted.", mkError, true);
+        return Refuse(RowsEdit);
     }
     int p = Where == 0 ? 0 : old;
     if (Where == 2) {

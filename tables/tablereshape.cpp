@@ -76,7 +76,7 @@ TRunsChange InsertDeleteRuns(TTable& t, int count, int after)
 {
     const long long old = t.Runs();
     if (count <= -old)
-        return TRunsChange::CloseTable;
+        return TRunsChange::NoRunLeft;
     if (after < 0 || after > old)
         return TRunsChange::BadPosition;
     const long long now = old + count;

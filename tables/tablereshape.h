@@ -40,7 +40,7 @@ bool FillRange(TTable& t, int column, const TRunRange& range, long double first,
 
 enum class TRunsChange {
     Done,         // the table has its new runs
-    CloseTable,   // the deletion takes every run: the window closes
+    NoRunLeft,    // the deletion would take every run: a table keeps one
     BadPosition,  // the run after which to work lies outside 0 to the runs
     TooMany,      // the table would pass the most runs a table holds
 };

@@ -277,17 +277,18 @@ TEST_F(TableDialogsTest, InsertDeleteRunsInsertsAfterARunAndClosesWhenEveryRunGo
     EXPECT_EQ(script::shown().back().text, "The run after which to insert or delete must lie between 0 and 6.");
     EXPECT_EQ(t->Table().Runs(), 6);
 
-    // Deleting every run closes the table after its question.
+    // Deleting every run is refused: the table keeps its runs and stays.
     script::push(Answer::modal("OK", [](QDialog& dlg) {
         auto& d = static_cast<TInsertRunsDlg&>(dlg);
         d.DeleteButton->click();
         d.RowsEdit->setText("6");
     }));
-    script::push(Answer::message(mvx::ui::mrNo));
+    script::push(Answer::message(mvx::ui::mrOk));
     w_.InsertDeleteRuns1->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(script::shown().back().text, mvx::baseName(deck_) + ".TBL has been changed.  Save it?");
-    EXPECT_FALSE(TableForm);
+    EXPECT_EQ(script::shown().back().text, "A table keeps at least one run: at most 5 can be deleted.");
+    EXPECT_EQ(t->Table().Runs(), 6);
+    EXPECT_TRUE(TableForm);
 }
 
 TEST_F(TableDialogsTest, InsertDeleteVarsListsTheTablesColumnsAndItsOwnDecksConstants)

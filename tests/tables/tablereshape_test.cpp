@@ -133,8 +133,8 @@ TEST(InsertDeleteRuns, RefusedChangesLeaveTheTableAsItWas)
         int count, after;
         TRunsChange want;
     } cases[] = {
-        {"every run deleted", -5, 0, TRunsChange::CloseTable},
-        {"more than every run", -9, 2, TRunsChange::CloseTable},
+        {"every run deleted", -5, 0, TRunsChange::NoRunLeft},
+        {"more than every run", -9, 2, TRunsChange::NoRunLeft},
         {"position below 0", 1, -1, TRunsChange::BadPosition},
         {"position past the runs", 1, 6, TRunsChange::BadPosition},
         {"past the most runs", MaxRuns - 4, 5, TRunsChange::TooMany},
