@@ -52,6 +52,20 @@ QLabel* makeLabel(QWidget* parent, const char* text, QRect geometry, const QFont
     return label;
 }
 
+// QProgressBar::setValue repaints at once whenever the bar grows by a
+// pixel, that is at every percent: a hundred synchronous paints of the
+// styled bar per run, about a quarter of the time a 100 000-step run of a
+// small deck spends in the kernel.  With the gauge's updates held off for
+// the call the new value is only marked for painting, and the loop's next
+// pass of the event loop paints it, at most a pump interval (or one step)
+// later.
+void setValueUnpainted(QProgressBar* gauge, int value)
+{
+    gauge->setUpdatesEnabled(false);
+    gauge->setValue(value);
+    gauge->setUpdatesEnabled(true);
+}
+
 } // namespace
 
 TProg32::TProg32(Kernel& kernel, QWidget* parent)
@@ -178,7 +192,7 @@ void TProg32::StartRun()
                 showSeconds(std::int32_t(seconds));
                 lastShown = seconds;
             }
-            Gauge1->setValue(gaugePosition(percent));
+            setValueUnpainted(Gauge1, gaugePosition(percent));
         }
         nextCheck = percentCheckStep(LastPercent, run.NumSteps);
     }

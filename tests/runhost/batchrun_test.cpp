@@ -9,6 +9,7 @@
 
 #include <QFontMetrics>
 #include <QDialog>
+#include <QEvent>
 #include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
@@ -16,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace runhost;
 namespace script = mvx::ui::script;
@@ -190,6 +193,67 @@ TEST_F(BatchRun, ElapsedTimeAndGaugeMoveTogether)
             record();
         EXPECT_EQ(elapsed, c.elapsed) << c.stop;
         EXPECT_EQ(gauge, c.gauge) << c.stop;
+        dialog.Button1->click();
+    }
+}
+
+// The gauge's paints during the run, each with the value it showed.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QProgressBar* gauge) : Gauge(gauge) { gauge->installEventFilter(this); }
+    std::vector<int> values;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            values.push_back(Gauge->value());
+        return false;
+    }
+
+private:
+    QProgressBar* Gauge;
+};
+
+// A percent's growth does not paint the gauge by itself: the next pass of
+// the event loop does, so a run of small steps pays for a few paints, not
+// for a hundred, and the bar still moves with the run.
+TEST_F(BatchRun, GaugeIsPaintedByTheEventPassesOnly)
+{
+    const struct {
+        std::int64_t pumpIntervalMs;
+        bool paintedDuringRun;
+    } cases[] = {
+        // Only the pass before the first step: nothing paints after it.
+        {std::int64_t(1) << 40, false},
+        // A pass before every step paints what the step before it set.
+        {0, true},
+    };
+    for (const auto& c : cases) {
+        fake = inprocess::Fake{};
+        describe(0, 999);
+        TProg32 dialog(kernel);
+        dialog.PumpIntervalMs = c.pumpIntervalMs;
+        PaintLog log(dialog.Gauge1);
+        std::vector<int> duringRun;
+        fake.onStep = [&](int step) {
+            if (step == 1)
+                log.values.clear();
+            if (step == 1000)
+                duringRun = log.values;
+        };
+        dialog.show();
+        dialog.StartRun();
+        if (!c.paintedDuringRun) {
+            EXPECT_EQ(duringRun, std::vector<int>{});
+        } else {
+            ASSERT_FALSE(duringRun.empty());
+            EXPECT_TRUE(std::is_sorted(duringRun.begin(), duringRun.end()));
+            // The pass before the last step paints the percent of the one
+            // before it.
+            EXPECT_EQ(duringRun.back(), 99);
+        }
+        EXPECT_EQ(dialog.Gauge1->value(), 100);
         dialog.Button1->click();
     }
 }
