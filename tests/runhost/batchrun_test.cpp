@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -97,6 +98,9 @@ TEST_F(BatchRun, AbortStopsBeforeTheNextStep)
     EXPECT_EQ(dialog.quitCode(), 0);
     EXPECT_FALSE(kernel.run.FinishedFlag);
     EXPECT_EQ(dialog.Button1->text(), "Abort");
+    // The gauge held for painting during the run is let go.
+    EXPECT_GT(dialog.Gauge1->value(), 0);
+    EXPECT_TRUE(dialog.Gauge1->updatesEnabled());
 }
 
 TEST_F(BatchRun, AbortIsHeardWithinMillisecondsOfSmallSteps)
@@ -215,25 +219,32 @@ private:
     QProgressBar* Gauge;
 };
 
-// A percent's growth does not paint the gauge by itself: the next pass of
-// the event loop does, so a run of small steps pays for a few paints, not
-// for a hundred, and the bar still moves with the run.
+// A percent's growth does not paint the gauge by itself: a pass of the
+// event loop does, at most once a frame, so a run of small steps pays for a
+// few paints, not for one a percent, and the bar still moves with the run.
 TEST_F(BatchRun, GaugeIsPaintedByTheEventPassesOnly)
 {
+    constexpr std::int64_t never = std::int64_t(1) << 40;
     const struct {
         std::int64_t pumpIntervalMs;
-        bool paintedDuringRun;
+        std::int64_t frameMs;
+        bool eachPercent;         // else `painted`, after the first step
+        std::vector<int> painted;
     } cases[] = {
         // Only the pass before the first step: nothing paints after it.
-        {std::int64_t(1) << 40, false},
+        {never, 0, false, {}},
         // A pass before every step paints what the step before it set.
-        {0, true},
+        {0, 0, true, {}},
+        // A pass before every step, but a frame longer than the run: only
+        // the first growth is painted.
+        {0, never, false, {1}},
     };
     for (const auto& c : cases) {
         fake = inprocess::Fake{};
         describe(0, 999);
         TProg32 dialog(kernel);
         dialog.PumpIntervalMs = c.pumpIntervalMs;
+        dialog.GaugeFrameMs = c.frameMs;
         PaintLog log(dialog.Gauge1);
         std::vector<int> duringRun;
         fake.onStep = [&](int step) {
@@ -244,15 +255,13 @@ TEST_F(BatchRun, GaugeIsPaintedByTheEventPassesOnly)
         };
         dialog.show();
         dialog.StartRun();
-        if (!c.paintedDuringRun) {
-            EXPECT_EQ(duringRun, std::vector<int>{});
-        } else {
-            ASSERT_FALSE(duringRun.empty());
-            EXPECT_TRUE(std::is_sorted(duringRun.begin(), duringRun.end()));
-            // The pass before the last step paints the percent of the one
-            // before it.
-            EXPECT_EQ(duringRun.back(), 99);
+        std::vector<int> expected = c.painted;
+        if (c.eachPercent) {
+            // 1 to 99, the last one painted by the pass before the last step.
+            expected.resize(99);
+            std::iota(expected.begin(), expected.end(), 1);
         }
+        EXPECT_EQ(duringRun, expected) << c.pumpIntervalMs << " " << c.frameMs;
         EXPECT_EQ(dialog.Gauge1->value(), 100);
         dialog.Button1->click();
     }
