@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include <time.h>
 
@@ -51,6 +52,50 @@ QLabel* makeLabel(QWidget* parent, const char* text, QRect geometry, const QFont
     label->setFont(font);
     return label;
 }
+
+// QProgressBar::setValue repaints at once whenever the bar grows by a
+// chunk: about twenty synchronous paints of the styled bar per run, 5 to
+// 7 ms, which on a 100 000-step run of a small deck is a quarter of the
+// time the kernel itself takes.  The loop holds the gauge's updates off
+// while it sets a value, so that only the value changes, and lets the next
+// pass of the event loop paint it, at most once a frame: a run of small
+// steps then pays for a few paints, a run of long steps still shows each
+// percent before its next step.  The widget keeps its content meanwhile.
+class HeldGauge {
+public:
+    explicit HeldGauge(QProgressBar* gauge) : Gauge(gauge) {}
+    ~HeldGauge() { release(); }
+    HeldGauge(const HeldGauge&) = delete;
+    HeldGauge& operator=(const HeldGauge&) = delete;
+
+    void set(int value)
+    {
+        if (!Held)
+            Gauge->setUpdatesEnabled(false);
+        Held = true;
+        Gauge->setValue(value);
+    }
+    // Before a pass of the event loop, at `now` milliseconds.
+    void beforePass(std::int64_t now, std::int64_t frameMs)
+    {
+        if (Held && now - Released >= frameMs) {
+            release();
+            Released = now;
+        }
+    }
+    // Marks a held value for the next paint.
+    void release()
+    {
+        if (Held)
+            Gauge->setUpdatesEnabled(true);
+        Held = false;
+    }
+
+private:
+    QProgressBar* Gauge;
+    bool Held = false;
+    std::int64_t Released = std::numeric_limits<std::int64_t>::min() / 2;
+};
 
 } // namespace
 
@@ -152,10 +197,12 @@ void TProg32::StartRun()
     std::int64_t lastShown = std::int64_t(base) - 1;
     std::int64_t lastPump = 0;
     bool pumped = false;
+    HeldGauge gauge(Gauge1);
     std::int64_t nextCheck = percentCheckStep(LastPercent, run.NumSteps);
 
     while (run.StepNo <= run.NumSteps) {
         if (!pumped || coarseTickCount() - lastPump >= PumpIntervalMs) {
+            gauge.beforePass(coarseTickCount(), GaugeFrameMs);
             // Abort is handled here.
             QCoreApplication::processEvents();
             pumped = true;
@@ -182,7 +229,7 @@ void TProg32::StartRun()
                 showSeconds(std::int32_t(seconds));
                 lastShown = seconds;
             }
-            Gauge1->setValue(gaugePosition(percent));
+            gauge.set(gaugePosition(percent));
         }
         nextCheck = percentCheckStep(LastPercent, run.NumSteps);
     }
@@ -191,6 +238,7 @@ void TProg32::StartRun()
     run.FinishedFlag = true;
     Button1->setText(QStringLiteral("Continue"));
     Label1->setText(QStringLiteral("Calculations completed."));
+    gauge.release();
     Gauge1->setValue(100);
     if (!run.AskUser)
         Button1Click();

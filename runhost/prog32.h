@@ -44,6 +44,8 @@ public:
     // this many milliseconds have passed (by the coarse clock).  A click
     // waits for the step under way either way.
     std::int64_t PumpIntervalMs = 10;
+    // The gauge is painted at most this often while the run goes on.
+    std::int64_t GaugeFrameMs = 40;
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

@@ -9,6 +9,7 @@
 
 #include <QFontMetrics>
 #include <QDialog>
+#include <QEvent>
 #include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
@@ -16,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <numeric>
 #include <thread>
+#include <vector>
 
 using namespace runhost;
 namespace script = mvx::ui::script;
@@ -94,6 +98,9 @@ TEST_F(BatchRun, AbortStopsBeforeTheNextStep)
     EXPECT_EQ(dialog.quitCode(), 0);
     EXPECT_FALSE(kernel.run.FinishedFlag);
     EXPECT_EQ(dialog.Button1->text(), "Abort");
+    // The gauge held for painting during the run is let go.
+    EXPECT_GT(dialog.Gauge1->value(), 0);
+    EXPECT_TRUE(dialog.Gauge1->updatesEnabled());
 }
 
 TEST_F(BatchRun, AbortIsHeardWithinMillisecondsOfSmallSteps)
@@ -190,6 +197,72 @@ TEST_F(BatchRun, ElapsedTimeAndGaugeMoveTogether)
             record();
         EXPECT_EQ(elapsed, c.elapsed) << c.stop;
         EXPECT_EQ(gauge, c.gauge) << c.stop;
+        dialog.Button1->click();
+    }
+}
+
+// The gauge's paints during the run, each with the value it showed.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QProgressBar* gauge) : Gauge(gauge) { gauge->installEventFilter(this); }
+    std::vector<int> values;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            values.push_back(Gauge->value());
+        return false;
+    }
+
+private:
+    QProgressBar* Gauge;
+};
+
+// A percent's growth does not paint the gauge by itself: a pass of the
+// event loop does, at most once a frame, so a run of small steps pays for a
+// few paints, not for one a percent, and the bar still moves with the run.
+TEST_F(BatchRun, GaugeIsPaintedByTheEventPassesOnly)
+{
+    constexpr std::int64_t never = std::int64_t(1) << 40;
+    const struct {
+        std::int64_t pumpIntervalMs;
+        std::int64_t frameMs;
+        bool eachPercent;         // else `painted`, after the first step
+        std::vector<int> painted;
+    } cases[] = {
+        // Only the pass before the first step: nothing paints after it.
+        {never, 0, false, {}},
+        // A pass before every step paints what the step before it set.
+        {0, 0, true, {}},
+        // A pass before every step, but a frame longer than the run: only
+        // the first growth is painted.
+        {0, never, false, {1}},
+    };
+    for (const auto& c : cases) {
+        fake = inprocess::Fake{};
+        describe(0, 999);
+        TProg32 dialog(kernel);
+        dialog.PumpIntervalMs = c.pumpIntervalMs;
+        dialog.GaugeFrameMs = c.frameMs;
+        PaintLog log(dialog.Gauge1);
+        std::vector<int> duringRun;
+        fake.onStep = [&](int step) {
+            if (step == 1)
+                log.values.clear();
+            if (step == 1000)
+                duringRun = log.values;
+        };
+        dialog.show();
+        dialog.StartRun();
+        std::vector<int> expected = c.painted;
+        if (c.eachPercent) {
+            // 1 to 99, the last one painted by the pass before the last step.
+            expected.resize(99);
+            std::iota(expected.begin(), expected.end(), 1);
+        }
+        EXPECT_EQ(duringRun, expected) << c.pumpIntervalMs << " " << c.frameMs;
+        EXPECT_EQ(dialog.Gauge1->value(), 100);
         dialog.Button1->click();
     }
 }
