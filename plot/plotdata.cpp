@@ -381,22 +381,28 @@ PlotColumns ParsePlt(std::string_view bytes)
 
     // Room for as many rows as lines like the first data line fill the
     // rest, capped at what the rest can hold when each value takes two
-    // bytes; a file of other lines grows the columns as it goes.
+    // bytes; a file of other lines grows the columns as it goes.  The room
+    // is made (zero-filled) before the values are read: taking the pages
+    // while the values go in costs more.
     Cursor probe = data;
-    const std::size_t firstLength = std::max<std::size_t>(probe.line().size() + 1, 1);
-    const std::size_t reserved =
-        std::min(rest / firstLength, rest / (2 * static_cast<std::size_t>(std::max(s.Columns, 1)))) + 2;
+    const std::size_t firstLength = probe.line().size() + 1;
+    std::size_t room = std::min(rest / firstLength, rest / (2 * static_cast<std::size_t>(std::max(s.Columns, 1)))) + 2;
     const double big = real6Largest();
     for (int col = 0; col < s.Columns; ++col) {
         s.ColMin[col] = big;
         s.ColMax[col] = -big;
-        s.ColData[col].reserve(reserved);
+        s.ColData[col].resize(room);
     }
     RowReader rows(bytes, dataStart);
     std::int32_t read = 0;
     for (; !rows.atEnd() && read < std::numeric_limits<std::int32_t>::max(); ++read) {
+        if (static_cast<std::size_t>(read) == room) {
+            room *= 2;
+            for (int col = 0; col < s.Columns; ++col)
+                s.ColData[col].resize(room);
+        }
         for (int col = 0; col < s.Columns; ++col) {
-            const double stored = roundReal6(rows.value(s.BadValues), s.ColData[col].emplace_back());
+            const double stored = roundReal6(rows.value(s.BadValues), s.ColData[col][static_cast<std::size_t>(read)]);
             s.ColMin[col] = std::min(s.ColMin[col], stored);
             s.ColMax[col] = std::max(s.ColMax[col], stored);
         }
@@ -416,12 +422,16 @@ PlotColumns ParsePlt(std::string_view bytes)
     s.Rows = rows.atEnd() ? static_cast<std::int32_t>(
                                 std::min<std::int64_t>(s.Rows + more, std::numeric_limits<std::int32_t>::max()))
                           : read;
-    if (read < s.Rows) {
-        for (int col = 0; col < s.Columns; ++col) {
+    for (int col = 0; col < s.Columns; ++col) {
+        if (read < s.Rows) {
             s.ColMin[col] = std::min(s.ColMin[col], 0.0);
             s.ColMax[col] = std::max(s.ColMax[col], 0.0);
-            s.ColData[col].resize(static_cast<std::size_t>(s.Rows));
         }
+        std::vector<Real6Bytes>& values = s.ColData[col];
+        values.resize(static_cast<std::size_t>(s.Rows));
+        // Room well beyond the rows is given back.
+        if (values.capacity() - values.size() > values.size() / 8 + 64)
+            values.shrink_to_fit();
     }
     return s;
 }

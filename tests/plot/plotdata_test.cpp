@@ -158,6 +158,39 @@ TEST(PlotDataRows, CountsEveryLineAfterTheHeaderLines)
         EXPECT_EQ(ParsePlt(c.file).Rows, c.rows) << c.file;
 }
 
+TEST(PlotDataRows, LinesOfOtherLengthsThanTheFirstKeepEveryRow)
+{
+    // The columns are sized from the first data line: a long one followed
+    // by short ones makes them grow, an empty one followed by long ones
+    // leaves room to give back.
+    std::string shortLines;
+    std::string longLines;
+    for (int i = 0; i < 3000; ++i) {
+        shortLines += std::to_string(i) + " " + std::to_string(-i) + "\r\n";
+        longLines += std::to_string(i) + std::string(60, ' ') + std::to_string(-i) + "\r\n";
+    }
+    struct Case {
+        std::string first;
+        const std::string& rest;
+        double firstValue;
+    };
+    const std::vector<Case> cases = {
+        {"7" + std::string(500, ' ') + "8\r\n", shortLines, 7},
+        {"\r\n", longLines, 0},
+    };
+    for (const Case& c : cases) {
+        const PlotColumns s = ParsePlt("T A\r\nh -\r\n" + c.first + c.rest);
+        ASSERT_EQ(s.Rows, 3001);
+        // The empty line takes its values from the next line, which is then skipped.
+        const int shift = c.firstValue == 0 ? 1 : 0;
+        EXPECT_EQ(s.value(0, 0), c.firstValue == 0 ? 0 : 7);
+        for (std::int32_t r = 1; r + shift < 3001; ++r)
+            ASSERT_EQ(s.value(1, r), -(r - 1 + shift)) << r;
+        EXPECT_EQ(s.ColData[1].size(), 3001u);
+        EXPECT_LE(s.ColData[1].capacity(), 3001u + 3001u / 8 + 64);
+    }
+}
+
 TEST(PlotDataRows, MissingValuesAtTheEndReadAsZero)
 {
     const PlotColumns s = ParsePlt("T A\r\nh -\r\n");
