@@ -38,6 +38,11 @@ struct PlotColumns {
 // rest is cut to MaxLen and trimmed of blanks.
 void NextToken(std::string& Line, std::size_t MaxLen, std::string& Token);
 
+// A value of a data row: true when the whole of `token` follows the number
+// syntax (sign, digits with an optional ".", optional exponent).  Too large
+// for a double gives infinity, too small 0.
+bool PltValue(std::string_view token, double& value);
+
 // The reader on the bytes of a file.
 PlotColumns ParsePlt(std::string_view bytes);
 // Reads the file `path` (a system name); a file that cannot be read gives

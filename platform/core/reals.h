@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -37,6 +38,38 @@ struct Real6Result {
 // magnitude of the sign, Underflow gives 0; NaN counts as Overflow.
 Real6Result encodeReal6(double v);
 double decodeReal6(const Real6Bytes& b);
+
+// encodeReal6 and decodeReal6 in one step, for values converted by the
+// million: `bytes` := encodeReal6(v).bytes, and the value they decode to
+// is returned.  Rounds on the double's bits alone: the 13 fraction bits a
+// Real6 lacks are rounded off in place, a carry running into the exponent.
+inline double roundReal6(double v, Real6Bytes& bytes)
+{
+    constexpr std::uint64_t signBit = std::uint64_t{1} << 63;
+    constexpr std::uint64_t lowBits = (std::uint64_t{1} << 13) - 1;
+    // Double exponents of the smallest and largest Real6 (biased 1 and 255).
+    constexpr std::uint64_t minExp = 1023 - 128;
+    constexpr std::uint64_t maxExp = 1023 + 126;
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const std::uint64_t sign = bits & signBit;
+    const std::uint64_t mag = bits ^ sign;
+    // Half to even: below half never carries, a tie carries only from an odd bit.
+    std::uint64_t r = (mag + (lowBits >> 1) + ((mag >> 13) & 1)) & ~lowBits;
+    if ((r >> 52) < minExp) {  // zero, too small, or a double denormal
+        bytes = Real6Bytes{};
+        return 0.0;
+    }
+    if ((r >> 52) > maxExp)  // too large, infinite or NaN: the largest magnitude
+        r = (maxExp << 52) | ((std::uint64_t{1} << 52) - 1 - lowBits);
+    // Exponent biased by 129 in bits 0..7, the 39-bit fraction above it,
+    // the sign on top: the six bytes least significant first.
+    const std::uint64_t word = ((r >> 52) - minExp + 1) | (((r >> 13) & ((std::uint64_t{1} << 39) - 1)) << 8) |
+                               (sign >> 16);
+    bytes = {static_cast<std::uint8_t>(word),       static_cast<std::uint8_t>(word >> 8),
+             static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24),
+             static_cast<std::uint8_t>(word >> 32), static_cast<std::uint8_t>(word >> 40)};
+    return std::bit_cast<double>(sign | r);
+}
 
 // The TRealFmt file layout: Kind, one byte not significant, Digits.
 std::array<std::uint8_t, 4> encodeRealFmt(TRealFmt f);

@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cctype>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -153,6 +158,39 @@ TEST(PlotDataRows, CountsEveryLineAfterTheHeaderLines)
         EXPECT_EQ(ParsePlt(c.file).Rows, c.rows) << c.file;
 }
 
+TEST(PlotDataRows, LinesOfOtherLengthsThanTheFirstKeepEveryRow)
+{
+    // The columns are sized from the first data line: a long one followed
+    // by short ones makes them grow, an empty one followed by long ones
+    // leaves room to give back.
+    std::string shortLines;
+    std::string longLines;
+    for (int i = 0; i < 3000; ++i) {
+        shortLines += std::to_string(i) + " " + std::to_string(-i) + "\r\n";
+        longLines += std::to_string(i) + std::string(60, ' ') + std::to_string(-i) + "\r\n";
+    }
+    struct Case {
+        std::string first;
+        const std::string& rest;
+        double firstValue;
+    };
+    const std::vector<Case> cases = {
+        {"7" + std::string(500, ' ') + "8\r\n", shortLines, 7},
+        {"\r\n", longLines, 0},
+    };
+    for (const Case& c : cases) {
+        const PlotColumns s = ParsePlt("T A\r\nh -\r\n" + c.first + c.rest);
+        ASSERT_EQ(s.Rows, 3001);
+        // The empty line takes its values from the next line, which is then skipped.
+        const int shift = c.firstValue == 0 ? 1 : 0;
+        EXPECT_EQ(s.value(0, 0), c.firstValue == 0 ? 0 : 7);
+        for (std::int32_t r = 1; r + shift < 3001; ++r)
+            ASSERT_EQ(s.value(1, r), -(r - 1 + shift)) << r;
+        EXPECT_EQ(s.ColData[1].size(), 3001u);
+        EXPECT_LE(s.ColData[1].capacity(), 3001u + 3001u / 8 + 64);
+    }
+}
+
 TEST(PlotDataRows, MissingValuesAtTheEndReadAsZero)
 {
     const PlotColumns s = ParsePlt("T A\r\nh -\r\n");
@@ -228,6 +266,225 @@ TEST(PlotDataValues, EveryWrittenFormReadsAsTheNearestDouble)
         EXPECT_EQ(s.value(0, static_cast<std::int32_t>(r)), mvx::decodeReal6(mvx::encodeReal6(nearest).bytes))
             << texts[r];
     }
+}
+
+// The reader's number conversion as it was before it was made fast, kept
+// word for word as the reference the new one must match.
+constexpr double kOldPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A value in the number syntax (sign, digits with an optional ".",
+// optional exponent) at p; the end of it, or null when the syntax is not
+// met.  Values of up to 15 digits with a small exponent (all the kernel
+// writes) are converted with one exact operation, which rounds correctly;
+// others go through from_chars.
+const char* oldScanValue(const char* p, const char* const end, double& v)
+{
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    const char* const numberStart = p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;  // significant digits taken into mantissa
+    int scale = 0;   // decimal exponent of the mantissa's last digit
+    bool lost = false;  // more digits than the fast path holds
+    const char* const intStart = p;
+    for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+        const auto d = static_cast<unsigned>(*p - '0');
+        if (digits < 15) {
+            mantissa = mantissa * 10 + d;
+            digits += mantissa != 0;
+        } else {
+            lost = true;
+        }
+    }
+    bool any = p != intStart;
+    if (p < end && *p == '.') {
+        const char* const fracStart = ++p;
+        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+            const auto d = static_cast<unsigned>(*p - '0');
+            if (digits < 15) {
+                mantissa = mantissa * 10 + d;
+                digits += mantissa != 0;
+                --scale;
+            } else {
+                lost = true;
+            }
+        }
+        any = any || p != fracStart;
+    }
+    if (!any)
+        return nullptr;
+    bool negativeExponent = false;
+    int exponent = 0;
+    if (p < end && (*p == 'E' || *p == 'e')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            negativeExponent = *p++ == '-';
+        if (p >= end || static_cast<unsigned>(*p - '0') >= 10)
+            return nullptr;
+        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p)
+            if (exponent < 100000)
+                exponent = exponent * 10 + (*p - '0');
+    }
+    const int e10 = scale + (negativeExponent ? -exponent : exponent);
+    double a = 0;
+    if (!lost && e10 >= -22 && e10 <= 22) {
+        const double m = static_cast<double>(mantissa);
+        a = e10 < 0 ? m / kOldPow10[-e10] : m * kOldPow10[e10];
+    } else {
+        const auto r = std::from_chars(numberStart, p, a);
+        if (r.ec == std::errc::result_out_of_range)
+            a = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
+        else if (r.ec != std::errc() || r.ptr != p)
+            return nullptr;
+    }
+    v = negative ? -a : a;
+    return p;
+}
+
+bool oldValue(std::string_view token, double& v)
+{
+    const char* const end = token.data() + token.size();
+    return !token.empty() && oldScanValue(token.data(), end, v) == end;
+}
+
+// The value stored for a token before the reader was made fast.
+double oldStored(std::string_view token)
+{
+    double v = 0;
+    if (!oldValue(token, v))
+        v = 0;
+    return mvx::decodeReal6(mvx::encodeReal6(v).bytes);
+}
+
+// Both conversions agree on whether `token` is a number and, bit for bit,
+// on its value; the file of these tokens stores what the old reader stored.
+void expectSameAsBefore(const std::vector<std::string>& tokens)
+{
+    std::string file = "T\r\nu\r\n";
+    std::vector<std::string> rows;  // an empty line is no token: its row takes the next line's
+    std::int64_t bad = 0;
+    for (const std::string& t : tokens) {
+        double want = -1;
+        double got = -1;
+        const bool wasNumber = oldValue(t, want);
+        ASSERT_EQ(mvx::plot::PltValue(t, got), wasNumber) << t;
+        if (wasNumber) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want)) << t;
+        }
+        if (t.empty())
+            continue;
+        bad += !wasNumber;
+        file += t + "\r\n";
+        rows.push_back(t);
+    }
+    const PlotColumns s = ParsePlt(file);
+    ASSERT_EQ(s.Rows, static_cast<std::int32_t>(rows.size()));
+    EXPECT_EQ(s.BadValues, bad);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(s.value(0, static_cast<std::int32_t>(r))),
+                  std::bit_cast<std::uint64_t>(oldStored(rows[r])))
+            << rows[r];
+}
+
+TEST(PlotDataValues, TheKernelsFormsConvertAsBefore)
+{
+    std::mt19937_64 gen(1806);
+    std::uniform_int_distribution<std::uint64_t> any;
+    std::vector<std::string> tokens;
+    char buf[64];
+    for (int i = 0; i < 20000; ++i) {
+        // Doubles of every magnitude, and values near those the kernel records.
+        double v = std::bit_cast<double>(any(gen));
+        if (!std::isfinite(v))
+            continue;
+        int e = 0;
+        if (i & 1)
+            v = std::ldexp(std::frexp(v, &e), static_cast<int>(any(gen) % 200) - 100);
+        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 7);
+        std::string t(buf, r.ptr);
+        for (char& c : t)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        tokens.push_back(t);
+        r = std::to_chars(buf, buf + sizeof buf, v);
+        tokens.emplace_back(buf, r.ptr);
+        r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, static_cast<int>(any(gen) % 12));
+        if (r.ec == std::errc() && r.ptr - buf < 40)
+            tokens.emplace_back(buf, r.ptr);
+    }
+    expectSameAsBefore(tokens);
+}
+
+TEST(PlotDataValues, ExponentFormsAndLongDigitRunsConvertAsBefore)
+{
+    expectSameAsBefore({
+        "1E5", "1e5", "1E+5", "1E-5", "1.E5", ".5E1", "5.", ".5", "+.5", "-5.", "0", "-0", "+0.0", "00000001.5",
+        "1.2345678E+00", "-9.8765432E-03", "1.2345678E+38", "3.4028236E+38", "1.7014118E+38", "2.9387359E-39",
+        "1E22", "1E23", "9007199254740992", "9007199254740993", "9007199254740993E-5", "123456789012345678",
+        "1234567890123456789", "12345678901234567890", "0.000123456789012345678", "7E0000000000000000001",
+        "12345678.5", "1234567.8", "1.23456789", "0.00000001", "1E308", "1.8E308", "-1E400", "1E-400", "4.9E-324",
+        "2.4703282292062328E-324", "1E99999999999", "1E-99999999999",
+        // Not numbers, as before.
+        "", ".", "-", "+", "E5", ".E5", "1E", "1E+", "1E-", "--5", "+-5", "1.5.3", "0x10", "inf", "nan", "-inf",
+        "1,5", "1e5e5", "1.2345678E+0X", "12345678x", "1.2345678.", "1d5",
+    });
+}
+
+TEST(PlotDataValues, ASeededSweepOfTokensConvertsAsBefore)
+{
+    std::mt19937_64 gen(424242);
+    auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<std::uint64_t>(n)); };
+    auto digits = [&](int n) {
+        std::string d;
+        for (int i = 0; i < n; ++i)
+            d += static_cast<char>('0' + pick(10));
+        return d;
+    };
+    const std::string junk = "+-.eE0x, ";
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 60000; ++i) {
+        std::string t;
+        if (pick(3) == 0)
+            t += pick(2) ? '-' : '+';
+        t += digits(pick(4) == 0 ? pick(25) : pick(9));
+        if (pick(4) != 0)
+            t += '.' + digits(pick(4) == 0 ? pick(25) : pick(9));
+        if (pick(2) == 0) {
+            t += pick(2) ? 'E' : 'e';
+            if (pick(2) == 0)
+                t += pick(2) ? '-' : '+';
+            t += digits(pick(4));
+        }
+        // Now and then a character out of place.
+        if (pick(10) == 0)
+            t.insert(static_cast<std::size_t>(pick(static_cast<int>(t.size()) + 1)), 1,
+                     junk[static_cast<std::size_t>(pick(static_cast<int>(junk.size())))]);
+        if (t.find_first_of(", ") != std::string::npos)
+            continue;  // those split the line
+        tokens.push_back(t);
+    }
+    expectSameAsBefore(tokens);
+}
+
+TEST(PlotDataValues, TinyValuesWrittenWithoutExponentAreZero)
+{
+    // Too small for a double, and no negative exponent to tell: still 0, not
+    // the largest magnitude.
+    const std::string tiny = "0." + std::string(400, '0') + "1";
+    double v = -1;
+    ASSERT_TRUE(mvx::plot::PltValue(tiny, v));
+    EXPECT_EQ(v, 0);
+    ASSERT_TRUE(mvx::plot::PltValue(tiny + "E+5", v));
+    EXPECT_EQ(v, 0);
+    const std::string huge = "1" + std::string(400, '0');
+    ASSERT_TRUE(mvx::plot::PltValue(huge, v));
+    EXPECT_TRUE(std::isinf(v));
+    ASSERT_TRUE(mvx::plot::PltValue("0." + std::string(400, '0') + "1E+800", v));
+    EXPECT_TRUE(std::isinf(v));
+    const PlotColumns s = ParsePlt("T\r\nu\r\n" + tiny + "\r\n-" + huge + "\r\n");
+    EXPECT_EQ(s.value(0, 0), 0);
+    EXPECT_LT(s.value(0, 1), -1.7e38);
 }
 
 TEST(PlotDataFile, AFileThatCannotBeReadGivesNothing)

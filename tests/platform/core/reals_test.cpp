@@ -253,6 +253,45 @@ TEST(Real6, RoundsEveryDoubleAsTheArithmeticDefinitionDoes)
     EXPECT_EQ(decodeReal6(encodeReal6(1 + 3 * 0x1p-40).bytes), 1 + 0x1p-38);
 }
 
+TEST(Real6, RoundingOnTheBitsMatchesEncodeThenDecode)
+{
+    // Every double the codec can meet: random bit patterns (NaN, infinity
+    // and denormals among them), the Real6 range and its edges, and values
+    // a few units of the last place off the ties and the range limits.
+    std::vector<double> values = {0.0, -0.0, 1.0, 0.1, std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::min()};
+    std::mt19937_64 gen(61);
+    std::uniform_int_distribution<std::uint64_t> any;
+    for (int i = 0; i < 300000; ++i) {
+        const std::uint64_t bits = any(gen);
+        values.push_back(std::bit_cast<double>(bits));
+        // Exponents of the Real6 range and a little beyond.
+        const std::uint64_t exp = 1023 - 131 + any(gen) % 262;
+        const std::uint64_t near = (bits & 0x800FFFFFFFFFFFFFull) | (exp << 52);
+        values.push_back(std::bit_cast<double>(near));
+        // The 13 bits a Real6 drops at a tie, or one off it.
+        const std::uint64_t tie = (near & ~0x1FFFull) | 0x1000;
+        for (int d = -1; d <= 1; ++d)
+            values.push_back(std::bit_cast<double>(tie + static_cast<std::uint64_t>(d)));
+    }
+    for (double edge : {std::ldexp(1.0, -128), std::ldexp(1.0, -129), std::ldexp(2.0 - std::ldexp(1.0, -39), 126),
+                        std::ldexp(1.0, 127), 2.0 - std::ldexp(1.0, -41)})
+        for (int d = -3; d <= 3; ++d)
+            for (double sign : {1.0, -1.0})
+                values.push_back(
+                    sign * std::bit_cast<double>(std::bit_cast<std::uint64_t>(edge) + static_cast<std::uint64_t>(d)));
+    for (double v : values) {
+        Real6Bytes got{};
+        const double widened = roundReal6(v, got);
+        const Real6Bytes want = encodeReal6(v).bytes;
+        ASSERT_EQ(hex(got), hex(want)) << std::hexfloat << v;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(widened), std::bit_cast<std::uint64_t>(decodeReal6(want)))
+            << std::hexfloat << v;
+    }
+}
+
 TEST(RealFmt, FileLayout)
 {
     struct Case {
