@@ -3,8 +3,6 @@
 // golden files of the example deck) and the deck constants reader.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +18,7 @@
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
 #include "tests/inputforms/fixedmetrics.h"
+#include "tests/support/runhost.h"
 #include "tests/support/tempdir.h"
 
 using namespace mvx::forms;
@@ -750,18 +749,7 @@ namespace {
 
 int RunHost(const std::string& deck, const std::string& folder)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(QString::fromStdString(folder));
-    p.start(QString::fromStdString(Dist + "/MORVEX32"), {QString::fromStdString(deck), "/N"});
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return -1;
-    }
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return runHostUnattended(Dist, deck, folder);
 }
 
 TEST(FormGen, FormRunsAsTheDeck)

@@ -4,8 +4,6 @@
 // whose output shows the value.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "inputforms/formwriter.h"
 #include "platform/core/textlines.h"
 #include "tests/inputforms/fixedmetrics.h"
+#include "tests/support/runhost.h"
 #include "tests/support/tempdir.h"
 
 using namespace mvx::forms;
@@ -23,26 +22,9 @@ namespace {
 
 const std::string Dist = MVX_DIST_DIR_PATH;
 
-// Runs MORVEX32 on a deck with /N; its exit code, -1 when it did not end.
 int runHost(const std::string& deck, const std::string& workDir)
 {
-    TempDir logs;
-    logs.write("script", "");
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    // The run host asks nothing with /N; any dialog would end it with 97.
-    env.insert("MVX_DIALOG_SCRIPT", QString::fromStdString(logs.file("script")));
-    env.insert("MVX_DIALOG_LOG", QString::fromStdString(logs.file("dialogs")));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(QString::fromStdString(workDir));
-    p.start(QString::fromStdString(Dist + "/MORVEX32"), {QString::fromStdString(deck), "/N"});
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return -1;
-    }
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return runHostUnattended(Dist, deck, workDir);
 }
 
 // The first row's value of the daily output: the tank's start temperature.
