@@ -1,6 +1,7 @@
 // Reading a plot-data file of 1 000 000 rows by 10 columns into the column
 // store, against reading the same file and counting its lines.
 //   plotdata_bench [rows]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,15 +51,23 @@ int main(int argc, char** argv)
     }
     const auto size = std::filesystem::file_size(path);
 
+    // The two are timed in turn, so that whatever else the machine does
+    // falls on both alike; the best of each counts.
     long lines = 0;
-    const double count = bestOf(3, [&] {
-        const std::optional<std::string> bytes = mvx::readFileBytes(path);
-        lines = 0;
-        for (const char* p = bytes->data(); (p = static_cast<const char*>(std::memchr(p, '\n', bytes->data() + bytes->size() - p))); ++p)
-            ++lines;
-    });
     mvx::plot::PlotColumns store;
-    const double read = bestOf(3, [&] { mvx::plot::ReadPlt(path, store); });
+    double count = 1e30;
+    double read = 1e30;
+    for (int i = 0; i < 5; ++i) {
+        count = std::min(count, bestOf(1, [&] {
+            const std::optional<std::string> bytes = mvx::readFileBytes(path);
+            lines = 0;
+            for (const char* p = bytes->data();
+                 (p = static_cast<const char*>(std::memchr(p, '\n', bytes->data() + bytes->size() - p))); ++p)
+                ++lines;
+        }));
+        store = {};  // the last run's columns are given back before the clock starts
+        read = std::min(read, bestOf(1, [&] { mvx::plot::ReadPlt(path, store); }));
+    }
     std::filesystem::remove_all(dir);
 
     if (store.Rows != rows || store.Columns != 10 || lines != rows + 2) {

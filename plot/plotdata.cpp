@@ -227,6 +227,84 @@ const char* scanValue(const char* p, const char* const end, double& v)
     return p;
 }
 
+// Ten to the powers -22..22, each the double nearest to it: from 0 on
+// exact, below 0 within half a unit in the last place.
+constexpr double kScale10[] = {1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11,
+                               1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,
+                               1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,
+                               1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22};
+
+// m times ten to the e10 (|e10| <= 22, m below 2^53): not always the
+// double nearest to it, but always one that rounds to the same Real6.  The
+// product with the nearest double to the power lies within two units in
+// the last place of the nearest double, so the two round alike unless they
+// lie within a few units of half a Real6 step (13 bits lower); there the
+// exact operation scanValue does, which gives the nearest double, decides.
+[[gnu::always_inline]] inline double scaledForReal6(std::int64_t m, std::int64_t e10)
+{
+    const double x = static_cast<double>(m) * kScale10[e10 + 22];
+    const std::uint64_t low = std::bit_cast<std::uint64_t>(x) & 0x1FFF;
+    if (low - 0x1000 + 4 <= 8) [[unlikely]]
+        return static_cast<double>(m) * kPow10[std::max<std::int64_t>(e10, 0)] /
+               kPow10[std::max<std::int64_t>(-e10, 0)];
+    return x;
+}
+
+// What ends a field of the kernel's rows.
+enum class FieldEnd { Padded, LineEnd };
+
+// One field of a row as the kernel writes it: [-]d.dddddddE+dd (or E-dd)
+// in 16 bytes filled with blanks (Padded), or unpadded and followed by CR
+// LF or LF (LineEnd).  The 16 bytes at f are checked and read as two words,
+// with no loop.  `v` rounds to the Real6 scanValue's value rounds to; `next`
+// is the next field, or the next line for LineEnd.  False for anything else,
+// which the general reader then reads.
+template <FieldEnd End>
+[[gnu::always_inline]] inline bool kernelField(const char* f, double& v, const char*& next)
+{
+    const bool negative = *f == '-';
+    const char* const p = f + negative;
+    const std::uint64_t a = loadBytes(p);
+    const std::uint64_t b = loadBytes(p + 8);
+    // Each byte is xor-ed with what it must be, which leaves a digit's byte
+    // at most 9 and an exact byte 0; added to the complement of that limit
+    // to 0x7F, a byte of a wrong character has its top bit set (a carry only
+    // runs on from a wrong byte).  The exponent's sign, of two values, and
+    // the bytes after the value are checked on their own.
+    constexpr std::uint64_t patternA = 0x3030303030302E30;  // d . d d d d d d
+    constexpr std::uint64_t limitsA = 0x7676767676767F76;
+    constexpr std::uint64_t careB = 0x000000FFFF00FFFF;     // d E sign d d
+    constexpr std::uint64_t patternB = 0x0000003030004530;
+    constexpr std::uint64_t limitsB = 0x0000007676007F76;
+    const std::uint64_t ta = a ^ patternA;
+    const std::uint64_t tb = (b & careB) ^ patternB;
+    const auto exponentSign = static_cast<unsigned>(b >> 16) & 0xFF;
+    bool ok = ((((ta + limitsA) | ta) | ((tb + limitsB) | tb)) & kEvery(0x80)) == 0 &&
+              ((exponentSign - '+') & ~2u) == 0;
+    if constexpr (End == FieldEnd::Padded) {
+        // Blanks from the value's end to the field's end: two or three.
+        const std::uint64_t blanks = negative ? 0x00FFFF0000000000 : 0xFFFFFF0000000000;
+        ok = ok && ((b ^ kEvery(' ')) & blanks) == 0;
+        next = f + 16;
+    } else {
+        const auto after = static_cast<unsigned>(b >> 40) & 0xFFFF;  // the two bytes after the value
+        ok = ok && (after == ('\r' | '\n' << 8) || (after & 0xFF) == '\n');
+        next = p + 13 + ((after & 0xFF) == '\r' ? 2 : 1);
+    }
+    if (!ok)
+        return false;
+    const std::uint64_t da = a & kEvery(0x0F);  // the digits' values
+    const std::uint64_t db = b & kEvery(0x0F);
+    const std::uint64_t m = eightDigits((da & 0xFF) | ((da >> 8) & 0x00FFFFFFFFFFFF00) | (db << 56));
+    const auto e = static_cast<std::int64_t>(((db >> 24) & 0xFF) * 10 + ((db >> 32) & 0xFF));
+    const std::int64_t e10 = (exponentSign == '-' ? -e : e) - 7;
+    if (e10 < -22 || e10 > 22)
+        return false;
+    const double x = scaledForReal6(static_cast<std::int64_t>(m), e10);
+    v = std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) | std::uint64_t{negative} << 63);
+    return true;
+}
+
 } // namespace
 
 bool PltValue(std::string_view token, double& value)
@@ -267,6 +345,38 @@ public:
         while (p_ < end_ && static_cast<unsigned char>(*p_) > 32)
             ++p_;
         return 0;
+    }
+
+    // A whole row as the kernel writes it, stored as row `row` of `out`
+    // with the extremes in lo and hi; the cursor moves to the next line.
+    // False, with the cursor left where it was, for a row of any other
+    // layout; values stored by then are the ones the general reading of
+    // the row stores again.
+    bool kernelRow(int columns, Real6Bytes* const* out, std::size_t row, double* lo, double* hi)
+    {
+        const char* const start = p_;
+        if (columns == 0 || end_ - start < 16 * static_cast<std::ptrdiff_t>(columns) + 16)
+            return false;
+        const char* f = start;
+        double v = 0;
+        for (int col = 0; col + 1 < columns; ++col) {
+            if (!kernelField<FieldEnd::Padded>(f, v, f))
+                return false;
+            store(v, out[col][row], lo[col], hi[col]);
+        }
+        if (!kernelField<FieldEnd::LineEnd>(f, v, f))
+            return false;
+        store(v, out[columns - 1][row], lo[columns - 1], hi[columns - 1]);
+        p_ = f;
+        ++lineEnds_;
+        return true;
+    }
+
+    static void store(double v, Real6Bytes& to, double& lo, double& hi)
+    {
+        const double stored = roundReal6(v, to);
+        lo = std::min(lo, stored);
+        hi = std::max(hi, stored);
     }
 
     // Past the end of the current line.
@@ -382,8 +492,7 @@ PlotColumns ParsePlt(std::string_view bytes)
     // Room for as many rows as lines like the first data line fill the
     // rest, capped at what the rest can hold when each value takes two
     // bytes; a file of other lines grows the columns as it goes.  The room
-    // is made (zero-filled) before the values are read: taking the pages
-    // while the values go in costs more.
+    // is made before the values are read.
     Cursor probe = data;
     const std::size_t firstLength = probe.line().size() + 1;
     std::size_t room = std::min(rest / firstLength, rest / (2 * static_cast<std::size_t>(std::max(s.Columns, 1)))) + 2;
@@ -394,20 +503,36 @@ PlotColumns ParsePlt(std::string_view bytes)
         s.ColData[col].resize(room);
     }
     RowReader rows(bytes, dataStart);
+    // Locals that the stores of values cannot touch, so they stay in registers.
+    const int columns = s.Columns;
+    std::array<Real6Bytes*, MaxPlotColumns> out{};
+    std::array<double, MaxPlotColumns> lo{};
+    std::array<double, MaxPlotColumns> hi{};
+    for (int col = 0; col < columns; ++col) {
+        out[col] = s.ColData[col].data();
+        lo[col] = big;
+        hi[col] = -big;
+    }
+    std::int64_t bad = 0;
     std::int32_t read = 0;
     for (; !rows.atEnd() && read < std::numeric_limits<std::int32_t>::max(); ++read) {
-        if (static_cast<std::size_t>(read) == room) {
+        const auto row = static_cast<std::size_t>(read);
+        if (row == room) {
             room *= 2;
-            for (int col = 0; col < s.Columns; ++col)
+            for (int col = 0; col < columns; ++col) {
                 s.ColData[col].resize(room);
+                out[col] = s.ColData[col].data();
+            }
         }
-        for (int col = 0; col < s.Columns; ++col) {
-            const double stored = roundReal6(rows.value(s.BadValues), s.ColData[col][static_cast<std::size_t>(read)]);
-            s.ColMin[col] = std::min(s.ColMin[col], stored);
-            s.ColMax[col] = std::max(s.ColMax[col], stored);
-        }
+        if (rows.kernelRow(columns, out.data(), row, lo.data(), hi.data()))
+            continue;
+        for (int col = 0; col < columns; ++col)
+            RowReader::store(rows.value(bad), out[col][row], lo[col], hi[col]);
         rows.skipLine();
     }
+    s.BadValues = bad;
+    std::copy(lo.begin(), lo.end(), s.ColMin.begin());
+    std::copy(hi.begin(), hi.end(), s.ColMax.begin());
 
     // The lines after the header lines, at least one even when nothing
     // follows: the line ends from countStart on, and a last line without
@@ -427,8 +552,9 @@ PlotColumns ParsePlt(std::string_view bytes)
             s.ColMin[col] = std::min(s.ColMin[col], 0.0);
             s.ColMax[col] = std::max(s.ColMax[col], 0.0);
         }
-        std::vector<Real6Bytes>& values = s.ColData[col];
+        Real6Column& values = s.ColData[col];
         values.resize(static_cast<std::size_t>(s.Rows));
+        std::fill(values.begin() + read, values.end(), Real6Bytes{});  // rows counted, not read
         // Room well beyond the rows is given back.
         if (values.capacity() - values.size() > values.size() / 8 + 64)
             values.shrink_to_fit();

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <new>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/reals.h"
@@ -14,6 +17,35 @@
 namespace mvx::plot {
 
 inline constexpr int MaxPlotColumns = 25;
+
+// An allocator that leaves new elements of a column uninitialised when it
+// grows: the reader writes every value it keeps, so zero-filling the room
+// first would only touch a column's memory twice.
+template <typename T>
+struct ColumnAllocator : std::allocator<T> {
+    using value_type = T;
+    template <typename U>
+    struct rebind {
+        using other = ColumnAllocator<U>;
+    };
+    ColumnAllocator() = default;
+    template <typename U>
+    ColumnAllocator(const ColumnAllocator<U>&) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using Real6Column = std::vector<Real6Bytes, ColumnAllocator<Real6Bytes>>;
 inline constexpr std::size_t PlotNameLength = 20;
 
 // The column store.  Entries 1..Columns (indices 0..Columns-1) are valid.
@@ -27,7 +59,7 @@ struct PlotColumns {
     // Real6 values widened; they start from the extreme Real6 values.
     std::array<double, MaxPlotColumns> ColMin{};
     std::array<double, MaxPlotColumns> ColMax{};
-    std::array<std::vector<Real6Bytes>, MaxPlotColumns> ColData;
+    std::array<Real6Column, MaxPlotColumns> ColData;
     // Data tokens that were not numbers; each is stored as 0.
     std::int64_t BadValues = 0;
 

@@ -110,7 +110,7 @@ void TPlotSetup::done(int result)
 void TPlotSetup::ReleaseStore()
 {
     for (auto& column : Store.ColData)
-        std::vector<mvx::Real6Bytes>().swap(column);
+        mvx::plot::Real6Column().swap(column);
 }
 
 void TPlotSetup::FormActivate()

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace mvx {
@@ -65,9 +66,12 @@ inline double roundReal6(double v, Real6Bytes& bytes)
     // the sign on top: the six bytes least significant first.
     const std::uint64_t word = ((r >> 52) - minExp + 1) | (((r >> 13) & ((std::uint64_t{1} << 39) - 1)) << 8) |
                                (sign >> 16);
-    bytes = {static_cast<std::uint8_t>(word),       static_cast<std::uint8_t>(word >> 8),
-             static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24),
-             static_cast<std::uint8_t>(word >> 32), static_cast<std::uint8_t>(word >> 40)};
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes.data(), &word, bytes.size());  // two stores, not six
+    } else {
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));
+    }
     return std::bit_cast<double>(sign | r);
 }
 

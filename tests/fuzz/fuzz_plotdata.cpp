@@ -1,9 +1,13 @@
 // Plot-data files: whatever the bytes, the column store keeps its limits,
-// every column holds Rows values within its extremes, and auto-scaling of
-// each column's range ends with a range that holds the data.
+// every column holds Rows values within its extremes, auto-scaling of each
+// column's range ends with a range that holds the data, and the rows read
+// as the kernel lays them out store what the general reading stores.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "plot/autoscale.h"
 #include "plot/plotdata.h"
@@ -31,5 +35,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (int c = s.Columns; c < MaxPlotColumns; ++c)
         FUZZ_CHECK(s.ColData[c].empty());
+
+    // A tab before every line after the first two (but no line added at
+    // the end): it separates values as blanks do, but keeps every row off
+    // the path for the kernel's layout.
+    const std::string_view bytes = fuzz::text(data, size);
+    std::string tabbed;
+    int ends = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        tabbed += bytes[i];
+        const bool lineEnd = bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
+        if (lineEnd && ++ends >= 2 && i + 1 < bytes.size())
+            tabbed += '\t';
+    }
+    const PlotColumns g = ParsePlt(tabbed);
+    FUZZ_CHECK(g.Rows == s.Rows && g.Columns == s.Columns && g.BadValues == s.BadValues);
+    for (int c = 0; c < s.Columns; ++c) {
+        FUZZ_CHECK(g.ColData[c] == s.ColData[c]);
+        FUZZ_CHECK(std::memcmp(&g.ColMin[c], &s.ColMin[c], sizeof(double)) == 0);
+        FUZZ_CHECK(std::memcmp(&g.ColMax[c], &s.ColMax[c], sizeof(double)) == 0);
+    }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -465,6 +466,110 @@ TEST(PlotDataValues, ASeededSweepOfTokensConvertsAsBefore)
         tokens.push_back(t);
     }
     expectSameAsBefore(tokens);
+}
+
+// The kernel's layout (values in 16-byte fields filled with blanks, the
+// last unpadded) against the same rows begun by a tab and with tabs for the
+// blanks, which only the general reading takes: both store the same.  Among
+// the rows are some that leave the layout part way.
+TEST(PlotDataRows, KernelLayoutRowsStoreWhatTheGeneralReadingStores)
+{
+    std::mt19937_64 gen(2026);
+    auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<std::uint64_t>(n)); };
+    auto kernelToken = [&] {
+        char buf[32];
+        // Mostly magnitudes the kernel records; now and then beyond 1E+15,
+        // below 1E-15 or with a three-digit exponent.
+        const int spread = pick(8) == 0 ? 240 : 30;
+        const double mantissa = std::ldexp(static_cast<double>(gen() >> 11), -53) * 9 + 1;
+        double v = pick(20) == 0 ? 0 : mantissa * std::pow(10.0, pick(spread) - spread / 2);
+        if (pick(2))
+            v = -v;
+        std::snprintf(buf, sizeof buf, "%.7E", v);
+        return std::string(buf);
+    };
+    constexpr int columns = 4;
+    std::string padded = "TIME A B C\r\nh - - -\r\n";
+    std::string tabbed = padded;
+    std::vector<std::string> regular;  // the tokens of the rows in the layout, in order
+    for (int r = 0; r < 6000; ++r) {
+        std::vector<std::string> tokens;
+        const int variant = r % 40;
+        const int count = variant == 31 ? columns - 1 : variant == 32 ? columns + 1 : columns;
+        for (int c = 0; c < count; ++c)
+            tokens.push_back(kernelToken());
+        if (variant == 33)
+            tokens[1][tokens[1].find('E')] = 'e';
+        if (variant == 34)
+            tokens[2] += "x";
+        if (variant == 35)
+            tokens[0] = " " + tokens[0];
+        std::string p;
+        std::string t = "\t";
+        for (std::size_t c = 0; c < tokens.size(); ++c) {
+            p += tokens[c];
+            t += tokens[c];
+            if (c + 1 < tokens.size()) {
+                const std::size_t pad = tokens[c].size() < 16 ? 16 - tokens[c].size() : 1;
+                p += std::string(pad, ' ');
+                t += std::string(pad, '\t');
+            }
+        }
+        const char* end = variant == 36 ? "\n" : "\r\n";
+        padded += p + end;
+        tabbed += t + end;
+        if (r < 31)
+            regular.insert(regular.end(), tokens.begin(), tokens.end());
+    }
+    const PlotColumns fast = ParsePlt(padded);
+    const PlotColumns general = ParsePlt(tabbed);
+    ASSERT_EQ(fast.Columns, columns);
+    ASSERT_EQ(fast.Rows, 6000);
+    ASSERT_EQ(general.Rows, fast.Rows);
+    EXPECT_EQ(fast.BadValues, general.BadValues);
+    EXPECT_GT(fast.BadValues, 0);
+    for (int c = 0; c < columns; ++c) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(fast.ColMin[c]), std::bit_cast<std::uint64_t>(general.ColMin[c]));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(fast.ColMax[c]), std::bit_cast<std::uint64_t>(general.ColMax[c]));
+        for (std::int32_t r = 0; r < fast.Rows; ++r)
+            ASSERT_EQ(fast.ColData[c][r], general.ColData[c][r]) << "row " << r << " column " << c;
+    }
+    // The rows before the first that leaves the layout hold what the old
+    // conversion stored for their tokens.
+    for (std::size_t i = 0; i < regular.size(); ++i) {
+        const double stored = fast.value(static_cast<int>(i % columns), static_cast<std::int32_t>(i / columns));
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(stored), std::bit_cast<std::uint64_t>(oldStored(regular[i])))
+            << regular[i];
+    }
+}
+
+// Tokens of the kernel's layout whose nearest double lies within a few
+// units in the last place of half a Real6 step, where a conversion that
+// is not exact would round the other way.
+TEST(PlotDataValues, KernelValuesNearHalfARealStepConvertAsBefore)
+{
+    std::mt19937_64 gen(77);
+    std::vector<std::string> near;
+    char buf[32];
+    while (near.size() < 3000) {
+        const auto m = static_cast<int>(gen() % 100000000);
+        const int exponent = static_cast<int>(gen() % 38) - 15;
+        std::snprintf(buf, sizeof buf, "%s%d.%07dE%+03d", gen() % 2 ? "-" : "", m / 10000000, m % 10000000, exponent);
+        const std::uint64_t low = std::bit_cast<std::uint64_t>(std::strtod(buf, nullptr)) & 0x1FFF;
+        if (low + 3 >= 0x1000 && low <= 0x1000 + 3)
+            near.emplace_back(buf);
+    }
+    std::string file = "T A B\r\nh - -\r\n";
+    for (std::size_t i = 0; i + 3 <= near.size(); i += 3) {
+        for (std::size_t c = 0; c < 3; ++c)
+            file += near[i + c] + (c < 2 ? std::string(16 - near[i + c].size(), ' ') : "\r\n");
+    }
+    const PlotColumns s = ParsePlt(file);
+    ASSERT_EQ(s.Rows, 1000);
+    for (std::size_t i = 0; i < near.size(); ++i)
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(s.value(static_cast<int>(i % 3), static_cast<std::int32_t>(i / 3))),
+                  std::bit_cast<std::uint64_t>(oldStored(near[i])))
+            << near[i];
 }
 
 TEST(PlotDataValues, TinyValuesWrittenWithoutExponentAreZero)
