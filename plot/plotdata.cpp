@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <future>
 #include <new>
+#include <thread>
 
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
@@ -324,6 +326,7 @@ public:
     }
 
     bool atEnd() const { return p_ == end_; }
+    const char* position() const { return p_; }
     // Line ends passed so far: a CR, or an LF that does not follow a CR.
     std::int64_t lineEnds() const { return lineEnds_; }
 
@@ -379,6 +382,13 @@ public:
         hi = std::max(hi, stored);
     }
 
+    // Where `later`, which read on from where this reader is, ended.
+    void takeOver(const RowReader& later)
+    {
+        p_ = later.p_;
+        lineEnds_ += later.lineEnds_;
+    }
+
     // Past the end of the current line.
     void skipLine()
     {
@@ -421,6 +431,101 @@ private:
     std::int64_t lineEnds_ = 0;
 };
 
+// What the rows read so far add up to.
+struct RowTotals {
+    std::array<double, MaxPlotColumns> lo{};
+    std::array<double, MaxPlotColumns> hi{};
+    std::int64_t bad = 0;
+    std::int32_t read = 0;
+};
+
+using ColumnStore = std::array<Real6Column, MaxPlotColumns>;
+
+// Reads rows into `data` from row t.read on, until the end of the file or,
+// once the reader has reached `stop`, the end of a row.  `room` is the
+// rows the columns hold; they grow as needed.
+void readRows(RowReader& rows, int columns, ColumnStore& data, std::size_t& room, RowTotals& t, const char* stop)
+{
+    // Locals that the stores of values cannot touch, so they stay in registers.
+    std::array<Real6Bytes*, MaxPlotColumns> out{};
+    for (int col = 0; col < columns; ++col)
+        out[col] = data[col].data();
+    std::array<double, MaxPlotColumns> lo = t.lo;
+    std::array<double, MaxPlotColumns> hi = t.hi;
+    std::int64_t bad = t.bad;
+    std::int32_t read = t.read;
+    for (; !rows.atEnd() && rows.position() < stop && read < std::numeric_limits<std::int32_t>::max(); ++read) {
+        const auto row = static_cast<std::size_t>(read);
+        if (row == room) {
+            room *= 2;
+            for (int col = 0; col < columns; ++col) {
+                data[col].resize(room);
+                out[col] = data[col].data();
+            }
+        }
+        if (rows.kernelRow(columns, out.data(), row, lo.data(), hi.data()))
+            continue;
+        for (int col = 0; col < columns; ++col)
+            RowReader::store(rows.value(bad), out[col][row], lo[col], hi[col]);
+        rows.skipLine();
+    }
+    t.lo = lo;
+    t.hi = hi;
+    t.bad = bad;
+    t.read = read;
+}
+
+// The start of the first line after the middle of the data, where a second
+// thread takes up the rows; null when there is none.
+const char* halfway(std::string_view bytes, std::size_t dataStart)
+{
+    const std::size_t lf = bytes.find('\n', dataStart + (bytes.size() - dataStart) / 2);
+    return lf == std::string_view::npos || lf + 1 == bytes.size() ? nullptr : bytes.data() + lf + 1;
+}
+
+// readRows to the end, with a second thread reading the rows from `split`
+// (a line start) on, as if that line began a row, beside the first.  That
+// holds when the first part's last row ends at `split`; otherwise the
+// first part's reader reads on to the end.
+void readRowsInTwo(std::string_view bytes, RowReader& rows, int columns, ColumnStore& data, std::size_t& room,
+                   RowTotals& totals, const char* split)
+{
+    struct Later {
+        RowReader rows;
+        ColumnStore data;
+        RowTotals totals;
+    };
+    const char* const end = bytes.data() + bytes.size();
+    auto second = std::async(std::launch::async, [bytes, split, columns, end, start = totals, room] {
+        Later l{RowReader(bytes, static_cast<std::size_t>(split - bytes.data())), {}, start};
+        std::size_t laterRoom = room / 2 + 2;
+        for (int col = 0; col < columns; ++col)
+            l.data[col].resize(laterRoom);
+        readRows(l.rows, columns, l.data, laterRoom, l.totals, end);
+        return l;
+    });
+    readRows(rows, columns, data, room, totals, split);
+    const Later later = second.get();
+    const std::int64_t total = std::int64_t{totals.read} + later.totals.read;
+    if (rows.position() != split || !later.rows.atEnd() || total >= std::numeric_limits<std::int32_t>::max()) {
+        readRows(rows, columns, data, room, totals, end);
+        return;
+    }
+    if (room < static_cast<std::size_t>(total)) {
+        room = static_cast<std::size_t>(total);
+        for (int col = 0; col < columns; ++col)
+            data[col].resize(room);
+    }
+    for (int col = 0; col < columns; ++col) {
+        std::copy_n(later.data[col].begin(), later.totals.read, data[col].begin() + totals.read);
+        totals.lo[col] = std::min(totals.lo[col], later.totals.lo[col]);
+        totals.hi[col] = std::max(totals.hi[col], later.totals.hi[col]);
+    }
+    totals.read = static_cast<std::int32_t>(total);
+    totals.bad += later.totals.bad;
+    rows.takeOver(later.rows);
+}
+
 // Splits a header or units line into at most 25 non-empty tokens, each cut
 // to 20 characters.
 std::vector<std::string> lineTokens(std::string line)
@@ -453,7 +558,7 @@ void NextToken(std::string& Line, std::size_t MaxLen, std::string& Token)
     Line = std::move(rest);
 }
 
-PlotColumns ParsePlt(std::string_view bytes)
+PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom)
 {
     PlotColumns s;
     Cursor c(bytes);
@@ -497,42 +602,25 @@ PlotColumns ParsePlt(std::string_view bytes)
     const std::size_t firstLength = probe.line().size() + 1;
     std::size_t room = std::min(rest / firstLength, rest / (2 * static_cast<std::size_t>(std::max(s.Columns, 1)))) + 2;
     const double big = real6Largest();
-    for (int col = 0; col < s.Columns; ++col) {
-        s.ColMin[col] = big;
-        s.ColMax[col] = -big;
+    for (int col = 0; col < s.Columns; ++col)
         s.ColData[col].resize(room);
-    }
-    RowReader rows(bytes, dataStart);
-    // Locals that the stores of values cannot touch, so they stay in registers.
     const int columns = s.Columns;
-    std::array<Real6Bytes*, MaxPlotColumns> out{};
-    std::array<double, MaxPlotColumns> lo{};
-    std::array<double, MaxPlotColumns> hi{};
-    for (int col = 0; col < columns; ++col) {
-        out[col] = s.ColData[col].data();
-        lo[col] = big;
-        hi[col] = -big;
-    }
-    std::int64_t bad = 0;
-    std::int32_t read = 0;
-    for (; !rows.atEnd() && read < std::numeric_limits<std::int32_t>::max(); ++read) {
-        const auto row = static_cast<std::size_t>(read);
-        if (row == room) {
-            room *= 2;
-            for (int col = 0; col < columns; ++col) {
-                s.ColData[col].resize(room);
-                out[col] = s.ColData[col].data();
-            }
-        }
-        if (rows.kernelRow(columns, out.data(), row, lo.data(), hi.data()))
-            continue;
-        for (int col = 0; col < columns; ++col)
-            RowReader::store(rows.value(bad), out[col][row], lo[col], hi[col]);
-        rows.skipLine();
-    }
-    s.BadValues = bad;
-    std::copy(lo.begin(), lo.end(), s.ColMin.begin());
-    std::copy(hi.begin(), hi.end(), s.ColMax.begin());
+    RowTotals totals;
+    std::fill_n(totals.lo.begin(), columns, big);
+    std::fill_n(totals.hi.begin(), columns, -big);
+    RowReader rows(bytes, dataStart);
+    const char* const end = bytes.data() + bytes.size();
+    const char* const split = columns > 0 && rest >= twoThreadsFrom && std::thread::hardware_concurrency() > 1
+                                  ? halfway(bytes, dataStart)
+                                  : nullptr;
+    if (split)
+        readRowsInTwo(bytes, rows, columns, s.ColData, room, totals, split);
+    else
+        readRows(rows, columns, s.ColData, room, totals, end);
+    const std::int32_t read = totals.read;
+    s.BadValues = totals.bad;
+    std::copy(totals.lo.begin(), totals.lo.end(), s.ColMin.begin());
+    std::copy(totals.hi.begin(), totals.hi.end(), s.ColMax.begin());
 
     // The lines after the header lines, at least one even when nothing
     // follows: the line ends from countStart on, and a last line without

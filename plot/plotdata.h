@@ -75,8 +75,12 @@ void NextToken(std::string& Line, std::size_t MaxLen, std::string& Token);
 // for a double gives infinity, too small 0.
 bool PltValue(std::string_view token, double& value);
 
-// The reader on the bytes of a file.
-PlotColumns ParsePlt(std::string_view bytes);
+// Data rows of this many bytes or more are read by two threads.
+inline constexpr std::size_t PltTwoThreadsFrom = std::size_t{4} << 20;
+
+// The reader on the bytes of a file; the rows from `twoThreadsFrom` bytes
+// of data on are read by two threads (on a machine of more than one).
+PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom = PltTwoThreadsFrom);
 // Reads the file `path` (a system name); a file that cannot be read gives
 // no columns and no rows, and false.
 bool ReadPlt(const std::string& path, PlotColumns& store);

@@ -1,7 +1,8 @@
 // Plot-data files: whatever the bytes, the column store keeps its limits,
 // every column holds Rows values within its extremes, auto-scaling of each
 // column's range ends with a range that holds the data, and the rows read
-// as the kernel lays them out store what the general reading stores.
+// as the kernel lays them out, or by two threads, store what the general
+// reading by one thread stores.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -48,12 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (lineEnd && ++ends >= 2 && i + 1 < bytes.size())
             tabbed += '\t';
     }
-    const PlotColumns g = ParsePlt(tabbed);
-    FUZZ_CHECK(g.Rows == s.Rows && g.Columns == s.Columns && g.BadValues == s.BadValues);
-    for (int c = 0; c < s.Columns; ++c) {
-        FUZZ_CHECK(g.ColData[c] == s.ColData[c]);
-        FUZZ_CHECK(std::memcmp(&g.ColMin[c], &s.ColMin[c], sizeof(double)) == 0);
-        FUZZ_CHECK(std::memcmp(&g.ColMax[c], &s.ColMax[c], sizeof(double)) == 0);
+    // The same for the rows read by two threads from the middle on.
+    for (const PlotColumns& g : {ParsePlt(tabbed), ParsePlt(bytes, 0)}) {
+        FUZZ_CHECK(g.Rows == s.Rows && g.Columns == s.Columns && g.BadValues == s.BadValues);
+        for (int c = 0; c < s.Columns; ++c) {
+            FUZZ_CHECK(g.ColData[c] == s.ColData[c]);
+            FUZZ_CHECK(std::memcmp(&g.ColMin[c], &s.ColMin[c], sizeof(double)) == 0);
+            FUZZ_CHECK(std::memcmp(&g.ColMax[c], &s.ColMax[c], sizeof(double)) == 0);
+        }
     }
     return 0;
 }

@@ -16,6 +16,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,6 +41,23 @@ std::vector<double> column(const PlotColumns& s, int c)
     for (std::int32_t r = 0; r < s.Rows; ++r)
         v.push_back(s.value(c, r));
     return v;
+}
+
+// Both stores hold the same, bit for bit: rows, counts, extremes, values.
+void expectSameStore(const PlotColumns& a, const PlotColumns& b, const std::string& what)
+{
+    ASSERT_EQ(a.Columns, b.Columns) << what;
+    ASSERT_EQ(a.Rows, b.Rows) << what;
+    EXPECT_EQ(a.HasHeader, b.HasHeader) << what;
+    EXPECT_EQ(a.HasUnits, b.HasUnits) << what;
+    EXPECT_EQ(a.BadValues, b.BadValues) << what;
+    for (int c = 0; c < a.Columns; ++c) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.ColMin[c]), std::bit_cast<std::uint64_t>(b.ColMin[c])) << what;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.ColMax[c]), std::bit_cast<std::uint64_t>(b.ColMax[c])) << what;
+        ASSERT_EQ(a.ColData[c].size(), b.ColData[c].size()) << what;
+        for (std::size_t r = 0; r < a.ColData[c].size(); ++r)
+            ASSERT_EQ(a.ColData[c][r], b.ColData[c][r]) << what << ": row " << r << ", column " << c;
+    }
 }
 
 struct HeaderCase {
@@ -522,18 +541,10 @@ TEST(PlotDataRows, KernelLayoutRowsStoreWhatTheGeneralReadingStores)
             regular.insert(regular.end(), tokens.begin(), tokens.end());
     }
     const PlotColumns fast = ParsePlt(padded);
-    const PlotColumns general = ParsePlt(tabbed);
     ASSERT_EQ(fast.Columns, columns);
     ASSERT_EQ(fast.Rows, 6000);
-    ASSERT_EQ(general.Rows, fast.Rows);
-    EXPECT_EQ(fast.BadValues, general.BadValues);
     EXPECT_GT(fast.BadValues, 0);
-    for (int c = 0; c < columns; ++c) {
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(fast.ColMin[c]), std::bit_cast<std::uint64_t>(general.ColMin[c]));
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(fast.ColMax[c]), std::bit_cast<std::uint64_t>(general.ColMax[c]));
-        for (std::int32_t r = 0; r < fast.Rows; ++r)
-            ASSERT_EQ(fast.ColData[c][r], general.ColData[c][r]) << "row " << r << " column " << c;
-    }
+    expectSameStore(fast, ParsePlt(tabbed), "padded and tabbed");
     // The rows before the first that leaves the layout hold what the old
     // conversion stored for their tokens.
     for (std::size_t i = 0; i < regular.size(); ++i) {
@@ -570,6 +581,38 @@ TEST(PlotDataValues, KernelValuesNearHalfARealStepConvertAsBefore)
         ASSERT_EQ(std::bit_cast<std::uint64_t>(s.value(static_cast<int>(i % 3), static_cast<std::int32_t>(i / 3))),
                   std::bit_cast<std::uint64_t>(oldStored(near[i])))
             << near[i];
+}
+
+// Read by two threads, the second taking up the rows at the first line
+// after the middle, a file stores what one reader stores: also where a row
+// of the first half runs on into the second, or no line starts after the
+// middle.
+TEST(PlotDataRows, TwoThreadsStoreWhatOneStores)
+{
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one processor: the rows are read by one thread";
+    std::string kernelRows;
+    for (int i = 0; i < 400; ++i)
+        kernelRows += "1.0000000E+00   " + std::string(i % 2 ? "-" : "") + "2.5000000E-01   3.0000000E+0" +
+                      std::to_string(i % 10) + "\r\n";
+    std::string shortInTheMiddle = "T A B\r\nh - -\r\n";
+    for (int i = 0; i < 40; ++i)
+        shortInTheMiddle += i == 20 ? "7 8\r\n" : std::to_string(i) + " 1 2\r\n";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"kernel rows", "TIME A B\r\nh - -\r\n" + kernelRows},
+        {"kernel rows, LF alone", "TIME A B\nh - -\n" + kernelRows.substr(0, 2000) + "\n\n4 5 6\n"},
+        {"a short row at the middle", shortInTheMiddle},
+        {"a long row at the middle", "T A\r\nh -\r\n1 2\r\n3 4\r\n5 6 7 8 9\r\n10 11\r\n12 13\r\n"},
+        {"a short last row", "T A B\r\nh - -\r\n1 2 3\r\n4 5 6\r\n7 8 9\r\n10\r\n"},
+        {"no line end after the middle", "T A\r\nh -\r\n1 2\r\n3 4\r\n5 6 7 8 9 10 11 12 13 14 15 16"},
+        {"lines ended by CR alone", "T A\rh -\r1 2\r3 4\r5 6\r7 8\r"},
+        {"no units", "T A\r\n1 2\r\n3 4\r\n5 6\r\n7 8\r\n"},
+        {"no header", "1 2\r\n3 4\r\n5 6\r\n7 8\r\n\r\n"},
+        {"bad values", "T A\r\nh -\r\n1 x\r\n2,3 4\r\ny 5\r\n6 7\r\n"},
+        {"empty lines at the middle", "T A\r\nh -\r\n1 2\r\n\r\n\r\n\r\n\r\n3 4\r\n"},
+    };
+    for (const auto& [what, file] : cases)
+        expectSameStore(ParsePlt(file, 0), ParsePlt(file, std::numeric_limits<std::size_t>::max()), what);
 }
 
 TEST(PlotDataValues, TinyValuesWrittenWithoutExponentAreZero)
