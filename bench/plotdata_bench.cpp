@@ -1,11 +1,13 @@
 // Reading a plot-data file of 1 000 000 rows by 10 columns into the column
-// store, against reading the same file and counting its lines.
+// store, against reading the same file and counting its lines; and the
+// same reading with its rows read by one thread.
 //   plotdata_bench [rows]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "platform/core/textlines.h"
@@ -57,6 +59,9 @@ int main(int argc, char** argv)
     mvx::plot::PlotColumns store;
     double count = 1e30;
     double read = 1e30;
+    // The same reading with the rows read by one thread, for comparison.
+    mvx::plot::PlotColumns single;
+    double oneThread = 1e30;
     for (int i = 0; i < 5; ++i) {
         count = std::min(count, bestOf(1, [&] {
             const std::optional<std::string> bytes = mvx::readFileBytes(path);
@@ -67,10 +72,14 @@ int main(int argc, char** argv)
         }));
         store = {};  // the last run's columns are given back before the clock starts
         read = std::min(read, bestOf(1, [&] { mvx::plot::ReadPlt(path, store); }));
+        single = {};
+        oneThread = std::min(oneThread, bestOf(1, [&] {
+            single = mvx::plot::ParsePlt(*mvx::readFileBytes(path), std::numeric_limits<std::size_t>::max());
+        }));
     }
     std::filesystem::remove_all(dir);
 
-    if (store.Rows != rows || store.Columns != 10 || lines != rows + 2) {
+    if (store.Rows != rows || store.Columns != 10 || lines != rows + 2 || single.Rows != rows) {
         std::fprintf(stderr, "plotdata_bench: read %d rows of %d columns, counted %ld lines\n", store.Rows,
                      store.Columns, lines);
         return 1;
@@ -79,5 +88,6 @@ int main(int argc, char** argv)
     std::printf("read and count lines: %8.3f s\n", count);
     std::printf("ReadPlt:              %8.3f s\n", read);
     std::printf("ratio:                %8.2f\n", read / count);
+    std::printf("rows read by one thread: %5.3f s, ratio %.2f\n", oneThread, oneThread / count);
     return 0;
 }

@@ -76,7 +76,7 @@ void GetEditReal(QLineEdit* Edit, long double& Value, bool& OK, int Mode, long d
     ShortStr text = CutStr(mvx::ui::fromQt(Edit->text()));
     // One blank fails the conversion, as an empty box must.
     if (text.empty())
-        text = " ";
+        text.assign(1, ' ');
     OK = true;
     long double v = 0;
     const bool converted = StrToReal(text, v);
