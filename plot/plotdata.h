@@ -4,9 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <new>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,6 +46,7 @@ struct ColumnAllocator : std::allocator<T> {
 };
 
 using Real6Column = std::vector<Real6Bytes, ColumnAllocator<Real6Bytes>>;
+
 inline constexpr std::size_t PlotNameLength = 20;
 
 // The column store.  Entries 1..Columns (indices 0..Columns-1) are valid.
@@ -78,8 +79,8 @@ bool PltValue(std::string_view token, double& value);
 // Data rows of this many bytes or more are read by two threads.
 inline constexpr std::size_t PltTwoThreadsFrom = std::size_t{4} << 20;
 
-// The reader on the bytes of a file; the rows from `twoThreadsFrom` bytes
-// of data on are read by two threads (on a machine of more than one).
+// The reader on the bytes of a file.  Data rows of `twoThreadsFrom` bytes
+// or more are read by two threads on a machine of more than one processor.
 PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom = PltTwoThreadsFrom);
 // Reads the file `path` (a system name); a file that cannot be read gives
 // no columns and no rows, and false.
