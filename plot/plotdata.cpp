@@ -10,6 +10,7 @@
 #include <limits>
 #include <future>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "platform/core/filenames.h"
@@ -496,14 +497,21 @@ void readRowsInTwo(std::string_view bytes, RowReader& rows, int columns, ColumnS
         RowTotals totals;
     };
     const char* const end = bytes.data() + bytes.size();
-    auto second = std::async(std::launch::async, [bytes, split, columns, end, start = totals, room] {
-        Later l{RowReader(bytes, static_cast<std::size_t>(split - bytes.data())), {}, start};
-        std::size_t laterRoom = room / 2 + 2;
-        for (int col = 0; col < columns; ++col)
-            l.data[col].resize(laterRoom);
-        readRows(l.rows, columns, l.data, laterRoom, l.totals, end);
-        return l;
-    });
+    std::future<Later> second;
+    try {
+        second = std::async(std::launch::async, [bytes, split, columns, end, start = totals, room] {
+            Later l{RowReader(bytes, static_cast<std::size_t>(split - bytes.data())), {}, start};
+            std::size_t laterRoom = room / 2 + 2;
+            for (int col = 0; col < columns; ++col)
+                l.data[col].resize(laterRoom);
+            readRows(l.rows, columns, l.data, laterRoom, l.totals, end);
+            return l;
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: one reader reads it all.
+        readRows(rows, columns, data, room, totals, end);
+        return;
+    }
     readRows(rows, columns, data, room, totals, split);
     const Later later = second.get();
     const std::int64_t total = std::int64_t{totals.read} + later.totals.read;
