@@ -2,6 +2,7 @@
 // axes' labels and spacing, curves, legend and the printed mapping.
 #include "plot/plotdraw.h"
 #include "plot/plotmath.h"
+#include "tests/plot/testlabels.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,6 @@ namespace {
 
 using namespace mvx::plot;
 using Op = RecordingCanvas::Op;
-
-// Stands in for the shell's RealToStr: fixed point or mantissa and exponent.
-std::string testFormat(mvx::TRealFmt f, long double v)
-{
-    char buf[64];
-    if (f.Kind == 1)
-        std::snprintf(buf, sizeof buf, "%.*Lf", static_cast<int>(f.Digits), v);
-    else
-        std::snprintf(buf, sizeof buf, "%.*LE", static_cast<int>(f.Digits), v);
-    return buf;
-}
 
 TEST(PlotPrimitives, ColourTable)
 {

@@ -3,6 +3,7 @@
 // the black frame, the labels and the legend.
 #include "plot/plotdraw.h"
 #include "plot/qtcanvas.h"
+#include "tests/plot/testlabels.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,6 @@
 namespace {
 
 using namespace mvx::plot;
-
-std::string label(mvx::TRealFmt f, long double v)
-{
-    char buf[64];
-    if (f.Kind == 1)
-        std::snprintf(buf, sizeof buf, "%.*Lf", static_cast<int>(f.Digits), v);
-    else
-        std::snprintf(buf, sizeof buf, "%.*LE", static_cast<int>(f.Digits), v);
-    return buf;
-}
 
 TPlotRec samplePlot()
 {
@@ -96,7 +87,7 @@ TEST(PlotQtCanvas, DrawsThePlotOnAnImage)
     PlotCurves curves;
     PlotTarget target;
     target.Clip = {0, 0, 500, 340};
-    target.FormatReal = label;
+    target.FormatReal = testFormat;
     DisplayResult result;
     {
         QPainter painter(&img);
@@ -129,7 +120,7 @@ TEST(PlotQtCanvas, PrintsThePlotScaledOntoAPage)
     PlotCurves curves;
     PlotTarget screen;
     screen.Clip = {0, 0, 500, 340};
-    screen.FormatReal = label;
+    screen.FormatReal = testFormat;
     RecordingCanvas onScreen;
     DisplayPlot(rec, curves, view, onScreen, screen);
 
@@ -141,7 +132,7 @@ TEST(PlotQtCanvas, PrintsThePlotScaledOntoAPage)
     print.Printing = true;
     print.Scale = PlotPrintScale(false, page.width(), page.height(), 492, 300);
     print.Clip = {0, 0, page.width(), page.height()};
-    print.FormatReal = label;
+    print.FormatReal = testFormat;
     print.CurrentY = 600;
     print.LeftMargin = pageMargin / 2;
     print.PageWidth = page.width();
