@@ -279,18 +279,19 @@ TWriteResult WriteDeck(TFormDocument& doc, const std::string& target, TFormFiles
     const std::optional<std::string> source = readFileBytes(doc.FileName);
     if (!source)
         return fail("Cannot open file " + displayName(doc.FileName) + ".");
-    if (SameFile(doc.FileName, target)) {
-        const std::string backup = BackupName(doc.FileName);
-        std::string why;
-        if (!writeFileAtomic(backup, *source, &why))
-            return fail("Unable to rename " + doc.FileName + " to " + backup);
-    }
     RefreshListValues(doc, files);
     TDeckBytes bytes = WriteDeckBytes(doc, *source, target);
     result.Beeps = bytes.Beeps;
     if (!bytes.Ok) {
         result.Messages = std::move(bytes.Messages);
         return result;
+    }
+    // The backup only once the save is sure to be tried: a refused save
+    // keeps the backup there was.
+    if (SameFile(doc.FileName, target)) {
+        const std::string backup = BackupName(doc.FileName);
+        if (!writeFileAtomic(backup, *source))
+            return fail("Unable to rename " + displayName(doc.FileName) + " to " + displayName(backup));
     }
     std::string why;
     if (!writeFileAtomic(target, bytes.Bytes, &why)) {

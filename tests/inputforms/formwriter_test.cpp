@@ -191,12 +191,14 @@ TEST(FormWriter, RefusedSavesKeepTheFileAndTheMarks)
         WriterForm f;
         c.change(f);
         const std::string before = readAll(f.name);
+        const std::string backup = f.dir.write("WRITER.BAK", "the backup of an earlier save\r\n");
         TDiskFormFiles files(f.dir.path(), f.dir.path());
         const TWriteResult w = WriteDeck(f.doc, f.name, files);
         EXPECT_FALSE(w.Ok) << c.name;
         ASSERT_EQ(w.Messages.size(), 1u) << c.name;
         EXPECT_EQ(w.Messages[0].Text.substr(0, c.message.size()), c.message) << c.name;
         EXPECT_EQ(readAll(f.name), before) << c.name;
+        EXPECT_EQ(readAll(backup), "the backup of an earlier save\r\n") << c.name;
         EXPECT_TRUE(DCKChanged(f.doc)) << c.name;
     }
 }
