@@ -96,7 +96,7 @@ bool ChooseOutputFile(QWidget* parent)
         d.overwritePrompt = true;
         return d;
     }();
-    const std::string last = mvx::ui::fromQt(printer.outputFileName());
+    const std::string last = mvx::ui::nameFromQt(printer.outputFileName());
     dialog.fileName = last.empty() ? "*.PDF" : last;
     // Naming a print file is not choosing a working folder.
     const std::string keptDir = mvx::currentDir();
@@ -104,7 +104,7 @@ bool ChooseOutputFile(QWidget* parent)
     mvx::setCurrentDir(keptDir);
     if (!chosen)
         return false;
-    printer.setOutputFileName(mvx::ui::toQt(*chosen));
+    printer.setOutputFileName(mvx::ui::nameToQt(*chosen));
     return true;
 }
 

@@ -121,6 +121,14 @@ TEST_F(PrintCommandTest, TwoWindowsPrintToThePdfFileNamedForTheJob)
     EXPECT_FALSE(Printu::Printing);
 }
 
+TEST_F(PrintCommandTest, APrintFileNameOfNonAsciiLettersIsTheFileSystemsBytes)
+{
+    Open(data_.write("RUN.LST", "LISTING\r\n"));
+    const std::string pdf = data_.file("R\xC3\x89SUM\xC3\x89.PDF");  // UTF-8, as the file system holds it
+    PrintActiveTo(pdf);
+    EXPECT_NE(PdfText(pdf).find("LISTING"), std::string::npos);
+}
+
 TEST_F(PrintCommandTest, EachJobAsksForItsFileAndCancelPrintsNothing)
 {
     Open(data_.write("RUN.LST", "LISTING\r\n"));
