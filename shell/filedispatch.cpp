@@ -11,6 +11,9 @@ std::string DispatchExt(const std::string& name)
 
 std::string CompanionName(const std::string& name, const std::string& ext)
 {
+    // A name that has the extension already is the file itself, as given.
+    if (DispatchExt(name) == UpperStr(ext))
+        return name;
     return mvx::baseName(name) + ext;
 }
 

@@ -149,7 +149,8 @@ TEST_F(TableDialogsTest, NewTableAsksTheOpenTablesQuestionBeforeReplacingIt)
     QPointer<TTableForm> old = OpenTable();
     ASSERT_NE(old, nullptr);
     old->GridSetEditText(1, 1, "7");
-    const std::string question = mvx::baseName(deck_) + ".TBL has been changed.  Save it?";
+    // The table opened is named as it was given.
+    const std::string question = data_.file("Runs/pump.tbl") + " has been changed.  Save it?";
 
     // Cancel at the question: the old table stays as it is.
     editor->Activated();

@@ -129,7 +129,7 @@ TEST_F(TableWindowTest, EditsSaveAndOpenAgainByteForByte)
     script::push(Answer::message(mvx::ui::mrCancel));
     EXPECT_FALSE(t->CloseQuery());
     // A table file is found by its companion name, whatever its spelling.
-    EXPECT_EQ(script::shown().back().text, mvx::baseName(table_) + ".TBL has been changed.  Save it?");
+    EXPECT_EQ(script::shown().back().text, table_ + " has been changed.  Save it?");
 
     w_.Save1->trigger();
     EXPECT_FALSE(t->Modified());
@@ -152,7 +152,7 @@ TEST_F(TableWindowTest, AChangedTableIsNotReplacedWithoutItsQuestion)
     TTableForm* t = Open();
     ASSERT_NE(t, nullptr);
     t->GridSetEditText(1, 1, "1");
-    const std::string question = mvx::baseName(table_) + ".TBL has been changed.  Save it?";
+    const std::string question = table_ + " has been changed.  Save it?";
 
     // Opening the table again asks first; Cancel keeps the window and its edit.
     script::push(Answer::message(mvx::ui::mrCancel));

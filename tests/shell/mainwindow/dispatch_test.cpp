@@ -348,6 +348,8 @@ TEST(FileDispatchRules, ExtensionsAndRows)
     EXPECT_EQ(DispatchExt("C:\\RUNS.OLD\\deck.dckx"), ".DCK");
     EXPECT_EQ(DispatchExt("noext"), "");
     EXPECT_EQ(CompanionName("C:\\RUNS.OLD\\DECK.DCK", ".LST"), "C:\\RUNS.OLD\\DECK.LST");
+    EXPECT_EQ(CompanionName("/runs/pump.v2.tbl", ".TBL"), "/runs/pump.v2.tbl");
+    EXPECT_EQ(CompanionName("/runs/pump.v2.dck", ".TBL"), "/runs/pump.TBL");
     struct { const char* ext; int index; int kind; } rows[] = {
         {".DCK", 1, wkDeckEditor}, {".QLD", 2, wkQeldarSource}, {".FOR", 4, wkTextEditor},
         {".MSP", 5, 0}, {"", 9, 0}, {".TXT", 10, wkTextEditor}, {".QLX", 0, 0},
