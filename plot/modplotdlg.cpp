@@ -200,7 +200,7 @@ void TModPlot::OKBtnClick()
         return;
     const ModifyRefusal r = ApplyModify(TargetPlot->PlotRec, Choice());
     if (!r.refused()) {
-        TargetPlot->PlotChanged();
+        TargetPlot->PlotChanged(false);
         accept();
         return;
     }

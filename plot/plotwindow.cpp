@@ -154,9 +154,10 @@ bool TPlotForm::SavePlot(const std::string& Name)
     return true;
 }
 
-void TPlotForm::PlotChanged()
+void TPlotForm::PlotChanged(bool pointsChanged)
 {
-    Curves.invalidate();
+    if (pointsChanged)
+        Curves.invalidate();
     Surface->viewport()->update();
 }
 
@@ -167,8 +168,14 @@ bool TPlotForm::Save()
 
 bool TPlotForm::SaveUnder(const std::string& Name)
 {
+    // The file holds the caption it is saved under; a failed save keeps
+    // the one the window had.
+    const std::string kept = caption_;
     SetCaption(Name);
-    return SavePlot(Name);
+    if (SavePlot(Name))
+        return true;
+    SetCaption(kept);
+    return false;
 }
 
 bool TPlotForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)

@@ -71,8 +71,10 @@ public:
     // write is reported and changes nothing.
     bool SavePlot(const std::string& Name);
 
-    // After the record's lines or axes changed: decode and repaint.
-    void PlotChanged();
+    // After the record's lines changed (added, deleted): decode them again
+    // and repaint.  `pointsChanged` false for changes of axes, styles and
+    // titles only, which the kept points are mapped and drawn for anew.
+    void PlotChanged(bool pointsChanged = true);
 
     // TMdiChild.
     std::string FileName() const override { return PlotFileName; }

@@ -186,6 +186,23 @@ TEST_F(PlotWindowTest, SaveAsProposesThePlotsOwnFile)
     EXPECT_EQ(DecodePlotFile(readAll(other)).caption, other);
 }
 
+TEST_F(PlotWindowTest, AFailedSaveAsKeepsTheCaptionAndTheFile)
+{
+    const std::string name = data_.write("OWN.MSP", Bytes(msp::twoLineFile()));
+    TPlotForm* plot = OpenPlot(name);
+    ASSERT_NE(plot, nullptr);
+    const QString caption = plot->windowTitle();
+    const std::string nowhere = data_.file("NO/SUCH/FOLDER/OTHER.MSP");
+    script::push(Answer::file(DialogKind::Save, nowhere));
+    script::push(Answer::message(mrOk));
+    w_.Saveas1->trigger();
+    ASSERT_EQ(script::shown().size(), 2u);
+    EXPECT_NE(script::shown()[1].text.find("could not be saved"), std::string::npos) << script::shown()[1].text;
+    EXPECT_EQ(plot->windowTitle(), caption);
+    EXPECT_EQ(plot->Caption(), DecodePlotFile(readAll(name)).caption);
+    EXPECT_EQ(plot->PlotFileName, name);
+}
+
 TEST_F(PlotWindowTest, DraggingMovesAndResizesThePlotArea)
 {
     TPlotForm* plot = OpenPlot(data_.write("D.MSP", Bytes(msp::twoLineFile())));
