@@ -201,6 +201,12 @@ std::optional<TRgb> FindColor(std::string_view upperText)
 
 namespace {
 
+// Beyond these a form's positions and font sizes would overflow the
+// layout's arithmetic: a tab of more than a 16-bit pixel coordinate, a
+// font of more points than the platform's fonts take.
+constexpr long double kMaxTabPixels = 32767;
+constexpr int kMaxFontSize = 1638;
+
 TCommandResult applyFont(std::string_view line, TFormStyle& style)
 {
     const int c = classIndex(charAt(line, 8));
@@ -218,7 +224,7 @@ TCommandResult applyFont(std::string_view line, TFormStyle& style)
     if (digit == 0 || value[digit - 1] != ' ')
         return TCommandResult::Ok;
     const std::optional<int> size = ParseInt(Trimmed(value.substr(digit)));
-    if (!size || *size <= 0)
+    if (!size || *size <= 0 || *size > kMaxFontSize)
         return TCommandResult::InputError;
     font.Name = cut(value.substr(0, digit - 1), 30);
     font.Size = *size;
@@ -246,7 +252,7 @@ TCommandResult applyTab(std::string_view line, TFormStyle& style)
     else if (contains(unit, "IN"))
         n = n * 96;
     const long double r = std::nearbyint(n);
-    if (!(r >= std::numeric_limits<int>::min() && r <= std::numeric_limits<int>::max()))
+    if (!(r >= -kMaxTabPixels && r <= kMaxTabPixels))
         return TCommandResult::InputError;
     style.Tabs[static_cast<std::size_t>(j - '0')] = static_cast<int>(r);
     if (style.Tabs[0] < 0)
@@ -274,7 +280,7 @@ TCommandResult ApplyCommand(TLineKind kind, std::string_view line, TFormStyle& s
     case TLineKind::SizeCmd: {
         TFontClass* f = commandClass(line, 8, style);
         const std::optional<int> size = ParseInt(Trimmed(From(line, 10)));
-        if (!f || !size || *size <= 0)
+        if (!f || !size || *size <= 0 || *size > kMaxFontSize)
             return TCommandResult::InputError;
         f->Size = *size;
         return TCommandResult::Ok;

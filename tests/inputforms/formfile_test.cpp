@@ -127,6 +127,10 @@ TEST(FormFile, CommandErrors)
         {TLineKind::FontCmd, "*|<FONT1 Arial 1x"},  {TLineKind::FontCmd, "*|<FONT1 Arial 0"},
         {TLineKind::StyleCmd, "*|<STYLE bold"},     {TLineKind::ColorCmd, "*|<COLOR7 red"},
         {TLineKind::AlignCmd, "*|<ALIGN left"},
+        // Beyond what the layout's arithmetic holds.
+        {TLineKind::TabCmd, "*|<TAB0 2147483647"},  {TLineKind::TabCmd, "*|<TAB2 -40000"},
+        {TLineKind::TabCmd, "*|<TAB1 400in"},       {TLineKind::SizeCmd, "*|<SIZE1 2000000000"},
+        {TLineKind::FontCmd, "*|<FONT1 Arial 99999"},
     };
     for (const Case& c : cases) {
         TFormStyle s;
