@@ -16,8 +16,8 @@ std::optional<std::string> TDiskFormFiles::Find(const std::string& name)
     if (name.empty())
         return std::nullopt;
     std::string n = rootedUnderProgramDir(name, programDir_);
-    if (n.front() != '/' && n.front() != '\\' && !formFolder_.empty())
-        n = formFolder_ + "/" + n;
+    if (!isRootedName(n) && !formFolder_.empty())
+        n = joinName(formFolder_, n);
     if (!isReadableFile(n))
         return std::nullopt;
     return resolvePath(n);
@@ -455,7 +455,7 @@ TReadResult ReadDeckFile(const std::string& name, TFormDocument& doc, TFormFiles
     if (!bytes) {
         doc.FileName = name;
         // The whole message fits 254 characters.
-        const std::string shown = name.substr(0, 254 - 18);
+        const std::string shown = displayName(name).substr(0, 254 - 18);
         return {TReadStatus::Failed, {{"Cannot open file " + shown + ".", 0, true}}};
     }
     return ReadDeck(*bytes, name, doc, files, progress);
