@@ -5,6 +5,7 @@
 #include <QImageReader>
 
 #include "platform/core/codepage.h"
+#include "platform/ui/dialogs.h"
 
 namespace mvx::forms {
 
@@ -30,7 +31,7 @@ int TQtFormMetrics::TextHeight(const TFontClass& font)
 
 std::optional<std::pair<int, int>> TQtFormMetrics::PictureSize(const std::string& path)
 {
-    const QSize size = QImageReader(QString::fromStdString(path)).size();
+    const QSize size = QImageReader(mvx::ui::nameToQt(path)).size();
     if (!size.isValid())
         return std::nullopt;
     return std::pair{size.width(), size.height()};

@@ -8,6 +8,7 @@
 #include "inputforms/formlayout.h"
 #include "inputforms/formmetrics.h"
 #include "platform/core/codepage.h"
+#include "platform/ui/dialogs.h"
 
 namespace mvx::forms {
 
@@ -80,7 +81,7 @@ void TPainterPrintCanvas::Picture(const TFormElement& e, const TRect& r)
         p_.drawText(target, Qt::AlignCenter, qtext(e.PictureText));
         return;
     }
-    const QImage image(QString::fromStdString(e.PicturePath));
+    const QImage image(mvx::ui::nameToQt(e.PicturePath));
     if (!image.isNull())
         p_.drawImage(target, image);
 }

@@ -47,6 +47,7 @@ namespace {
 using namespace mvx::forms;
 using mvx::ui::ScreenCursor;
 using mvx::ui::setScreenCursor;
+using mvx::ui::nameToQt;
 using mvx::ui::toQt;
 
 QRect toQRect(const TRect& r)
@@ -269,8 +270,11 @@ void TQELDARForm::BuildElement(std::size_t index)
         break;
     case ekFile:
         c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(2));
-        c.FileField = newEdit(parent, e.Control, e.Style.Font(2), FileInputTag, e.FileName);
-        // The name changes through the open dialog only.
+        c.FileField = newEdit(parent, e.Control, e.Style.Font(2), FileInputTag, {});
+        // A file name shows as the file system spells it; it changes
+        // through the open dialog only.
+        c.FileField->setText(nameToQt(e.FileName));
+        c.FileField->setCursorPosition(0);
         c.FileField->setReadOnly(true);
         c.FileField->resize(FileFieldWidth(*c.FileField, e.Control.Width), c.FileField->height());
         c.FileField->installEventFilter(this);
@@ -283,7 +287,7 @@ void TQELDARForm::BuildElement(std::size_t index)
             styleControl(c.Image, PictureTextFont);
             c.Image->setText(toQt(e.PictureText));
         } else {
-            c.Image->setPixmap(QPixmap(QString::fromStdString(e.PicturePath)));
+            c.Image->setPixmap(QPixmap(nameToQt(e.PicturePath)));
         }
         if (!e.Argument.empty())
             c.Image->setToolTip(toQt(e.Argument));
@@ -744,7 +748,7 @@ void TQELDARForm::ShowOpenFileDlg(std::size_t element)
         } else {
             e.FileName = *chosen;
             QLineEdit* field = Controls[element].FileField;
-            field->setText(toQt(e.FileName));
+            field->setText(nameToQt(e.FileName));
             field->setCursorPosition(0);
             field->resize(FileFieldWidth(*field, e.Control.Width), field->height());
         }

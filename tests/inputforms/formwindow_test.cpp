@@ -451,6 +451,13 @@ TEST_F(FormWindowTest, FileFieldsChooseTheirFileThroughTheOpenDialog)
     EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text()));
     w_.Save1->trigger();
     EXPECT_NE(readAll(form_).find("ASSIGN " + chosen + " 3"), std::string::npos);
+
+    // A name of non-ASCII letters shows as the file system spells it.
+    const std::string accented = data_.file("\xC3\x89T\xC3\x89.TXT");
+    script::begin();
+    script::push(Answer::file(DialogKind::Open, accented));
+    press();
+    EXPECT_TRUE(field->text().endsWith(QString::fromUtf8("/\xC3\x89T\xC3\x89.TXT"))) << field->text().toStdString();
 }
 
 TEST_F(FormWindowTest, TheBuildersFormOfTheExampleDeckRunsLikeTheDeck)
