@@ -96,7 +96,7 @@ void TInsertRunsDlg::OKBtnClick()
         return;
     const int old = Table_->Table().Runs();
     const auto rows = WholeNumber(mvx::ui::fromQt(RowsEdit->text()));
-    if (!rows)
+    if (!rows || *rows < 0)  // the mode says which way; a sign would turn it round
         return Refuse(RowsEdit);
     const long long n = InsertMode ? *rows : -static_cast<long long>(*rows);
     if (n <= -old) {

@@ -129,6 +129,12 @@ std::optional<TTableContents> DecodeTable(std::span<const std::uint8_t> bytes, s
 bool SaveTableFile(const std::string& name, const TTable& table, const TTableGeometry& geometry,
                    std::string* problem)
 {
+    // The file holds 255 characters of the deck's name; a longer one, kept
+    // cut, would name another deck.
+    if (table.DeckName.size() > 255) {
+        fail(problem, "the name of its deck is longer than 255 characters");
+        return false;
+    }
     const std::vector<std::uint8_t> bytes = EncodeTable(table, geometry);
     return writeFileAtomic(name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, problem);
 }

@@ -278,6 +278,16 @@ TEST_F(TableDialogsTest, InsertDeleteRunsInsertsAfterARunAndClosesWhenEveryRunGo
     EXPECT_EQ(script::shown().back().text, "The run after which to insert or delete must lie between 0 and 6.");
     EXPECT_EQ(t->Table().Runs(), 6);
 
+    // A count with a sign is refused: it would turn an insert into a delete.
+    script::push(Answer::modal("OK", [](QDialog& dlg) {
+        auto& d = static_cast<TInsertRunsDlg&>(dlg);
+        d.InsertButton->click();
+        d.RowsEdit->setText("-2");
+    }));
+    w_.InsertDeleteRuns1->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(t->Table().Runs(), 6);
+
     // Deleting every run is refused: the table keeps its runs and stays.
     script::push(Answer::modal("OK", [](QDialog& dlg) {
         auto& d = static_cast<TInsertRunsDlg&>(dlg);

@@ -174,6 +174,13 @@ TEST(TableFile, SavesThroughATemporaryFileAndReadsTheFile)
     std::string problem;
     EXPECT_FALSE(ReadTableFile(dir.file("missing.tbl"), &problem));
     EXPECT_FALSE(SaveTableFile(dir.file("no/such/folder/t.tbl"), SampleTable(), {}, &problem));
+
+    // A deck name the file cannot hold whole is refused, the old file kept.
+    TTable longName = SampleTable();
+    longName.DeckName = "/" + std::string(300, 'd') + ".dck";
+    EXPECT_FALSE(SaveTableFile(name, longName, {}, &problem));
+    EXPECT_EQ(problem, "the name of its deck is longer than 255 characters");
+    EXPECT_EQ(ReadTableFile(name)->table.DeckName, SampleTable().DeckName);
 }
 
 TEST(TableFile, SecondDeckIsTheTableBesideWithTheDecksExtension)
