@@ -98,6 +98,7 @@ TRunDecks WriteTableDeck(TTable& table, const TRunDeckIO& io)
     if (runs <= 0)
         return res;
     const std::string shortName = shortNameOf(table.DeckName);
+    std::optional<std::vector<std::string>> lines;
     for (int i = 1; i <= runs; ++i) {
         std::vector<std::pair<std::string, std::string>> values;
         for (std::size_t k = 0; k < table.Columns.size(); ++k) {
@@ -113,7 +114,8 @@ TRunDecks WriteTableDeck(TTable& table, const TRunDeckIO& io)
             values.push_back({name, ValueText(col.Fmt, v)});
         }
 
-        const auto lines = readTextLines(table.DeckName, DeckLineCut);
+        if (!lines)  // once, when the first run deck is written
+            lines = readTextLines(table.DeckName, DeckLineCut);
         if (!lines) {
             io.Error("The deck " + displayName(table.DeckName) + " could not be read.");
             res.Failed = true;
