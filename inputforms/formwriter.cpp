@@ -1,7 +1,5 @@
 #include "inputforms/formwriter.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -151,18 +149,9 @@ std::string BackupName(const std::string& formFile)
 {
     std::string backup = baseName(formFile) + ".BAK";
     // A form that is itself named X.BAK keeps its backup elsewhere.
-    if (SameFile(backup, formFile))
+    if (sameFile(backup, formFile))
         backup = formFile + ".BAK";
     return backup;
-}
-
-bool SameFile(const std::string& a, const std::string& b)
-{
-    const std::string ra = resolvePath(a), rb = resolvePath(b);
-    struct stat sa, sb;
-    if (stat(ra.c_str(), &sa) == 0 && stat(rb.c_str(), &sb) == 0)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return ra == rb;
 }
 
 TDeckLines RegenerateLines(const TFormDocument& doc, const std::vector<std::string>& source)
@@ -288,7 +277,7 @@ TWriteResult WriteDeck(TFormDocument& doc, const std::string& target, TFormFiles
     }
     // The backup only once the save is sure to be tried: a refused save
     // keeps the backup there was.
-    if (SameFile(doc.FileName, target)) {
+    if (sameFile(doc.FileName, target)) {
         const std::string backup = BackupName(doc.FileName);
         if (!writeFileAtomic(backup, *source))
             return fail("Unable to rename " + displayName(doc.FileName) + " to " + displayName(backup));

@@ -22,8 +22,6 @@ void RefreshListValues(TFormDocument& doc, TFormFiles& files);
 // The backup of a form saved over itself: its folder and name cut before
 // the first ".", then ".BAK"; never the form's own file.
 std::string BackupName(const std::string& formFile);
-// Two names stand for one file (resolved paths, links followed).
-bool SameFile(const std::string& a, const std::string& b);
 
 struct TWriteResult {
     bool Ok = false;

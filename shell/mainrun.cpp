@@ -169,10 +169,11 @@ void TMVXSHELLFORM::RunTable1Click()
         return;
     const std::string Deck = T->DeckName();
 
-    // The window that holds the deck, if one does; it may close meanwhile.
+    // The window that holds the deck, if one does (the table may spell its
+    // name otherwise); it may close meanwhile.
     QPointer<TMdiChild> D;
     for (TMdiChild* c : MdiChildren())
-        if (c->FileName() == Deck) {
+        if (!c->FileName().empty() && mvx::sameFile(c->FileName(), Deck)) {
             D = c;
             break;
         }

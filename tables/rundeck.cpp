@@ -1,6 +1,7 @@
 #include "tables/rundeck.h"
 
 #include <cmath>
+#include <optional>
 
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"

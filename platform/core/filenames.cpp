@@ -181,6 +181,15 @@ std::string joinName(std::string_view folder, std::string_view name)
     return std::string(folder) + "/" + std::string(name);
 }
 
+bool sameFile(std::string_view a, std::string_view b)
+{
+    const std::string ra = resolvePath(a), rb = resolvePath(b);
+    struct stat sa, sb;
+    if (stat(ra.c_str(), &sa) == 0 && stat(rb.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return ra == rb;
+}
+
 std::string displayName(std::string_view name)
 {
     if (name.empty())

@@ -27,6 +27,8 @@ std::string absoluteName(std::string_view name, std::string_view base);
 std::string joinName(std::string_view folder, std::string_view name);
 // A name as messages show it: the resolved, absolute path with "/".
 std::string displayName(std::string_view name);
+// Two names stand for one file (resolved paths, links followed).
+bool sameFile(std::string_view a, std::string_view b);
 // A root-relative name ("\MVXWIN\Month1.dat": a separator first, no drive)
 // that names nothing at the root of the file system is taken under
 // `programDir` when it names something there.  Any other name comes back

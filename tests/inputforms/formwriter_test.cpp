@@ -10,6 +10,7 @@
 #include "inputforms/formfile.h"
 #include "inputforms/formgroups.h"
 #include "inputforms/formunits.h"
+#include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
 #include "tests/inputforms/writerform.h"
 
@@ -236,10 +237,10 @@ TEST(FormWriter, BackupNamesAndTheSameFile)
 
     const std::string real = d.write("real.qld", "*QELDAR\r\n");
     ASSERT_EQ(::symlink(real.c_str(), d.file("link.qld").c_str()), 0);
-    EXPECT_TRUE(SameFile(real, d.file("link.qld")));
-    EXPECT_TRUE(SameFile(real, d.path() + "/./real.qld"));
-    EXPECT_TRUE(SameFile(real, d.file("REAL.QLD")));  // found without regard to case
-    EXPECT_FALSE(SameFile(real, d.file("other.qld")));
+    EXPECT_TRUE(mvx::sameFile(real, d.file("link.qld")));
+    EXPECT_TRUE(mvx::sameFile(real, d.path() + "/./real.qld"));
+    EXPECT_TRUE(mvx::sameFile(real, d.file("REAL.QLD")));  // found without regard to case
+    EXPECT_FALSE(mvx::sameFile(real, d.file("other.qld")));
 }
 
 TEST(FormWriter, SavingThroughALinkKeepsTheLinkAndMakesTheBackup)

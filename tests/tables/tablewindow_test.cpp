@@ -413,6 +413,27 @@ TEST_F(RunTableTest, AChangedDeckIsOfferedForSavingFirst)
     EXPECT_TRUE(editor->Modified());
 }
 
+TEST_F(RunTableTest, TheDecksWindowIsFoundUnderAnotherSpellingOfItsName)
+{
+    w_.ReadaFile(deck_);
+    TMdiChild* editor = Globals::ActiveChild.data();
+    ASSERT_NE(editor, nullptr);
+    QApplication::clipboard()->setText("* changed\n");
+    editor->Paste();
+    // A table saved elsewhere names the deck in capitals.
+    const std::string spelt = data_.path() + "/Runs/EXAMPLE.DCK";
+    TTable t = NewTable(spelt, 1, {"POWER"});
+    t.Columns[0].Values[1] = 2;
+    w_.ReadaFile(data_.write("Runs/example.tbl", Bytes(EncodeTable(t, {}))));
+    ASSERT_TRUE(TableForm);
+
+    script::push(Answer::message(mvx::ui::mrCancel));
+    w_.RunTable1Click();
+    ASSERT_FALSE(script::shown().empty());
+    EXPECT_EQ(script::shown().back().text, "Do you wish to save file " + spelt + " before running the table?");
+    EXPECT_TRUE(editor->Modified());
+}
+
 TEST_F(RunTableTest, AFormsBeforeAndAfterCommandsRunAroundEachRun)
 {
     const std::string dist = std::getenv("MVX_DIST_DIR");
