@@ -109,8 +109,7 @@ void TPlotSetup::done(int result)
 
 void TPlotSetup::ReleaseStore()
 {
-    for (auto& column : Store.ColData)
-        mvx::plot::Real6Column().swap(column);
+    Store = mvx::plot::PlotColumns{};
 }
 
 void TPlotSetup::FormActivate()

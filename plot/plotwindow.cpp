@@ -12,6 +12,7 @@
 #include "platform/core/filenames.h"
 #include "plot/modplotdlg.h"
 #include "plot/qtcanvas.h"
+#include "shell/editlogic.h"
 #include "shell/filedispatch.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
@@ -184,7 +185,7 @@ bool TPlotForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
     // kernel's plot data, which a plot file would overwrite.
     Dialog.fileName = PlotFileName.empty() ? ProposedName : PlotFileName;
     Dialog.defaultExt.clear();
-    const SaveAsRow row = SaveAsRowFor(UpperStr(mvx::fileExtension(Dialog.fileName)).substr(0, 4));
+    const SaveAsRow row = SaveAsRowFor(UpperExt4(Dialog.fileName));
     if (row.filterIndex != 0) {
         Dialog.filterIndex = row.filterIndex;
         Dialog.defaultExt = row.defaultExt;
@@ -199,7 +200,7 @@ bool TPlotForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
 bool TPlotForm::CloseQuery()
 {
     const std::string name = PlotFileName.empty() ? std::string("This plot") : mvx::displayName(PlotFileName);
-    const int answer = MsgDlg(name + " has been changed.  Save it?", mkWarningYesNoCancel, false);
+    const int answer = MsgDlg(ChangedQuestion(name), mkWarningYesNoCancel, false);
     if (answer == mrCancel)
         return false;
     if (answer != mrYes)
