@@ -13,8 +13,6 @@
 #include "shell/mainwindow.h"
 #include "shell/compiling.h"
 #include "shell/mdichild.h"
-#include "inputforms/formlinks.h"
-#include "inputforms/qeldarform.h"
 #include "tables/tablewindow.h"
 
 namespace {
@@ -142,18 +140,14 @@ struct TableRunCleanup {
 
 namespace {
 
-// An input form's command around each run of its table, as an argument
-// list; true when there is none (or the form has closed meanwhile).
-bool RunFormCommand(TMVXSHELLFORM& w, const QPointer<TMdiChild>& D, std::string mvx::forms::TFormDocument::*which)
+// An input form's command around each run of its table, the one Calculate
+// runs; true when there is none (or the form has closed meanwhile).
+bool RunFormCommand(TMVXSHELLFORM& w, const QPointer<TMdiChild>& D, bool before)
 {
-    auto* form = qobject_cast<TQELDARForm*>(D.data());
-    if (!form || form->Tag != wkInputForm)
+    if (!D || D->Tag != wkInputForm)
         return true;
-    auto words = mvx::forms::RunCommandArgs(form->Doc.*which);
-    if (!words)
-        return true;
-    (*words)[0] = mvx::programFileName((*words)[0]);
-    return w.RunProgramOK(*words);
+    const auto words = before ? D->BeforeRunCommand() : D->AfterRunCommand();
+    return !words || w.RunProgramOK(*words);
 }
 
 } // namespace
@@ -219,11 +213,11 @@ void TMVXSHELLFORM::RunTable1Click()
             cleanup.Box->LastUpdateTick = 0;
             cleanup.Box->Update(-static_cast<std::int32_t>(r));
         }
-        if (!RunFormCommand(*this, D, &mvx::forms::TFormDocument::BeforeCommand) || Closing)
+        if (!RunFormCommand(*this, D, true) || Closing)
             return;
         if (!RunProgramOK({Exe, cleanup.RunDecks[r - 1], "/N"}) || Closing)
             return;
-        if (!RunFormCommand(*this, D, &mvx::forms::TFormDocument::AfterCommand) || Closing)
+        if (!RunFormCommand(*this, D, false) || Closing)
             return;
     }
     UpdateMenu();

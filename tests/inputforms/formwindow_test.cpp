@@ -273,10 +273,11 @@ TEST_F(FormWindowTest, CalculateRunsBeforeTheSaveQuestionTheRunHostAndAfter)
     TempDir io;
     UseRunHost(io);
     // BEFORE leaves a mark; AFTER copies the run's output, so it ran after
-    // the run host had written it.  Both are programs with arguments.
+    // the run host had written it.  Both are programs with arguments; BEFORE
+    // names its program as the original system's files do.
     const std::string out = data_.file("TANKFORM.OUT");
     std::string text = readAll(form_);
-    const std::string commands = "*|<BEFORE> /usr/bin/touch \"" + data_.file("before mark") + "\"\r\n" +
+    const std::string commands = "*|<BEFORE> /usr/bin/touch.EXE \"" + data_.file("before mark") + "\"\r\n" +
                                  "*|<AFTER> /bin/cp " + out + " " + data_.file("after.out") + "\r\n";
     text.insert(text.find("*|<TAB2"), commands);
     data_.write("TANKFORM.QLD", text);

@@ -442,13 +442,14 @@ TEST_F(RunTableTest, AFormsBeforeAndAfterCommandsRunAroundEachRun)
     for (const char* f : {"Month1.dat", "Length.dat"})
         prog_.write(std::string("MVXWIN/") + f, readAll(dist + "/MVXWIN/" + f));
     // A small program that records how it was called, started as its own
-    // argument list (the argument holds a blank and a quote).
+    // argument list (the argument holds a blank and a quote); the BEFORE
+    // line names it as the original system's files name programs.
     const std::string log = io_.file("commands.log");
-    const std::string rec = io_.write("rec.sh", "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >> '" + log + "'\n");
+    const std::string rec = io_.write("rec", "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >> '" + log + "'\n");
     ASSERT_EQ(chmod(rec.c_str(), 0755), 0);
     std::string form = readAll(dist + "/examples/TANKFORM.QLD");
     const std::size_t firstLine = form.find('\n') + 1;
-    form.insert(firstLine, "*|<BEFORE> " + rec + " before \"run it's\"\r\n*|<AFTER> " + rec + " after\r\n");
+    form.insert(firstLine, "*|<BEFORE> " + rec + ".EXE before \"run it's\"\r\n*|<AFTER> " + rec + " after\r\n");
     deck_ = data_.write("Runs/tankform.qld", form);
     w_.ReadaFile(deck_);
     ASSERT_NE(Globals::ActiveChild.data(), nullptr);
