@@ -356,9 +356,10 @@ bool MakeDeck(const std::string& FileName, TBuilderModel& M)
     if (!lines)
         return false;
     const std::string infoDir = M.InfoDir;
-    MakeDeckFromLines(*lines, M, [&infoDir](TUnitItem& u, const std::vector<TConstItem>& c,
-                                            std::vector<TBuildMessage>& msgs) {
-        return ReadUnitInfo(u, infoDir, c, msgs);
+    TInfoFiles files;
+    MakeDeckFromLines(*lines, M, [&infoDir, &files](TUnitItem& u, const std::vector<TConstItem>& c,
+                                                    std::vector<TBuildMessage>& msgs) {
+        return ReadUnitInfo(u, infoDir, c, msgs, &files);
     });
     return true;
 }

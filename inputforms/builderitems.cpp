@@ -149,9 +149,7 @@ bool IsNumberWord(std::string_view Word)
 std::optional<std::vector<std::string>> ReadBuilderFile(const std::string& FileName, int& Code)
 {
     const std::string path = resolvePath(FileName);
-    std::optional<std::vector<std::string>> lines;
-    if (isReadableFile(path))
-        lines = readTextLines(path, kShortStrMax);
+    std::optional<std::vector<std::string>> lines = readTextLines(path, kShortStrMax);
     // The I/O result of the open: file not found, or access denied.
     Code = lines ? 0 : isReadableFile(path) || isDirectory(path) ? 5 : 2;
     return lines;

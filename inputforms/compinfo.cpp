@@ -290,14 +290,22 @@ void DescribeUnit(TUnitItem& Unit, const std::vector<std::string>& FileLines,
 }
 
 bool ReadUnitInfo(TUnitItem& Unit, std::string_view InfoDir, const std::vector<TConstItem>& ConstList,
-                  std::vector<TBuildMessage>& Messages)
+                  std::vector<TBuildMessage>& Messages, TInfoFiles* Files)
 {
     const std::string name = InfoFileName(InfoDir, Unit.TypeNo);
-    int code = 0;
-    const auto lines = ReadBuilderFile(name, code);
+    TInfoFiles own;
+    TInfoFiles& files = Files ? *Files : own;
+    auto kept = files.ByType.find(Unit.TypeNo);
+    if (kept == files.ByType.end()) {
+        TInfoFiles::Read r;
+        r.Lines = ReadBuilderFile(name, r.Code);
+        kept = files.ByType.emplace(Unit.TypeNo, std::move(r)).first;
+    }
+    const std::optional<std::vector<std::string>>& lines = kept->second.Lines;
     if (!lines) {
-        Messages.push_back(
-            {"Error " + std::to_string(code) + " was encountered while trying to open file " + displayName(name), true});
+        Messages.push_back({"Error " + std::to_string(kept->second.Code) +
+                                " was encountered while trying to open file " + displayName(name),
+                            true});
         Unit.NoData = true;
         return false;
     }

@@ -6,6 +6,8 @@
 // missing or does not fit the unit leaves the unit without data.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +30,22 @@ bool BuildUnitsField(std::string& Line);
 void DescribeUnit(TUnitItem& Unit, const std::vector<std::string>& FileLines,
                   const std::vector<TConstItem>& ConstList, std::vector<TBuildMessage>& Messages);
 
-// Opens the unit's file in InfoDir and describes the unit; false when the
+// The type files read for one deck, by type number: the lines, or the
+// code of the failed open.  A deck of many units of a type reads its
+// file once.
+struct TInfoFiles {
+    struct Read {
+        std::optional<std::vector<std::string>> Lines;
+        int Code = 0;
+    };
+    std::map<int, Read> ByType;
+};
+
+// Opens the unit's file in InfoDir (or takes it from `Files`, which keeps
+// it for the next unit of the type) and describes the unit; false when the
 // file could not be opened (the unit is then without data, and the
 // message says so).
 bool ReadUnitInfo(TUnitItem& Unit, std::string_view InfoDir, const std::vector<TConstItem>& ConstList,
-                  std::vector<TBuildMessage>& Messages);
+                  std::vector<TBuildMessage>& Messages, TInfoFiles* Files = nullptr);
 
 } // namespace mvx::forms
