@@ -28,6 +28,16 @@ std::optional<std::string> TDiskFormFiles::ReadBytes(const std::string& path)
     return readFileBytes(path);
 }
 
+const std::optional<TListFile>& TListFiles::Rows(const std::string& path)
+{
+    auto kept = read_.find(path);
+    if (kept == read_.end()) {
+        const std::optional<std::string> bytes = files_.ReadBytes(path);
+        kept = read_.emplace(path, bytes ? ParseListFile(*bytes) : std::nullopt).first;
+    }
+    return kept->second;
+}
+
 namespace {
 
 std::string lineText(int n)
@@ -38,7 +48,7 @@ std::string lineText(int n)
 class TReader {
 public:
     TReader(const std::string& name, TFormDocument& doc, TFormFiles& files, TReadProgress* progress)
-        : encoded_(IsEncodedFormName(name)), doc_(doc), files_(files), progress_(progress)
+        : encoded_(IsEncodedFormName(name)), doc_(doc), files_(files), lists_(files), progress_(progress)
     {
     }
 
@@ -388,8 +398,7 @@ private:
         setButton(e, l->Link);
         if (!e.Shown)
             return true;
-        const std::optional<std::string> bytes = files_.ReadBytes(*path);
-        const TListFile rows = (bytes ? ParseListFile(*bytes) : std::nullopt).value_or(TListFile{});
+        const TListFile rows = lists_.Rows(*path).value_or(TListFile{});
         for (const std::string& row : rows.Rows)
             e.ListItems.push_back(GetListColumn(row, e.ShowCol).value_or(std::string()));
         const long double keyNumber = ParseReal(e.ListValue).value_or(0);
@@ -422,6 +431,7 @@ private:
     bool encoded_;
     TFormDocument& doc_;
     TFormFiles& files_;
+    TListFiles lists_;
     TReadProgress* progress_;
     TReadResult result_;
     std::vector<std::string> lines_;

@@ -4,11 +4,13 @@
 // messages and binds its controls to the document afterwards.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "inputforms/formfile.h"
 #include "inputforms/formmodel.h"
 
 namespace mvx::forms {
@@ -28,6 +30,19 @@ public:
     // The path of an existing readable file of that name; none when missing.
     virtual std::optional<std::string> Find(const std::string& name) = 0;
     virtual std::optional<std::string> ReadBytes(const std::string& path) = 0;
+};
+
+// The list files of one reading or save, each read and parsed once
+// however many elements show or follow it.
+class TListFiles {
+public:
+    explicit TListFiles(TFormFiles& files) : files_(files) {}
+    // The rows of the list file at `path`; none when it cannot be read.
+    const std::optional<TListFile>& Rows(const std::string& path);
+
+private:
+    TFormFiles& files_;
+    std::map<std::string, std::optional<TListFile>> read_;
 };
 
 // Files on disk: a relative name is taken in the form's folder, a

@@ -39,12 +39,6 @@ std::string deckNumber(long double v, bool edited)
     return text;
 }
 
-std::optional<TListFile> listRows(TFormFiles& files, const TFormElement& e)
-{
-    const std::optional<std::string> bytes = files.ReadBytes(e.ListPath);
-    return bytes ? ParseListFile(*bytes) : std::nullopt;
-}
-
 std::optional<std::string> rowValue(const std::optional<TListFile>& rows, int row, int col)
 {
     if (!rows || row < 0 || static_cast<std::size_t>(row) >= rows->Rows.size())
@@ -130,16 +124,17 @@ std::string writeError(const std::string& target, const std::string& reason, int
 
 void RefreshListValues(TFormDocument& doc, TFormFiles& files)
 {
+    TListFiles lists(files);
     for (TFormElement& e : doc.Elements) {
         if (e.Kind != ekList || e.ShowCol <= 0 || e.ItemIndex < 0)
             continue;
         // By the chosen row itself: two rows may show the same text.
-        if (const auto v = rowValue(listRows(files, e), e.ItemIndex, e.ValueCol))
+        if (const auto v = rowValue(lists.Rows(e.ListPath), e.ItemIndex, e.ValueCol))
             e.ListValue = v->substr(0, 80);
         for (TFormElement& d : doc.Elements) {
             if (d.Kind != ekList || d.ShowCol != 0 || UpperAscii(d.ListFile) != UpperAscii(e.ListFile))
                 continue;
-            if (const auto v = rowValue(listRows(files, d), e.ItemIndex, d.ValueCol))
+            if (const auto v = rowValue(lists.Rows(d.ListPath), e.ItemIndex, d.ValueCol))
                 d.ListValue = v->substr(0, 80);
         }
     }

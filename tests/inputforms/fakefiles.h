@@ -9,12 +9,14 @@
 class FakeFiles : public mvx::forms::TFormFiles {
 public:
     std::map<std::string, std::string> files;
+    std::map<std::string, int> reads;  // how often each file was read
     std::optional<std::string> Find(const std::string& name) override
     {
         return files.count(name) ? std::optional<std::string>(name) : std::nullopt;
     }
     std::optional<std::string> ReadBytes(const std::string& path) override
     {
+        ++reads[path];
         auto it = files.find(path);
         return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
     }

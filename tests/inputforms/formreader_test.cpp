@@ -272,6 +272,13 @@ TEST(FormReader, ListValues)
     EXPECT_EQ(r.doc.Elements[0].UnitNo, 4);
     EXPECT_FALSE(r.doc.Elements[0].Shown);
     EXPECT_TRUE(r.doc.Elements[0].ListItems.empty());
+    // Two lists of one file: it is read once, and both show its rows.
+    files.reads.clear();
+    r = read(formText({"*QELDAR", "M=0", "*|<Month|months.dat|1|2|0", "N=744", "*|<Next|months.dat|1|2|0"}), files);
+    ASSERT_EQ(r.result.Status, TReadStatus::Ok);
+    EXPECT_EQ(files.reads["months.dat"], 1);
+    EXPECT_EQ(r.doc.Elements[1].ListItems, r.doc.Elements[0].ListItems);
+    EXPECT_EQ(r.doc.Elements[1].SavedIndex, 1);
 }
 
 TEST(FormReader, EncodedFormReadsAsItsPlainTwin)
