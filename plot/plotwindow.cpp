@@ -232,15 +232,32 @@ void TPlotForm::FormPaint(QPainter& painter, const QRect& visible)
 {
     const int h = Surface->horizontalScrollBar()->value();
     const int v = Surface->verticalScrollBar()->value();
+    const bool dragging = Moving || Resizing;
+    const bool fromBackdrop = dragging && painter.device() == Surface->viewport();
+    if (fromBackdrop) {
+        const QSize client = Surface->viewport()->size();
+        if (dragBackdrop_.size() != client || dragBackdropAt_ != QPoint(h, v)) {
+            dragBackdrop_ = QImage(client, QImage::Format_RGB32);
+            dragBackdrop_.fill(Surface->viewport()->palette().color(QPalette::Base));
+            QPainter p(&dragBackdrop_);
+            p.translate(-h, -v);
+            const PlotTarget whole = ScreenTarget(QRect(QPoint(0, 0), client));
+            QPainterCanvas canvas(p, whole.Clip);
+            DisplayPlot(PlotRec, Curves, View, canvas, whole);
+            dragBackdropAt_ = QPoint(h, v);
+        }
+        painter.drawImage(visible.topLeft(), dragBackdrop_, visible);
+    }
     painter.translate(-h, -v);
     const PlotTarget target = ScreenTarget(visible);
     DisplayResult result;
-    {
+    if (!fromBackdrop) {
+        dragBackdrop_ = QImage();
         QPainterCanvas canvas(painter, target.Clip);
         result = DisplayPlot(PlotRec, Curves, View, canvas, target);
     }
     painted_ = true;
-    if (Moving || Resizing) {
+    if (dragging) {
         // The rubber band inverts what lies under it.
         painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
         painter.setPen(QPen(Qt::black, 1));
@@ -248,8 +265,10 @@ void TPlotForm::FormPaint(QPainter& painter, const QRect& visible)
         const QPoint a(DragRect.left, DragRect.top), b(DragRect.right, DragRect.bottom);
         painter.drawPolyline(QPolygon({a, QPoint(a.x(), b.y()), b, QPoint(b.x(), a.y()), a}));
     }
-    // The scroll ranges follow the drawing; set after the paint, since
-    // they may resize the area being painted.
+    // The scroll ranges follow the drawing (the backdrop's is the last
+    // one's); set after the paint, since they may resize the area painted.
+    if (fromBackdrop)
+        return;
     const QSize client = Surface->viewport()->size();
     const int hmax = std::max(0, result.ScrollWidth - client.width());
     const int vmax = std::max(0, result.ScrollHeight - client.height());

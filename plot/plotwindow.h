@@ -111,4 +111,9 @@ private:
 
     std::string caption_;
     bool painted_ = false;
+    // While the frame is dragged the plot stands still: drawn once into
+    // this picture of the client area (at these scroll positions), which
+    // each move shows again under the frame.
+    QImage dragBackdrop_;
+    QPoint dragBackdropAt_;
 };

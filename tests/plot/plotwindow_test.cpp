@@ -215,9 +215,25 @@ TEST_F(PlotWindowTest, DraggingMovesAndResizesThePlotArea)
     EXPECT_FALSE(plot->Moving || plot->Resizing);
     QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(20, 300));
 
+    const QImage before = area->grab().toImage();
     QTest::mousePress(area, Qt::LeftButton, {}, QPoint(200, 100));
     EXPECT_TRUE(plot->Moving);
     QTest::mouseMove(area, QPoint(230, 100));
+    // While dragging: the plot as it stood, and the frame over it.
+    const QImage during = area->grab().toImage();
+    ASSERT_EQ(during.size(), before.size());
+    const PlotBox f = plot->DragRect;
+    int framePixels = 0;
+    for (int y = 0; y < during.height(); ++y)
+        for (int x = 0; x < during.width(); ++x) {
+            if (during.pixel(x, y) == before.pixel(x, y))
+                continue;
+            const bool onFrame = ((x == f.left || x == f.right) && y >= f.top && y <= f.bottom) ||
+                                 ((y == f.top || y == f.bottom) && x >= f.left && x <= f.right);
+            ASSERT_TRUE(onFrame) << x << "," << y;
+            ++framePixels;
+        }
+    EXPECT_GT(framePixels, 0);
     QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(230, 100));
     EXPECT_FALSE(plot->Moving);
     EXPECT_EQ(plot->View.PlotLeft, 130);
