@@ -18,6 +18,7 @@ constexpr std::int32_t MaxTickCount = 1000;
 constexpr int MaxTicksWalked = 12000;
 // Exponents of ticks stay within the extended range.
 constexpr std::int32_t MaxDecimalExponent = 4950;
+constexpr long double ZeroTickFraction = 1e-9L;
 
 // 10^e as the system computes it (repeated products) where ticks are
 // usually found; far out, where that would take thousands of products per
@@ -25,6 +26,12 @@ constexpr std::int32_t MaxDecimalExponent = 4950;
 long double tenTo(std::int32_t e)
 {
     return e >= -64 && e <= 64 ? PowerInt(e, 10) : std::pow(10.0L, static_cast<long double>(e));
+}
+
+std::string tickText(const AxisSpec& axis, long double value, const RealFormatter& format)
+{
+    const TRealFmt fmt{static_cast<std::uint8_t>(axis.Format.Kind == 1 ? 1 : 0), axis.Format.Digits};
+    return format(fmt, value).substr(0, 255);
 }
 
 } // namespace
@@ -59,7 +66,12 @@ Tick NextTick(const AxisSpec& axis, int K, long double Prev, const RealFormatter
         t.Labelled = true;
         if (K > 1) {
             const std::int32_t n = std::clamp(std::abs(std::max(axis.TickCount, -MaxTickCount)), 1, MaxTickCount);
-            t.Value = Prev + (axis.Max - axis.Min) / n;
+            const long double step = (axis.Max - axis.Min) / n;
+            t.Value = Prev + step;
+            // The steps add up their rounding errors: a tick that misses
+            // zero by a sliver of a step is zero.
+            if (std::fabs(t.Value) < std::fabs(step) * ZeroTickFraction)
+                t.Value = 0;
             if (t.Value >= axis.Max) {
                 t.Value = axis.Max;
                 t.Done = true;
@@ -115,10 +127,8 @@ Tick NextTick(const AxisSpec& axis, int K, long double Prev, const RealFormatter
         }
     }
     t.Pixel = ValueToPixel(axis, t.Value);
-    if (format) {
-        const TRealFmt fmt{static_cast<std::uint8_t>(axis.Format.Kind == 1 ? 1 : 0), axis.Format.Digits};
-        t.Text = format(fmt, t.Value).substr(0, 255);
-    }
+    if (format)
+        t.Text = tickText(axis, t.Value, format);
     return t;
 }
 
@@ -137,6 +147,39 @@ std::vector<Tick> AxisTicks(const AxisSpec& axis, const RealFormatter& format)
 }
 
 namespace {
+
+// A tick as the axes drawing draws it: a run of ticks on one pixel draws
+// the same mark and overprints its labels, so it is drawn once, as its
+// first labelled tick (its first tick when none is), with the minor ticks
+// of the step into it and, when it holds more than one, of the steps on
+// its pixel.  The work of a paint so follows the pixels of the axis, not
+// the ticks of its range.  The texts are left to the drawing, which makes
+// only those it uses.
+struct DrawnTick {
+    Tick tick;
+    bool repeated = false;
+};
+
+std::vector<DrawnTick> drawnTicks(const AxisSpec& axis)
+{
+    std::vector<DrawnTick> drawn;
+    long double prev = axis.Min;
+    for (int k = 1; k <= MaxTicksWalked; ++k) {
+        const Tick t = NextTick(axis, k, prev, nullptr);
+        prev = t.Value;
+        if (!drawn.empty() && drawn.back().tick.Pixel == t.Pixel) {
+            DrawnTick& run = drawn.back();
+            run.repeated = true;
+            if (t.Labelled && !run.tick.Labelled)
+                run.tick = t;
+        } else {
+            drawn.push_back({t, false});
+        }
+        if (t.Done)
+            break;
+    }
+    return drawn;
+}
 
 AxisSpec axisSpec(long double min, long double max, std::uint8_t log, std::int32_t ticks, std::int32_t origin,
                   std::int32_t span, TRealFmt format)
@@ -169,8 +212,13 @@ void DrawPass::minorTicks(int axis, std::int32_t a, std::int32_t b, std::int32_t
         return;
     n = std::min(n, MaxTickCount);
     const std::int32_t l = scaled(view.MinorTickLength);
+    std::int32_t last = 0;
     for (std::int32_t i = 1; i <= n; ++i) {
         const auto at = static_cast<std::int32_t>(a + static_cast<std::int64_t>(b - a) * i / (n + 1));
+        // More minor ticks than pixels between: each pixel drawn once.
+        if (i > 1 && at == last)
+            continue;
+        last = at;
         if (axis == 1) {
             plotMoveTo(at, view.PlotBottom);
             plotLineTo(at, view.PlotBottom - l);
@@ -286,10 +334,16 @@ void DrawPass::drawAxes()
     const std::int32_t labelY = view.PlotBottom + Round32(1.5L * canvas.textHeight("TEST"));
     PrevLabelX = -1000;
     std::int32_t prevPixel = view.PlotLeft;
-    for (const Tick& t : AxisTicks(axes[0], target.FormatReal)) {
+    const auto text = [&](int axis, const Tick& t) {
+        return target.FormatReal ? tickText(axes[static_cast<std::size_t>(axis)], t.Value, target.FormatReal)
+                                 : std::string();
+    };
+    for (const DrawnTick& d : drawnTicks(axes[0])) {
+        const Tick& t = d.tick;
         const std::int32_t x = t.Pixel;
+        // Skipped labels too: their width extends the drawn box.
         if (t.Labelled)
-            drawTickLabel(1, x, labelY, t.Text);
+            drawTickLabel(1, x, labelY, text(0, t));
         plotMoveTo(x, view.PlotBottom);
         if (!rec.XGridLines) {
             plotLineTo(x, view.PlotBottom - L);
@@ -302,20 +356,23 @@ void DrawPass::drawAxes()
             setPlotPen(1, CurrentPlotColor);
         }
         minorTicks(1, prevPixel, x, rec.XMinorCount, rec.XLog == 1);
+        if (d.repeated)
+            minorTicks(1, x, x, rec.XMinorCount, rec.XLog == 1);
         prevPixel = x;
     }
 
     // Y axis: labels left of the plot area, kept more than 10 units apart.
     PrevLabelY = -100;
     prevPixel = view.PlotBottom;
-    for (const Tick& t : AxisTicks(axes[1], target.FormatReal)) {
+    for (const DrawnTick& d : drawnTicks(axes[1])) {
+        const Tick& t = d.tick;
         const std::int32_t y = t.Pixel;
         if (t.Labelled) {
             makeFont(2, 0, 0, false);
             const std::int32_t ax = view.PlotLeft - Round32(3 * scale());
             plotMoveTo(ax, y);
             if (std::abs(y - PrevLabelY) > 10) {
-                drawTickLabel(2, ax, Round32(y - scale()), t.Text);
+                drawTickLabel(2, ax, Round32(y - scale()), text(1, t));
                 PrevLabelY = canvas.penPos().y;
             }
         }
@@ -332,6 +389,8 @@ void DrawPass::drawAxes()
             setPlotPen(1, CurrentPlotColor);
         }
         minorTicks(2, prevPixel, y, rec.YMinorCount, rec.YLog == 1);
+        if (d.repeated)
+            minorTicks(2, y, y, rec.YMinorCount, rec.YLog == 1);
         prevPixel = y;
     }
 

@@ -29,7 +29,9 @@ PlotPen PlotPenFor(int Type, int ColorIndex, long double Scale, const PlotPen& c
         break;
     case 3:
         p.style = PenStyle::Solid;
-        p.width = std::min(5, Trunc32(2 * Scale));
+        // Twice the thin width where the cap of 5 would make it thinner
+        // (printer scales of 3 and more).
+        p.width = std::max(std::min(5, Trunc32(2 * Scale)), 2 * thin);
         break;
     case 4:
         p.style = PenStyle::Dash;

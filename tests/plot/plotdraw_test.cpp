@@ -3,6 +3,7 @@
 #include "plot/plotdraw.h"
 #include "plot/plotmath.h"
 #include "tests/plot/testlabels.h"
+#include "tests/plot/testplots.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,9 @@ TEST(PlotPrimitives, PenWidthsFollowTheScale)
     const std::vector<PenCase> cases = {
         {1.0L, 1, 1, PenStyle::Solid},   {1.0L, 3, 2, PenStyle::Solid}, {1.9L, 2, 1, PenStyle::Dot},
         {8.7L, 1, 7, PenStyle::Solid},   {8.7L, 2, 7, PenStyle::Dot},   {8.7L, 4, 7, PenStyle::Dash},
-        {8.7L, 5, 7, PenStyle::DashDot}, {8.7L, 3, 5, PenStyle::Solid}, {8.7L, 6, 1, PenStyle::Solid},
-        {2.5L, 3, 5, PenStyle::Solid},   {2.4L, 3, 4, PenStyle::Solid},
+        {8.7L, 5, 7, PenStyle::DashDot}, {8.7L, 3, 14, PenStyle::Solid}, {8.7L, 6, 1, PenStyle::Solid},
+        {2.5L, 3, 5, PenStyle::Solid},   {2.4L, 3, 4, PenStyle::Solid},  {3.0L, 3, 5, PenStyle::Solid},
+        {4.0L, 3, 6, PenStyle::Solid},
     };
     for (const PenCase& c : cases) {
         const PlotPen p = PlotPenFor(c.type, 2, c.scale, PlotPen{});
@@ -189,6 +191,16 @@ TEST(PlotTicks, LabelTextUsesTheAxisFormat)
     EXPECT_EQ(NextTick(a, 2, 0, testFormat).Text, "2.00E-01");
 }
 
+TEST(PlotTicks, ATickASliverOffZeroIsZero)
+{
+    // Ten accumulated steps of 0.2 from -1 miss zero by a rounding error.
+    const std::vector<Tick> ticks = AxisTicks(axis(-1, 1, false, 10), testFormat);
+    ASSERT_GE(ticks.size(), 11u);
+    EXPECT_EQ(ticks[5].Value, 0);
+    EXPECT_EQ(ticks[5].Text, "0.00");
+    EXPECT_NEAR(static_cast<double>(ticks[6].Value), 0.2, 1e-12);
+}
+
 struct StopCase {
     const char* what;
     AxisSpec axis;
@@ -233,38 +245,6 @@ TEST(PlotTicks, PixelsAreClampedAndLogValuesPlacedByTheirLogarithm)
     EXPECT_EQ(ValueToPixel(log, 0), -32600);
     EXPECT_EQ(ValueToPixel(log, -3), -32600);
     EXPECT_EQ(ValueToPixel(axis(2, 2, false, 5), 2), 100);
-}
-
-// A plot of one axis setting with no lines drawn but the first's axes.
-TPlotRec plotOf(long double xmin, long double xmax, long double ymin, long double ymax)
-{
-    TPlotRec r;
-    r.XMin = xmin;
-    r.XMax = xmax;
-    r.YMin = ymin;
-    r.YMax = ymax;
-    r.XTickCount = 5;
-    r.YTickCount = 5;
-    r.XFormat = {1, 1};
-    r.YFormat = {1, 1};
-    r.XTitle = "Time";
-    r.YTitle = "Power";
-    return r;
-}
-
-void addLine(TPlotRec& r, std::vector<std::pair<double, double>> points, int lineType, int symbol, int color,
-             const std::string& name)
-{
-    TPlotLine& l = r.Lines[static_cast<std::size_t>(r.LineCount++)];
-    l.PointCount = static_cast<std::int32_t>(points.size());
-    for (const auto& [x, y] : points) {
-        l.XData.push_back(mvx::encodeReal6(x).bytes);
-        l.YData.push_back(mvx::encodeReal6(y).bytes);
-    }
-    l.LineType = lineType;
-    l.Symbol = symbol;
-    l.Color = color;
-    l.YName = name;
 }
 
 struct Drawn {
@@ -415,6 +395,26 @@ TEST(PlotAxes, MinorTicksFallBetweenLinearTicksOnly)
     log.XMin = 1;
     log.XMax = 1000;
     EXPECT_TRUE(minorXs(log).empty());
+}
+
+TEST(PlotAxes, AHostileLogRangeDrawsNoMoreTicksThanPixels)
+{
+    // Nearly 10 000 decades on each axis, fixed-point labels.
+    TPlotRec rec = plotOf(1e-4900L, 1e4900L, 1e-4900L, 1e4900L);
+    rec.XLog = rec.YLog = 1;
+    addLine(rec, {{1, 1}}, 1, 0, 0, "A");
+    int formatted = 0;
+    PlotTarget t;
+    t.FormatReal = [&](mvx::TRealFmt f, long double v) {
+        ++formatted;
+        return testFormat(f, v);
+    };
+    Drawn d;
+    draw(d, rec, t);
+    // At most a label text per pixel of each axis (300 and 205 pixels).
+    EXPECT_GT(formatted, 2);
+    EXPECT_LE(formatted, 301 + 206);
+    EXPECT_LE(d.canvas.items().size(), 5000u);
 }
 
 TEST(PlotCurvesDrawing, EachCurveIsOnePolylineClippedToThePlotArea)
