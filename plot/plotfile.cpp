@@ -113,6 +113,14 @@ bool refuse(std::string* error, const std::string& why)
     return false;
 }
 
+// The first fault found is the one reported: a line count beyond the
+// limit explains the lines missing after it.
+void fault(PlotFileContents& c, const std::string& what)
+{
+    if (c.problem.empty())
+        c.problem = what;
+}
+
 bool readPoints(ByteReader& r, std::int32_t count, std::vector<Real6Bytes>& out)
 {
     out.resize(static_cast<std::size_t>(count));
@@ -184,14 +192,14 @@ PlotFileContents DecodePlotFile(std::string_view bytes)
     for (int k = 0; k < wanted; ++k) {
         TPlotLine l;
         if (!decodeLine(r, l) || r.damaged()) {
-            c.problem = "line " + std::to_string(k + 1) + " is damaged or missing";
+            fault(c, "line " + std::to_string(k + 1) + " is damaged or missing");
             return c;
         }
         // Checked against what the file still holds before anything is
         // allocated for it.
         if (l.PointCount <= 0 || static_cast<std::uint64_t>(l.PointCount) * 12 > r.remaining()) {
-            c.problem = "line " + std::to_string(k + 1) + " counts " + std::to_string(l.PointCount) +
-                        " points the file does not hold";
+            fault(c, "line " + std::to_string(k + 1) + " counts " + std::to_string(l.PointCount) +
+                         " points the file does not hold");
             return c;
         }
         bool read = false;
@@ -203,7 +211,7 @@ PlotFileContents DecodePlotFile(std::string_view bytes)
             return c;
         }
         if (!read) {
-            c.problem = "line " + std::to_string(k + 1) + " is cut short";
+            fault(c, "line " + std::to_string(k + 1) + " is cut short");
             return c;
         }
         rec.Lines[static_cast<std::size_t>(k)] = std::move(l);

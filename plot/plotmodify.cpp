@@ -41,8 +41,7 @@ ModifyRefusal checkTicks(const ModifyAxis& a, AxisValues& out, F field)
     const std::optional<std::int32_t> n = WholeNumber(a.Ticks);
     if (!n)
         return {field, "'" + a.Ticks + "' is not a valid integer value"};
-    if (*n < 1)
-        return {field, {}};
+    // Any integer: the drawing takes its absolute value.
     out.ticks = *n;
     return {};
 }

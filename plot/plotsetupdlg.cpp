@@ -162,6 +162,11 @@ void TPlotSetup::FormActivate()
         YDigits->setCurrentIndex(std::clamp<int>(rec.YFormat.Digits, 0, 9));
         for (QWidget* w : axisFields)
             w->setEnabled(false);
+        // The previews are kept from the last use; before any (or after
+        // one that chose neither line nor symbol) they would make lines
+        // that draw nothing: such lines get the thin line New Plot gives.
+        if (Previews->SpinLine->Tag == 0 && Previews->SpinSymbol->Tag == 0)
+            Previews->Set(1, 0, Previews->SpinColor->Tag);
     }
     OKBtn->setEnabled(!ListBoxY->selectedItems().isEmpty());
 }
@@ -247,15 +252,13 @@ void TPlotSetup::MinMax(int Axis)
 
 bool TPlotSetup::ReadTicks(QLineEdit* edit, std::int32_t& ticks)
 {
+    // Any integer: the drawing takes its absolute value.
     const std::optional<std::int32_t> n = WholeNumber(Text(edit));
-    if (!n) {
-        MsgDlg("'" + Text(edit) + "' is not a valid integer value", mkError, false);
-    } else if (*n < 1) {
-        Beep();
-    } else {
+    if (n) {
         ticks = *n;
         return true;
     }
+    MsgDlg("'" + Text(edit) + "' is not a valid integer value", mkError, false);
     edit->setFocus();
     edit->selectAll();
     return false;

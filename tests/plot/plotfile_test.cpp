@@ -103,20 +103,21 @@ struct DamageCase {
     const char* what;
     void (*damage)(Image&);
     std::int32_t linesKept;
+    const char* problem = "";   // what the message names, where it matters
 };
 
 TEST(PlotFile, KeepsOnlyTheLinesReadWholeFromADamagedFile)
 {
     const std::vector<DamageCase> cases = {
-        {"line count 51", [](Image& f) { f.i32(256, 51); }, 2},
-        {"line count -1", [](Image& f) { f.i32(256, -1); }, 0},
-        {"line count 3 with two lines", [](Image& f) { f.i32(256, 3); }, 2},
+        {"line count 51", [](Image& f) { f.i32(256, 51); }, 2, "line count 51 "},
+        {"line count -1", [](Image& f) { f.i32(256, -1); }, 0, "line count -1 "},
+        {"line count 3 with two lines", [](Image& f) { f.i32(256, 3); }, 2, "line 3 is damaged or missing"},
         {"no points", [](Image& f) { f.i32(8476, 0); }, 0},
         {"negative points", [](Image& f) { f.i32(8476, -4); }, 0},
         {"points beyond the file", [](Image& f) { f.i32(8476, 0x7FFFFFFF); }, 0},
         {"second line's points beyond the file", [](Image& f) { f.i32(8476 + 156 + 36, 2); }, 1},
         {"a name longer than its field", [](Image& f) { f.u8(8476 + 156 + 36 + 45, 21); }, 1},
-        {"points cut short", [](Image& f) { f.b.resize(f.b.size() - 1); }, 1},
+        {"points cut short", [](Image& f) { f.b.resize(f.b.size() - 1); }, 1, "line 2 "},
         {"record cut short", [](Image& f) { f.b.resize(8000); }, 0},
         {"a title longer than its field", [](Image& f) { f.u8(256 + 260, 31); }, 0},
     };
@@ -126,6 +127,7 @@ TEST(PlotFile, KeepsOnlyTheLinesReadWholeFromADamagedFile)
         const PlotFileContents r = DecodePlotFile(f.view());
         EXPECT_FALSE(r.complete) << c.what;
         EXPECT_FALSE(r.problem.empty()) << c.what;
+        EXPECT_NE(r.problem.find(c.problem), std::string::npos) << c.what << ": " << r.problem;
         EXPECT_EQ(r.rec.LineCount, c.linesKept) << c.what;
         for (int k = 0; k < r.rec.LineCount; ++k) {
             const TPlotLine& l = r.rec.Lines[static_cast<std::size_t>(k)];

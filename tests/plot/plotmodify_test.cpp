@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "shell/lib1.h"
 
 namespace {
@@ -75,10 +77,16 @@ bool SameRecord(const TPlotRec& a, const TPlotRec& b)
 
 TEST(PlotModify, OkWithoutChangesLeavesThePlotAsItWas)
 {
-    const TPlotRec before = ThreeLines();
-    TPlotRec rec = before;
-    ASSERT_FALSE(ApplyModify(rec, Shown(rec)).refused());
-    EXPECT_TRUE(SameRecord(rec, before));
+    // Tick counts below 1 are the record's own: the drawing takes their
+    // absolute value.
+    for (const auto& [x, y] : {std::pair{8, 6}, std::pair{-8, 0}}) {
+        TPlotRec before = ThreeLines();
+        before.XTickCount = x;
+        before.YTickCount = y;
+        TPlotRec rec = before;
+        ASSERT_FALSE(ApplyModify(rec, Shown(rec)).refused()) << x << " " << y;
+        EXPECT_TRUE(SameRecord(rec, before)) << x << " " << y;
+    }
 }
 
 TEST(PlotModify, WritesEveryField)
@@ -149,7 +157,6 @@ TEST(PlotModify, ARefusedOkWritesNothing)
         {"an empty maximum", [](ModifyChoice& c) { c.Y.Max = ""; }, ModifyRefusal::MaxY, ""},
         {"ticks that are no integer", [](ModifyChoice& c) { c.X.Ticks = "2.5"; }, ModifyRefusal::TicksX,
          "'2.5' is not a valid integer value"},
-        {"no ticks", [](ModifyChoice& c) { c.Y.Ticks = "0"; }, ModifyRefusal::TicksY, ""},
     };
     for (const Case& k : cases) {
         const TPlotRec before = ThreeLines();
