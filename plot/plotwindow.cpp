@@ -1,5 +1,7 @@
 #include "plot/plotwindow.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -10,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/core/filenames.h"
+#include "platform/ui/cursor.h"
 #include "plot/modplotdlg.h"
 #include "plot/qtcanvas.h"
 #include "shell/editlogic.h"
@@ -141,6 +144,7 @@ bool TPlotForm::Open(const std::string& Name)
         return true;
     }
     PlotFileName = Name;
+    changed_ = false;
     return true;
 }
 
@@ -152,11 +156,13 @@ bool TPlotForm::SavePlot(const std::string& Name)
         return false;
     }
     PlotFileName = Name;
+    changed_ = false;
     return true;
 }
 
 void TPlotForm::PlotChanged(bool pointsChanged)
 {
+    changed_ = true;
     if (pointsChanged)
         Curves.invalidate();
     Surface->viewport()->update();
@@ -298,6 +304,20 @@ void TPlotForm::EnsureDrawnOnce()
     FormPaint(p, QRect(QPoint(0, 0), client));
 }
 
+void TPlotForm::Copy()
+{
+    const mvx::ui::HourGlassWhile busy;
+    const QSize client = Surface->viewport()->size().expandedTo(QSize(1, 1));
+    QImage img(client, QImage::Format_RGB32);
+    img.fill(Surface->viewport()->palette().color(QPalette::Base));
+    {
+        QPainter p(&img);
+        FormPaint(p, QRect(QPoint(0, 0), client));
+    }
+    QGuiApplication::clipboard()->setImage(img);
+    Surface->viewport()->update();
+}
+
 // ---- Printing ---------------------------------------------------------------
 
 long double TPlotForm::PrintScale() const
@@ -331,12 +351,16 @@ void TPlotForm::Print()
     t.PageWidth = Printu::PageWidth();
     t.Caption = caption_;
     t.PrintNewLine = [] { Printu::PrintNewLine(Printu::PrintLineHeight); };
+    // The page drawing moves the plot area onto the page; the window's
+    // own geometry (the mouse's rectangles among it) stays as it was.
+    const PlotView screen = View;
     painter->save();
     {
         QPainterCanvas canvas(*painter, t.Clip);
         DisplayPlot(PlotRec, Curves, View, canvas, t);
     }
     painter->restore();
+    View = screen;
 }
 
 // ---- Moving and resizing the plot area --------------------------------------

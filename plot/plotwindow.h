@@ -79,12 +79,16 @@ public:
     // TMdiChild.
     std::string FileName() const override { return PlotFileName; }
     bool HoldsEdits() const override { return true; }
+    // Changed since it was opened or last saved; a new plot is changed.
+    bool Modified() const override { return changed_; }
     bool Save() override;
     bool SaveUnder(const std::string& Name) override;
     bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
     bool CloseQuery() override;
     void Print() override;
     int PrintHeight() override;
+    // Edit/Copy: the picture of the client area onto the clipboard.
+    void Copy() override;
 
     // Event handlers (content coordinates: the scroll offset included).
     void FormPaint(QPainter& painter, const QRect& visible);
@@ -111,6 +115,7 @@ private:
 
     std::string caption_;
     bool painted_ = false;
+    bool changed_ = true;
     // While the frame is dragged the plot stands still: drawn once into
     // this picture of the client area (at these scroll positions), which
     // each move shows again under the frame.

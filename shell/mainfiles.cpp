@@ -189,10 +189,18 @@ void TMVXSHELLFORM::GetOUTFile(const std::string& Name, bool Open)
 
 void TMVXSHELLFORM::GetPLTFile(const std::string& Name, bool Open)
 {
-    // Plot windows close without a question here.
+    // Plot windows close here; one with changes not yet saved asks first,
+    // and stays open when the answer keeps it.
+    QList<QPointer<TMdiChild>> plots;
     for (TMdiChild* c : MdiChildren())
         if (c->Tag == wkPlot)
+            plots.append(c);
+    for (const QPointer<TMdiChild>& c : plots) {
+        if (c && c->Modified() && !c->CloseQuery())
+            continue;
+        if (c)
             delete c->subWindow();
+    }
     const std::string P = CompanionName(Name, ".PLT");
     if (FileExist(P)) {
         PltFileName = P;

@@ -24,6 +24,7 @@
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/startup.h"
+#include "tests/plot/mspimage.h"
 #include "tests/plot/plotshell.h"
 
 namespace script = mvx::ui::script;
@@ -408,4 +409,121 @@ TEST_F(PlotDialogsTest, FromARunToAPlotFileAndBack)
         EXPECT_EQ(a.YData, b.YData);
     }
     EXPECT_EQ(again->windowTitle(), mvx::ui::messageToQt(msp));
+}
+
+TEST_F(PlotDialogsTest, TickCountsBelowOneAreTakenAsTheRecordTakesThem)
+{
+    DeckWithPlotData();
+    TPlotForm* made = NewPlot([](TPlotSetup& d) {
+        d.TicksVX->setText("0");
+        d.TicksVY->setText("-4");
+    });
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->PlotRec.XTickCount, 0);
+    EXPECT_EQ(made->PlotRec.YTickCount, -4);
+    EXPECT_EQ(script::beeps(), 0);
+
+    // A file whose Y tick count is -8 passes Modify Plot's OK untouched.
+    w_.ReadaFile(data_.write("NEG.MSP", std::string(msp::twoLineFile().view())));
+    QApplication::processEvents();
+    auto* plot = qobject_cast<TPlotForm*>(Globals::ActiveChild.data());
+    ASSERT_NE(plot, nullptr);
+    ASSERT_EQ(plot->PlotRec.YTickCount, -8);
+    bool accepted = false;
+    script::push(Answer::modal("Cancel", [&](QDialog& dlg) {
+        auto& d = static_cast<TModPlot&>(dlg);
+        d.OKBtnClick();
+        accepted = d.result() == QDialog::Accepted;
+    }));
+    w_.ModifyPlot1->trigger();
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(script::beeps(), 0);
+    EXPECT_EQ(plot->PlotRec.YTickCount, -8);
+    EXPECT_EQ(plot->PlotRec.XTickCount, 5);
+}
+
+TEST_F(PlotDialogsTest, TheFirstOverlayOfASessionGivesVisibleLines)
+{
+    DeckWithPlotData();
+    w_.ReadaFile(data_.write("FIRST.MSP", std::string(msp::twoLineFile().view())));
+    QApplication::processEvents();
+    auto* plot = qobject_cast<TPlotForm*>(Globals::ActiveChild.data());
+    ASSERT_NE(plot, nullptr);
+    script::push(Answer::modal("OK"));
+    w_.OverlayPlot1->trigger();
+    ASSERT_EQ(plot->PlotRec.LineCount, 3);
+    const TPlotLine& added = plot->PlotRec.Lines[2];
+    EXPECT_EQ(added.YName, "T1");
+    // What New Plot gives: a thin line, no symbol, black.
+    EXPECT_EQ(added.LineType, 1);
+    EXPECT_EQ(added.Symbol, 0);
+    EXPECT_EQ(added.Color, 0);
+}
+
+// Plot windows open when a run ends: the run's refresh closes them, asking
+// first those with changes not yet saved.
+TEST_F(PlotDialogsTest, ARunAsksBeforeClosingAPlotWithUnsavedChanges)
+{
+    const char* dist = std::getenv("MVX_DIST_DIR");
+    ASSERT_NE(dist, nullptr);
+    Globals::SetupPaths.ToolDirs[tdMORVEX] = dist;
+    const std::string deck = data_.write("EXAMPLE.DCK", readAll(std::string(dist) + "/examples/EXAMPLE.DCK"));
+    // Plot data beside the deck before the run, for a new plot.
+    data_.write("EXAMPLE.PLT", "TIME T\r\nh C\r\n0 1\r\n1 2\r\n2 4\r\n");
+    w_.ReadaFile(deck);
+    QApplication::processEvents();
+    auto* editor = Globals::ActiveChild.data();
+    ASSERT_NE(editor, nullptr);
+
+    const std::string original(msp::twoLineFile().view());
+    auto open = [&](const char* name, bool change) {
+        w_.ReadaFile(data_.write(name, original));
+        QApplication::processEvents();
+        QPointer<TPlotForm> p = qobject_cast<TPlotForm*>(Globals::ActiveChild.data());
+        if (p && change) {
+            script::push(Answer::modal("OK", [](QDialog& d) {
+                static_cast<TModPlot&>(d).XAxisLabel->setText("Changed");
+            }));
+            w_.ModifyPlot1->trigger();
+        }
+        return p;
+    };
+    QPointer<TPlotForm> saved = open("SAVED.MSP", false);
+    QPointer<TPlotForm> yes = open("YES.MSP", true);
+    QPointer<TPlotForm> no = open("NO.MSP", true);
+    QPointer<TPlotForm> made = NewPlot();
+    ASSERT_TRUE(saved && yes && no && made);
+    ASSERT_EQ(yes->PlotRec.XTitle, "Changed");
+
+    TempDir io;
+    setenv("MVX_DIALOG_SCRIPT", io.write("host-script", "modal Continue\n").c_str(), 1);
+    setenv("MVX_DIALOG_LOG", io.file("host-log").c_str(), 1);
+    const std::size_t before = script::shown().size();
+    script::push(Answer::message(mrYes));
+    script::push(Answer::message(mrNo));
+    script::push(Answer::message(mrCancel));
+    editor->Activated();
+    w_.Calculate1Click();
+    unsetenv("MVX_DIALOG_SCRIPT");
+    unsetenv("MVX_DIALOG_LOG");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const std::string question = " has been changed.  Save it?";
+    std::vector<std::string> asked;
+    for (std::size_t i = before; i < script::shown().size(); ++i)
+        asked.push_back(script::shown()[i].text);
+    EXPECT_EQ(asked, (std::vector<std::string>{mvx::displayName(data_.file("YES.MSP")) + question,
+                                               mvx::displayName(data_.file("NO.MSP")) + question,
+                                               "This plot" + question}))
+        << readAll(io.file("host-log"));
+    EXPECT_EQ(script::pending(), 0u);
+    EXPECT_TRUE(saved.isNull());
+    EXPECT_TRUE(yes.isNull());
+    EXPECT_TRUE(no.isNull());
+    // Cancel keeps the new plot open.
+    ASSERT_FALSE(made.isNull());
+    EXPECT_EQ(made->PlotRec.LineCount, 1);
+    EXPECT_EQ(DecodePlotFile(readAll(data_.file("YES.MSP"))).rec.XTitle, "Changed");
+    EXPECT_EQ(readAll(data_.file("NO.MSP")), original);
+    EXPECT_EQ(readAll(data_.file("SAVED.MSP")), original);
 }

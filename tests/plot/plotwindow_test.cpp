@@ -4,12 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
@@ -22,6 +30,7 @@
 #include "shell/startup.h"
 #include "tests/plot/mspimage.h"
 #include "tests/plot/plotshell.h"
+#include "tests/plot/testplots.h"
 
 namespace script = mvx::ui::script;
 using script::Answer;
@@ -48,6 +57,25 @@ protected:
         QApplication::processEvents();
         return qobject_cast<TPlotForm*>(Globals::ActiveChild.data());
     }
+    // File/Print of the active window into a PDF file of this name.
+    std::string PrintToPdf(const std::string& file)
+    {
+        Printu::Printer().setOutputFormat(QPrinter::PdfFormat);
+        Printu::Printer().setOutputFileName(QString());
+        const std::string pdf = data_.file(file);
+        script::push(Answer::modal("OK"));
+        script::push(Answer::file(DialogKind::Save, pdf));
+        w_.Print1->trigger();
+        return pdf;
+    }
+    // A plot written as a plot file and opened in the shell.
+    TPlotForm* OpenRecord(const std::string& name, const TPlotRec& rec)
+    {
+        const std::string file = data_.file(name);
+        if (!WritePlotFile(file, "Test plot", rec))
+            return nullptr;
+        return OpenPlot(file);
+    }
     // Closes a window through its frame, as the close box does.
     static bool CloseThroughFrame(TPlotForm* plot)
     {
@@ -68,6 +96,73 @@ int InkIn(const QImage& img, const QRect& r)
             if (img.pixelColor(x, y) != Qt::white)
                 ++ink;
     return ink;
+}
+
+std::string RunTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000))
+        return {};
+    return p.readAllStandardOutput().toStdString();
+}
+
+// The words of a PDF's first page with their boxes, in points.
+struct PdfWord {
+    std::string text;
+    double xMin = 0, yMin = 0;
+};
+
+std::vector<PdfWord> FirstPageWords(const std::string& pdf)
+{
+    const std::string out = RunTool("pdftotext", {"-bbox", "-f", "1", "-l", "1", QString::fromStdString(pdf), "-"});
+    std::vector<PdfWord> words;
+    for (std::size_t at = out.find("<word "); at != std::string::npos; at = out.find("<word ", at + 1)) {
+        const std::size_t close = out.find('>', at), end = out.find("</word>", at);
+        if (close == std::string::npos || end == std::string::npos)
+            break;
+        const std::string tag = out.substr(at, close - at);
+        auto attr = [&](const char* name) {
+            const std::size_t p = tag.find(std::string(name) + "=\"");
+            return p == std::string::npos ? 0.0 : std::stod(tag.substr(p + std::strlen(name) + 2));
+        };
+        words.push_back({out.substr(close + 1, end - close - 1), attr("xMin"), attr("yMin")});
+    }
+    return words;
+}
+
+const PdfWord* FindWord(const std::vector<PdfWord>& words, const std::string& text)
+{
+    for (const PdfWord& w : words)
+        if (w.text == text)
+            return &w;
+    return nullptr;
+}
+
+// The first page of a PDF as an image at `dpi`.
+QImage FirstPageImage(const std::string& pdf, int dpi)
+{
+    const std::string prefix = pdf + "-page";
+    RunTool("pdftoppm", {"-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", "-png",
+                         QString::fromStdString(pdf), QString::fromStdString(prefix)});
+    return QImage(QString::fromStdString(prefix + ".png"));
+}
+
+// The rows of column x whose pixel is mostly the colour `want` (a pure
+// primary: one channel high, the other two low).
+int RowsOf(const QImage& img, int x, QRgb want)
+{
+    int rows = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        const QColor c = img.pixelColor(x, y);
+        const int channels[3] = {c.red(), c.green(), c.blue()};
+        const int wanted[3] = {qRed(want), qGreen(want), qBlue(want)};
+        bool match = true;
+        for (int i = 0; i < 3; ++i)
+            match = match && (wanted[i] > 128 ? channels[i] > 160 : channels[i] < 96);
+        rows += match ? 1 : 0;
+    }
+    return rows;
 }
 
 } // namespace
@@ -103,16 +198,31 @@ TEST_F(PlotWindowTest, OpensAPlotFileAndSavesItBackByteForByte)
 
 TEST_F(PlotWindowTest, ADamagedFileShowsTheLinesReadWholeAndIsNotItsFile)
 {
-    msp::Image f = msp::twoLineFile();
-    f.b.resize(f.b.size() - 4);   // the second line's points cut short
-    const std::string name = data_.write("CUT.MSP", Bytes(f));
-    script::push(Answer::message(mrOk));
-    TPlotForm* plot = OpenPlot(name);
-    ASSERT_NE(plot, nullptr);
-    ASSERT_EQ(script::shown().size(), 1u);
-    EXPECT_NE(script::shown()[0].text.find("line 2 "), std::string::npos) << script::shown()[0].text;
-    EXPECT_EQ(plot->PlotRec.LineCount, 1);
-    EXPECT_EQ(plot->PlotFileName, "");
+    struct Case {
+        const char* what;
+        void (*damage)(msp::Image&);
+        const char* named;   // what the message names
+        std::int32_t lines;
+    } cases[] = {
+        {"the second line's points cut short", [](msp::Image& f) { f.b.resize(f.b.size() - 4); }, "line 2 ", 1},
+        // Both lines are there; the count is what is wrong.
+        {"a line count of 51", [](msp::Image& f) { f.i32(256, 51); }, "line count 51 ", 2},
+    };
+    for (const Case& c : cases) {
+        script::begin();
+        msp::Image f = msp::twoLineFile();
+        c.damage(f);
+        const std::string name = data_.write("CUT.MSP", Bytes(f));
+        script::push(Answer::message(mrOk));
+        TPlotForm* plot = OpenPlot(name);
+        ASSERT_NE(plot, nullptr) << c.what;
+        ASSERT_EQ(script::shown().size(), 1u) << c.what;
+        EXPECT_NE(script::shown()[0].text.find(c.named), std::string::npos) << script::shown()[0].text;
+        EXPECT_EQ(plot->PlotRec.LineCount, c.lines) << c.what;
+        EXPECT_EQ(plot->PlotFileName, "") << c.what;
+        delete plot->subWindow();
+    }
+    script::begin();
 
     // A file that cannot be read gives no window.
     script::push(Answer::message(mrOk));
@@ -120,8 +230,8 @@ TEST_F(PlotWindowTest, ADamagedFileShowsTheLinesReadWholeAndIsNotItsFile)
     w_.ReadaFile(data_.file("MISSING.MSP"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(static_cast<int>(w_.MdiChildren().size()), windows);
-    ASSERT_EQ(script::shown().size(), 2u);
-    EXPECT_NE(script::shown()[1].text.find("cannot be read"), std::string::npos);
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_NE(script::shown()[0].text.find("cannot be read"), std::string::npos);
 }
 
 TEST_F(PlotWindowTest, TheCloseQuestion)
@@ -254,12 +364,7 @@ TEST_F(PlotWindowTest, PrintsToPdf)
 {
     TPlotForm* plot = OpenPlot(data_.write("PR.MSP", Bytes(msp::twoLineFile())));
     ASSERT_NE(plot, nullptr);
-    Printu::Printer().setOutputFormat(QPrinter::PdfFormat);
-    Printu::Printer().setOutputFileName(QString());
-    const std::string pdf = data_.file("PLOT.PDF");
-    script::push(Answer::modal("OK"));
-    script::push(Answer::file(DialogKind::Save, pdf));
-    w_.Print1->trigger();
+    const std::string pdf = PrintToPdf("PLOT.PDF");
     EXPECT_FALSE(Printu::Printing);
 
     QProcess p;
@@ -271,4 +376,120 @@ TEST_F(PlotWindowTest, PrintsToPdf)
     // The screen scale is back for the next paint.
     const QImage shot = plot->Surface->viewport()->grab().toImage();
     EXPECT_GT(InkIn(shot, QRect(101, 21, 298, 203)), 200);
+}
+
+TEST_F(PlotWindowTest, PrintingLeavesTheWindowsGeometryAsItFoundIt)
+{
+    TPlotForm* plot = OpenPlot(data_.write("GEO.MSP", Bytes(msp::twoLineFile())));
+    ASSERT_NE(plot, nullptr);
+    QWidget* area = plot->Surface->viewport();
+    area->grab();
+    const PlotView before = plot->View;
+    const std::vector<PdfWord> first = FirstPageWords(PrintToPdf("FIRST.PDF"));
+    EXPECT_EQ(plot->View.PlotRect, before.PlotRect);
+    EXPECT_EQ(plot->View.HandleRect, before.HandleRect);
+    EXPECT_EQ(plot->View.DrawnBox, before.DrawnBox);
+
+    // With no repaint after the print, the handle resizes the plot area.
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(400, 225));
+    EXPECT_TRUE(plot->Resizing);
+    QTest::mouseMove(area, QPoint(300, 125));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(300, 125));
+    EXPECT_EQ(plot->View.PlotBottom, 125);
+
+    // The next page shows the smaller plot area: its X title sits nearer
+    // the caption above it.
+    const std::vector<PdfWord> second = FirstPageWords(PrintToPdf("SECOND.PDF"));
+    const PdfWord *cap1 = FindWord(first, "Tank"), *title1 = FindWord(first, "Time");
+    const PdfWord *cap2 = FindWord(second, "Tank"), *title2 = FindWord(second, "Time");
+    ASSERT_TRUE(cap1 && title1 && cap2 && title2);
+    const double tall1 = title1->yMin - cap1->yMin, tall2 = title2->yMin - cap2->yMin;
+    EXPECT_GT(tall1, 0);
+    EXPECT_LT(tall2, tall1 * 0.75) << tall1 << " " << tall2;
+}
+
+TEST_F(PlotWindowTest, AThickLineIsNeverThinnerThanAThinOne)
+{
+    // A thin red line at Y 3 and a thick blue one at Y 7, across the plot.
+    TPlotRec rec = plotOf(0, 10, 0, 10);
+    addLine(rec, {{0, 3}, {10, 3}}, 1, 0, 2, "Thin");
+    addLine(rec, {{0, 7}, {10, 7}}, 2, 0, 1, "Thick");
+    TPlotForm* plot = OpenRecord("PENS.MSP", rec);
+    ASSERT_NE(plot, nullptr);
+    const QImage screen = plot->Surface->viewport()->grab().toImage();
+    EXPECT_EQ(RowsOf(screen, 250, qRgb(255, 0, 0)), 1);
+    EXPECT_EQ(RowsOf(screen, 250, qRgb(0, 0, 255)), 2);
+
+    const QImage page = FirstPageImage(PrintToPdf("PENS.PDF"), 300);
+    ASSERT_FALSE(page.isNull());
+    const int thin = RowsOf(page, page.width() / 2, qRgb(255, 0, 0));
+    const int thick = RowsOf(page, page.width() / 2, qRgb(0, 0, 255));
+    EXPECT_GT(thin, 0);
+    EXPECT_GT(thick, thin) << "thin " << thin << ", thick " << thick;
+}
+
+TEST_F(PlotWindowTest, TheZeroTickOfASymmetricAxisIsZero)
+{
+    // Ten steps of 0.2 from -1 add up to a sliver off zero.
+    TPlotRec rec = plotOf(0, 10, 0, 10);
+    rec.XMin = rec.YMin = -1;
+    rec.XMax = rec.YMax = 1;
+    rec.XTickCount = rec.YTickCount = 10;
+    addLine(rec, {{-1, -1}, {1, 1}}, 1, 0, 0, "A");
+    ASSERT_NE(OpenRecord("ZERO.MSP", rec), nullptr);
+    const std::vector<PdfWord> words = FirstPageWords(PrintToPdf("ZERO.PDF"));
+    int zeros = 0;
+    for (const PdfWord& w : words) {
+        EXPECT_NE(w.text, "-0.0");
+        zeros += w.text == "0.0" ? 1 : 0;
+    }
+    EXPECT_EQ(zeros, 2);   // one label on each axis
+}
+
+TEST_F(PlotWindowTest, EditCopyPutsThePlotsPictureOnTheClipboard)
+{
+    TPlotForm* plot = OpenPlot(data_.write("COPY.MSP", Bytes(msp::twoLineFile())));
+    ASSERT_NE(plot, nullptr);
+    EXPECT_TRUE(w_.Copy1->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    w_.Copy1->trigger();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    const QImage shown = plot->Surface->viewport()->grab().toImage();
+    ASSERT_EQ(copied.size(), shown.size());
+    EXPECT_GT(InkIn(copied, QRect(101, 21, 298, 203)), 200);
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(PlotWindowTest, AHostileLogRangePaintsInAboutTheTimeOfAPlainPlot)
+{
+    TPlotRec plain = plotOf(0, 10, 0, 10);
+    addLine(plain, {{1, 1}, {10, 10}}, 1, 0, 0, "A");
+    // Nearly 10 000 decades on each axis, labelled in fixed point.
+    TPlotRec hostile = plain;
+    hostile.XLog = hostile.YLog = 1;
+    hostile.XMin = hostile.YMin = 1e-4900L;
+    hostile.XMax = hostile.YMax = 1e4900L;
+    TPlotForm* a = OpenRecord("PLAIN.MSP", plain);
+    TPlotForm* b = OpenRecord("HOSTILE.MSP", hostile);
+    ASSERT_TRUE(a && b);
+    // The median of three paints of each, measured side by side.
+    const auto paint = [](TPlotForm* p) {
+        std::vector<qint64> ns;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            p->Surface->viewport()->grab();
+            ns.push_back(t.nsecsElapsed());
+        }
+        std::sort(ns.begin(), ns.end());
+        return ns[1];
+    };
+    paint(a);
+    const qint64 plainNs = paint(a), hostileNs = paint(b);
+    std::printf("paint: plain %.1f ms, hostile %.1f ms\n", plainNs / 1e6, hostileNs / 1e6);
+    EXPECT_LT(hostileNs, 60 * plainNs);
+    // It still shows its axes: labels left of and below the plot area.
+    const QImage shot = b->Surface->viewport()->grab().toImage();
+    EXPECT_GT(InkIn(shot, QRect(0, 21, 95, 203)), 50);
+    EXPECT_GT(InkIn(shot, QRect(101, 230, 298, 30)), 50);
 }
