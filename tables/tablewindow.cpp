@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -478,8 +479,16 @@ void TTableForm::FormResize()
     const TSnap s = SnapClient(m, width(), height());
     Grid->setHorizontalScrollBarPolicy(s.HBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     Grid->setVerticalScrollBarPolicy(s.VBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    // A table without columns keeps the room of one, so its caption shows.
-    const QSize want(m.Columns == 0 ? std::max(s.Width, Col0Width + 1 + DefaultColWidth + 1) : s.Width, s.Height);
+    // A table without columns is as wide as its caption needs, between the
+    // room of one column and that of a new table's three.
+    int width = s.Width;
+    if (m.Columns == 0) {
+        const QWidget* frame = subWindow() ? static_cast<const QWidget*>(subWindow()) : this;
+        const int buttons = 4 * frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+        width = std::clamp(frame->fontMetrics().horizontalAdvance(windowTitle()) + buttons,
+                           Col0Width + 1 + DefaultColWidth + 1, Col0Width + 1 + 3 * (DefaultColWidth + 1));
+    }
+    const QSize want(width, s.Height);
     if (want != size()) {
         if (QMdiSubWindow* sub = subWindow())
             sub->resize(sub->size() + (want - size()));

@@ -212,8 +212,14 @@ TEST_F(TableDialogsTest, AlterTableFillsAColumnOverARunRange)
         EXPECT_EQ(d.FirstRunV->text(), "2");
         EXPECT_EQ(d.LastRunV->text(), "4");
         d.LastRunV->setText("3");
+        // The dialog and its Apply button stay where they are.
+        const QSize size = d.size();
+        const QPoint apply = d.Button1->pos();
         d.ClearValues->click();
+        QApplication::processEvents();
         EXPECT_FALSE(d.FirstValue->isVisible());
+        EXPECT_EQ(d.size(), size);
+        EXPECT_EQ(d.Button1->pos(), apply);
         d.Button1->click();
     }));
     w_.AlterTable1->trigger();

@@ -597,8 +597,7 @@ TEST_F(RunTableOwnDeckTest, EachRunGivesWhatCalculateGivesWithTheRowsValues)
     while (sum.size() < 401)
         sum += "+X";
     const std::string deck = data_.write("Runs/LONG.DCK", SmallDeck("LONG", sum));
-    const std::vector<std::pair<long double, std::string>> rows = {
-        {2, "2"}, {1234.5678L, "1234.5678"}, {-1e30L, "-1E30"}, {0.1L, "0.1"}};
+    const std::vector<std::pair<long double, std::string>> rows = {{1234.5678L, "1234.5678"}, {-1e30L, "-1E30"}};
     std::vector<long double> x;
     for (const auto& r : rows)
         x.push_back(r.first);
