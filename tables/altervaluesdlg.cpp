@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <array>
+
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
 #include "tables/dialogframe.h"
@@ -78,6 +80,13 @@ TAlterValuesDlg::TAlterValuesDlg(TTableForm* table, QWidget* parent) : QDialog(p
     top->addWidget(FirstValue, 4, 1);
     top->addWidget(LastIncBox, 5, 0);
     top->addWidget(IncorLast, 5, 1);
+    // Hidden with "Clear Values", they keep their room: the dialog and its
+    // buttons stay where they are.
+    for (QWidget* w : ValueControls()) {
+        QSizePolicy sp = w->sizePolicy();
+        sp.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(sp);
+    }
 
     PopupMenu = new QMenu(this);
     for (TStepKind k : {skLastValue, skIncrement, skMultiplier})
@@ -118,11 +127,15 @@ void TAlterValuesDlg::FormActivate()
     ShowValueControls();
 }
 
+std::array<QWidget*, 4> TAlterValuesDlg::ValueControls() const
+{
+    return {FirstValueL, FirstValue, IncorLast, LastIncBox};
+}
+
 void TAlterValuesDlg::ShowValueControls()
 {
     const bool set = !ClearValues->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(FirstValueL), static_cast<QWidget*>(FirstValue),
-                       static_cast<QWidget*>(IncorLast), static_cast<QWidget*>(LastIncBox)})
+    for (QWidget* w : ValueControls())
         w->setVisible(set);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <array>
 
 #include "tables/tablereshape.h"
 
@@ -54,6 +55,8 @@ protected:
 private:
     bool Reject(QLineEdit* edit);
     void ShowValueControls();
+    // The controls of a series, which "Clear Values" hides.
+    std::array<QWidget*, 4> ValueControls() const;
 
     QPointer<TTableForm> Table_;
 };

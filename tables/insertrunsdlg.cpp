@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -96,13 +97,16 @@ void TInsertRunsDlg::OKBtnClick()
         return;
     const int old = Table_->Table().Runs();
     const auto rows = WholeNumber(mvx::ui::fromQt(RowsEdit->text()));
-    if (!rows || *rows < 0)  // the mode says which way; a sign would turn it round
+    if (!rows)
         return Refuse(RowsEdit);
+    // A negative count turns the mode round.
     const long long n = InsertMode ? *rows : -static_cast<long long>(*rows);
     if (n <= -old) {
-        // A table keeps at least one run; closing it is File's business.
-        MsgDlg("A table keeps at least one run: at most " + IntStr(old - 1) + " can be deleted.", mkError, true);
-        return Refuse(RowsEdit);
+        // Every run goes: the table itself closes, after its save question.
+        accept();
+        if (QWidget* w = Table_->subWindow() ? static_cast<QWidget*>(Table_->subWindow()) : Table_.data())
+            w->close();
+        return;
     }
     int p = Where == 0 ? 0 : old;
     if (Where == 2) {

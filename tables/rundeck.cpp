@@ -1,6 +1,13 @@
 #include "tables/rundeck.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 
 #include "platform/core/filenames.h"
@@ -12,7 +19,6 @@ namespace mvx::tables {
 namespace {
 
 constexpr std::size_t MatchNameLength = 20;
-constexpr std::size_t DeckLineCut = 255;
 
 std::string upperBase(const std::string& deck)
 {
@@ -21,21 +27,78 @@ std::string upperBase(const std::string& deck)
     return base.substr(0, start) + UpperStr(base.substr(start));
 }
 
-// The folder-free, upper-cased base that ASSIGN statements name.
-std::string shortNameOf(const std::string& deck)
+std::string undefinedText(int col, int run)
+{
+    return "Parameter in the col #" + IntStr(col) + ", run #" + IntStr(run) + " isn't defined";
+}
+
+std::string base36(long long n)
+{
+    static constexpr char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string s;
+    do {
+        s.insert(s.begin(), digits[n % 36]);
+        n /= 36;
+    } while (n > 0);
+    return s;
+}
+
+// The folder's native path, resolved once for all the run decks.
+std::string nativeFolder(const std::string& deck)
+{
+    const std::string folder = folderPart(deck);
+    return folder.empty() ? std::string(".") : resolvePath(folder);
+}
+
+// Upper-cased names of everything in the folder, listed once.
+std::set<std::string> namesIn(const std::string& native)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(native, ec), end; !ec && it != end; it.increment(ec))
+        names.insert(UpperStr(it->path().filename().string()));
+    return names;
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+enum class TCreate { Written, Exists, Failed };
+
+// A new file only: a name that exists, whatever it is, is left alone.
+// Run decks live for one table run, so they are not synced.
+TCreate createNew(const std::string& path, std::string_view bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno == EEXIST ? TCreate::Exists : TCreate::Failed;
+    const bool ok = writeAll(fd, bytes);
+    if (::close(fd) != 0 || !ok) {
+        ::unlink(path.c_str());
+        return TCreate::Failed;
+    }
+    return TCreate::Written;
+}
+
+} // namespace
+
+std::string ShortDeckName(const std::string& deck)
 {
     std::string s = UpperStr(fileNamePart(baseName(deck)));
     if (s.size() >= 2 && s[1] == ':')
         s.erase(0, 2);
     return s;
 }
-
-std::string undefinedText(int col, int run)
-{
-    return "Parameter in the col #" + IntStr(col) + ", run #" + IntStr(run) + " isn't defined";
-}
-
-} // namespace
 
 std::string RunSuffix(int run)
 {
@@ -49,25 +112,26 @@ std::string RunDeckName(const std::string& deck, int run)
 
 bool IsDefinedValue(long double v)
 {
-    return std::isfinite(v) && std::fabs(v) <= 1e20L;
+    return !std::isnan(v) && v <= 1e20L;
 }
 
 std::string ValueText(TRealFmt fmt, long double v)
 {
-    if (fmt.Kind != 2)
+    if (fmt.Kind != 2 || !std::isfinite(v) || std::fabs(v) == BlankMark)
         return RealToStr(fmt, v);
-    std::string text;
-    for (std::int16_t digits = 1; digits <= 17; ++digits) {
-        text = RealToStr(TRealFmt{0, digits}, v);
-        long double back = 0;
-        if (StrToReal(text, back) && back == v)
-            break;
-    }
-    return text;
+    // The shortest text that reads back as v tells how many digits it needs;
+    // the closest text of that many digits then reads back as v too.
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    int significant = 0;
+    for (const char* p = buf; p < r.ptr && *p != 'e'; ++p)
+        significant += *p >= '0' && *p <= '9';
+    const int decimals = std::clamp(significant - 1, 1, 17);
+    return RealToStr(TRealFmt{0, static_cast<std::int16_t>(decimals)}, v);
 }
 
 std::string RunDeckLine(const std::string& line, const std::string& shortName, const std::string& suffix,
-                        const std::vector<std::pair<std::string, std::string>>& values)
+                        const TColumnValues& values)
 {
     std::string out = line;
     std::string upper = UpperStr(out);
@@ -92,52 +156,122 @@ std::string RunDeckLine(const std::string& line, const std::string& shortName, c
     return out;
 }
 
+TColumnValues RunValues(const TTable& table, int run, int* undefinedColumn)
+{
+    TColumnValues values;
+    values.reserve(table.Columns.size());
+    *undefinedColumn = 0;
+    for (std::size_t k = 0; k < table.Columns.size(); ++k) {
+        const TColumnRec& col = table.Columns[k];
+        const long double v = col.Values[static_cast<std::size_t>(run)];
+        if (!IsDefinedValue(v)) {
+            *undefinedColumn = static_cast<int>(k + 1);
+            return values;
+        }
+        std::string name = col.Name.substr(0, MatchNameLength);
+        TrimBlanks(name);
+        values.emplace_back(std::move(name), ValueText(col.Fmt, v));
+    }
+    return values;
+}
+
+std::string RunDeckText(const std::vector<std::string>& deckLines, const std::string& shortName, int run,
+                        const TColumnValues& values)
+{
+    const std::string suffix = RunSuffix(run);
+    std::string text;
+    for (const std::string& line : deckLines) {
+        text += RunDeckLine(line, shortName, suffix, values);
+        text += "\r\n";
+    }
+    return text;
+}
+
+TRunDeckNamer::TRunDeckNamer(const std::string& deck, std::set<std::string> taken)
+    : folder_(deck.substr(0, fileNameStart(deck))), deck_(deck), taken_(std::move(taken))
+{
+}
+
+std::string TRunDeckNamer::Name(int run)
+{
+    const std::string preferred = RunDeckName(deck_, run);
+    if (preferred.size() <= RunDeckPathMax && taken_.insert(UpperStr(preferred.substr(folder_.size()))).second)
+        return preferred;
+    return fallback();
+}
+
+std::string TRunDeckNamer::fallback()
+{
+    if (folder_.size() >= RunDeckPathMax)
+        return {};
+    const std::size_t room = RunDeckPathMax - folder_.size();
+    for (;;) {
+        const std::string stem = "~" + base36(next_);
+        if (stem.size() > room)
+            return {};  // every later name is as long or longer
+        ++next_;
+        const std::string name = stem.size() + 4 <= room ? stem + ".TMP" : stem;
+        if (taken_.insert(name).second)
+            return folder_ + name;
+    }
+}
+
 TRunDecks WriteTableDeck(TTable& table, const TRunDeckIO& io)
 {
     TRunDecks res;
     const int runs = table.Runs();
     if (runs <= 0)
         return res;
-    const std::string shortName = shortNameOf(table.DeckName);
+    const auto fail = [&](const std::string& text) {
+        io.Error(text);
+        res.Failed = true;
+        return res;
+    };
+
+    const std::string native = nativeFolder(table.DeckName);
+    std::set<std::string> taken = namesIn(native);
+    taken.insert(UpperStr(fileNamePart(table.DeckName)));
+    for (const std::string& keep : io.Keep)
+        if (!keep.empty() && nativeFolder(keep) == native)
+            taken.insert(UpperStr(fileNamePart(keep)));
+    TRunDeckNamer namer(table.DeckName, std::move(taken));
+    std::vector<std::string> names(static_cast<std::size_t>(runs));
+    for (int i = 1; i <= runs; ++i)
+        names[static_cast<std::size_t>(i - 1)] = namer.Name(i);
+    const auto unnamed = std::count(names.begin(), names.end(), std::string());
+    if (unnamed > 0) {
+        const auto first = std::find(names.begin(), names.end(), std::string()) - names.begin() + 1;
+        return fail("Runs without a run deck: " + IntStr(unnamed) + " of " + IntStr(runs) + ", the first run " +
+                    IntStr(first) + ".  No free name in the folder of " + displayName(table.DeckName) +
+                    " fits in " + IntStr(static_cast<long long>(RunDeckPathMax)) +
+                    " characters, the longest deck path MORVEX takes.  Nothing was run.");
+    }
+
+    const std::string shortName = ShortDeckName(table.DeckName);
     std::optional<std::vector<std::string>> lines;
     for (int i = 1; i <= runs; ++i) {
-        std::vector<std::pair<std::string, std::string>> values;
-        for (std::size_t k = 0; k < table.Columns.size(); ++k) {
-            const TColumnRec& col = table.Columns[k];
-            std::string name = col.Name.substr(0, MatchNameLength);
-            TrimBlanks(name);
-            const long double v = col.Values[static_cast<std::size_t>(i)];
-            if (!IsDefinedValue(v)) {
-                io.Error(undefinedText(static_cast<int>(k + 1), i));
-                res.Failed = true;
-                return res;
-            }
-            values.push_back({name, ValueText(col.Fmt, v)});
-        }
-
+        int undefined = 0;
+        const TColumnValues values = RunValues(table, i, &undefined);
+        if (undefined)
+            return fail(undefinedText(undefined, i));
         if (!lines)  // once, when the first run deck is written
-            lines = readTextLines(table.DeckName, DeckLineCut);
-        if (!lines) {
-            io.Error("The deck " + displayName(table.DeckName) + " could not be read.");
-            res.Failed = true;
-            return res;
-        }
-        const std::string name = RunDeckName(table.DeckName, i);
+            lines = readTextLines(table.DeckName);
+        if (!lines)
+            return fail("The deck " + displayName(table.DeckName) + " could not be read.");
+
+        const std::string text = RunDeckText(*lines, shortName, i, values);
+        std::string name = names[static_cast<std::size_t>(i - 1)];
+        TCreate made = TCreate::Failed;
+        // A file that has come since the folder was listed keeps its name.
+        while (!name.empty() &&
+               (made = createNew(joinName(native, name.substr(fileNameStart(name))), text)) == TCreate::Exists)
+            name = namer.Name(i);
+        if (made != TCreate::Written)
+            return fail("Error writing table file " + displayName(name.empty() ? RunDeckName(table.DeckName, i) : name));
         table.RunDeckNames[static_cast<std::size_t>(i - 1)] = name;
-        if (isReadableFile(name) && !io.MayReplace(name)) {
-            res.Failed = true;
-            return res;
-        }
-        std::vector<std::string> out;
-        out.reserve(lines->size());
-        for (const std::string& line : *lines)
-            out.push_back(RunDeckLine(line, shortName, RunSuffix(i), values));
-        if (!writeTextLinesAtomic(name, out)) {
-            io.Error("Error writing table file " + displayName(name));
-            res.Failed = true;
-            return res;
-        }
         res.Written.push_back(name);
+        if (io.Progress)
+            io.Progress(i, runs);
     }
     return res;
 }

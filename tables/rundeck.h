@@ -1,16 +1,21 @@
 // Run decks of a table: one copy of the table's deck per run, in which each
 // column's constant carries the run's value and the files the deck assigns
-// get the run's number.  Plain C++: questions and messages go through the
+// get the run's number.  Plain C++: messages and progress go through the
 // caller's functions.
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tables/tablefile.h"
 
 namespace mvx::tables {
+
+// The longest deck path the run host takes.
+inline constexpr std::size_t RunDeckPathMax = 79;
 
 // The run's number in the names it writes: empty for run 1, then 1, 2, ...
 std::string RunSuffix(int run);
@@ -21,19 +26,54 @@ std::string RunDeckName(const std::string& deck, int run);
 // value (Kind 2) gets the fewest exponent digits that read back the same
 // number.
 std::string ValueText(TRealFmt fmt, long double v);
-// Only finite numbers of magnitude at most 1E20 are run.
+// Numbers up to 1E20 are run; the marks lie above it.  NaN is no number.
 bool IsDefinedValue(long double v);
+
+using TColumnValues = std::vector<std::pair<std::string, std::string>>;
 
 // One line of the run deck: matched on an upper-cased copy, written in its
 // own case.  `values` holds the match name and the value text per column.
 std::string RunDeckLine(const std::string& line, const std::string& shortName, const std::string& suffix,
-                        const std::vector<std::pair<std::string, std::string>>& values);
+                        const TColumnValues& values);
+
+// The match names and value texts of a run; the 1-based column of the
+// first undefined value in `undefinedColumn` (0 when all are defined).
+TColumnValues RunValues(const TTable& table, int run, int* undefinedColumn);
+
+// The whole text of a run deck: every deck line, whole, with CR LF.
+std::string RunDeckText(const std::vector<std::string>& deckLines, const std::string& shortName, int run,
+                        const TColumnValues& values);
+
+// The folder-free, upper-cased base that ASSIGN statements name.
+std::string ShortDeckName(const std::string& deck);
+
+// Names for the run decks of `runs` runs in the deck's folder.  `taken`
+// holds the upper-cased names that folder has already (and those the
+// table names); no run deck takes one of them or passes RunDeckPathMax.
+// The deck's own pattern comes first; where it is taken or too long a
+// short name "~<n>.TMP" (or "~<n>" where even that is too long) stands in.
+// A run that cannot be named gets an empty name.
+class TRunDeckNamer {
+public:
+    TRunDeckNamer(const std::string& deck, std::set<std::string> taken);
+    std::string Name(int run);
+
+private:
+    std::string fallback();
+    std::string folder_;   // the deck's folder with its separator, as given
+    std::string deck_;
+    std::set<std::string> taken_;
+    long long next_ = 0;   // the next short name to try
+};
 
 struct TRunDeckIO {
     // Shows an error message.
     std::function<void(const std::string& text)> Error;
-    // A run deck of that name exists already: may it be replaced?
-    std::function<bool(const std::string& name)> MayReplace;
+    // Called after each run deck written, with its run and the runs.
+    std::function<void(int run, int runs)> Progress;
+    // Files the table names besides its deck (its table file): no run deck
+    // takes their names.
+    std::vector<std::string> Keep;
 };
 
 struct TRunDecks {
@@ -42,10 +82,11 @@ struct TRunDecks {
     std::vector<std::string> Written;
 };
 
-// Writes the run decks of every run in order; stops at an undefined value,
-// a deck that cannot be read or a run deck that cannot be written.  Run
-// decks written before a stop stay on disk and are listed.  The table's
-// RunDeckNames are set as far as it came.
+// Checks every run's values and names every run deck before it writes
+// one; then writes them in order.  Nothing is written when a value is
+// undefined, the deck cannot be read or a run deck cannot be named; a
+// write error stops it, and the run decks written before stay on disk and
+// are listed.  The table's RunDeckNames are set as far as it came.
 TRunDecks WriteTableDeck(TTable& table, const TRunDeckIO& io);
 
 // Deletes the run decks by their whole names.

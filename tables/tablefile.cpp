@@ -89,9 +89,14 @@ std::optional<TTableContents> DecodeTable(std::span<const std::uint8_t> bytes, s
         fail(problem, "the file is too short");
         return std::nullopt;
     }
-    if (R < 2 || R > MaxRuns + 1 || C < 1 || C > MaxColumns + 1) {
-        fail(problem, "it counts " + std::to_string(static_cast<long long>(R) - 1) + " runs and " +
-                          std::to_string(static_cast<long long>(C) - 1) + " columns");
+    if (R < 2 || R > MaxRuns + 1) {
+        fail(problem, "its number of runs, " + std::to_string(static_cast<long long>(R) - 1) +
+                          ", lies outside 1 to " + std::to_string(MaxRuns));
+        return std::nullopt;
+    }
+    if (C < 1 || C > MaxColumns + 1) {
+        fail(problem, "its number of columns, " + std::to_string(static_cast<long long>(C) - 1) +
+                          ", lies outside 0 to " + std::to_string(MaxColumns));
         return std::nullopt;
     }
     if (bytes.size() != TableFileSize(R, C)) {

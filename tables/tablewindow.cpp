@@ -3,14 +3,17 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -23,6 +26,8 @@
 #include "shell/filedispatch.h"
 #include "shell/lib1.h"
 #include "shell/printing.h"
+#include "shell/compiling.h"
+#include "shell/shellhost.h"
 
 using namespace mvx::tables;
 
@@ -158,6 +163,33 @@ private:
     TTableForm& form_;
 };
 
+// The grid.  Qt's contiguous selection takes Ctrl with a movement key for
+// a move that selects anew; with Shift the selection still stretches from
+// its anchor to the new cell (Shift+Ctrl+End: to the end of the table).
+class TTableGrid : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override
+    {
+        if (event && event->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<const QKeyEvent*>(event);
+            switch (k->key()) {
+            case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Up: case Qt::Key_Down:
+            case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_PageUp: case Qt::Key_PageDown:
+                if (k->modifiers() & Qt::ShiftModifier)
+                    return QItemSelectionModel::SelectCurrent;
+                break;
+            default:
+                break;
+            }
+        }
+        return QTableView::selectionCommand(index, event);
+    }
+};
+
 // Text drawn with its top at y.
 void drawTop(QPainter& p, int x, int y, const QString& text)
 {
@@ -175,7 +207,7 @@ TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(parent), Table
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
-    Grid = new QTableView(this);
+    Grid = new TTableGrid(this);
     Grid->setObjectName("Grid");
     Model_ = new TTableGridModel(*this);
     Grid->setModel(Model_);
@@ -394,19 +426,45 @@ bool TTableForm::CloseQuery()
 
 TRunDecks TTableForm::WriteTableDeck()
 {
+    TCompiling* box = ShellHost() ? ShellHost()->ProgressBox() : nullptr;
+    if (box) {
+        box->show();
+        box->move(box->x(), 120);
+        box->FormActivate();
+    }
     TRunDeckIO io;
     io.Error = [](const std::string& text) { MsgDlg(text, mkError, false); };
-    io.MayReplace = [](const std::string& name) {
-        return MsgDlg("The file " + mvx::displayName(name) + " exists already.  Replace it with a run deck?",
-                      mkWarningYesNo, true) == mrYes;
+    io.Keep = {TableFileName};
+    io.Progress = [box](int run, int runs) {
+        // At most every 100 ms: the box counts the run decks and the
+        // windows repaint; input waits until the runs have begun.
+        if (!box || (run != runs && box->TickCount() - box->LastUpdateTick <= 100))
+            return;
+        box->label1->setText("Writing run deck ");
+        box->LineL->setText(QString::number(run));
+        box->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        box->LastUpdateTick = box->TickCount();
     };
-    return mvx::tables::WriteTableDeck(Table_, io);
+    // The window's table stays as it is while the events are processed.
+    TTable table = Table_;
+    TRunDecks res = mvx::tables::WriteTableDeck(table, io);
+    Table_.RunDeckNames = std::move(table.RunDeckNames);
+    if (box)
+        box->hide();
+    return res;
 }
 
 void TTableForm::FormResize()
 {
     if (Snapping_)
         return;
+    if (const QMdiSubWindow* sub = subWindow(); sub && (sub->isMaximized() || sub->isMinimized())) {
+        // The frame gives a maximized window its size; the grid fills it.
+        Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        return;
+    }
     Snapping_ = true;
     TGridMetrics m;
     m.Columns = static_cast<int>(Table_.Columns.size());
@@ -421,7 +479,16 @@ void TTableForm::FormResize()
     const TSnap s = SnapClient(m, width(), height());
     Grid->setHorizontalScrollBarPolicy(s.HBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     Grid->setVerticalScrollBarPolicy(s.VBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    const QSize want(s.Width, s.Height);
+    // A table without columns is as wide as its caption needs, between the
+    // room of one column and that of a new table's three.
+    int width = s.Width;
+    if (m.Columns == 0) {
+        const QWidget* frame = subWindow() ? static_cast<const QWidget*>(subWindow()) : this;
+        const int buttons = 4 * frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+        width = std::clamp(frame->fontMetrics().horizontalAdvance(windowTitle()) + buttons,
+                           Col0Width + 1 + DefaultColWidth + 1, Col0Width + 1 + 3 * (DefaultColWidth + 1));
+    }
+    const QSize want(width, s.Height);
     if (want != size()) {
         if (QMdiSubWindow* sub = subWindow())
             sub->resize(sub->size() + (want - size()));

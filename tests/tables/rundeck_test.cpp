@@ -1,7 +1,9 @@
 // Run decks: their names, their lines, and writing them for a table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
@@ -60,16 +62,73 @@ TEST(RunDeck, ValueTexts)
     EXPECT_EQ(ValueText({2, 4}, 1.0L / 3.0L), "3.33333333333333333E-01");
 }
 
-TEST(RunDeck, OnlyFiniteValuesUpTo1E20AreDefined)
+TEST(RunDeck, ValuesUpTo1E20AreDefined)
 {
-    EXPECT_TRUE(IsDefinedValue(1e20L));
-    EXPECT_TRUE(IsDefinedValue(-1e20L));
-    EXPECT_FALSE(IsDefinedValue(std::nextafter(1e20L, 1e30L)));
-    EXPECT_FALSE(IsDefinedValue(-BlankMark));
-    EXPECT_FALSE(IsDefinedValue(BlankMark));
-    EXPECT_FALSE(IsDefinedValue(EnterValueMark));
-    EXPECT_FALSE(IsDefinedValue(std::nanl("")));
-    EXPECT_FALSE(IsDefinedValue(HUGE_VALL));
+    const struct {
+        long double v;
+        bool defined;
+    } cases[] = {
+        {1e20L, true},
+        {-1e20L, true},
+        {-1e30L, true},
+        {-BlankMark, true},   // -1E99 is a number, written as the format gives it
+        {-HUGE_VALL, true},
+        {std::nextafter(1e20L, 1e30L), false},
+        {BlankMark, false},
+        {EnterValueMark, false},
+        {HUGE_VALL, false},
+        {std::nanl(""), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsDefinedValue(c.v), c.defined) << static_cast<double>(c.v);
+    EXPECT_EQ(ValueText({2, 4}, -1e30L), "-1.0E+30");
+    EXPECT_EQ(ValueText({2, 4}, -BlankMark), "-inf");
+}
+
+TEST(RunDeck, ALineIsCopiedWhole)
+{
+    const std::string tail(300, 'A');
+    const std::string eq = "Y = X*1" + std::string(300, ' ') + "+ 0";
+    EXPECT_EQ(RunDeckLine(eq, "PUMP", "", {{"X", "5"}}), eq);
+    EXPECT_EQ(RunDeckLine("ASSIGN " + tail + " pump.out 10", "PUMP", "3", {}),
+              "ASSIGN " + tail + " pump3.out 10");
+    EXPECT_EQ(RunDeckText({eq, "X = 1"}, "PUMP", 1, {{"X", "5"}}), eq + "\r\nX=5\r\n");
+}
+
+TEST(RunDeck, NamesAreFreeAndFitTheRunHost)
+{
+    const std::string folder = "/data/Runs/";
+    // The deck's own pattern where it is free.
+    TRunDeckNamer plain(folder + "pump.dck", {"PUMP.DCK"});
+    EXPECT_EQ(plain.Name(1), folder + "PUMP.TMP");
+    EXPECT_EQ(plain.Name(2), folder + "PUMP1.TMP");
+
+    // A deck FT.TMP and a file of the user's are passed over, whatever their case.
+    TRunDeckNamer own(folder + "ft.tmp", {"FT.TMP", "FT1.TMP", "~0.TMP"});
+    EXPECT_EQ(own.Name(1), folder + "~1.TMP");
+    EXPECT_EQ(own.Name(2), folder + "~2.TMP");
+    EXPECT_EQ(own.Name(3), folder + "FT2.TMP");
+
+    // A deck path of 79 characters: run 1 keeps the pattern, later runs
+    // take names no longer than the deck's.
+    const std::string deep = "/" + std::string(72, 'd') + "/";
+    ASSERT_EQ((deep + "A.DCK").size(), 79u);
+    TRunDeckNamer tight(deep + "A.DCK", {"A.DCK"});
+    EXPECT_EQ(tight.Name(1), deep + "A.TMP");
+    EXPECT_EQ(tight.Name(2), deep + "~0");
+    std::set<std::string> names;
+    std::size_t longest = 0;
+    for (int r = 3; r <= 9999; ++r) {
+        const std::string n = tight.Name(r);
+        longest = std::max(longest, n.size());
+        names.insert(n);
+    }
+    EXPECT_EQ(names.size(), 9997u);
+    EXPECT_LE(longest, RunDeckPathMax);
+
+    // A folder that leaves no room names nothing.
+    TRunDeckNamer none("/" + std::string(78, 'd') + "/A.DCK", {});
+    EXPECT_EQ(none.Name(1), "");
 }
 
 namespace {
@@ -86,10 +145,6 @@ protected:
             table_.Columns[1].Values[static_cast<std::size_t>(r)] = r + 0.5L;
         }
         io_.Error = [this](const std::string& t) { errors_.push_back(t); };
-        io_.MayReplace = [this](const std::string& n) {
-            asked_.push_back(n);
-            return replace_;
-        };
     }
     std::vector<std::string> Lines(const std::string& name)
     {
@@ -100,8 +155,7 @@ protected:
     std::string deck_;
     TTable table_;
     TRunDeckIO io_;
-    std::vector<std::string> errors_, asked_;
-    bool replace_ = false;
+    std::vector<std::string> errors_;
 };
 
 } // namespace
@@ -140,21 +194,51 @@ TEST_F(WriteRunDecks, StopsAtAnUndefinedValue)
     DeleteRunDecks(res.Written);
 }
 
-TEST_F(WriteRunDecks, AsksBeforeReplacingAFileItDidNotWrite)
+TEST_F(WriteRunDecks, FilesItDidNotWriteKeepTheirNames)
 {
-    const std::string other = dir_.write("Work/PUMP1.TMP", "keep");
-    TRunDecks res = WriteTableDeck(table_, io_);
-    EXPECT_TRUE(res.Failed);
-    EXPECT_EQ(asked_, (std::vector<std::string>{other}));
-    EXPECT_EQ(*mvx::readFileBytes(other), "keep");
-    EXPECT_EQ(res.Written.size(), 1u);
-    DeleteRunDecks(res.Written);
-
-    replace_ = true;
-    res = WriteTableDeck(table_, io_);
+    const std::string other = dir_.write("Work/pump1.tmp", "keep");
+    dir_.mkdir("Work/PUMP2.TMP");
+    io_.Keep = {dir_.file("Work/~0.TMP")};   // the table's file, not yet saved
+    const TRunDecks res = WriteTableDeck(table_, io_);
     EXPECT_FALSE(res.Failed);
-    EXPECT_EQ(res.Written.size(), 3u);
+    EXPECT_TRUE(errors_.empty());
+    const std::string folder = dir_.file("Work/");
+    ASSERT_EQ(res.Written, (std::vector<std::string>{folder + "PUMP.TMP", folder + "~1.TMP", folder + "~2.TMP"}));
+    EXPECT_EQ(*mvx::readFileBytes(other), "keep");
+    EXPECT_EQ(Lines(res.Written[1])[3], "POWER=2.5E+00");
+    EXPECT_EQ(Lines(res.Written[1])[4], "ASSIGN pump1.out 10");
     DeleteRunDecks(res.Written);
+    EXPECT_EQ(*mvx::readFileBytes(other), "keep");
+}
+
+TEST_F(WriteRunDecks, TheDeckItselfIsNeverARunDeck)
+{
+    deck_ = dir_.write("Work/FT.TMP", *mvx::readFileBytes(deck_));
+    table_.DeckName = deck_;
+    const TRunDecks res = WriteTableDeck(table_, io_);
+    EXPECT_FALSE(res.Failed);
+    ASSERT_EQ(res.Written.size(), 3u);
+    EXPECT_EQ(std::count(res.Written.begin(), res.Written.end(), deck_), 0);
+    DeleteRunDecks(res.Written);
+    EXPECT_EQ(Lines(deck_)[2], "mass = 5 ! kg");
+}
+
+TEST_F(WriteRunDecks, RunsThatCannotBeNamedStopItBeforeAnyIsWritten)
+{
+    // The folder and its separator take the 79 characters.
+    const std::string folder = std::string(77 - dir_.path().size(), 'd');
+    const std::string deck = dir_.write(folder + "/A", "X = 1\r\n");
+    ASSERT_EQ(deck.size(), 80u);
+    table_ = NewTable(deck, 3, {"X"});
+    for (int r = 1; r <= 3; ++r)
+        table_.Columns[0].Values[static_cast<std::size_t>(r)] = r;
+    const TRunDecks res = WriteTableDeck(table_, io_);
+    EXPECT_TRUE(res.Failed);
+    EXPECT_TRUE(res.Written.empty());
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], "Runs without a run deck: 3 of 3, the first run 1.  No free name in the folder of " +
+                              mvx::displayName(deck) +
+                              " fits in 79 characters, the longest deck path MORVEX takes.  Nothing was run.");
 }
 
 TEST_F(WriteRunDecks, AMissingDeckStopsWithAMessage)
@@ -175,14 +259,3 @@ TEST_F(WriteRunDecks, NoRunsWritesNothing)
     EXPECT_TRUE(res.Written.empty());
 }
 
-TEST_F(WriteRunDecks, ARunDeckThatCannotBeWrittenStops)
-{
-    // A folder where the second run deck belongs takes no file.
-    dir_.mkdir("Work/PUMP1.TMP");
-    const TRunDecks res = WriteTableDeck(table_, io_);
-    EXPECT_TRUE(res.Failed);
-    EXPECT_EQ(errors_, (std::vector<std::string>{"Error writing table file " +
-                                                 mvx::displayName(dir_.file("Work/PUMP1.TMP"))}));
-    EXPECT_EQ(res.Written.size(), 1u);
-    DeleteRunDecks(res.Written);
-}

@@ -212,8 +212,14 @@ TEST_F(TableDialogsTest, AlterTableFillsAColumnOverARunRange)
         EXPECT_EQ(d.FirstRunV->text(), "2");
         EXPECT_EQ(d.LastRunV->text(), "4");
         d.LastRunV->setText("3");
+        // The dialog and its Apply button stay where they are.
+        const QSize size = d.size();
+        const QPoint apply = d.Button1->pos();
         d.ClearValues->click();
+        QApplication::processEvents();
         EXPECT_FALSE(d.FirstValue->isVisible());
+        EXPECT_EQ(d.size(), size);
+        EXPECT_EQ(d.Button1->pos(), apply);
         d.Button1->click();
     }));
     w_.AlterTable1->trigger();
@@ -278,28 +284,49 @@ TEST_F(TableDialogsTest, InsertDeleteRunsInsertsAfterARunAndClosesWhenEveryRunGo
     EXPECT_EQ(script::shown().back().text, "The run after which to insert or delete must lie between 0 and 6.");
     EXPECT_EQ(t->Table().Runs(), 6);
 
-    // A count with a sign is refused: it would turn an insert into a delete.
-    script::push(Answer::modal("OK", [](QDialog& dlg) {
-        auto& d = static_cast<TInsertRunsDlg&>(dlg);
-        d.InsertButton->click();
-        d.RowsEdit->setText("-2");
-    }));
-    w_.InsertDeleteRuns1->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(t->Table().Runs(), 6);
+    // A negative count turns the mode round: -2 in insert mode deletes two
+    // runs at the top, -1 in delete mode inserts one.
+    const struct {
+        bool insert;
+        const char* count;
+        std::vector<long double> after;
+    } signs[] = {
+        {true, "-2", {E, E, 3, 4}},
+        {false, "-1", {E, E, E, 3, 4}},
+        {true, "0", {E, E, E, 3, 4}},
+    };
+    for (const auto& c : signs) {
+        script::push(Answer::modal("OK", [&c](QDialog& dlg) {
+            auto& d = static_cast<TInsertRunsDlg&>(dlg);
+            (c.insert ? d.InsertButton : d.DeleteButton)->click();
+            d.RowsEdit->setText(c.count);
+        }));
+        w_.InsertDeleteRuns1->trigger();
+        EXPECT_EQ(Runs(t->Table(), 1), c.after) << c.count;
+        EXPECT_EQ(LastAlterRun, static_cast<int>(c.after.size())) << c.count;
+    }
 
-    // Deleting every run is refused: the table keeps its runs and stays.
-    script::push(Answer::modal("OK", [](QDialog& dlg) {
-        auto& d = static_cast<TInsertRunsDlg&>(dlg);
-        d.DeleteButton->click();
-        d.RowsEdit->setText("6");
-    }));
-    script::push(Answer::message(mvx::ui::mrOk));
-    w_.InsertDeleteRuns1->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(script::shown().back().text, "A table keeps at least one run: at most 5 can be deleted.");
-    EXPECT_EQ(t->Table().Runs(), 6);
-    EXPECT_TRUE(TableForm);
+    // Deleting every run closes the table, after its save question: Cancel
+    // keeps it with its runs, No closes it.
+    auto deleteRuns = [&](const char* count, int answer) {
+        script::push(Answer::modal("OK", [count](QDialog& dlg) {
+            auto& d = static_cast<TInsertRunsDlg&>(dlg);
+            d.DeleteButton->click();
+            d.RowsEdit->setText(count);
+        }));
+        script::push(Answer::message(answer));
+        w_.InsertDeleteRuns1->trigger();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    deleteRuns("9", mvx::ui::mrCancel);
+    EXPECT_EQ(script::shown().back().text, data_.file("Runs/pump.tbl") + " has been changed.  Save it?");
+    ASSERT_TRUE(TableForm);
+    EXPECT_EQ(t->Table().Runs(), 5);
+    deleteRuns("5", mvx::ui::mrNo);
+    EXPECT_FALSE(TableForm);
+    // The table file is as it was.
+    EXPECT_EQ(ReadTableFile(data_.file("Runs/pump.tbl"))->table.Runs(), 4);
 }
 
 TEST_F(TableDialogsTest, InsertDeleteVarsListsTheTablesColumnsAndItsOwnDecksConstants)

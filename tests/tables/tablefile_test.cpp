@@ -141,12 +141,13 @@ TEST(TableFile, RefusesBadFiles)
     const struct {
         const char* what;
         std::vector<std::uint8_t> bytes;
+        const char* problem = "";  // what the message says, when it matters
     } cases[] = {
-        {"no runs", withI32(260, 1)},
-        {"10000 runs", withI32(260, 10001)},
-        {"negative runs", withI32(260, -5)},
-        {"101 columns", withI32(256, 102)},
-        {"no column count", withI32(256, 0)},
+        {"no runs", withI32(260, 1), "its number of runs, 0, lies outside 1 to 9999"},
+        {"10000 runs", withI32(260, 10001), "its number of runs, 10000, lies outside 1 to 9999"},
+        {"negative runs", withI32(260, -5), "its number of runs, -6, lies outside"},
+        {"101 columns", withI32(256, 102), "its number of columns, 101, lies outside 0 to 100"},
+        {"no column count", withI32(256, 0), "its number of columns, -1, lies outside 0 to 100"},
         {"more runs than the bytes hold", withI32(260, 5)},
         {"one byte short", cut},
         {"one byte over", longer},
@@ -159,6 +160,7 @@ TEST(TableFile, RefusesBadFiles)
         std::string problem;
         EXPECT_FALSE(DecodeTable(c.bytes, &problem)) << c.what;
         EXPECT_FALSE(problem.empty()) << c.what;
+        EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << c.what << ": " << problem;
     }
 }
 

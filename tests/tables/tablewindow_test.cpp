@@ -13,6 +13,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <QTableView>
 
 #include <cstdlib>
@@ -251,6 +252,69 @@ TEST_F(TableWindowTest, TypingStoresEachKeystrokeAndEnterGoesDown)
     EXPECT_EQ(t->GetS(1, 2), "12.00");
 }
 
+TEST_F(TableWindowTest, ShiftCtrlEndAndHomeSelectTheBlockToTheEndAndTheStart)
+{
+    TTableForm* t = Open();
+    ASSERT_NE(t, nullptr);
+    QAbstractItemModel* m = t->Grid->model();
+    auto click = [&](int row, int column) {
+        QTest::mouseClick(t->Grid->viewport(), Qt::LeftButton, {},
+                          t->Grid->visualRect(m->index(row, column)).center());
+    };
+    click(1, 0);
+    QTest::keyClick(t->Grid, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+    w_.Copy1->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "600.0\t \r\n700.0\tEnter value");
+
+    click(1, 1);
+    QTest::keyClick(t->Grid, Qt::Key_Home, Qt::ShiftModifier | Qt::ControlModifier);
+    w_.Copy1->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "500.0\t8.000\r\n600.0\t ");
+
+    // Without Shift, Ctrl+End goes to the last cell and selects it alone.
+    QTest::keyClick(t->Grid, Qt::Key_End, Qt::ControlModifier);
+    w_.Copy1->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "Enter value");
+}
+
+TEST_F(TableWindowTest, FileSaveWritesTheFileTheTableWasReadFrom)
+{
+    // Another table of the same deck lies beside it under the deck's name.
+    const std::string other = data_.write("Runs/other.tbl", readAll(table_));
+    const std::string deckTable = data_.write("Runs/PUMP.TBL", "another table");
+    w_.ReadaFile(other);
+    TTableForm* t = TableForm.data();
+    ASSERT_NE(t, nullptr);
+    t->GridSetEditText(1, 1, "42");
+    w_.Save1->trigger();
+    EXPECT_FALSE(t->Modified());
+    EXPECT_EQ(ReadTableFile(other)->table.Columns[0].Values[1], 42);
+    EXPECT_EQ(readAll(deckTable), "another table");
+}
+
+TEST_F(TableWindowTest, AMaximizedTableFillsTheFrameAndATableWithoutColumnsShowsItsCaption)
+{
+    w_.resize(1000, 800);
+    w_.show();
+    TTableForm* t = Open();
+    ASSERT_NE(t, nullptr);
+    const QSize snapped = t->size();
+    t->subWindow()->showMaximized();
+    QApplication::processEvents();
+    EXPECT_TRUE(t->subWindow()->isMaximized());
+    EXPECT_GT(t->width(), snapped.width() + 100);
+    EXPECT_GT(t->height(), snapped.height() + 100);
+    t->subWindow()->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(t->size(), snapped);
+    delete t->subWindow();
+
+    table_ = data_.write("Runs/none.tbl", Bytes(EncodeTable(NewTable(deck_, 3, {}), {})));
+    t = Open();
+    ASSERT_NE(t, nullptr);
+    EXPECT_GE(t->width(), 45 + 1 + 90 + 1);
+}
+
 TEST_F(TableWindowTest, ABadFileIsReportedAndOpensNothing)
 {
     std::string bytes = readAll(table_);
@@ -465,4 +529,152 @@ TEST_F(RunTableTest, AFormsBeforeAndAfterCommandsRunAroundEachRun)
         EXPECT_FALSE(mvx::isReadableFile(RunDeckName(deck_, r))) << RunDeckName(deck_, r);
     EXPECT_TRUE(mvx::isReadableFile(data_.file("Runs/TANKFORM.LST")));
     EXPECT_TRUE(mvx::isReadableFile(data_.file("Runs/TANKFORM2.LST")));
+}
+
+namespace {
+
+// A deck of one constant X whose printer writes Y = `equation` each hour
+// into <short name>.OUT.
+std::string SmallDeck(const std::string& shortName, const std::string& equation, const std::string& x = "1")
+{
+    return "CONSTANTS 1\r\nX = " + x + "\r\nEQUATIONS 1\r\nY = " + equation +
+           "\r\nUNIT 1 TYPE 2 PRINTER\r\nPARAMETERS 2\r\n1 10\r\nINPUTS 1\r\nY\r\n0\r\nASSIGN " + shortName +
+           ".OUT 10\r\nSIMULATION 0 2 1\r\nEND\r\n";
+}
+
+class RunTableOwnDeckTest : public RunTableTest {
+protected:
+    TTableForm* OpenTableOf(const std::string& deck, const std::vector<long double>& x)
+    {
+        TTable t = NewTable(deck, static_cast<int>(x.size()), {"X"});
+        for (std::size_t r = 0; r < x.size(); ++r)
+            t.Columns[0].Values[r + 1] = x[r];
+        w_.ReadaFile(data_.write(mvx::folderPart(deck).substr(data_.path().size() + 1) + "/t.tbl",
+                                 Bytes(EncodeTable(t, {}))));
+        return TableForm.data();
+    }
+    // The printer file of Calculate on the deck text, run from an editor
+    // in a folder of its own.
+    std::string Calculated(const std::string& shortName, const std::string& deckText)
+    {
+        const std::string deck = data_.write("Calc" + std::to_string(++calcs_) + "/" + shortName + ".DCK", deckText);
+        // The run host's end-of-run question is answered.
+        io_.write("host-script", "modal Continue\n");
+        w_.ReadaFile(deck);
+        for (TMdiChild* c : w_.MdiChildren())
+            if (c->FileName() == deck)
+                Globals::ActiveChild = c;
+        w_.Calculate1Click();
+        return readAll(data_.file("Calc" + std::to_string(calcs_) + "/" + shortName + ".OUT"));
+    }
+    int calcs_ = 0;
+};
+
+} // namespace
+
+TEST_F(RunTableOwnDeckTest, ADeckNamedLikeARunDeckSurvivesItsTable)
+{
+    const std::string text = SmallDeck("FT", "X*10");
+    const std::string deck = data_.write("Runs/FT.TMP", text);
+    ASSERT_NE(OpenTableOf(deck, {2, 3}), nullptr);
+    w_.RunTable1->trigger();
+    // Nothing was asked; the deck is as it was, and both runs ran.
+    for (const auto& m : script::shown())
+        ADD_FAILURE() << "asked: " << m.text;
+    EXPECT_EQ(readAll(io_.file("host-log")), "");
+    EXPECT_EQ(readAll(deck), text);
+    const std::string out1 = readAll(data_.file("Runs/FT.OUT")), out2 = readAll(data_.file("Runs/FT1.OUT"));
+    EXPECT_NE(out1.find("2.0000000E+01"), std::string::npos) << out1;
+    EXPECT_NE(out2.find("3.0000000E+01"), std::string::npos) << out2;
+    // No run deck is left.
+    EXPECT_EQ(mvx::findFiles(data_.file("Runs"), "*.TMP"), std::vector<std::string>{"FT.TMP"});
+}
+
+TEST_F(RunTableOwnDeckTest, EachRunGivesWhatCalculateGivesWithTheRowsValues)
+{
+    // A 401-character sum, and values that four digits would round.
+    std::string sum = "X";
+    while (sum.size() < 401)
+        sum += "+X";
+    const std::string deck = data_.write("Runs/LONG.DCK", SmallDeck("LONG", sum));
+    const std::vector<std::pair<long double, std::string>> rows = {{1234.5678L, "1234.5678"}, {-1e30L, "-1E30"}};
+    std::vector<long double> x;
+    for (const auto& r : rows)
+        x.push_back(r.first);
+    ASSERT_NE(OpenTableOf(deck, x), nullptr);
+    w_.RunTable1->trigger();
+    EXPECT_EQ(readAll(io_.file("host-log")), "");
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::string run = readAll(data_.file("Runs/LONG" + RunSuffix(static_cast<int>(r + 1)) + ".OUT"));
+        EXPECT_FALSE(run.empty()) << "run " << r + 1;
+        EXPECT_EQ(run, Calculated("LONG", SmallDeck("LONG", sum, rows[r].second))) << "run " << r + 1;
+    }
+}
+
+TEST_F(RunTableOwnDeckTest, ADeckThatRunsByItselfRunsInItsTable)
+{
+    // A deck path of 79 characters, the longest the run host takes.
+    const std::size_t room = 79 - (data_.path().size() + 1) - std::string("/A.DCK").size();
+    const std::string folder = "R" + std::string(room - 1, 'd');
+    const std::string deck = data_.write(folder + "/A.DCK", SmallDeck("A", "X*10"));
+    ASSERT_EQ(deck.size(), 79u);
+    TTableForm* t = OpenTableOf(deck, {1, 2, 3});
+    ASSERT_NE(t, nullptr);
+    w_.RunTable1->trigger();
+    for (const auto& m : script::shown())
+        ADD_FAILURE() << "said: " << m.text;
+    EXPECT_EQ(readAll(io_.file("host-log")), "");
+    for (int r = 1; r <= 3; ++r) {
+        const std::string out = readAll(data_.file(folder + "/A" + RunSuffix(r) + ".OUT"));
+        EXPECT_NE(out.find(std::to_string(r) + ".0000000E+01"), std::string::npos) << r << ": " << out;
+        EXPECT_LE(t->Table().RunDeckNames[static_cast<std::size_t>(r - 1)].size(), 79u);
+    }
+
+    // A folder that leaves no room for a name: it says so once and runs nothing.
+    const std::string full = folder + "ddddd";
+    const std::string longer = data_.write(full + "/A.DCK", SmallDeck("A", "X*10"));
+    ASSERT_NE(OpenTableOf(longer, {1, 2, 3}), nullptr);
+    script::push(Answer::message(mvx::ui::mrOk));
+    const std::size_t before = script::shown().size();
+    w_.RunTable1->trigger();
+    ASSERT_EQ(script::shown().size(), before + 1);
+    EXPECT_EQ(script::shown().back().text.rfind("Runs without a run deck: 3 of 3, the first run 1.", 0), 0u)
+        << script::shown().back().text;
+    EXPECT_TRUE(mvx::findFiles(data_.file(full), "A*.OUT").empty());
+}
+
+TEST_F(RunTableOwnDeckTest, LargeNegativeValuesAreRunDeckValues)
+{
+    const std::string deck = data_.write("Runs/NEG.DCK", SmallDeck("NEG", "X"));
+    TTableForm* t = OpenTableOf(deck, {-1e30L, -BlankMark});
+    ASSERT_NE(t, nullptr);
+    const TRunDecks decks = t->WriteTableDeck();
+    EXPECT_FALSE(decks.Failed);
+    EXPECT_TRUE(script::shown().empty());
+    ASSERT_EQ(decks.Written.size(), 2u);
+    EXPECT_EQ(mvx::readTextLines(decks.Written[0])->at(1), "X=-1.0E+30");
+    EXPECT_EQ(mvx::readTextLines(decks.Written[1])->at(1), "X=-inf");
+    DeleteRunDecks(decks.Written);
+}
+
+TEST_F(RunTableOwnDeckTest, TheProgressBoxCountsTheRunDecksWhileTheWindowsPaint)
+{
+    const std::string deck = data_.write("Runs/P.DCK", SmallDeck("P", "X"));
+    TTableForm* t = OpenTableOf(deck, std::vector<long double>(500, 1.0L));
+    ASSERT_NE(t, nullptr);
+    std::int64_t clock = 0;
+    box_->TickCount = [&clock] { return clock += 60; };
+    // A timer runs only when events are processed during the writing.
+    QString seen;
+    bool shown = false;
+    QTimer::singleShot(0, box_, [&] {
+        seen = box_->label1->text() + box_->LineL->text();
+        shown = box_->isVisible();
+    });
+    const TRunDecks decks = t->WriteTableDeck();
+    DeleteRunDecks(decks.Written);
+    EXPECT_EQ(decks.Written.size(), 500u);
+    EXPECT_TRUE(seen.startsWith("Writing run deck ")) << seen.toStdString();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(box_->isVisible());
 }
