@@ -1,11 +1,15 @@
-// Painting a plot of 50 curves of 100 000 points through the plot drawing,
-// against drawing the same points as bare polylines on the same device.
+// Painting a plot of 50 solid curves of 100 000 points through the plot
+// drawing, against drawing the same points as bare polylines on the same
+// device: a repaint (points mapped already) and a first paint (decoding
+// and mapping them too).  Each figure is the median of seven runs, the
+// three timed in turn so that other work on the machine falls on all.
 //   plotpaint_bench [curves] [points]
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/besttime.h"
 #include "plot/plotdraw.h"
 #include "plot/qtcanvas.h"
 
@@ -27,6 +30,17 @@ std::string label(mvx::TRealFmt, long double v)
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1Lf", v);
     return buf;
+}
+
+double seconds(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 } // namespace
@@ -73,10 +87,7 @@ int main(int argc, char** argv)
         QPainterCanvas canvas(painter, target.Clip);
         DisplayPlot(rec, cache, view, canvas, target);
     };
-    const auto t0 = Clock::now();
-    paintPlot();  // decodes and maps the points once
-    const double first = std::chrono::duration<double>(Clock::now() - t0).count();
-    const double plot = bestOf(5, paintPlot);
+    paintPlot();  // lays the window out (the plot area, the drawn box)
 
     // The same pixels as bare polylines, with the same pens and clip.
     AxisSpec x;
@@ -97,7 +108,7 @@ int main(int argc, char** argv)
                 ValueToPixel(x, mvx::decodeReal6(l.XData[static_cast<std::size_t>(i)])),
                 ValueToPixel(y, mvx::decodeReal6(l.YData[static_cast<std::size_t>(i)])));
     }
-    const double polylines = bestOf(5, [&] {
+    const auto paintBare = [&] {
         QPainter painter(&image);
         painter.setClipRect(QRect(view.PlotLeft, view.PlotTop, view.PlotRight - view.PlotLeft,
                                   view.PlotBottom - view.PlotTop));
@@ -106,12 +117,28 @@ int main(int argc, char** argv)
             const std::vector<QPoint>& pts = bare[static_cast<std::size_t>(k)];
             painter.drawPolyline(pts.data(), static_cast<int>(pts.size()));
         }
-    });
+    };
+
+    std::vector<double> firsts, repaints, polylines;
+    for (int run = 0; run < 7; ++run) {
+        cache.invalidate();
+        auto t0 = Clock::now();
+        paintPlot();  // decodes and maps the points
+        firsts.push_back(seconds(t0));
+        t0 = Clock::now();
+        paintPlot();
+        repaints.push_back(seconds(t0));
+        t0 = Clock::now();
+        paintBare();
+        polylines.push_back(seconds(t0));
+    }
+    const double first = median(firsts), repaint = median(repaints), polyline = median(polylines);
 
     std::printf("plot: %d curves x %d points on a %dx%d image\n", curves, points, image.width(), image.height());
-    std::printf("bare polylines:         %8.3f s\n", polylines);
-    std::printf("DisplayPlot:            %8.3f s\n", plot);
-    std::printf("ratio:                  %8.2f\n", plot / polylines);
-    std::printf("first paint (decoding): %8.3f s\n", first);
+    std::printf("bare polylines:           %8.4f s\n", polyline);
+    std::printf("repaint (DisplayPlot):    %8.4f s\n", repaint);
+    std::printf("first paint (decoding):   %8.4f s\n", first);
+    std::printf("repaint / bare polylines: %8.3f (target at most 0.2)\n", repaint / polyline);
+    std::printf("first paint / repaint:    %8.3f (target at most 3)\n", first / repaint);
     return 0;
 }

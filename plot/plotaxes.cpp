@@ -394,15 +394,21 @@ void DrawPass::drawAxes()
         prevPixel = y;
     }
 
-    // Titles are drawn directly: they do not extend the drawn box.
+    // Titles are drawn directly; the drawn box holds them, so that a
+    // printed page is laid out by all that the window shows.
     makeFont(1, 2, 1, false);
     const std::int32_t xw = canvas.textWidth(rec.XTitle);
-    canvas.drawText({(view.PlotLeft + view.PlotRight - xw) / 2, view.PlotBottom + 2 * canvas.textHeight("9")},
-                    rec.XTitle);
+    const PlotPoint xAt{(view.PlotLeft + view.PlotRight - xw) / 2, view.PlotBottom + 2 * canvas.textHeight("9")};
+    canvas.drawText(xAt, rec.XTitle);
+    if (!rec.XTitle.empty())
+        fillPlotMinMax({xAt.x, xAt.y, xAt.x + xw, xAt.y + canvas.textHeight(rec.XTitle)});
     makeFont(1, 2, 1, true);
     const std::int32_t yw = canvas.textWidth(rec.YTitle);
-    canvas.drawText({view.PlotLeft - MaxYLabelWidth - Round32(30 * scale()), (view.PlotBottom + view.PlotTop + yw) / 2},
-                    rec.YTitle);
+    const PlotPoint yAt{view.PlotLeft - MaxYLabelWidth - Round32(30 * scale()), (view.PlotBottom + view.PlotTop + yw) / 2};
+    canvas.drawText(yAt, rec.YTitle);
+    // Read upward: the text's height runs right of its corner.
+    if (!rec.YTitle.empty())
+        fillPlotMinMax({yAt.x, yAt.y - yw, yAt.x + canvas.textHeight(rec.YTitle), yAt.y});
 }
 
 void DrawPass::drawFrame()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plot/plotcurves.h"
 #include "plot/plotmath.h"
 #include "plot/plotpass.h"
 
@@ -46,14 +47,13 @@ struct PlotLineDrawer {
     PlotCurves& curves;
 
     void draw(int k);
-    void drawCurve(const PlotCurves::Curve& c, const TPlotLine& line);
-    void drawSymbols(const PlotCurves::Curve& c, const TPlotLine& line);
+    void drawCurve(int k, const TPlotLine& line);
+    void drawSymbols(int k, const TPlotLine& line);
 };
 
 void PlotLineDrawer::draw(int k)
 {
     PlotView& v = pass.view;
-    v.DrawnBox = v.PlotRect;
     pass.CurrentPlotColor = 0;
     pass.setUpAxes();
     if (k == 0)
@@ -62,18 +62,17 @@ void PlotLineDrawer::draw(int k)
         pass.target.Visible == PlotBox{} ? pass.target.Clip : pass.target.Visible;
     if (intersects(v.PlotRect, visible) || pass.target.Printing) {
         const TPlotLine& line = pass.rec.Lines[static_cast<std::size_t>(k)];
-        const PlotCurves::Curve& c = curves.curve(pass.rec, k, pass.axes[0], pass.axes[1]);
-        drawCurve(c, line);
+        drawCurve(k, line);
         pass.setPlotPen(1, pass.CurrentPlotColor);
         if (line.Symbol > 0)
-            drawSymbols(c, line);
+            drawSymbols(k, line);
         pass.drawFrame();
         pass.setPlotPen(1, pass.CurrentPlotColor);
     }
     pass.CurrentPlotColor = 0;
 }
 
-void PlotLineDrawer::drawCurve(const PlotCurves::Curve& c, const TPlotLine& line)
+void PlotLineDrawer::drawCurve(int k, const TPlotLine& line)
 {
     pass.canvas.setClip(pass.view.PlotRect);
     int penType = 0;
@@ -83,20 +82,28 @@ void PlotLineDrawer::drawCurve(const PlotCurves::Curve& c, const TPlotLine& line
     }
     pass.setPlotPen(penType, line.Color);
     pass.CurrentPlotColor = line.Color;
-    if (c.pixels.size() >= 2) {
-        // One polyline; the box grows by every point, as moving the pen
-        // through them would make it.
-        pass.canvas.moveTo(c.pixels.front());
-        pass.canvas.polylineFrom(c.pixels);
-        pass.fillPlotMinMax(c.bounds);
+    // A patterned pen's dashes follow the path, so it gets every point.
+    const bool solid = pass.pen.style == PenStyle::Solid;
+    const std::vector<PlotPoint>& points = curves.line(line, k, pass.axes[0], pass.axes[1], solid);
+    if (points.size() >= 2) {
+        // The curve is clipped to the plot area, which the drawn box holds.
+        pass.canvas.moveTo(points.front());
+        pass.canvas.polylineFrom(points);
     }
     pass.canvas.resetClip();
 }
 
-void PlotLineDrawer::drawSymbols(const PlotCurves::Curve& c, const TPlotLine& line)
+void PlotLineDrawer::drawSymbols(int k, const TPlotLine& line)
 {
-    pass.canvas.setClip(pass.view.PlotRect);
-    for (const PlotPoint& p : c.pixels)
+    const PlotBox& area = pass.view.PlotRect;
+    pass.canvas.setClip(area);
+    // A symbol reaches its radius and its outline's width (with the
+    // corners of a wide outline) beyond its point.
+    const std::int32_t r = pass.scaled(3);
+    const std::int32_t w = PlotPenFor(1, line.Color, pass.scale(), pass.pen).width;
+    const std::int32_t m = r + 2 * w + 2;
+    const PlotBox reach{area.left - m, area.top - m, area.right + m, area.bottom + m};
+    for (const PlotPoint& p : curves.symbols(line, k, pass.axes[0], pass.axes[1], reach))
         DrawSymbol(pass.canvas, p, line.Symbol, line.Color, pass.scale());
     pass.pen = PlotPenFor(1, line.Color, pass.scale(), pass.pen);
     pass.canvas.resetClip();
@@ -121,9 +128,11 @@ void drawLegend(DrawPass& pass)
         canvas.lineTo({box.right - 1, box.bottom - 1});
         canvas.lineTo({box.left, box.bottom - 1});
         canvas.lineTo({box.left, box.top});
+        pass.fillPlotMinMax(box);
     }
     const std::int32_t row = pass.scaled(20);
     const std::int32_t six = pass.scaled(6);
+    const std::int32_t r = pass.scaled(3);  // a symbol's radius
     int col = 0;
     std::int32_t y = v.PlotTop - 20;
     for (int j = 0; j < rec.LineCount; ++j) {
@@ -146,47 +155,47 @@ void drawLegend(DrawPass& pass)
         x += pass.scaled(15);
         canvas.drawText({x, y}, line.YName);
         canvas.moveTo({x + canvas.textWidth(line.YName), y});
+        pass.fillPlotMinMax({x - pass.scaled(15) - six - r, y, x + canvas.textWidth(line.YName),
+                             y + std::max(canvas.textHeight(line.YName), 2 * six)});
     }
     pass.fillPlotMinMax(canvas.penPos().x, canvas.penPos().y);
 }
 
 } // namespace
 
-const PlotCurves::Curve& PlotCurves::curve(const TPlotRec& rec, int k, const AxisSpec& x, const AxisSpec& y)
+PlotCurves::Curve& PlotCurves::at(int k)
 {
-    if (!valid_) {
-        curves_.assign(MaxPlotLines, Curve{});
-        for (int i = 0; i < rec.LineCount; ++i) {
-            const TPlotLine& l = rec.Lines[static_cast<std::size_t>(i)];
-            Curve& c = curves_[static_cast<std::size_t>(i)];
-            const std::size_t n = std::min(l.XData.size(), l.YData.size());
-            c.x.resize(n);
-            c.y.resize(n);
-            for (std::size_t p = 0; p < n; ++p) {
-                c.x[p] = decodeReal6(l.XData[p]);
-                c.y[p] = decodeReal6(l.YData[p]);
-            }
-        }
-        valid_ = true;
+    if (curves_.empty())
+        curves_.resize(MaxPlotLines);
+    return curves_[static_cast<std::size_t>(k)];
+}
+
+const std::vector<PlotPoint>& PlotCurves::line(const TPlotLine& l, int k, const AxisSpec& x, const AxisSpec& y,
+                                               bool solid)
+{
+    Curve& c = at(k);
+    if (!c.lineMap.valid || c.solid != solid || !sameMapping(c.lineMap.x, x) || !sameMapping(c.lineMap.y, y)) {
+        if (solid)
+            MapSolidCurve(l.XData, l.YData, x, y, c.line);
+        else
+            MapCurve(l.XData, l.YData, x, y, c.line);
+        c.lineMap = {x, y, true};
+        c.solid = solid;
     }
-    Curve& c = curves_[static_cast<std::size_t>(k)];
-    if (!c.mapped || !sameMapping(c.mapX, x) || !sameMapping(c.mapY, y)) {
-        c.pixels.resize(c.x.size());
-        PlotBox b{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-        for (std::size_t p = 0; p < c.x.size(); ++p) {
-            const PlotPoint q{ValueToPixel(x, c.x[p]), ValueToPixel(y, c.y[p])};
-            c.pixels[p] = q;
-            b.left = std::min(b.left, q.x);
-            b.right = std::max(b.right, q.x);
-            b.top = std::min(b.top, q.y);
-            b.bottom = std::max(b.bottom, q.y);
-        }
-        c.bounds = b;
-        c.mapX = x;
-        c.mapY = y;
-        c.mapped = true;
+    return c.line;
+}
+
+const std::vector<PlotPoint>& PlotCurves::symbols(const TPlotLine& l, int k, const AxisSpec& x, const AxisSpec& y,
+                                                  PlotBox reach)
+{
+    Curve& c = at(k);
+    if (!c.symbolMap.valid || c.reach != reach || !sameMapping(c.symbolMap.x, x) ||
+        !sameMapping(c.symbolMap.y, y)) {
+        MapSymbols(l.XData, l.YData, x, y, reach, c.symbols);
+        c.symbolMap = {x, y, true};
+        c.reach = reach;
     }
-    return c;
+    return c.symbols;
 }
 
 DisplayResult DisplayPlot(const TPlotRec& rec, PlotCurves& curves, PlotView& view, PlotCanvas& canvas,
@@ -221,6 +230,9 @@ DisplayResult DisplayPlot(const TPlotRec& rec, PlotCurves& curves, PlotView& vie
     }
     view.PlotRect = {view.PlotLeft, view.PlotTop, view.PlotRight, view.PlotBottom};
     view.HandleRect = {view.PlotRight - 10, view.PlotBottom - 10, view.PlotRight + 10, view.PlotBottom + 10};
+    // The box gathers all that every line and the legend draw.
+    if (!target.Printing)
+        view.DrawnBox = view.PlotRect;
     canvas.fillRect(view.PlotRect, 0xFFFFFF);
 
     const int lines = std::clamp<std::int32_t>(rec.LineCount, 0, MaxPlotLines);

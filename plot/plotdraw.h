@@ -96,26 +96,36 @@ struct PlotTarget {
     std::function<void()> PrintNewLine;
 };
 
-// The lines' points decoded once (and mapped to pixels once per axis
-// mapping), so a paint costs only the drawing of what is visible.
+// The lines' points as the drawing needs them, mapped to pixels once per
+// axis mapping: a solid line's few points per pixel column, every point
+// for a patterned pen, each symbol position once.  A repaint costs the
+// pixels drawn, not the points.
 class PlotCurves {
 public:
     // After the record's lines change (opened, edited, lines deleted).
-    void invalidate() { valid_ = false; }
+    void invalidate() { curves_.clear(); }
 
-    struct Curve {
-        std::vector<double> x, y;
-        std::vector<PlotPoint> pixels;
-        PlotBox bounds{};
-        AxisSpec mapX, mapY;
-        bool mapped = false;
-    };
-    // The curve of line k (0-based), mapped for these axes.
-    const Curve& curve(const TPlotRec& rec, int k, const AxisSpec& x, const AxisSpec& y);
+    // Line k (0-based) for these axes: the points to draw its line
+    // through; `solid` for a solid pen.
+    const std::vector<PlotPoint>& line(const TPlotLine& l, int k, const AxisSpec& x, const AxisSpec& y,
+                                       bool solid);
+    // Where its symbols go, for symbols that reach no further than `reach`.
+    const std::vector<PlotPoint>& symbols(const TPlotLine& l, int k, const AxisSpec& x, const AxisSpec& y,
+                                          PlotBox reach);
 
 private:
+    struct Mapping {
+        AxisSpec x, y;
+        bool valid = false;
+    };
+    struct Curve {
+        Mapping lineMap, symbolMap;
+        bool solid = false;
+        PlotBox reach{};
+        std::vector<PlotPoint> line, symbols;
+    };
+    Curve& at(int k);
     std::vector<Curve> curves_;
-    bool valid_ = false;
 };
 
 struct DisplayResult {

@@ -51,7 +51,10 @@ QPainterCanvas::QPainterCanvas(QPainter& painter, PlotBox passClip)
 
 void QPainterCanvas::setPen(const PlotPen& pen)
 {
-    QPen q(qcolor(pen.color), pen.width, qstyle(pen.style), Qt::FlatCap, Qt::MiterJoin);
+    // Bevelled joins: a wide line through a pixel column's few points
+    // covers what one through all of them does (a mitre or round join
+    // adds ink at every turn).
+    QPen q(qcolor(pen.color), pen.width, qstyle(pen.style), Qt::FlatCap, Qt::BevelJoin);
     p_.setPen(q);
 }
 

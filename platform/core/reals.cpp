@@ -177,19 +177,6 @@ Real6Result encodeReal6(double v)
     return r;
 }
 
-double decodeReal6(const Real6Bytes& b)
-{
-    if (b[0] == 0)
-        return 0.0;
-    std::uint64_t frac = b[5] & 0x7Fu;
-    for (int i = 4; i >= 1; --i)
-        frac = (frac << 8) | b[i];
-    // Every Real6 exponent is a normal double's: assembled bit for bit.
-    const std::uint64_t ieeeExp = static_cast<std::uint64_t>(b[0]) - kReal6Bias + 1023;
-    const std::uint64_t sign = (b[5] & 0x80u) ? std::uint64_t{1} << 63 : 0;
-    return std::bit_cast<double>(sign | (ieeeExp << 52) | (frac << (52 - kReal6FracBits)));
-}
-
 std::array<std::uint8_t, 4> encodeRealFmt(TRealFmt f)
 {
     const auto d = static_cast<std::uint16_t>(f.Digits);

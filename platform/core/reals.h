@@ -38,7 +38,19 @@ struct Real6Result {
 // Rounds to nearest-even.  Out of range: Overflow gives the largest
 // magnitude of the sign, Underflow gives 0; NaN counts as Overflow.
 Real6Result encodeReal6(double v);
-double decodeReal6(const Real6Bytes& b);
+// Inline: plots decode their points by the million.
+inline double decodeReal6(const Real6Bytes& b)
+{
+    // The six bytes as one number, byte 0 lowest (compilers make it loads).
+    const std::uint64_t w = std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 | std::uint64_t{b[2]} << 16 |
+                            std::uint64_t{b[3]} << 24 | std::uint64_t{b[4]} << 32 | std::uint64_t{b[5]} << 40;
+    const std::uint64_t exp = w & 0xFF;  // biased by 129; 0 means zero
+    const std::uint64_t frac = (w >> 8) & ((std::uint64_t{1} << 39) - 1);
+    const std::uint64_t sign = (w >> 47) << 63;
+    // Every Real6 exponent is a normal double's: assembled bit for bit.
+    const std::uint64_t bits = sign | ((exp + 1023 - 129) << 52) | (frac << (52 - 39));
+    return exp == 0 ? 0.0 : std::bit_cast<double>(bits);
+}
 
 // encodeReal6 and decodeReal6 in one step, for values converted by the
 // million: `bytes` := encodeReal6(v).bytes, and the value they decode to
