@@ -149,10 +149,17 @@ bool IsNumberWord(std::string_view Word)
 std::optional<std::vector<std::string>> ReadBuilderFile(const std::string& FileName, int& Code)
 {
     const std::string path = resolvePath(FileName);
-    std::optional<std::vector<std::string>> lines = readTextLines(path, kShortStrMax);
+    const std::optional<std::string> bytes = readFileBytes(path);
     // The I/O result of the open: file not found, or access denied.
-    Code = lines ? 0 : isReadableFile(path) || isDirectory(path) ? 5 : 2;
-    return lines;
+    Code = bytes ? 0 : isReadableFile(path) || isDirectory(path) ? 5 : 2;
+    if (!bytes)
+        return std::nullopt;
+    return BuilderLines(*bytes);
+}
+
+std::vector<std::string> BuilderLines(std::string_view Bytes)
+{
+    return splitLines(Bytes, kShortStrMax);
 }
 
 void AddLine(std::vector<std::string>& List, std::string_view Line)

@@ -132,6 +132,8 @@ bool IsNumberWord(std::string_view Word);
 // The lines of a text file the builder reads (cut at 255); none when it
 // cannot be read, with the I/O result code of the open.
 std::optional<std::vector<std::string>> ReadBuilderFile(const std::string& FileName, int& Code);
+// The same lines from the file's bytes.
+std::vector<std::string> BuilderLines(std::string_view Bytes);
 // A line list entry: an empty line is kept as one blank.
 void AddLine(std::vector<std::string>& List, std::string_view Line);
 

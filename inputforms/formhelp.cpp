@@ -1,7 +1,5 @@
 #include "inputforms/formhelp.h"
 
-#include <vector>
-
 #include "inputforms/formfile.h"
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
@@ -11,17 +9,18 @@ namespace mvx::forms {
 namespace {
 
 // The help number a ".TOPIC" line names, or none for any other line.
-std::optional<long long> topicOf(const std::string& line)
+std::optional<long long> topicOf(std::string_view line)
 {
-    if (UpperAscii(line.substr(0, 6)) != ".TOPIC")
+    if (line.size() < 6 || UpperAscii(line.substr(0, 6)) != ".TOPIC")
         return std::nullopt;
     std::size_t i = line.find_first_not_of(' ', 6);
-    if (i == std::string::npos || line[i] != '=')
+    if (i == std::string_view::npos || line[i] != '=')
         return -1;
     i = line.find_first_not_of(' ', i + 1);
     long long n = 0;
     std::size_t digits = 0;
-    for (; i != std::string::npos && i < line.size() && line[i] >= '0' && line[i] <= '9' && digits < 12; ++i, ++digits)
+    for (; i != std::string_view::npos && i < line.size() && line[i] >= '0' && line[i] <= '9' && digits < 12;
+         ++i, ++digits)
         n = n * 10 + (line[i] - '0');
     return digits == 0 ? -1 : n;
 }
@@ -35,16 +34,17 @@ std::string HelpFileName(const std::string& formFile)
 
 std::string HelpSection(std::string_view bytes, int topic)
 {
-    const std::vector<std::string> lines = splitLines(bytes);
-    std::size_t k = topic > 0 ? 0 : lines.size();
-    while (k < lines.size() && topicOf(lines[k]) != std::optional<long long>(topic))
-        ++k;
-    if (k == lines.size())
+    // Walked line by line: the section ends at the next topic line.
+    std::size_t pos = 0;
+    std::string_view line;
+    bool found = false;
+    while (topic > 0 && !found && nextLine(bytes, pos, line))
+        found = topicOf(line) == std::optional<long long>(topic);
+    if (!found)
         return "Help is not available for this topic";
     std::string text;
     bool first = true;
-    for (++k; k < lines.size() && !topicOf(lines[k]); ++k) {
-        const std::string& line = lines[k];
+    while (nextLine(bytes, pos, line) && !topicOf(line)) {
         if (!first)
             text += line.empty() || line[0] == ' ' ? "\n" : " ";
         text += line;

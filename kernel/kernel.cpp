@@ -68,14 +68,32 @@ void Kernel::list(const std::string& line)
     listing_.writeLine(line);
 }
 
-std::int32_t Kernel::readDeck(double* info, double* values, char* names, char* titles, const char* deckBuf)
+void Kernel::clearBuffers(double* info, double* values, char* names, char* titles) const
 {
-    reset();
     std::fill(info, info + kInfoCount, 0.0);
     info[kInfoOnline] = -1;
     std::fill(values, values + kValueCount, 0.0);
     std::memset(names, ' ', kValueCount * kNameWidth);
     std::memset(titles, ' ', kTitlesSize);
+}
+
+std::int32_t Kernel::readDeckText(std::string_view text, const DeckPlace& place, double* info, double* values,
+                                  char* names, char* titles)
+{
+    try {
+        reset();
+        clearBuffers(info, values, names, titles);
+        return startRun(text, place, info, values, names, titles);
+    } catch (...) {
+        reset();
+        return kErrInternal;
+    }
+}
+
+std::int32_t Kernel::readDeck(double* info, double* values, char* names, char* titles, const char* deckBuf)
+{
+    reset();
+    clearBuffers(info, values, names, titles);
 
     const void* nul = std::memchr(deckBuf, 0, kDeckBufSize);
     if (!nul || nul == deckBuf)
@@ -97,9 +115,15 @@ std::int32_t Kernel::readDeck(double* info, double* values, char* names, char* t
         return kErrDeckMissing;
     }
 
+    return startRun(*bytes, place, info, values, names, titles);
+}
+
+std::int32_t Kernel::startRun(std::string_view text, const DeckPlace& place, double* info, double* values,
+                              char* names, char* titles)
+{
     // An input form is handed over as its own file; an encoded one is
     // read through the forms' own line decoding.
-    const Deck deck = kernel::readDeck(forms::DeckText(*bytes, deckFile));
+    const Deck deck = kernel::readDeck(forms::DeckText(text, place.deckFile));
     model_ = buildModel(deck, place);
     writeListing(deck, *model_);
     if (!model_->errors.empty()) {

@@ -9,23 +9,23 @@ namespace runhost {
 namespace {
 
 // The text of a key line starts two characters after its first "}".
-std::string entryStart(const std::string& line)
+std::string_view entryStart(std::string_view line)
 {
     const std::size_t brace = line.find('}');
-    if (brace == std::string::npos || brace + 2 > line.size())
+    if (brace == std::string_view::npos || brace + 2 > line.size())
         return {};
     return line.substr(brace + 2);
 }
 
-void appendCapped(std::string& text, const std::string& more)
+void appendCapped(std::string& text, std::string_view more)
 {
     if (text.size() < kCatalogueTextMax)
         text += more.substr(0, kCatalogueTextMax - text.size());
 }
 
-bool hasEnd(const std::string& line)
+bool hasEnd(std::string_view line)
 {
-    return line.find(":error") != std::string::npos;
+    return line.find(":error") != std::string_view::npos;
 }
 
 } // namespace
@@ -37,26 +37,35 @@ std::string errorKey(std::int32_t number)
 
 std::string GetErrorText(std::int32_t number, const std::string& catalogue)
 {
-    const auto lines = mvx::readTextLines(catalogue, mvx::kShortStrMax);
-    if (!lines)
+    const auto bytes = mvx::readFileBytes(catalogue);
+    if (!bytes)
         return "error " + std::to_string(number);
+    return CatalogueText(number, *bytes);
+}
+
+std::string CatalogueText(std::int32_t number, std::string_view catalogue)
+{
+    // Walked line by line: a lookup reads up to the end of its entry only.
     const std::string key = errorKey(number);
-    std::size_t i = 0;
-    while (i < lines->size() && (*lines)[i].find(key) == std::string::npos)
-        ++i;
-    if (i == lines->size())
+    std::size_t pos = 0;
+    std::string_view line;
+    bool found = false;
+    while (!found && mvx::nextLine(catalogue, pos, line, mvx::kShortStrMax))
+        found = line.find(key) != std::string_view::npos;
+    if (!found)
         return {};
-    const std::string& keyLine = (*lines)[i];
     std::string text;
-    appendCapped(text, entryStart(keyLine));
-    // The line after the key line is not part of the entry.
-    i += 2;
-    if (hasEnd(keyLine))
+    appendCapped(text, entryStart(line));
+    if (hasEnd(line))
         return text;
-    // An entry cut off by the end of the file keeps what was read.
-    for (; i < lines->size(); ++i) {
-        appendCapped(text, (*lines)[i]);
-        if (hasEnd((*lines)[i]))
+    // The line after the key line is not part of the entry; an entry cut
+    // off by the end of the file keeps what was read.
+    std::string_view skipped;
+    if (!mvx::nextLine(catalogue, pos, skipped))
+        return text;
+    while (mvx::nextLine(catalogue, pos, line, mvx::kShortStrMax)) {
+        appendCapped(text, line);
+        if (hasEnd(line))
             break;
     }
     return text;
@@ -64,10 +73,15 @@ std::string GetErrorText(std::int32_t number, const std::string& catalogue)
 
 ErrorBox runErrorBox(std::int32_t status, const std::string& catalogue)
 {
+    return composeErrorBox(status, status <= 1000 ? GetErrorText(status, catalogue) : std::string());
+}
+
+ErrorBox composeErrorBox(std::int32_t status, const std::string& catalogueText)
+{
     ErrorBox box;
     if (status <= 1000) {
         box.caption = "MORVEX ERROR # " + std::to_string(status);
-        box.text = GetErrorText(status, catalogue).substr(0, kBoxCatalogueTextMax) + ".";
+        box.text = catalogueText.substr(0, kBoxCatalogueTextMax) + ".";
         if (box.text.size() < 2)
             box.text = "Error was found in the deck.";
     } else if (status == 1001) {

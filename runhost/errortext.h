@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace runhost {
 
@@ -20,6 +21,8 @@ std::string errorKey(std::int32_t number);
 // in the working directory).  A catalogue that is missing or cannot be read
 // gives "error " and the number; a catalogue without the key gives "".
 std::string GetErrorText(std::int32_t number, const std::string& catalogue = "err.txt");
+// The same from the catalogue's bytes.
+std::string CatalogueText(std::int32_t number, std::string_view catalogue);
 
 struct ErrorBox {
     std::string caption;
@@ -28,5 +31,8 @@ struct ErrorBox {
 
 // The error box of a non-zero kernel status.
 ErrorBox runErrorBox(std::int32_t status, const std::string& catalogue = "err.txt");
+// The same with the catalogue text of `status` as GetErrorText gives it
+// (not used above 1000).
+ErrorBox composeErrorBox(std::int32_t status, const std::string& catalogueText);
 
 } // namespace runhost

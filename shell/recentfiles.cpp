@@ -7,20 +7,28 @@
 
 std::vector<std::string> LoadRecentFiles(const std::string& fileName)
 {
-    auto lines = mvx::readTextLines(fileName, mvx::kShortStrMax);
-    if (!lines)
-        return {};
+    const auto bytes = mvx::readFileBytes(fileName);
+    return bytes ? RecentFilesFromBytes(*bytes) : std::vector<std::string>{};
+}
+
+std::vector<std::string> RecentFilesFromBytes(std::string_view bytes)
+{
     std::vector<std::string> names;
-    for (auto& l : *lines)
+    for (auto& l : mvx::splitLines(bytes, mvx::kShortStrMax))
         if (!l.empty())
             names.push_back(std::move(l));
     return names;
 }
 
+std::string RecentFilesBytes(const std::vector<std::string>& names)
+{
+    return mvx::joinLinesCrlf(names);
+}
+
 bool SaveRecentFiles(const std::string& fileName, const std::vector<std::string>& names,
                      std::string* error)
 {
-    return mvx::writeTextLinesAtomic(fileName, names, error);
+    return mvx::writeFileAtomic(fileName, RecentFilesBytes(names), error);
 }
 
 void AddRecentFile(std::vector<std::string>& names, const std::string& Name)

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr std::size_t MaxRecentFiles = 8;
 
 std::vector<std::string> LoadRecentFiles(const std::string& fileName);
+// The names a file's bytes hold: its non-empty lines, cut at 255.
+std::vector<std::string> RecentFilesFromBytes(std::string_view bytes);
+// The bytes of a file that holds `names`.
+std::string RecentFilesBytes(const std::vector<std::string>& names);
 // Written through a temporary file; false (with a reason) when it failed and
 // the old file is kept.
 bool SaveRecentFiles(const std::string& fileName, const std::vector<std::string>& names,

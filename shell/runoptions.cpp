@@ -32,6 +32,11 @@ TRunFlags ParseRunOptions(const std::vector<std::string>& lines)
     return flags;
 }
 
+TRunFlags RunOptionsFromBytes(std::string_view bytes)
+{
+    return ParseRunOptions(mvx::splitLines(bytes, mvx::kShortStrMax));
+}
+
 std::vector<std::string> RewriteRunOptions(const std::vector<std::string>& oldLines, const TRunFlags& flags)
 {
     auto cut = [](std::string s) {
@@ -50,6 +55,11 @@ std::vector<std::string> RewriteRunOptions(const std::vector<std::string>& oldLi
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+std::string RewriteRunOptionsBytes(std::string_view oldBytes, const TRunFlags& flags)
+{
+    return mvx::joinLinesCrlf(RewriteRunOptions(mvx::splitLines(oldBytes, mvx::kShortStrMax), flags));
 }
 
 std::vector<std::string> DefaultRunOptions(const TRunFlags& flags)
@@ -72,9 +82,9 @@ std::string RunOptionsBackupName(const std::string& programDir)
 
 std::optional<TRunFlags> ReadRunOptions(const std::string& programDir)
 {
-    const auto lines = mvx::readTextLines(mvx::resolvePath(RunOptionsFileName(programDir)), mvx::kShortStrMax);
-    if (!lines) return std::nullopt;
-    return ParseRunOptions(*lines);
+    const auto bytes = mvx::readFileBytes(mvx::resolvePath(RunOptionsFileName(programDir)));
+    if (!bytes) return std::nullopt;
+    return RunOptionsFromBytes(*bytes);
 }
 
 bool RewriteRunOptionsFile(const std::string& programDir, const TRunFlags& flags, std::string* error)
@@ -88,5 +98,5 @@ bool RewriteRunOptionsFile(const std::string& programDir, const TRunFlags& flags
     // The backup is written before the new file replaces the old one, and
     // each replacement is a rename: whatever fails, CNFGMV.MVX is whole.
     if (!mvx::writeFileAtomic(mvx::resolvePath(RunOptionsBackupName(programDir)), *old, error)) return false;
-    return mvx::writeTextLinesAtomic(path, RewriteRunOptions(mvx::splitLines(*old, mvx::kShortStrMax), flags), error);
+    return mvx::writeFileAtomic(path, RewriteRunOptionsBytes(*old, flags), error);
 }

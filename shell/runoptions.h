@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr int kRunOptionCount = 7;
@@ -21,11 +22,15 @@ extern const std::array<TRunOptionInfo, kRunOptionCount> RunOptionInfo;
 
 // Flags from the file's lines (line 1 first); a missing or empty line is no.
 TRunFlags ParseRunOptions(const std::vector<std::string>& lines);
+// The same from the file's bytes.
+TRunFlags RunOptionsFromBytes(std::string_view bytes);
 
 // The new file's lines: line 1 as it was, lines 2 to 8 with their first
 // character replaced by the flag, nothing after line 8.  A missing or empty
 // option line becomes the flag alone.  Lines are cut at 255 characters.
 std::vector<std::string> RewriteRunOptions(const std::vector<std::string>& oldLines, const TRunFlags& flags);
+// The new file's bytes from the old file's bytes.
+std::string RewriteRunOptionsBytes(std::string_view oldBytes, const TRunFlags& flags);
 
 // A fresh file: the title line and each option's flag, a blank and caption.
 std::vector<std::string> DefaultRunOptions(const TRunFlags& flags);

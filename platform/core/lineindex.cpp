@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "platform/core/filenames.h"
 
@@ -103,9 +104,10 @@ bool LineFile::open(std::string_view name)
     }
     posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    std::vector<char> block(std::size_t(1) << 20);
+    constexpr std::size_t blockSize = std::size_t(1) << 20;
+    const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
     for (;;) {
-        const ssize_t n = ::read(fd, block.data(), block.size());
+        const ssize_t n = ::read(fd, block.get(), blockSize);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -115,11 +117,20 @@ bool LineFile::open(std::string_view name)
         }
         if (n == 0)
             break;
-        index_.append(block.data(), static_cast<std::size_t>(n));
+        index_.append(block.get(), static_cast<std::size_t>(n));
     }
     index_.finish();
     fd_ = fd;
     return true;
+}
+
+void LineFile::openBytes(std::string bytes)
+{
+    close();
+    bytes_ = std::move(bytes);
+    inMemory_ = true;
+    index_.append(bytes_);
+    index_.finish();
 }
 
 void LineFile::close()
@@ -127,12 +138,20 @@ void LineFile::close()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    inMemory_ = false;
+    bytes_.clear();
+    bytes_.shrink_to_fit();
     index_.clear();
 }
 
 std::string LineFile::readRange(std::uint64_t from, std::uint64_t to) const
 {
     std::string out;
+    if (inMemory_) {
+        if (from < to && from < bytes_.size())
+            out = bytes_.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+        return out;
+    }
     if (fd_ < 0 || to <= from)
         return out;
     out.resize(static_cast<std::size_t>(to - from));

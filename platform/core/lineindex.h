@@ -57,8 +57,10 @@ public:
     // Opens a system name (resolved with resolvePath) and indexes its lines.
     // False when it is not a readable regular file; the file is closed then.
     bool open(std::string_view name);
+    // The same over a text held in memory.
+    void openBytes(std::string bytes);
     void close();
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_ >= 0 || inMemory_; }
 
     std::size_t lineCount() const { return index_.lineCount(); }
     std::uint64_t size() const { return index_.size(); }
@@ -82,6 +84,8 @@ private:
     std::string readRange(std::uint64_t from, std::uint64_t to) const;
 
     int fd_ = -1;
+    bool inMemory_ = false;
+    std::string bytes_; // the text opened from memory
     LineIndex index_;
 };
 

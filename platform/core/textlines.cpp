@@ -129,20 +129,27 @@ bool rewriteInPlace(const std::string& target, std::string_view bytes, std::stri
 
 } // namespace
 
+bool nextLine(std::string_view bytes, std::size_t& pos, std::string_view& line, std::size_t cut)
+{
+    if (pos >= bytes.size())
+        return false;
+    std::size_t end = bytes.find('\n', pos);
+    const std::size_t next = (end == std::string_view::npos) ? bytes.size() : end + 1;
+    if (end == std::string_view::npos)
+        end = bytes.size();
+    else if (end > pos && bytes[end - 1] == '\r')
+        --end;
+    line = bytes.substr(pos, std::min(end - pos, cut));
+    pos = next;
+    return true;
+}
+
 std::vector<std::string> splitLines(std::string_view bytes, std::size_t cut)
 {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        const std::size_t next = (end == std::string_view::npos) ? bytes.size() : end + 1;
-        if (end == std::string_view::npos)
-            end = bytes.size();
-        else if (end > start && bytes[end - 1] == '\r')
-            --end;
-        lines.emplace_back(bytes.substr(start, std::min(end - start, cut)));
-        start = next;
-    }
+    std::size_t pos = 0;
+    for (std::string_view line; nextLine(bytes, pos, line, cut);)
+        lines.emplace_back(line);
     return lines;
 }
 

@@ -17,6 +17,10 @@ constexpr std::size_t kShortStrMax = 255;
 // trailing line end does not add an empty line.  Lines longer than `cut`
 // are cut to `cut` bytes.
 std::vector<std::string> splitLines(std::string_view bytes, std::size_t cut = kNoCut);
+// The same one line at a time: the line that starts at `pos`, without its
+// line end and cut to `cut`; `pos` moves to the next line.  False when
+// `pos` is at the end.
+bool nextLine(std::string_view bytes, std::size_t& pos, std::string_view& line, std::size_t cut = kNoCut);
 std::string joinLinesCrlf(const std::vector<std::string>& lines);
 
 // Paths here are names as the system gives them; they are resolved with

@@ -1,5 +1,6 @@
 // The message catalogue err.txt: a lookup of any number gives at most 255
-// characters, and the error box text stays within its 100.
+// characters, none without its key, and the error box text stays within
+// its 100.
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -34,11 +35,11 @@ std::vector<std::int32_t> numbersToTry(std::string_view bytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes = fuzz::text(data, size);
-    const std::string catalogue = fuzz::writeScratch("err.txt", bytes);
     for (const std::int32_t n : numbersToTry(bytes)) {
-        const std::string text = runhost::GetErrorText(n, catalogue);
+        const std::string text = runhost::CatalogueText(n, bytes);
         FUZZ_CHECK(text.size() <= runhost::kCatalogueTextMax);
-        const runhost::ErrorBox box = runhost::runErrorBox(n, catalogue);
+        FUZZ_CHECK(text.empty() || bytes.find(runhost::errorKey(n)) != std::string_view::npos);
+        const runhost::ErrorBox box = runhost::composeErrorBox(n, text);
         FUZZ_CHECK(!box.caption.empty());
         FUZZ_CHECK(box.text.size() <= runhost::kBoxTextMax);
     }

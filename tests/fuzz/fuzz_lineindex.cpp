@@ -1,5 +1,5 @@
-// The viewer's line index: fed in pieces or whole, from memory or from the
-// file, it finds the same lines as splitLines; reading, walking, searching
+// The viewer's line index: fed in pieces or whole, or opened as a text, it
+// finds the same lines as splitLines; reading, walking, searching
 // and the column arithmetic stay inside each line.
 #include <algorithm>
 #include <cstddef>
@@ -60,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pieces.finish();
     FUZZ_CHECK(sameIndex(pieces, whole));
 
-    const std::string file = fuzz::writeScratch("VIEW.TXT", bytes);
     mvx::LineFile lf;
-    FUZZ_CHECK(lf.open(file));
+    lf.openBytes(std::string(bytes));
+    FUZZ_CHECK(lf.isOpen());
     FUZZ_CHECK(sameIndex(lf.index(), whole));
     FUZZ_CHECK(lf.lines(0, lines.size() + 1) == lines);
     const std::size_t block = size ? 1 + data[0] % 37 : 1;

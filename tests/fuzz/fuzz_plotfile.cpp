@@ -3,7 +3,10 @@
 // back and reads back the same, and the plot draws without hanging.
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
 
+#include "plot/plotcanvas.h"
 #include "plot/plotdraw.h"
 #include "plot/plotfile.h"
 #include "tests/fuzz/fuzzsupport.h"
@@ -20,6 +23,35 @@ bool sameLine(const TPlotLine& a, const TPlotLine& b)
            a.YData == b.YData && a.FromRow == b.FromRow && a.ToRow == b.ToRow && a.LineType == b.LineType &&
            a.Symbol == b.Symbol && a.Color == b.Color && a.Smoothing == b.Smoothing;
 }
+
+// Counts what is drawn instead of keeping it: a plot of millions of ticks
+// draws in the time the window paints it.  Text metrics follow the
+// recording canvas's rule.
+class CountingCanvas : public PlotCanvas {
+public:
+    std::size_t lines = 0, points = 0, shapes = 0, fills = 0, texts = 0;
+
+    void setPen(const PlotPen&) override {}
+    void setBrush(PlotRgb) override {}
+    void drawLine(PlotPoint, PlotPoint) override { ++lines; }
+    void drawPolyline(std::span<const PlotPoint> p) override { points += p.size(); }
+    void drawPolygon(std::span<const PlotPoint> p) override
+    {
+        ++shapes;
+        points += p.size();
+    }
+    void drawEllipse(PlotBox) override { ++shapes; }
+    void fillRect(PlotBox, PlotRgb) override { ++fills; }
+    void setFont(const PlotFontSpec& font) override { height_ = font.pixelHeight; }
+    int textWidth(std::string_view text) override { return static_cast<int>(text.size()) * height_ * 6 / 10; }
+    int textHeight(std::string_view) override { return height_; }
+    void drawText(PlotPoint, std::string_view) override { ++texts; }
+    void setClip(PlotBox) override {}
+    void resetClip() override {}
+
+private:
+    int height_ = 12;
+};
 
 std::string label(mvx::TRealFmt f, long double v)
 {
@@ -53,12 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(EncodePlotFile(back.caption, back.rec, again));
     FUZZ_CHECK(again == bytes);
 
-    RecordingCanvas canvas;
+    CountingCanvas canvas;
     PlotView view;
     PlotCurves curves;
     PlotTarget target;
     target.Clip = {0, 0, 500, 340};
     target.FormatReal = label;
     DisplayPlot(c.rec, curves, view, canvas, target);
+    // The white plot area at least.
+    FUZZ_CHECK(canvas.fills >= 1);
     return 0;
 }

@@ -10,8 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes = fuzz::text(data, size);
-    const std::string file = fuzz::writeScratch("MVXSHELL.FNL", bytes);
-    const std::vector<std::string> names = LoadRecentFiles(file);
+    const std::vector<std::string> names = RecentFilesFromBytes(bytes);
 
     std::vector<std::string> expected;
     for (std::string& line : mvx::splitLines(bytes, mvx::kShortStrMax))
@@ -28,8 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < kept.size(); ++i)
         RecentEntryCaption(static_cast<int>(i) + 1, kept[i]);
 
-    std::string error;
-    FUZZ_CHECK(SaveRecentFiles(file, kept, &error));
-    FUZZ_CHECK(LoadRecentFiles(file) == kept);
+    FUZZ_CHECK(RecentFilesFromBytes(RecentFilesBytes(kept)) == kept);
     return 0;
 }

@@ -1,5 +1,5 @@
-// CNFGMV.MVX: the flags read from the file, from its lines and after a
-// rewrite with any flags.
+// CNFGMV.MVX: the flags read from the file's bytes and from its lines, and
+// after a rewrite with any flags.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,12 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes = fuzz::text(data, size);
     const std::vector<std::string> lines = mvx::splitLines(bytes, mvx::kShortStrMax);
-    const TRunFlags flags = ParseRunOptions(lines);
-
-    fuzz::writeScratch("CNFGMV.MVX", bytes);
-    const auto fromFile = ReadRunOptions(fuzz::scratchDir());
-    FUZZ_CHECK(fromFile.has_value());
-    FUZZ_CHECK(*fromFile == flags);
+    const TRunFlags flags = RunOptionsFromBytes(bytes);
+    FUZZ_CHECK(ParseRunOptions(lines) == flags);
 
     TRunFlags inverted;
     for (int i = 0; i < kRunOptionCount; ++i)
@@ -31,12 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (n < lines.size() && !lines[n].empty())
                 FUZZ_CHECK(rewritten[n].compare(1, std::string::npos, lines[n], 1) == 0);
         }
-    }
 
-    std::string error;
-    FUZZ_CHECK(RewriteRunOptionsFile(fuzz::scratchDir(), inverted, &error));
-    const auto rewrittenFile = ReadRunOptions(fuzz::scratchDir());
-    FUZZ_CHECK(rewrittenFile.has_value());
-    FUZZ_CHECK(*rewrittenFile == inverted);
+        // The file the rewrite writes: those lines, and read again, those flags.
+        const std::string file = RewriteRunOptionsBytes(bytes, want);
+        FUZZ_CHECK(file == mvx::joinLinesCrlf(rewritten));
+        FUZZ_CHECK(RunOptionsFromBytes(file) == want);
+        FUZZ_CHECK(RewriteRunOptionsBytes(file, want) == file);
+    }
     return 0;
 }

@@ -179,6 +179,10 @@ void lineIndexSeeds()
 void sourceSeeds(const fs::path& source)
 {
     seed("errortext", "err.txt", readSource(source / "kernel" / "err.txt"));
+    seed("headerfile", "Header.txt", readSource(source / "inputforms" / "Header.txt"));
+    seed("helpfile", "PUMP.HLP", mvx::joinLinesCrlf({".TOPIC=12", "Twelve.", ".topic = 3", "First line",
+                                                     "joined here.", "  Indented starts a line.", "",
+                                                     "After an empty line.", ".TOPIC=4", "Four"}));
     seed("deckreader", "EXAMPLE.DCK", readSource(source / "examples" / "EXAMPLE.DCK"));
     seed("deckreader", "online", mvx::joinLinesCrlf({"CONSTANTS 1", "K=2", "EQUATIONS 2", "UP=K*TIME",
                                                      "DOWN=10-TIME", "UNIT 1 TYPE 5", "PARAMETERS 8",
