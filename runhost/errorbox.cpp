@@ -51,11 +51,11 @@ void showErrorBox(const std::string& caption, const std::string& text, QWidget* 
     showCaptionedBox(caption, text, mvx::ui::MsgType::Error, mvx::ui::mbOK, owner);
 }
 
-bool ReportRunError(QWidget* owner, std::int32_t status)
+bool ReportRunError(QWidget* owner, std::int32_t status, const std::string& catalogue)
 {
     if (status == 0)
         return false;
-    const ErrorBox box = runErrorBox(status);
+    const ErrorBox box = runErrorBox(status, catalogue);
     showErrorBox(box.caption, box.text, owner);
     return true;
 }

@@ -19,8 +19,8 @@ int showCaptionedBox(const std::string& caption, const std::string& text, mvx::u
 void showErrorBox(const std::string& caption, const std::string& text, QWidget* owner);
 
 // Status 0: returns false at once.  Otherwise shows the kernel's error box
-// (errortext.h, catalogue err.txt in the working directory) and returns true:
-// the run host then ends with code 1.
-bool ReportRunError(QWidget* owner, std::int32_t status);
+// (errortext.h) with the texts of `catalogue` and returns true: the run host
+// then ends with code 1.
+bool ReportRunError(QWidget* owner, std::int32_t status, const std::string& catalogue);
 
 } // namespace runhost

@@ -17,8 +17,8 @@ constexpr std::size_t kBoxCatalogueTextMax = 54;
 // "error" and the number: "error12", "error-3".
 std::string errorKey(std::int32_t number);
 
-// The catalogue text of an error number from `catalogue` (normally "err.txt"
-// in the working directory).  A catalogue that is missing or cannot be read
+// The catalogue text of an error number from `catalogue` (err.txt beside
+// the program).  A catalogue that is missing or cannot be read
 // gives "error " and the number; a catalogue without the key gives "".
 std::string GetErrorText(std::int32_t number, const std::string& catalogue = "err.txt");
 // The same from the catalogue's bytes.

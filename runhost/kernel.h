@@ -80,6 +80,9 @@ struct RunState {
     mvx::Real6Bytes SimStart{};
     mvx::Real6Bytes SimStep{};
     mvx::Real6Bytes SimTime{};
+    // The message catalogue beside the program, found whatever folder the
+    // run has made current.
+    std::string Catalogue = "err.txt";
 };
 
 // Copies a deck path into DeckBuf; false (nothing copied) when it does not

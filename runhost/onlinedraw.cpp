@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace runhost {
@@ -343,6 +344,9 @@ void OnlineRenderer::DrawTime(QImage& image, int index, double time)
 {
     if (index != 0)
         time = S.pointTime(index);
+    // The last call goes one step past the stop; nothing of it is written
+    // or shown inside the page, so the time shown ends at the stop.
+    time = std::min(time, S.PlotTimeStop);
     QPainter p(&image);
     p.setFont(labelFont());
     const PxRect& r = D.PlotRect;
@@ -359,6 +363,31 @@ void OnlineRenderer::DrawTime(QImage& image, int index, double time)
 
 // ---- zoom window ---------------------------------------------------------
 
+std::vector<ZoomLegendLine> zoomLegendLines(const PlotState& s)
+{
+    std::vector<ZoomLegendLine> lines{{"<--Axis", 1, 0}};
+    int y = 20;
+    for (int a = 0; a < 2; ++a) {
+        if (a == 1) {
+            lines.push_back({"Axis-->", y, 0});
+            y += 15;
+        }
+        const TPlotAxis& axis = s.Axes[std::size_t(a)];
+        for (int c = 0; c < axis.CurveCount; ++c) {
+            if (!axis.Visible[std::size_t(c)])
+                continue;
+            lines.push_back({axis.Names[std::size_t(c)], y, axis.Color[std::size_t(c)]});
+            y += 15;
+        }
+    }
+    return lines;
+}
+
+int zoomLegendBottom(const PlotState& s)
+{
+    return zoomLegendLines(s).back().y + QFontMetrics(labelFont()).height();
+}
+
 PxRect zoomRectOf(const PxRect& client)
 {
     return PxRect{client.left + 100 + 30, client.top + 50, client.right - 100 + 30, client.bottom - 50};
@@ -366,25 +395,11 @@ PxRect zoomRectOf(const PxRect& client)
 
 namespace {
 
-// The zoom window's legend: the visible curves of each axis by name.
 void drawZoomLegend(QPainter& p, const PlotState& s)
 {
     p.setFont(labelFont());
-    textOut(p, 1, 1, "<--Axis", Align::Left, Qt::black);
-    int y = 20;
-    for (int a = 0; a < 2; ++a) {
-        if (a == 1) {
-            textOut(p, 1, y, "Axis-->", Align::Left, Qt::black);
-            y += 15;
-        }
-        const TPlotAxis& axis = s.Axes[std::size_t(a)];
-        for (int c = 0; c < axis.CurveCount; ++c) {
-            if (!axis.Visible[std::size_t(c)])
-                continue;
-            textOut(p, 1, y, axis.Names[std::size_t(c)], Align::Left, toQColor(curveColor(axis.Color[std::size_t(c)])));
-            y += 15;
-        }
-    }
+    for (const ZoomLegendLine& line : zoomLegendLines(s))
+        textOut(p, 1, line.y, line.text, Align::Left, line.curveColor ? toQColor(curveColor(line.curveColor)) : QColor(Qt::black));
 }
 
 } // namespace

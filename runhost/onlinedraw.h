@@ -60,5 +60,15 @@ private:
 void drawZoom(QImage& image, const PlotState& s, const ZoomRange& z, bool blackBackground);
 // Its plot area within a client area.
 PxRect zoomRectOf(const PxRect& client);
+// The zoom window's legend, left of its plot: "<--Axis", the visible
+// curves of the left axis, "Axis-->" and those of the right one.
+struct ZoomLegendLine {
+    std::string text;
+    int y = 0;
+    int curveColor = 0;   // global curve index; 0 for the black captions
+};
+std::vector<ZoomLegendLine> zoomLegendLines(const PlotState& s);
+// The lowest pixel row the legend takes.
+int zoomLegendBottom(const PlotState& s);
 
 } // namespace runhost

@@ -212,7 +212,10 @@ bool TOnlineWindow::runSteps()
         }
         ++run.StepNo;
         const std::int32_t status = K.call(1);
-        if (status != 0 && ReportRunError(this, status)) {
+        if (status != 0) {
+            // The box stands over the plot as far as the run got.
+            showRun(true);
+            ReportRunError(this, status, K.run.Catalogue);
             endHost(1);
             return false;
         }

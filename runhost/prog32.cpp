@@ -132,7 +132,8 @@ TProg32::TProg32(Kernel& kernel, QWidget* parent)
     Button1 = new QPushButton(QStringLiteral("Abort"), this);
     Button1->setGeometry(112, 100, 89, 33);
     Button1->setFont(sansSerif(11, true));
-    Button1->setAutoDefault(false);
+    // Enter presses it: Abort during the run, Continue after it.
+    Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &TProg32::Button1Click);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -213,7 +214,7 @@ void TProg32::StartRun()
                 return;
         }
         const std::int32_t status = K.call(1);
-        if (status != 0 && ReportRunError(this, status)) {
+        if (status != 0 && ReportRunError(this, status, K.run.Catalogue)) {
             endHost(1);
             return;
         }

@@ -68,6 +68,7 @@ std::optional<int> RunHost::Initialize()
     if (!Library.findEntry())
         return fail("Did not find MORVEX.");
     kernel.entry = Library.entry();
+    kernel.run.Catalogue = mvx::resolvePath(mvx::joinName(HomeDir, "err.txt"));
 
     auto backdrop = std::make_unique<TForm1>();
     backdrop->show();
@@ -88,7 +89,7 @@ std::optional<int> RunHost::Initialize()
                              std::to_string(kDeckBufSize - 1) + " characters."));
 
     const InitResult init = InitKernel(kernel);
-    if (ReportRunError(nullptr, init.status))
+    if (ReportRunError(nullptr, init.status, kernel.run.Catalogue))
         return QuitHost(1);
     if (!init.descriptionError.empty())
         return QuitHost(fail(init.descriptionError));
@@ -98,9 +99,8 @@ std::optional<int> RunHost::Initialize()
 void RunHost::changeToDeckFolder()
 {
     const std::string folder = mvx::folderPart(OpenDialog1.fileName);
-    // The kernel has just read the deck from this folder.  Should the change
-    // fail all the same, only the catalogue of later errors is looked up in
-    // the start folder instead, so the run goes on.
+    // The kernel has just read the deck from this folder; should the change
+    // fail all the same, the run goes on where it was started.
     if (!folder.empty())
         mvx::setCurrentDir(folder);
 }

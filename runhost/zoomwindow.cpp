@@ -1,6 +1,10 @@
 #include "runhost/zoomwindow.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace runhost {
 
@@ -16,6 +20,13 @@ void TZoomWindow::showZoom(const PlotState& state, const DrawState& draw, const 
     State = &state;
     Draw = &draw;
     Range = range;
+    // Tall enough for the legend of every visible curve, as far as the
+    // screen allows.
+    int needed = zoomLegendBottom(state) + 4;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        needed = std::min(needed, screen->availableGeometry().height() - 40);
+    if (height() < needed)
+        resize(width(), needed);
     render();
     show();
     raise();

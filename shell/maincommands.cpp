@@ -1,12 +1,16 @@
 // The main window's commands on the active window: saving, the Edit menu,
 // search, printing, help and the web page.
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QDialogButtonBox>
+#include <QPointer>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include "inputforms/makeqeldardlg.h"
 #include "platform/core/filenames.h"
@@ -242,22 +246,41 @@ void TMVXSHELLFORM::EditQELDARfile1Click()
 
 void TMVXSHELLFORM::Print1Click()
 {
-    if (PrintDlg)
-        mvx::ui::execModal(*PrintDlg);
+    if (!PrintDlg)
+        return;
+    // The job's dialogs and progress box come and go on top; the keyboard
+    // goes back to the window the user printed from.
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    mvx::ui::execModal(*PrintDlg);
+    activateWindow();
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 void TMVXSHELLFORM::PrintSetup1Click()
 {
     // The platform's printer set-up: the printer or a PDF file, paper and
     // orientation; nothing is printed from it.
-    QPrintDialog dlg(&Printu::Printer(), this);
+    QPrinter& printer = Printu::Printer();
+    QPrintDialog dlg(&printer, this);
     dlg.setWindowTitle("Print Setup");
     dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     // Setting up prints nothing: its button says OK, not Print.
     if (auto* box = dlg.findChild<QDialogButtonBox*>())
         if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
             ok->setText("OK");
+    // A job prints every page of its windows once: page ranges, copies and
+    // the other job options are not offered.
+    if (auto* options = dlg.findChild<QTabWidget*>("tabs"))
+        options->hide();
+    for (QPushButton* b : dlg.findChildren<QPushButton*>())
+        if (b->text().startsWith("&Options"))
+            b->hide();
     mvx::ui::execModal(dlg);
+    printer.setCopyCount(1);
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
+    printer.setPageOrder(QPrinter::FirstPageFirst);
 }
 
 // ---- Help -----------------------------------------------------------------

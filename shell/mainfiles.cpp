@@ -87,7 +87,9 @@ void TMVXSHELLFORM::OpenTextEditor(const std::string& Name, int kind)
     const std::optional<std::uint64_t> size = mvx::fileSize(Name);
     if (size && *size > MaxEditorFileSize) {
         MsgDlg(TooLargeForEditorText(mvx::displayName(Name), *size), mkInformation, false);
-        OpenViewer(Name, Name, wkNone);
+        // A viewer of the output kind: its commands and menu state, and no
+        // Windows-menu entry brings it forward in place of a listing.
+        OpenViewer(Name, Name, wkOutput);
         return;
     }
     auto* e = new TEditForm;

@@ -304,7 +304,8 @@ void TMVXSHELLFORM::ExecuteCommand1Click()
             mvx::ui::inputQuery("User Command", "Execute User Command", Globals::ToolCommands[2], this);
         if (!edited)
             return;
-        Globals::ToolCommands[2] = CutStr(*edited);
+        // Kept whole: it is started from memory, never stored from here.
+        Globals::ToolCommands[2] = *edited;
     }
     const std::string& line = Globals::ToolCommands[2];
     StartCommand(mvx::ui::splitCommandLine(line), " encountered while trying to execute " + line);

@@ -110,6 +110,8 @@ TPrintProgress::TPrintProgress(QWidget* parent) : QDialog(parent)
     setWindowTitle("Please wait");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint
                    | Qt::WindowStaysOnTopHint);
+    // Shown over the dialog without taking the keyboard from it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     ProgressL = new QLabel("Printing in progress... ", this);
     ProgressL->setObjectName("ProgressL");
     auto* layout = new QVBoxLayout(this);
@@ -306,8 +308,15 @@ void TPrintDlg::OKBtnClick()
 {
     if (DstList->count() == 0 || !Printu::ChooseOutputFile(this))
         return;
-    if (PrintList(Printu::Printer()))
+    std::string writeError;
+    if (Printu::PrintOnPrinter([this](QPagedPaintDevice& device) { return PrintList(device); }, writeError)) {
         accept();
+        return;
+    }
+    if (!writeError.empty())
+        MsgDlg("The print file " + mvx::displayName(mvx::ui::nameFromQt(Printu::Printer().outputFileName())) +
+                   " could not be written: " + writeError,
+               mkError, false);
 }
 
 bool TPrintDlg::PrintList(QPagedPaintDevice& device)

@@ -1,12 +1,16 @@
 #include "shell/printing.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
@@ -14,6 +18,7 @@
 #include <memory>
 
 #include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
 #include "platform/ui/dialogs.h"
 #include "shell/globals.h"
 
@@ -106,6 +111,40 @@ bool ChooseOutputFile(QWidget* parent)
         return false;
     printer.setOutputFileName(mvx::ui::nameToQt(*chosen));
     return true;
+}
+
+bool PrintOnPrinter(const std::function<bool(QPagedPaintDevice&)>& job, std::string& writeError)
+{
+    writeError.clear();
+    QPrinter& printer = Printer();
+    if (printer.outputFormat() != QPrinter::PdfFormat)
+        return job(printer);
+    // The PDF writer reports no failed write: the document is made in
+    // memory and written as a whole, as a save is.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        writer.setCreator(printer.creator());
+        writer.setTitle(printer.docName());
+        if (!job(writer))
+            return false;
+    }
+    const std::string file = mvx::resolvePath(mvx::ui::nameFromQt(printer.outputFileName()));
+    const QByteArray& bytes = pdf.data();
+    const QFileInfo target(mvx::ui::nameToQt(file));
+    if (target.exists() && !target.isFile()) {
+        // A device or a pipe is written to, never replaced by a file.
+        QFile out(target.absoluteFilePath());
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
+            writeError = mvx::ui::nameFromQt(out.errorString());
+            return false;
+        }
+        return true;
+    }
+    return mvx::writeFileAtomic(file, std::string_view(bytes.constData(), std::size_t(bytes.size())), &writeError);
 }
 
 QPainter* Canvas()

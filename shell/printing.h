@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QDateTime;
@@ -28,6 +29,13 @@ QPrinter& Printer();
 // Before a job on Printer(): when it prints to a file, asks for the file's
 // name (offering the last one).  False when the user cancelled: no job.
 bool ChooseOutputFile(QWidget* parent);
+
+// Runs `job` on Printer().  A printer that prints to a PDF file gets the
+// whole document first, which then replaces the file through a temporary
+// one: a file that could not be written whole is reported by returning
+// false with the reason in `writeError`, and leaves no cut file behind.
+// False with no reason when the job itself returned false.
+bool PrintOnPrinter(const std::function<bool(QPagedPaintDevice&)>& job, std::string& writeError);
 
 // The painter of the running job, or nullptr outside a job.  Windows draw
 // their contents on it at x = LeftMargin, y = CurrentY.

@@ -19,14 +19,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 #include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/settingsfile.h"
 #include "shell/unitsystem.h"
 
 
-using mvx::ui::toQt;
 using mvx::ui::fromQt;
 
 namespace {
@@ -60,9 +62,11 @@ QIcon BuiltInGlyph()
     return QIcon(pm);
 }
 
+// Folder names and commands are the file system's bytes and the command's
+// own, as typed.
 std::string EditText(const QLineEdit* e)
 {
-    return CutStr(fromQt(e->text()));
+    return mvx::ui::nameFromQt(e->text());
 }
 
 TSettings CurrentSettings()
@@ -252,6 +256,8 @@ QWidget* TSetupDlg::CreateButtonPanel()
             QDialog::reject();
             return;
         }
+        if (!FieldsFit())
+            return;
         OKBtnClick();
         accept();
     };
@@ -262,7 +268,8 @@ QWidget* TSetupDlg::CreateButtonPanel()
             QDialog::reject();
             return;
         }
-        StoreClick();
+        if (FieldsFit())
+            StoreClick();
     });
     return panel;
 }
@@ -308,11 +315,12 @@ void TSetupDlg::FormActivate()
     Header->setChecked(o.IncludeHeader == 1);
     Simulationcard->setChecked(o.IncludeSimCard == 1);
 
-    Compile->setText(toQt(Globals::ToolCommands[0]));
-    Build->setText(toQt(Globals::ToolCommands[1]));
-    DOSCommand->setText(toQt(Globals::ToolCommands[2]));
-    for (int i = 0; i < 6; ++i) DirEdits[i]->setText(toQt(Globals::SetupPaths.ToolDirs[i]));
-    for (int k = 1; k <= 4; ++k) LinkEdits[k - 1]->setText(toQt(Globals::SetupPaths.LinkApps[k]));
+    using mvx::ui::nameToQt;
+    Compile->setText(nameToQt(Globals::ToolCommands[0]));
+    Build->setText(nameToQt(Globals::ToolCommands[1]));
+    DOSCommand->setText(nameToQt(Globals::ToolCommands[2]));
+    for (int i = 0; i < 6; ++i) DirEdits[i]->setText(nameToQt(Globals::SetupPaths.ToolDirs[i]));
+    for (int k = 1; k <= 4; ++k) LinkEdits[k - 1]->setText(nameToQt(Globals::SetupPaths.LinkApps[k]));
     for (int k = 1; k <= 4; ++k)
         if (!Globals::LinkBitmaps[k].empty()) LoadGlyph(k, Globals::LinkBitmaps[k]);
 
@@ -343,6 +351,8 @@ void TSetupDlg::reject()
         QDialog::reject();
         return;
     }
+    if (!FieldsFit())
+        return;
     OKBtnClick();
     accept();
 }
@@ -350,6 +360,41 @@ void TSetupDlg::reject()
 void TSetupDlg::ApplyUnitSystem()
 {
     ChangeUnitSystem(SIB->isChecked() ? usPrimary : usSecondary);
+}
+
+bool TSetupDlg::FieldsFit()
+{
+    struct Field {
+        QLineEdit* edit;
+        std::string what;
+        bool link;
+    };
+    std::vector<Field> fields{{Compile, "The Compile command", false},
+                              {Build, "The Rebuild command", false},
+                              {DOSCommand, "The User Command", false}};
+    const std::array<const char*, 6> dirs{"MORVEX", "VANTOR", "KELDIM", "XOQ", "HALM", "FENWIK"};
+    for (int i = 0; i < 6; ++i) {
+        const std::string label = i == tdVANTOR ? fromQt(VantorLabel->text()) : dirs[std::size_t(i)];
+        fields.push_back({DirEdits[std::size_t(i)], "The " + label + " directory", false});
+    }
+    for (int k = 1; k <= 4; ++k)
+        fields.push_back({LinkEdits[std::size_t(k - 1)], "Link file application " + std::to_string(k), true});
+    for (const Field& f : fields) {
+        std::string text = EditText(f.edit);
+        if (f.link)
+            text = text.substr(0, text.find(kBitmapMark));
+        if (text.size() <= mvx::kShortStrMax)
+            continue;
+        MsgDlg(f.what + " takes " + std::to_string(text.size()) + " bytes; the settings file holds at most " +
+                   std::to_string(mvx::kShortStrMax) + ".",
+               mkError, false);
+        for (int i = 0; i < Notebook->count(); ++i)
+            if (Notebook->widget(i)->isAncestorOf(f.edit))
+                TabSet->setCurrentIndex(i);
+        f.edit->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void TSetupDlg::OKBtnClick()
@@ -365,9 +410,8 @@ void TSetupDlg::OKBtnClick()
     for (int i = 0; i < 6; ++i) paths.ToolDirs[i] = EditText(DirEdits[i]);
     paths.ToolDirs[6].clear();
     for (int k = 1; k <= 4; ++k) {
-        std::string app = fromQt(LinkEdits[k - 1]->text());
-        app = CutStr(app.substr(0, app.find(kBitmapMark)));
-        paths.LinkApps[k] = std::move(app);
+        const std::string app = EditText(LinkEdits[k - 1]);
+        paths.LinkApps[k] = app.substr(0, app.find(kBitmapMark));
     }
     paths.LinkApps[5].clear();
 

@@ -78,6 +78,9 @@ protected:
     void reject() override;
 
 private:
+    // Every text fits its 255-byte field of the settings file; otherwise
+    // the message names it, its page shows and nothing is applied.
+    bool FieldsFit();
     QWidget* CreateConfigPage();
     QWidget* CreateQeldarPage();
     QWidget* CreateCompilePage();

@@ -2,6 +2,10 @@
 
 #include <QApplication>
 
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
 #include "platform/core/filenames.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
@@ -10,6 +14,48 @@
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/mainwindow.h"
+
+namespace {
+
+// An absolute name with each "folder/.." taken out where the folder is a
+// folder of its own; a link's ".." is the parent of where it leads, so it
+// stays.
+std::string WithoutUpLevels(const std::string& name)
+{
+    if (name.empty() || (name.front() != '/' && name.front() != '\\'))
+        return name;
+    std::vector<std::string> parts;
+    std::string part;
+    auto flush = [&] {
+        if (part == ".." && !parts.empty() && parts.back() != ".." && !parts.back().empty()) {
+            std::string folder;
+            for (const std::string& p : parts)
+                folder += "/" + p;
+            std::error_code ec;
+            if (!std::filesystem::is_symlink(mvx::resolvePath(folder), ec)) {
+                parts.pop_back();
+                part.clear();
+                return;
+            }
+        }
+        if (!part.empty())
+            parts.push_back(part);
+        part.clear();
+    };
+    for (char c : name) {
+        if (c == '/' || c == '\\')
+            flush();
+        else
+            part += c;
+    }
+    flush();
+    std::string out;
+    for (const std::string& p : parts)
+        out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+} // namespace
 
 ProgramLocation LocateProgram(const std::string& programPath)
 {
@@ -66,7 +112,7 @@ int RunShell(int argc, char** argv)
     // The file to open, as the user spelt it.
     const QStringList args = QCoreApplication::arguments();
     if (args.size() > 1) {
-        const std::string name = mvx::absoluteName(mvx::ui::nameFromQt(args[1]), startDir);
+        const std::string name = WithoutUpLevels(mvx::absoluteName(mvx::ui::nameFromQt(args[1]), startDir));
         if (FileExist(name)) {
             mainWindow.ReadaFile(name);
         } else {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLayout>
 #include <QLineEdit>
@@ -192,6 +193,18 @@ QString startFolder(const std::string& initialDir)
     return nameToQt(mvx::resolvePath(initialDir));
 }
 
+// Filters the dialog's list by entry `index` of the filter, ignoring case.
+void matchWithoutCase(QFileDialog& dlg, const std::vector<FilterEntry>& entries, int index)
+{
+    auto* model = dlg.findChild<QFileSystemModel*>();
+    if (!model || index < 0 || index >= int(entries.size()))
+        return;
+    QStringList patterns;
+    for (const std::string& p : qtMatchPatterns(entries[std::size_t(index)]))
+        patterns << toQt(p);
+    model->setNameFilters(patterns);
+}
+
 std::optional<std::string> runFileDialog(FileDialogSpec& setup, bool save, QWidget* parent)
 {
     QFileDialog dlg(parent, toQt(setup.title));
@@ -207,13 +220,20 @@ std::optional<std::string> runFileDialog(FileDialogSpec& setup, bool save, QWidg
     if (save && !ext.empty())
         dlg.setDefaultSuffix(toQt(ext));
 
+    const std::vector<FilterEntry> entries = parseFilter(setup.filter);
     QStringList nameFilters;
-    for (const std::string& f : qtNameFilters(parseFilter(setup.filter)))
+    for (const std::string& f : qtNameFilters(entries))
         nameFilters << toQt(f);
     if (!nameFilters.isEmpty()) {
         dlg.setNameFilters(nameFilters);
         const int index = setup.filterIndex >= 1 && setup.filterIndex <= nameFilters.size() ? setup.filterIndex : 1;
         dlg.selectNameFilter(nameFilters.at(index - 1));
+        matchWithoutCase(dlg, entries, index - 1);
+        // The dialog takes the shown patterns as they are spelt; the list
+        // is filtered again, without regard to case, after each choice.
+        QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, &entries, nameFilters](const QString& f) {
+            matchWithoutCase(dlg, entries, int(nameFilters.indexOf(f)));
+        });
     }
 
     // A name with a folder opens in that folder; a pattern selects nothing.
@@ -405,7 +425,7 @@ std::optional<std::string> inputQuery(const std::string& caption, const std::str
     dlg.setInputMode(QInputDialog::TextInput);
     dlg.setWindowTitle(toQt(caption));
     dlg.setLabelText(toQt(prompt));
-    dlg.setTextValue(toQt(initial));
+    dlg.setTextValue(nameToQt(initial));
     // A dialog border, wide enough for its caption beside the frame's
     // buttons and at least as wide as the system's input box.
     dlg.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -416,7 +436,7 @@ std::optional<std::string> inputQuery(const std::string& caption, const std::str
     fixDialogFrame(dlg);
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
-    return fromQt(dlg.textValue());
+    return nameFromQt(dlg.textValue());
 }
 
 int execModal(QDialog& dialog)

@@ -64,7 +64,8 @@ std::optional<std::string> saveFileDialog(FileDialogSpec& setup, QWidget* parent
 std::optional<std::string> selectDirectory(const std::string& caption, const std::string& initial,
                                            QWidget* parent = nullptr);
 
-// Returns the edited text, or nothing when cancelled.
+// Returns the edited text, or nothing when cancelled.  The text is a
+// command line: the bytes it names files with, as typed (UTF-8 here).
 std::optional<std::string> inputQuery(const std::string& caption, const std::string& prompt,
                                       const std::string& initial, QWidget* parent = nullptr);
 

@@ -100,22 +100,31 @@ std::vector<std::string> qtNameFilters(const std::vector<FilterEntry>& entries)
     std::vector<std::string> filters;
     filters.reserve(entries.size());
     for (const FilterEntry& e : entries) {
-        std::string patterns;
         std::string shown;
         for (const std::string& p : e.patterns) {
-            if (!patterns.empty()) {
-                patterns += ' ';
+            if (!shown.empty())
                 shown += ';';
-            }
-            patterns += caseInsensitivePattern(p);
             shown += p;
         }
-        // Qt takes the patterns from the last parentheses; without a
-        // description the patterns as given stand in for it.
-        const std::string& description = e.description.empty() ? shown : e.description;
-        filters.push_back(description + " (" + patterns + ")");
+        // A description that already ends in its patterns ("Bitmaps (*.bmp)")
+        // is shown as it is; without one the patterns stand in for it.
+        if (e.description.empty())
+            filters.push_back(shown + " (" + shown + ")");
+        else if (e.description.back() == ')' && e.description.find('(') != std::string::npos)
+            filters.push_back(e.description);
+        else
+            filters.push_back(e.description + " (" + shown + ")");
     }
     return filters;
+}
+
+std::vector<std::string> qtMatchPatterns(const FilterEntry& entry)
+{
+    std::vector<std::string> patterns;
+    patterns.reserve(entry.patterns.size());
+    for (const std::string& p : entry.patterns)
+        patterns.push_back(caseInsensitivePattern(p));
+    return patterns;
 }
 
 bool filterMatches(const FilterEntry& entry, std::string_view fileName)

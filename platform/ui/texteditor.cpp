@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -194,6 +195,23 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+bool TextEditor::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source && source->hasText();
+}
+
+void TextEditor::insertFromMimeData(const QMimeData* source)
+{
+    // A clipboard whose owner has gone offers data of no format at all, and
+    // Qt's own insertion of that crashes: only text is taken, and no text
+    // pastes nothing.
+    if (!canInsertFromMimeData(source))
+        return;
+    const QString text = source->text();
+    if (!text.isEmpty())
+        insertPlainText(text);
 }
 
 void TextEditor::mousePressEvent(QMouseEvent* event)

@@ -9,7 +9,9 @@
 
 #include <QFontMetrics>
 #include <QDialog>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
@@ -67,6 +69,34 @@ TEST_F(BatchRun, CompletedRunWaitsForContinue)
     dialog.Button1->click();
     EXPECT_EQ(dialog.quitCode(), 0);
     EXPECT_EQ(fake.steps, 10);
+}
+
+TEST_F(BatchRun, EnterPressesTheButtonOfTheMoment)
+{
+    describe(0, 9);
+    TProg32 dialog(kernel);
+    dialog.PumpIntervalMs = 0;
+    dialog.show();
+    // Enter during the run is Abort.
+    fake.onStep = [&](int step) {
+        if (step == 1)
+            QCoreApplication::postEvent(&dialog, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    };
+    dialog.StartRun();
+    EXPECT_EQ(fake.steps, 1);
+    EXPECT_EQ(dialog.quitCode(), 0);
+
+    // After the run it is Continue.
+    reset();
+    describe(0, 2);
+    TProg32 finished(kernel);
+    finished.show();
+    finished.StartRun();
+    ASSERT_EQ(finished.Button1->text(), "Continue");
+    ASSERT_FALSE(finished.quitCode().has_value());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(&finished, &enter);
+    EXPECT_EQ(finished.quitCode(), 0);
 }
 
 TEST_F(BatchRun, UnattendedRunEndsByItself)
@@ -140,9 +170,11 @@ TEST_F(BatchRun, StepErrorEndsWithCodeOne)
     EXPECT_EQ(script::shown()[0].msgType, int(mvx::ui::MsgType::Error));
 }
 
-TEST_F(BatchRun, StepErrorTextFromTheWorkingDirectory)
+TEST_F(BatchRun, StepErrorTextFromTheHostsCatalogue)
 {
-    dir.write("err.txt", "{:error-3} Below zero\r\n\r\n");
+    dir.write("err.txt", "{:error-3} Text of the working directory\r\n\r\n");
+    dir.write("host/err.txt", "{:error-3} Below zero\r\n\r\n");
+    kernel.run.Catalogue = dir.file("host/err.txt");
     describe(0, 9);
     fake.failAt = 1;
     fake.failStatus = -3;

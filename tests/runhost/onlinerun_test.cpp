@@ -27,11 +27,11 @@ using inprocess::fake;
 class OnlineRun : public inprocess::KernelTest {
 protected:
 
-    // A run from 0 to stop in steps of 1 with left and right curves on
-    // axes 0..100 and -1..1.
+    // A run from runStart to stop in steps of 1 with left and right curves
+    // on axes 0..100 and -1..1.
     void describe(double stop, int left, int right, double pages = 1, bool pause = false)
     {
-        fake.info[0] = 0;
+        fake.info[0] = runStart;
         fake.info[1] = stop;
         fake.info[2] = 1;
         fake.info[5] = left;
@@ -66,6 +66,7 @@ protected:
     const PxRect& plotRect() const { return window->drawing().PlotRect; }
     int yOf(double v) const { return *valueY(plotRect(), v, 0, 100); }
 
+    double runStart = 0;
     TZoomWindow zoom;
     TAboutBox about;
     std::unique_ptr<TOnlineWindow> window;
@@ -426,4 +427,55 @@ TEST_F(OnlineRun, AShorterTimeTextLeavesNothingOfTheLongerOneBeforeIt)
     renderer.DrawTime(twice, 0, 9.0);
     renderer.DrawTime(once, 0, 9.0);
     EXPECT_EQ(once, twice);
+}
+
+TEST_F(OnlineRun, TimeTextShowsTheLastStepOfTheRun)
+{
+    const struct {
+        const char* what;
+        double start, stop;
+        int failAt;      // 0: the run ends
+        double shown;
+    } cases[] = {
+        {"to the stop", 0, 3, 0, 3.0},
+        {"start is stop", 5, 5, 0, 5.0},
+        {"stopped by an error", 0, 20, 7, 6.0},
+    };
+    for (const auto& c : cases) {
+        script::begin();
+        reset();
+        kernel.run.AskUser = false;
+        runStart = c.start;
+        describe(c.stop, 1, 0);
+        fake.failAt = c.failAt;
+        if (c.failAt)
+            script::push(script::Answer::message(mvx::ui::mrOk));
+        window->Start1Click();
+        // Drawing the expected text over the window's changes nothing.
+        PlotState state = window->plot();
+        DrawState draw = window->drawing();
+        OnlineRenderer renderer(state, draw);
+        QImage expected = window->image().copy();
+        renderer.DrawTime(expected, 0, c.shown);
+        EXPECT_EQ(window->image(), expected) << c.what;
+    }
+}
+
+TEST_F(OnlineRun, ZoomLegendOfTwentyCurvesFitsTheWindow)
+{
+    describe(100, 10, 10);
+    fake.left = [](int step) { return step; };
+    runAndStay();
+    const PxRect r = plotRect();
+    const int w = r.width();
+    window->leftDown(r.left + w / 5, r.top + 1);
+    window->leftUp(r.left + w * 3 / 5, r.bottom - 1);
+    ASSERT_TRUE(zoom.isVisible());
+    const std::vector<ZoomLegendLine> lines = zoomLegendLines(window->plot());
+    ASSERT_EQ(lines.size(), 22u);
+    EXPECT_EQ(lines.back().text, window->plot().Axes[1].Names[9]);
+    EXPECT_LE(zoomLegendBottom(window->plot()), zoom.image().height());
+    // The last name is drawn, in its curve's colour.
+    const QColor last = toQColor(curveColor(20));
+    EXPECT_GT(countColor(zoom.image(), QRect(0, lines.back().y, 60, 15), last), 0);
 }

@@ -263,40 +263,42 @@ TEST(RunHostProcess, DeckErrorsEndWithCodeOne)
     }
 }
 
-TEST(RunHostProcess, StepErrorTextComesFromTheDeckFolder)
+TEST(RunHostProcess, StepErrorTextComesFromTheProgramDirectory)
 {
     SKIP_WITHOUT_DIST();
     TempDir dir;
+    // Catalogues of the start and the deck folder are not the host's.
     dir.write("start/err.txt", "{:error6} Text of the start folder\r\n\r\n");
     dir.write("deck/err.txt", "{:error6} Text of the deck folder\r\n\r\n");
     dir.write("deck/DIV.DCK", rampDeck({"EQUATIONS 1", "X = 1/(TIME-3)"}));
     const HostRun r = runHost({{dir.file("deck/DIV.DCK"), "/N"}, {"message OK"}, dir.file("start")});
     EXPECT_EQ(r.exitCode, 1) << r.errors;
-    EXPECT_EQ(r.dialogs, std::vector<std::string>{box("MORVEX ERROR # 6", "Text of the deck folder.")});
+    EXPECT_EQ(r.dialogs, std::vector<std::string>{box("MORVEX ERROR # 6", "A value became infinite or undefined.")});
     // No steps after the failing one: the rows end at its time.
     EXPECT_EQ(lastRowTime(fileLines(dir.file("deck/DIV.OUT"))), "3.0000000E+00");
 }
 
-TEST(RunHostProcess, FirstCallErrorTextComesFromTheStartFolder)
+TEST(RunHostProcess, FirstCallErrorTextComesFromTheProgramDirectory)
 {
     SKIP_WITHOUT_DIST();
     const struct {
         const char* what;
-        std::string catalogue;   // of the start folder; none when empty
+        std::string catalogue;   // beside the program; none when empty
         std::string text;
     } cases[] = {
-        {"entry", "{:error3} Text of the start folder\r\n\r\n", "Text of the start folder."},
+        {"entry", "{:error3} Text of the program directory\r\n\r\n", "Text of the program directory."},
         {"no catalogue", "", "error 3."},
         {"empty entry", "{:error3}\r\n\r\n", "Error was found in the deck."},
     };
     for (const auto& c : cases) {
         TempDir dir;
-        dir.mkdir("start");
+        const std::string program = installHost(dir.file("bin"), distDir() + "/libMVXLIB32.so");
         if (!c.catalogue.empty())
-            dir.write("start/err.txt", c.catalogue);
+            dir.write("bin/err.txt", c.catalogue);
+        dir.write("start/err.txt", "{:error3} Text of the start folder\r\n\r\n");
         dir.write("deck/err.txt", "{:error3} Text of the deck folder\r\n\r\n");
         // The deck is missing: the kernel cannot read it.
-        const HostRun r = runHost({{dir.file("deck/NONE.DCK"), "/N"}, {"message OK"}, dir.file("start")});
+        const HostRun r = runHost({{dir.file("deck/NONE.DCK"), "/N"}, {"message OK"}, dir.file("start"), program});
         EXPECT_EQ(r.exitCode, 1) << c.what << r.errors;
         EXPECT_EQ(r.dialogs, std::vector<std::string>{box("MORVEX ERROR # 3", c.text)}) << c.what;
     }
@@ -456,7 +458,7 @@ TEST_F(FakeKernelProcess, OpenDialogCancelledEndsWithCodeZero)
 
 TEST_F(FakeKernelProcess, StepErrorStopsTheCalls)
 {
-    dir.write("deck/err.txt", "{:error-3} Below zero\r\n\r\n");
+    dir.write("bin/err.txt", "{:error-3} Below zero\r\n\r\n");
     dir.write("deck/RUN.DCK", "start 0\nstop 9\nstep 1\nfail 3 -3\n");
     const HostRun r = run({dir.file("deck/RUN.DCK"), "/N"}, {"message OK"});
     EXPECT_EQ(r.exitCode, 1) << r.errors;

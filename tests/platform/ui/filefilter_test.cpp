@@ -51,13 +51,17 @@ TEST(FileFilter, PatternsBecomeCaseInsensitiveQtWildcards)
 
 TEST(FileFilter, QtNameFilterPerEntry)
 {
-    const std::vector<std::string> got = qtNameFilters(parseFilter("MORVEX files|*.DCK|Y and Z|*.Y;*.Z|*.OUT|*.OUT"));
-    const std::vector<std::string> expected = {
-        "MORVEX files (*.[dD][cC][kK])",
-        "Y and Z (*.[yY] *.[zZ])",
-        "*.OUT (*.[oO][uU][tT])",   // without a description the patterns stand in
+    const std::vector<FilterEntry> entries =
+        parseFilter("MORVEX files|*.DCK|Y and Z|*.Y;*.Z|*.OUT|*.OUT|Bitmaps (*.bmp)|*.bmp");
+    // The user reads the patterns as the system spells them.
+    const std::vector<std::string> shown = {
+        "MORVEX files (*.DCK)",
+        "Y and Z (*.Y;*.Z)",
+        "*.OUT (*.OUT)",     // without a description the patterns stand in
+        "Bitmaps (*.bmp)",   // a description that names its patterns already
     };
-    EXPECT_EQ(got, expected);
+    EXPECT_EQ(qtNameFilters(entries), shown);
+    EXPECT_EQ(qtMatchPatterns(entries[1]), (std::vector<std::string>{"*.[yY]", "*.[zZ]"}));
 }
 
 struct MatchCase {

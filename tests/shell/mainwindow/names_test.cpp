@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QMenu>
 
 #include <cstdlib>
@@ -262,17 +267,34 @@ TEST_F(NamesTest, FileTooLargeForTheEditorOpensInTheViewer)
         big += line + "\r\n";
     const std::string file = data_.write("big.txt", big);
     big.clear();
+    // A deck editor first: its Calculate and Paste are on.
+    w_.ReadaFile(data_.write("deck.dck", RateDeck(1)));
+    ASSERT_TRUE(w_.Calculate1->isEnabled());
     script::push(Answer::file(DialogKind::Open, file));
     script::push(Answer::message(mvx::ui::mrOk));
     w_.Open1Click();
     ASSERT_EQ(script::pending(), 0u);
     EXPECT_EQ(script::shown().back().text,
               file + " is too large for the editor (65 MB; at most 64 MB): it is shown in the read-only viewer.");
-    ASSERT_EQ(w_.MdiChildren().size(), 1);
-    auto* viewer = qobject_cast<TViewForm*>(w_.MdiChildren()[0]);
+    TViewForm* viewer = nullptr;
+    for (TMdiChild* c : w_.MdiChildren())
+        if (auto* v = qobject_cast<TViewForm*>(c))
+            viewer = v;
     ASSERT_NE(viewer, nullptr);
     EXPECT_GT(viewer->Viewer->lineCount(), 600000u);
     EXPECT_EQ(viewer->Viewer->line(0), line);
+
+    // A viewer like the output viewers: its menu state and commands.
+    EXPECT_EQ(viewer->Tag, wkOutput);
+    viewer->Activated();
+    EXPECT_FALSE(w_.Calculate1->isEnabled());
+    EXPECT_FALSE(w_.Paste1->isEnabled());
+    EXPECT_TRUE(w_.Find1->isEnabled());
+    EXPECT_TRUE(w_.Copy1->isEnabled());
+    ASSERT_FALSE(viewer->Viewer->hasSelection());
+    viewer->FindDialog.FindText = "xxx";
+    w_.SearchAgain1Click();
+    EXPECT_EQ(viewer->Viewer->selectedText(), "xxx");
 }
 
 TEST_F(NamesTest, MissingRunHostIsNamedAsTheFileSystemDoes)
@@ -308,4 +330,47 @@ TEST_F(NamesTest, CopiedProgramDirectoryRunsItsOwnRunHost)
             Globals::ActiveChild = c;
     w.Calculate1Click();
     EXPECT_EQ(readAll(prog_.file("ran")), deck + "\n");
+}
+
+// A clipboard whose owner has gone: data of no format at all.
+class OwnerlessClipboardTest : public ShellWindowTest {
+protected:
+    void SetUp() override
+    {
+        ShellWindowTest::SetUp();
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    }
+    void TearDown() override
+    {
+        QGuiApplication::clipboard()->clear();
+        ShellWindowTest::TearDown();
+    }
+};
+
+TEST_F(OwnerlessClipboardTest, PasteDoesNothingThroughTheMenuAndTheKey)
+{
+    const std::string deck = data_.write("deck.dck", RateDeck(1));
+    const std::string notes = data_.write("notes.txt", "first\r\nsecond\r\n");
+    const std::function<void(TEditForm&)> paths[] = {
+        [this](TEditForm&) { w_.Paste1Click(); },
+        [](TEditForm& e) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+            QCoreApplication::sendEvent(e.Editor, &key);
+        },
+    };
+    for (const std::string& file : {deck, notes}) {
+        for (const auto& paste : paths) {
+            w_.ReadaFile(file);
+            TEditForm* editor = nullptr;
+            for (TMdiChild* c : w_.MdiChildren())
+                if (c->FileName() == file)
+                    editor = qobject_cast<TEditForm*>(c);
+            ASSERT_NE(editor, nullptr) << file;
+            editor->Activated();
+            const std::vector<std::string> before = editor->Editor->lines();
+            paste(*editor);
+            EXPECT_EQ(editor->Editor->lines(), before) << file;
+            EXPECT_FALSE(editor->Modified()) << file;
+        }
+    }
 }

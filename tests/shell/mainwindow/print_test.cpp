@@ -10,6 +10,12 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <algorithm>
+#include <filesystem>
+#include <csignal>
+#include <sys/resource.h>
+#include <vector>
+
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
@@ -55,6 +61,29 @@ std::vector<double> LeftEdgesOf(const std::string& word, const std::string& pdf)
     }
     return edges;
 }
+
+// Files of the process cannot grow past `bytes` while it lives: a write
+// beyond fails (EFBIG) instead of raising a signal.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = saved_;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
 
 class PrintCommandTest : public ShellWindowTest {
 protected:
@@ -168,15 +197,63 @@ TEST_F(PrintCommandTest, PrintSetupIsThePrinterSetUpOfTheSharedPrinter)
 {
     QPrinter* shown = nullptr;
     bool hasOk = false;
+    std::vector<std::string> offered;
+    Printu::Printer().setCopyCount(2);
     script::push(Answer::modal("Cancel", [&](QDialog& d) {
         if (auto* p = qobject_cast<QPrintDialog*>(&d))
             shown = p->printer();
         for (QPushButton* b : d.findChildren<QPushButton*>())
             hasOk = hasOk || (b->isVisible() && b->text() == "OK");
+        // What a job does not honour is not offered.
+        for (const char* name : {"copies", "printRange", "pagesRadioButton", "collate", "reverse"}) {
+            QWidget* option = d.findChild<QWidget*>(name);
+            if (option && option->isVisibleTo(&d))
+                offered.push_back(name);
+        }
     }));
     w_.PrintSetup1->trigger();
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].caption, "Print Setup");
     EXPECT_EQ(shown, &Printu::Printer());
     EXPECT_TRUE(hasOk);   // setting up prints nothing
+    EXPECT_TRUE(offered.empty()) << offered.front();
+    EXPECT_EQ(Printu::Printer().copyCount(), 1);
+    EXPECT_EQ(Printu::Printer().printRange(), QPrinter::AllPages);
+}
+
+TEST_F(PrintCommandTest, AFileThatCannotBeWrittenWholeIsReported)
+{
+    Open(data_.write("RUN.LST", "LISTING\r\n"));
+    const std::string pdf = data_.write("FULL.PDF", "the last job's file");
+    script::push(Answer::modal("OK"));
+    script::push(Answer::file(DialogKind::Save, pdf));
+    script::push(Answer::message(mvx::ui::mrOk));
+    {
+        // Writes stop after 2 KB, as on a disk that has filled up.
+        FileSizeLimit limit(2048);
+        w_.Print1->trigger();
+    }
+    ASSERT_EQ(script::shown().size(), 3u);
+    EXPECT_EQ(script::shown()[2].kind, DialogKind::Message);
+    EXPECT_EQ(script::shown()[2].text.rfind("The print file " + pdf + " could not be written: ", 0), 0u)
+        << script::shown()[2].text;
+    EXPECT_FALSE(Printu::Printing);
+    // No cut file: the old one is as it was, and nothing else was left.
+    EXPECT_EQ(readAll(pdf), "the last job's file");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(data_.path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"FULL.PDF", "RUN.LST"}));
+}
+
+TEST_F(PrintCommandTest, TheKeyboardGoesBackToTheWindowPrintedFrom)
+{
+    Open(data_.write("DECK.DCK", "END\r\n"));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    PrintActiveTo(data_.file("JOB.PDF"));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &w_);
+    EXPECT_EQ(QApplication::focusWidget(), editor);
 }

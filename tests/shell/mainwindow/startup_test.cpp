@@ -153,11 +153,24 @@ TEST(ShellProgram, CommandLineNamesAreTakenFromWhereTheUserStarted)
     TempDir dir;
     const std::string folder = dir.mkdir("qeldar");
     dir.write("qeldar/MVXSHELL.DFT", MinimalDft());
-    const std::string deck = dir.write("work/small.dck", "END\r\n");
-    const ShellRun run = RunShellIn(folder, "modal OK\nmessage OK\n", "not a QELDAR file", {"./small.dck"},
-                                    dir.file("work"));
-    EXPECT_FALSE(run.finished) << run.log;
-    EXPECT_NE(run.log.find("\t" + deck + " is not a QELDAR file."), std::string::npos) << run.log;
+    const std::string deck = dir.write("work/sub/small.dck", "END\r\n");
+    std::filesystem::create_directory_symlink(dir.file("work/sub"), dir.file("work/link"));
+    const struct {
+        const char* given;
+        std::string opened;
+    } cases[] = {
+        {"./sub/small.dck", deck},
+        // Up-levels are taken out where the name enters, ...
+        {"./sub/../sub/small.dck", deck},
+        // ... except after a link, whose parent is another folder.
+        {"link/../sub/small.dck", dir.file("work/link/../sub/small.dck")},
+    };
+    for (const auto& c : cases) {
+        const ShellRun run = RunShellIn(folder, "modal OK\nmessage OK\n", "not a QELDAR file", {c.given},
+                                        dir.file("work"));
+        EXPECT_FALSE(run.finished) << run.log;
+        EXPECT_NE(run.log.find("\t" + c.opened + " is not a QELDAR file."), std::string::npos) << c.given << run.log;
+    }
 }
 
 TEST(ShellProgram, CommandLineFileThatDoesNotExistIsReported)

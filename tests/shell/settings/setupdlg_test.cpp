@@ -199,7 +199,7 @@ TEST_F(SettingsDialog, StoreAppliesTheEditsAndWritesTheSettingsFile)
         d.Header->setChecked(false);
         d.Simulationcard->setChecked(true);
         d.Compile->setText("G77 -c");
-        d.DirEdits[2]->setText(QString(300, 'k'));
+        d.DirEdits[2]->setText(QString(255, 'k'));
         d.LinkFile2E->setText("C:\\NEW.EXE\x01junk");
         d.SimStatus->setChecked(false);
         d.WriteUnits->setChecked(true);
@@ -230,6 +230,81 @@ TEST_F(SettingsDialog, StoreAppliesTheEditsAndWritesTheSettingsFile)
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[1], "N Display Simulation Status");
     EXPECT_EQ(lines[4], "Y Write Output Units");
+}
+
+TEST_F(SettingsDialog, NamesAndCommandsAreKeptAsTheBytesGiven)
+{
+    const std::string barbel = "tools/B\xC3\xA4rbel";                     // as a folder prompt chose it
+    const std::string copy = "/data/Kopie \xC3\x84/dist2";
+    const std::string greek = "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\xCE\xB5\xCE\xB6";
+    const std::string command = "touch /tmp/usercmd-\xC3\x9C.txt";
+    Globals::SetupPaths.ToolDirs[tdKELDIM] = barbel;
+    QString shown;
+    Run("Store", [&](TSetupDlg& d) {
+        shown = d.DirEdits[tdKELDIM]->text();
+        d.DirEdits[tdMORVEX]->setText(QString::fromUtf8(copy.c_str()));
+        d.DirEdits[tdVANTOR]->setText(QString::fromUtf8(greek.c_str()));
+        d.DOSCommand->setText(QString::fromUtf8(command.c_str()));
+    });
+    EXPECT_EQ(shown, QString::fromUtf8("tools/B\u00e4rbel"));
+    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdKELDIM], barbel);
+    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], copy);
+    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdVANTOR], greek);
+    EXPECT_EQ(Globals::ToolCommands[2], command);
+
+    // A restart reads what was stored.
+    Globals::reset();
+    Globals::ProgramDir = dir.path();
+    ASSERT_TRUE(TSetupDlg::ReadDFT());
+    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdKELDIM], barbel);
+    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], copy);
+    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdVANTOR], greek);
+    EXPECT_EQ(Globals::ToolCommands[2], command);
+}
+
+TEST_F(SettingsDialog, TextThatDoesNotFitItsFieldIsRefused)
+{
+    // 128 Greek letters are 256 bytes: one more than a field holds.
+    QString tooLong;
+    for (int i = 0; i < 128; ++i)
+        tooLong += QChar(0x3B1);
+    const QString fits = tooLong.left(127);
+    const struct {
+        const char* button;
+        const char* edit;
+        const char* message;
+        std::function<std::string()> stored;
+    } cases[] = {
+        {"OKBtn", "XOQX", "The XOQ directory takes 256 bytes; the settings file holds at most 255.",
+         [] { return Globals::SetupPaths.ToolDirs[tdXOQ]; }},
+        {"CancelBtn", "DOSCommand", "The User Command takes 256 bytes; the settings file holds at most 255.",
+         [] { return Globals::ToolCommands[2]; }},
+        {"Store", "LinkFile3E", "Link file application 3 takes 256 bytes; the settings file holds at most 255.",
+         [] { return Globals::SetupPaths.LinkApps[3]; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        script::begin();
+        Globals::SetupOptions.UnitSystem = 1;
+        bool stayedOpen = false, applied = false;
+        Run(c.button == std::string("OKBtn") ? "OK" : c.button == std::string("CancelBtn") ? "Cancel" : "Store",
+            [&](TSetupDlg& d) {
+                d.English->setChecked(true);
+                d.findChild<QLineEdit*>(c.edit)->setText(tooLong);
+                script::push(script::Answer::message(mvx::ui::mrOk));
+                d.findChild<QPushButton*>(c.button)->click();
+                stayedOpen = d.isVisible();
+                applied = Globals::SetupOptions.UnitSystem != 1;
+                d.findChild<QLineEdit*>(c.edit)->setText(fits);
+            });
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_FALSE(applied);
+        ASSERT_EQ(script::shown().size(), 2u);
+        EXPECT_EQ(script::shown()[1].text, c.message);
+        // The text that fits is kept whole.
+        EXPECT_EQ(c.stored(), fits.toStdString());
+        EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
+    }
 }
 
 TEST_F(SettingsDialog, OkAndCancelApplyButDoNotWriteTheSettingsFile)
