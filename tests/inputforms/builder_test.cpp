@@ -377,19 +377,23 @@ TEST(BuilderDeck, UnitsWithoutDataKeepTheirLines)
     struct {
         std::vector<std::string> deck;
         const char* message;
-        std::vector<std::string> paramLines;
+        std::vector<std::string> rawLines;
     } cases[] = {
         // Too many values on a line.
         {{"UNIT 1 TYPE 7", "PARAMETERS 2", "1 2 3", "END"}, " The parameters number for unit 7 is not defined correctly",
-         {"1 2 3"}},
+         {"PARAMETERS 2", "1 2 3"}},
         {{"UNIT 1 TYPE 7", "INPUTS 1", "0,0 0,0", "1", "END"}, " The inputs number for unit 7 is not defined correctly",
-         {}},
-        // Negative and huge counts; the deck's end inside the values.
-        {{"UNIT 1 TYPE 7", "PARAMETERS -2", "END"}, " The parameters number for unit 7 is not defined correctly", {}},
+         {"INPUTS 1", "0,0 0,0", "1"}},
+        // Negative and huge counts; the deck's end inside the values.  The
+        // values of a negative count stay with it, as the kernel reads them.
+        {{"UNIT 1 TYPE 7", "PARAMETERS -2", "END"}, " The parameters number for unit 7 is not defined correctly",
+         {"PARAMETERS -2"}},
+        {{"UNIT 1 TYPE 7", "INPUTS -3", "* its values", "0,0 0,0 0,0", "1 2 3", "END"},
+         " The inputs number for unit 7 is not defined correctly", {"INPUTS -3", "* its values", "0,0 0,0 0,0", "1 2 3"}},
         {{"UNIT 1 TYPE 7", "PARAMETERS 99999999999", "1 2"}, " The parameters number for unit 7 is not defined correctly",
-         {"1 2"}},
+         {"PARAMETERS 99999999999", "1 2"}},
         {{"UNIT 1 TYPE 7", "PARAMETERS 3", "1 2", "INPUTS 1", "0,0", "1"},
-         " The parameters number for unit 7 is not defined correctly", {"1 2"}},
+         " The parameters number for unit 7 is not defined correctly", {"PARAMETERS 3", "1 2", "INPUTS 1", "0,0", "1"}},
     };
     for (const auto& c : cases) {
         Built b = BuildFrom(c.deck, Type7Info);
@@ -397,19 +401,22 @@ TEST(BuilderDeck, UnitsWithoutDataKeepTheirLines)
         const TUnitItem& u = b.m.UnitList[0];
         EXPECT_TRUE(u.NoData);
         EXPECT_EQ(Texts(b.m.Messages), std::vector<std::string>{c.message});
-        EXPECT_EQ(u.ParamLines, c.paramLines);
+        EXPECT_EQ(u.RawLines, c.rawLines);
+        // Nothing of the unit moves among the other lines.
+        EXPECT_TRUE(b.m.OtherLines.empty());
     }
-    // Every value line comes back.
-    Built b = BuildFrom({"UNIT 123 TYPE 77 X", "PARAMETERS 3", "1", "2 3", "INPUTS 2", "0,0", "0,0", "1", "2",
-                         "INPUTS 1", "1,1", "0", "DERIVATIVES 2", "5 6 7"},
+    // Every line comes back as read.
+    Built b = BuildFrom({"UNIT 123 TYPE 77 X", "PARAMETERS 3", "1", "2 3", "INPUTS 2", "0,0", "* one", "0,0", "1", "2",
+                         "INPUTS 1", "1,1", "0", "DERIVATIVES 2", "5 6 7", "* after"},
                         Type7Info);
     const TUnitItem& u = b.m.UnitList[0];
     EXPECT_EQ(u.Title, "UNIT 123 - NO DATA AVAILABLE");
     std::vector<std::string> out;
     u.Write({}, out);
     EXPECT_EQ(out, (std::vector<std::string>{"", "*|*     ***** UNIT 123 TYPE 77 X *****", "*|*", "UNIT 123 TYPE 77 X",
-                                             "PARAMETERS 3", "1", "2 3", "INPUTS 3", "0,0", "0,0", "1,1", "1", "2",
-                                             "0", "DERIVATIVES 2", "5 6 7"}));
+                                             "PARAMETERS 3", "1", "2 3", "INPUTS 2", "0,0", "* one", "0,0", "1", "2",
+                                             "INPUTS 1", "1,1", "0", "DERIVATIVES 2", "5 6 7"}));
+    EXPECT_EQ(b.m.OtherLines, std::vector<std::string>{"* after"});
 }
 
 TEST(BuilderDeck, DeckWithoutEndKeepsItsLastLine)
@@ -453,15 +460,15 @@ TEST(FormGen, ConstantsBeforeTheirUnit)
         "*|Description of IN                          |||0|1|0|100|",
         "*|*",
         "UNIT 1 TYPE 7 ONE",
-        "PARAMETERS 3",
+        "PARAMETERS  3",
         "1.5 P2 P3 ",
         "INPUTS 10",
         "0,0 0,0 0,0 0,0 0,0 0,0 0,0 0,0 0,0 0,0 ",
         "1 2 3 4 5 6 7 8 9 10 ",
-        "INPUTS 2",
+        "INPUTS  2",
         "0,0 IN ",
         "11 12 ",
-        "DERIVATIVES 3",
+        "DERIVATIVES  3",
         "1 2 3 ",
         "TRACE 0 1",
     };
