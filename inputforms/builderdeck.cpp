@@ -90,6 +90,9 @@ struct TUnitReader {
 
     void Fail(const char* what)
     {
+        // One message a unit: the rest of its lines are kept as read.
+        if (u.NoData)
+            return;
         msgs.push_back({std::string(" The ") + what + " number for unit " + std::to_string(u.TypeNo) +
                             " is not defined correctly",
                         false});

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "inputforms/builderdeck.h"
 #include "inputforms/compinfo.h"
@@ -526,6 +527,68 @@ TEST(FormGen, SimulationLineThatNamesConstantsFollowsThem)
     EXPECT_EQ(GenerateFormLines(none.m, {}), (std::vector<std::string>{"*QELDAR", "", "", "END"}));
 }
 
+// Generated names: at most 20 characters (the kernel's limit), none the
+// deck or an earlier unit already has.
+TEST(FormGen, GeneratedNamesStayNamesAndNeverClash)
+{
+    const std::string t20 = "ABCDEFGHIJKLMNOPQRST";
+    const auto info = Concat({{"TYPE 7", "h"}, Triples({"ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRS1", "P"})});
+    Built b = BuildFrom({"CONSTANTS 2", t20 + " = 1", "ABCDEFGHIJKLMNOPQRS2 = 2", "UNIT 1 TYPE 7", "PARAMETERS 3",
+                         "1 2 3", "UNIT 2 TYPE 7", "PARAMETERS 3", "4 5 6", "END"},
+                        info);
+    ASSERT_EQ(b.m.UnitList.size(), 2u);
+    for (TUnitItem& u : b.m.UnitList)
+        for (TDescItem& d : u.ParamDescs)
+            d.Selected = true;
+    const std::size_t deckNames = b.m.ConstList.size();
+    MakeAllConstants(b.m);
+    ASSERT_EQ(b.m.ConstList.size(), deckNames + 6);
+    std::set<std::string> names;
+    for (const TConstItem& c : b.m.ConstList) {
+        EXPECT_LE(c.Name.size(), 20u) << c.Name;
+        EXPECT_TRUE(names.insert(c.Name).second) << c.Name;
+    }
+    EXPECT_EQ(b.m.ConstList[deckNames].Name, "ABCDEFGHIJKLMNOPQRS1");
+    EXPECT_EQ(b.m.ConstList[deckNames + 1].Name, "ABCDEFGHIJKLMNOPQRS3");
+    EXPECT_EQ(b.m.ConstList[deckNames + 3].Name, "ABCDEFGHIJKLMNOPQRS4");
+}
+
+// With the card on, a deck's own START, STEP, ... keep their definitions:
+// the card takes numbered names of its own.
+TEST(FormGen, CardNamesGiveWayToTheDecks)
+{
+    Built b = BuildFrom({"CONSTANTS 4", "START = 5", "STEP = 1", "STEP1 = 2", "DAY = 3", "EQUATIONS 1", "PLOTS = DAY*2", "END"},
+                        {});
+    TFormOptions o;
+    o.SimulationCard = true;
+    const auto lines = GenerateFormLines(b.m, o);
+    const auto at = std::find(lines.begin(), lines.end(), "CONSTANTS 8");
+    ASSERT_NE(at, lines.end());
+    const std::vector<std::string> card(at, at + 15);
+    EXPECT_EQ(card, (std::vector<std::string>{
+                        "CONSTANTS 8", "MONTH=0",
+                        "*|<Month of the simulation                   |\\MVXWIN\\Month1.dat|1|2|0",
+                        "DAY1=  1.0000E+0000", "*|Day of Month for Simulation Start          |||0|1|1|31|0",
+                        "DAY2=MONTH/24+DAY1", "STEP2=  1.0000E+0000",
+                        "*|Timestep for Simulation                    |h|h|0|1|0.01|1.00|0",
+                        "LENGTH=  2.8000E+0001",
+                        "*|<Length of Simulation                      |\\MVXWIN\\Length.dat|2|1|0",
+                        "START1=24*(DAY2-1)+1", "STOP=START1+LENGTH*24-1", "PLOTS1=INT(((STOP-START1)/168.0)+0.5)",
+                        "*|*", "SIMULATION START1 STOP STEP2"}));
+}
+
+// A value word that fills a line alone is written without its blank.
+TEST(FormGen, ValueLinesStayWithinAReadersLine)
+{
+    const std::string word(255, 'A');
+    Built b = BuildFrom({"UNIT 1 TYPE 7", "PARAMETERS 3", "1 " + word + " 3", "END"}, Type7Info);
+    std::vector<std::string> out;
+    b.m.UnitList[0].Write(b.m.ConstList, out);
+    const auto at = std::find(out.begin(), out.end(), "PARAMETERS  3");
+    ASSERT_NE(at, out.end());
+    EXPECT_EQ(std::vector<std::string>(at + 1, at + 4), (std::vector<std::string>{"1 ", word, "3 "}));
+}
+
 // The example deck with the printer's two parameters and the plot-data
 // writer's interval chosen.
 TBuilderModel ExampleModel(const std::string& deck)
@@ -606,8 +669,13 @@ TEST(FormGen, GeneratedFormsOpenAndRead)
         for (const TFormMessage& m : r.Messages)
             ADD_FAILURE() << g.file << " line " << m.Line << ": " << m.Text;
         int numbers = 0;
-        for (const TFormElement& e : doc.Elements)
+        for (const TFormElement& e : doc.Elements) {
             numbers += e.Kind == ekNumber;
+            // LENGTH=  2.8000E+0001 is the row of 28.
+            if (e.Kind == ekList && e.VarName == "LENGTH") {
+                EXPECT_EQ(e.ListValue, "Four weeks") << g.file;
+            }
+        }
         EXPECT_EQ(numbers, g.card ? 5 : 3) << g.file;
 
         const mvx::kernel::DeckPlace place{form, dir.path(), "FORM"};

@@ -260,7 +260,8 @@ TEST_F(RealFileDialogs, ListsNamesOfEitherCaseAndChoosesOne)
     const auto got = openFileDialog(setup);
 
     EXPECT_EQ(title.toStdString(), "Open deck");
-    EXPECT_EQ(nameFilter.toStdString(), "MORVEX files (*.[dD][cC][kK])");
+    // The user sees the description, not the case-blind patterns.
+    EXPECT_EQ(nameFilter.toStdString(), "MORVEX files");
     EXPECT_TRUE(listed["example.dck"]);
     EXPECT_TRUE(listed["UPPER.DCK"]);
     EXPECT_FALSE(listed.count("other.txt") && listed["other.txt"]) << "other.txt is listed";
