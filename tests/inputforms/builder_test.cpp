@@ -310,6 +310,44 @@ TEST(ComponentInfo, MissingFile)
     EXPECT_TRUE(m.UnitList[0].NoData);
 }
 
+// A folder name the file system would take for another (a NUL cuts it, a
+// blank at a part's end) is refused with the open message, even where a
+// file of the cut name exists.
+TEST(ComponentInfo, NamesThatCannotBeUsedAsWritten)
+{
+    TempDir dir;
+    dir.write("TYPE7.INF", "TYPE 7\r\nh\r\nP\r\nDesc\r\nnone 0 1\r\n");
+    for (const std::string& folder : {dir.path() + std::string(1, '\0') + "X", dir.path() + " "}) {
+        TBuilderModel m;
+        MakeDeckFromLines(Unit7("1"), m, [&](TUnitItem& u, const std::vector<TConstItem>& c,
+                                             std::vector<TBuildMessage>& msgs) {
+            return ReadUnitInfo(u, folder, c, msgs);
+        });
+        ASSERT_EQ(m.Messages.size(), 1u);
+        EXPECT_TRUE(m.Messages[0].Text.starts_with("Error 123 was encountered while trying to open file "));
+        EXPECT_TRUE(m.UnitList[0].NoData);
+    }
+    TBuilderModel m;
+    MakeDeckFromLines(Unit7("1"), m, [&](TUnitItem& u, const std::vector<TConstItem>& c,
+                                         std::vector<TBuildMessage>& msgs) { return ReadUnitInfo(u, dir.path(), c, msgs); });
+    EXPECT_TRUE(m.Messages.empty());
+    EXPECT_FALSE(m.UnitList[0].NoData);
+}
+
+// A unit already without data (too many values) gets its one message; its
+// file's PARMOD rules are not applied to it.
+TEST(ComponentInfo, UnitWithoutDataIsNotDescribed)
+{
+    TempDir dir;
+    dir.write("TYPE7.INF", "TYPE 7\r\nPARMOD 1\r\nMODE 1-5\r\nh\r\nP\r\nDesc\r\nnone 0 1\r\n");
+    TBuilderModel m;
+    MakeDeckFromLines({"UNIT 1 TYPE 7", "PARAMETERS 1", "1 2", "END"}, m,
+                      [&](TUnitItem& u, const std::vector<TConstItem>& c, std::vector<TBuildMessage>& msgs) {
+                          return ReadUnitInfo(u, dir.path(), c, msgs);
+                      });
+    EXPECT_EQ(Texts(m.Messages), std::vector<std::string>{" The parameters number for unit 7 is not defined correctly"});
+}
+
 } // namespace
 
 namespace {
