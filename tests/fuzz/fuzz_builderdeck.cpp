@@ -123,12 +123,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.SimulationCard = size % 2 == 0;
     const std::vector<std::string> form = GenerateFormLines(m, o);
     FUZZ_CHECK(form.front() == "*QELDAR");
+    // Value lines wrap: only a deck's own long lines are long in the form
+    // (banners and constants hold texts of their own).
+    const auto valueLine = [](const std::string& l) {
+        return !l.starts_with("*") && l.find('=') == std::string::npos;
+    };
     std::size_t deckLong = 0, formLong = 0;
     for (const std::string& line : deck)
         deckLong += line.size() >= 255;
     for (const std::string& line : form)
-        formLong += line.size() > 255;
-    // Value lines wrap: only a deck's own long lines are long in the form.
+        formLong += line.size() > 255 && valueLine(line);
     FUZZ_CHECK(formLong <= deckLong);
 
     const std::string formBytes = mvx::joinLinesCrlf(form);
