@@ -344,7 +344,7 @@ struct TDeckReader {
         while (i < lines.size()) {
             const std::string t = Trim(lines[i]);
             const std::string key = Key(t);
-            const std::string word = UpperStr(NthWord(t, 1));
+            const std::string word = UpperStr(t.substr(0, t.find_first_of(" \t\r")));
             if (key == "UNI") {
                 if (IsCopiedType(WordAsInt(t, 4))) {
                     AddLine(m.OtherLines, "  ");
@@ -356,7 +356,8 @@ struct TDeckReader {
             } else if (key == "EQU" || key == "EQN" || key == "CON") {
                 i = ReadEquations(i);
             } else if (word == "END") {
-                // Lines after END are not read by the kernel, but kept.
+                // Lines after END are not read by the kernel, but kept.  The
+                // kernel's words end at tabs too: "END<tab>x" ends the deck.
                 m.AfterEnd.assign(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines.end());
                 break;
             } else {

@@ -368,6 +368,11 @@ TEST(BuilderDeck, LinesAreSortedByTheirFirstWord)
                                                          "* the End", "TRACE"}));
     // Lines after END are not part of the deck.
     EXPECT_TRUE(b.m.UnitList.empty());
+    EXPECT_EQ(b.m.AfterEnd, std::vector<std::string>{"UNIT 2 TYPE 7"});
+    // A tab ends the word END as the kernel reads it.
+    Built tab = BuildFrom({"SIMULATION 0 1 1", "END\tof the deck", "UNIT 2 TYPE 7", "PARAMETERS 1", "1"}, Type7Info);
+    EXPECT_TRUE(tab.m.UnitList.empty());
+    EXPECT_EQ(tab.m.AfterEnd, (std::vector<std::string>{"UNIT 2 TYPE 7", "PARAMETERS 1", "1"}));
 }
 
 TEST(BuilderDeck, UnitsAndTheirStatements)
