@@ -49,10 +49,25 @@ std::int32_t AddCount(std::int32_t a, std::int32_t b)
     return static_cast<std::int32_t>(std::min<long long>(s, std::numeric_limits<std::int32_t>::max()));
 }
 
+// The words of a statement line after its count: values written on the
+// statement line itself.
+std::string AfterCount(const std::string& line)
+{
+    const std::vector<TWordItem> w = SplitWords(line);
+    std::string rest;
+    for (std::size_t k = 2; k < w.size(); ++k)
+        rest += (rest.empty() ? "" : " ") + w[k].Name;
+    return rest;
+}
+
 struct TUnitReader {
     const TLines& lines;
     TUnitItem& u;
     std::vector<TBuildMessage>& msgs;
+    // The statement read last, and how many of its values were read: where
+    // the comments that follow are kept.
+    char statement = 'U';
+    std::function<std::size_t()> valuesRead = [] { return std::size_t(0); };
 
     // The next line that is neither empty nor a comment, from after `from`.
     std::size_t ReadDataLine(std::size_t from) const
@@ -64,8 +79,20 @@ struct TUnitReader {
     }
     std::string DataLine(std::size_t j) const { return UpperStr(Trim(lines[j])); }
 
+    // Moves on from `from` to the data line `to`, keeping the comments
+    // between in their place.
+    std::size_t Take(std::size_t from, std::size_t to)
+    {
+        for (std::size_t k = from + 1; k < to; ++k)
+            u.Comments.push_back({statement, valuesRead(), lines[k]});
+        return to;
+    }
+
     void Fail(const char* what)
     {
+        // One message a unit: the rest of its lines are kept as read.
+        if (u.NoData)
+            return;
         msgs.push_back({std::string(" The ") + what + " number for unit " + std::to_string(u.TypeNo) +
                             " is not defined correctly",
                         false});
@@ -76,8 +103,7 @@ struct TUnitReader {
     // line read.  The deck's end or a statement line first leaves the
     // statement short: the unit is then written back as read.
     template <class Full, class Add>
-    std::size_t ReadValues(std::size_t j, const char* what, std::vector<std::string>& kept, Full full, Add add,
-                           bool& shortOf)
+    std::size_t ReadValues(std::size_t j, const char* what, Full full, Add add, bool& shortOf)
     {
         shortOf = false;
         while (!full()) {
@@ -87,10 +113,8 @@ struct TUnitReader {
                 shortOf = true;
                 return j;
             }
-            j = next;
-            const std::string line = DataLine(j);
-            kept.push_back(line);
-            add(line);
+            j = Take(j, next);
+            add(DataLine(j));
         }
         return j;
     }
@@ -125,63 +149,72 @@ struct TUnitReader {
         }
     }
 
-    // A statement's count; a negative one is a deck error.
-    bool Count(const std::string& line, const char* what, std::int32_t& n)
+    // A statement's count; a negative one is a deck error, and the lines up
+    // to the next statement are its values, as the kernel takes them.
+    std::size_t Count(std::size_t j, const char* what, std::int32_t& n)
     {
-        n = WordAsInt(line, 2);
-        if (n < 0) {
-            Fail(what);
-            n = 0;
-            return false;
-        }
-        return true;
+        n = WordAsInt(DataLine(j), 2);
+        if (n >= 0)
+            return j;
+        Fail(what);
+        n = 0;
+        for (std::size_t next = ReadDataLine(j); next < lines.size() && !IsStatementLine(DataLine(next));
+             next = ReadDataLine(j))
+            j = Take(j, next);
+        return j;
     }
 
     std::size_t Parameters(std::size_t j)
     {
         std::int32_t n = 0;
-        Count(DataLine(j), "parameters", n);
+        const std::string statement = DataLine(j);
+        j = Count(j, "parameters", n);
         u.ParamCount = AddCount(u.ParamCount, n);
         const auto count = static_cast<std::size_t>(u.ParamCount);
+        auto add = [&](const std::string& l) { AddParameterValues(u.ParamValues, count, l, "parameters"); };
+        if (n > 0)
+            add(AfterCount(statement));
         bool shortOf = false;
-        j = ReadValues(
-            j, "parameters", u.ParamLines, [&] { return u.ParamValues.size() >= count; },
-            [&](const std::string& l) { AddParameterValues(u.ParamValues, count, l, "parameters"); }, shortOf);
-        return ReadDataLine(j);
+        return ReadValues(
+            j, "parameters", [&] { return u.ParamValues.size() >= count; }, add, shortOf);
     }
 
     std::size_t Inputs(std::size_t j)
     {
         std::int32_t n = 0;
-        Count(DataLine(j), "inputs", n);
+        const std::string statement = DataLine(j);
+        j = Count(j, "inputs", n);
         u.InputCount = AddCount(u.InputCount, n);
         const auto count = static_cast<std::size_t>(u.InputCount);
+        if (n > 0)
+            AddInputConnections(AfterCount(statement));
         bool shortOf = false;
         j = ReadValues(
-            j, "inputs", u.InputLines, [&] { return u.InputConnections.size() >= count; },
+            j, "inputs", [&] { return u.InputConnections.size() >= count; },
             [&](const std::string& l) { AddInputConnections(l); }, shortOf);
         if (!shortOf)
             j = ReadValues(
-                j, "inputs", u.InitLines, [&] { return u.InitValues.size() >= count; },
+                j, "inputs", [&] { return u.InitValues.size() >= count; },
                 [&](const std::string& l) {
                     for (const TWordItem& w : SplitWords(l))
                         u.InitValues.push_back(w);
                 },
                 shortOf);
-        return ReadDataLine(j);
+        return j;
     }
 
     std::size_t Derivatives(std::size_t j)
     {
         std::int32_t n = 0;
-        Count(DataLine(j), "derivatives", n);
+        const std::string statement = DataLine(j);
+        j = Count(j, "derivatives", n);
         u.DerivCount = static_cast<std::uint16_t>(std::min<std::int32_t>(AddCount(u.DerivCount, n), 65535));
+        auto add = [&](const std::string& l) { AddParameterValues(u.DerivValues, u.DerivCount, l, "derivatives"); };
+        if (n > 0)
+            add(AfterCount(statement));
         bool shortOf = false;
-        j = ReadValues(
-            j, "derivatives", u.DerivLines, [&] { return u.DerivValues.size() >= u.DerivCount; },
-            [&](const std::string& l) { AddParameterValues(u.DerivValues, u.DerivCount, l, "derivatives"); },
-            shortOf);
-        return ReadDataLine(j);
+        return ReadValues(
+            j, "derivatives", [&] { return u.DerivValues.size() >= u.DerivCount; }, add, shortOf);
     }
 
     void MarkInputs()
@@ -196,38 +229,46 @@ struct TUnitReader {
         }
     }
 
-    // The unit's statements, in any order; returns the first line after
-    // them.
+    // The unit's statements, in any order; returns the last line they take.
     std::size_t Parse(std::size_t unitPos)
     {
         u.UnitLine = UpperStr(Trim(lines[unitPos]));
         u.TypeNo = WordAsInt(u.UnitLine, 4);
-        std::size_t j = ReadDataLine(unitPos);
+        std::size_t last = unitPos;
         bool inputs = false;
-        while (j < lines.size()) {
+        for (std::size_t j = ReadDataLine(last); j < lines.size(); j = ReadDataLine(last)) {
             const std::string line = DataLine(j);
             const std::string key = line.substr(0, 3);
+            if (key != "PAR" && key != "INP" && key != "DER" && key != "TRA" && key != "TIT")
+                break;
+            Take(last, j);
+            statement = key == "TIT" ? 'L' : key[0];
             if (key == "PAR") {
-                j = Parameters(j);
+                valuesRead = [this] { return u.ParamValues.size(); };
+                last = Parameters(j);
             } else if (key == "INP") {
-                j = Inputs(j);
+                valuesRead = [this] { return u.InputConnections.size() + u.InitValues.size(); };
+                last = Inputs(j);
                 inputs = true;
             } else if (key == "DER") {
-                j = Derivatives(j);
+                valuesRead = [this] { return u.DerivValues.size(); };
+                last = Derivatives(j);
             } else if (key == "TRA") {
+                valuesRead = [] { return std::size_t(0); };
                 u.TraceLine = line;
-                j = ReadDataLine(j);
-            } else if (key == "TIT") {
-                // Axis titles are shown as written.
-                u.TitlesLine = Trim(lines[j]);
-                j = ReadDataLine(j);
+                last = j;
             } else {
-                break;
+                // Axis titles are shown as written.
+                valuesRead = [] { return std::size_t(0); };
+                u.TitlesLine = Trim(lines[j]);
+                last = j;
             }
         }
         if (inputs)
             MarkInputs();
-        return j;
+        u.RawLines.assign(lines.begin() + static_cast<std::ptrdiff_t>(unitPos) + 1,
+                          lines.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+        return last;
     }
 };
 
@@ -250,6 +291,7 @@ struct TDeckReader {
     const TLines& lines;
     TBuilderModel& m;
     const TUnitDescriber& describe;
+    TNameIndex names;
 
     std::size_t ReadEquations(std::size_t pos)
     {
@@ -272,12 +314,7 @@ struct TDeckReader {
             const std::size_t eq = line.find('=');
             std::string name = eq == std::string::npos ? std::string() : line.substr(0, eq);
             const std::string value = eq == std::string::npos ? line : line.substr(eq + 1);
-            std::int32_t count = 0;
-            if (TConstItem* c = FindItem(name, m.ConstList)) {
-                count = ++c->Count;
-                name = NormalName(name) + std::to_string(count);
-            }
-            m.ConstList.push_back(TConstItem::Init(name, "0", "0", value, count));
+            AddNumberedConst(m.ConstList, names, name, "0", "0", value);
         }
         while (j < lines.size() && !lines[j].empty() && Trim(lines[j]).starts_with("*"))
             AddLine(m.OtherLines, lines[j++]);
@@ -288,8 +325,10 @@ struct TDeckReader {
     std::size_t ReadUnit(std::size_t pos)
     {
         TUnitItem u;
+        u.LinePos = m.OtherLines.size();
         TUnitReader r{lines, u, m.Messages};
-        const std::size_t next = r.Parse(pos);
+        // Comments after the unit's statements stay other lines after it.
+        const std::size_t next = r.Parse(pos) + 1;
         if (IsCopiedType(u.TypeNo))
             u.NoData = true;
         else if (!describe(u, m.ConstList, m.Messages))
@@ -305,7 +344,7 @@ struct TDeckReader {
         while (i < lines.size()) {
             const std::string t = Trim(lines[i]);
             const std::string key = Key(t);
-            const std::string word = UpperStr(NthWord(t, 1));
+            const std::string word = UpperStr(t.substr(0, t.find_first_of(" \t\r")));
             if (key == "UNI") {
                 if (IsCopiedType(WordAsInt(t, 4))) {
                     AddLine(m.OtherLines, "  ");
@@ -317,7 +356,9 @@ struct TDeckReader {
             } else if (key == "EQU" || key == "EQN" || key == "CON") {
                 i = ReadEquations(i);
             } else if (word == "END") {
-                // Lines after END are not part of the deck.
+                // Lines after END are not read by the kernel, but kept.  The
+                // kernel's words end at tabs too: "END<tab>x" ends the deck.
+                m.AfterEnd.assign(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines.end());
                 break;
             } else {
                 // Statements are known by their first word, so a comment
@@ -347,12 +388,14 @@ void MakeDeckFromLines(const std::vector<std::string>& DeckLines, TBuilderModel&
     M.AssignLines.clear();
     M.UnitList.clear();
     M.ConstList.clear();
-    TDeckReader{DeckLines, M, describe}.Run();
+    M.AfterEnd.clear();
+    TDeckReader{DeckLines, M, describe, {}}.Run();
 }
 
 bool MakeDeck(const std::string& FileName, TBuilderModel& M)
 {
-    const auto lines = readTextLines(resolvePath(FileName), kShortStrMax);
+    // Lines are read whole: the kernel reads any length.
+    const auto lines = readTextLines(resolvePath(FileName));
     if (!lines)
         return false;
     const std::string infoDir = M.InfoDir;

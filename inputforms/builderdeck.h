@@ -25,6 +25,8 @@ struct TBuilderModel {
     std::vector<TConstItem> ConstList;
     std::vector<std::string> OtherLines;
     std::vector<std::string> AssignLines;
+    // The lines after the deck's END, as read.
+    std::vector<std::string> AfterEnd;
     std::string InfoDir;
     std::string SimLine;
     std::vector<TBuildMessage> Messages;

@@ -47,7 +47,8 @@ TConstItem TConstItem::Init(std::string_view Name, std::string_view Desc, std::s
 {
     TConstItem c;
     static_cast<TDescItem&>(c) = TDescItem::Init(Name, Desc, Units);
-    c.Value = Value.empty() ? std::string("?") : Cut(std::string(Value));
+    // Values are kept whole, as the kernel reads them.
+    c.Value = Value.empty() ? std::string("?") : std::string(Value);
     c.Count = Count;
     return c;
 }
@@ -146,7 +147,30 @@ bool IsNumberWord(std::string_view Word)
     return code == 0;
 }
 
-std::optional<std::vector<std::string>> ReadBuilderFile(const std::string& FileName, int& Code)
+std::size_t TNameIndex::Find(std::string_view Name) const
+{
+    const auto it = pos_.find(NormalName(Name));
+    return it == pos_.end() ? npos : it->second;
+}
+
+void TNameIndex::Add(std::string_view Name, std::size_t Pos)
+{
+    pos_.emplace(NormalName(Name), Pos);
+}
+
+void AddNumberedConst(std::vector<TConstItem>& List, TNameIndex& Index, std::string Name, std::string_view Desc,
+                      std::string_view Units, std::string_view Value)
+{
+    std::int32_t count = 0;
+    if (const std::size_t first = Index.Find(Name); first != TNameIndex::npos) {
+        count = ++List[first].Count;
+        Name = NormalName(Name) + std::to_string(count);
+    }
+    List.push_back(TConstItem::Init(Name, Desc, Units, Value, count));
+    Index.Add(List.back().Name, List.size() - 1);
+}
+
+std::optional<std::vector<std::string>> ReadBuilderFile(const std::string& FileName, int& Code, std::size_t cut)
 {
     const std::string path = resolvePath(FileName);
     const std::optional<std::string> bytes = readFileBytes(path);
@@ -154,17 +178,18 @@ std::optional<std::vector<std::string>> ReadBuilderFile(const std::string& FileN
     Code = bytes ? 0 : isReadableFile(path) || isDirectory(path) ? 5 : 2;
     if (!bytes)
         return std::nullopt;
-    return BuilderLines(*bytes);
+    return BuilderLines(*bytes, cut);
 }
 
-std::vector<std::string> BuilderLines(std::string_view Bytes)
+std::vector<std::string> BuilderLines(std::string_view Bytes, std::size_t cut)
 {
-    return splitLines(Bytes, kShortStrMax);
+    return splitLines(Bytes, cut);
 }
 
 void AddLine(std::vector<std::string>& List, std::string_view Line)
 {
-    List.push_back(Line.empty() ? std::string(SpaceStr) : Cut(std::string(Line)));
+    // Lines are copied whole: the kernel reads any length.
+    List.push_back(Line.empty() ? std::string(SpaceStr) : std::string(Line));
 }
 
 } // namespace mvx::forms

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace mvx::forms {
@@ -79,9 +80,20 @@ struct TUnitItem {
     // The online plotter's axis titles, kept with their unit.
     std::optional<std::string> TitlesLine;
     std::uint16_t DerivCount = 0;
-    // Every value line of each statement as read, for a unit written back
-    // as read.
-    std::vector<std::string> ParamLines, InputLines, InitLines, DerivLines;
+    // The unit's lines after its UNIT line, as read: a unit without data is
+    // written back from them.
+    std::vector<std::string> RawLines;
+    // Comment and blank lines among the unit's statements, each kept after
+    // the statement (or the UNIT line) it followed, at the value it
+    // followed.
+    struct TComment {
+        char Statement = 'U';   // U(NIT), P(ARAMETERS), I(NPUTS), D(ERIVATIVES), T(RACE), L (TITLES)
+        std::size_t At = 0;     // values of that statement read before it
+        std::string Line;
+    };
+    std::vector<TComment> Comments;
+    // How many of the builder's other lines stand before the unit.
+    std::size_t LinePos = 0;
     std::vector<TWordItem> InitValues;
     std::vector<TDescItem> InputDescs;
     std::vector<TDescItem> ParamDescs;
@@ -110,6 +122,31 @@ void TrimLeading(std::string& Text);
 void UpperInPlace(std::string& Text);
 // The one form names are compared in: upper case, blanks around removed.
 std::string NormalName(std::string_view Name);
+// The names of a list in NormalName form, indexed once: a lookup costs
+// the same however long the list.
+class TNameIndex {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    TNameIndex() = default;
+    template <class List>
+    explicit TNameIndex(const List& Items)
+    {
+        for (std::size_t i = 0; i < Items.size(); ++i)
+            Add(Items[i].Name, i);
+    }
+    // Position of the first item of that name, or npos.
+    std::size_t Find(std::string_view Name) const;
+    bool Has(std::string_view Name) const { return Find(Name) != npos; }
+    // A name already indexed keeps its first position.
+    void Add(std::string_view Name, std::size_t Pos);
+
+private:
+    std::unordered_map<std::string, std::size_t> pos_;
+};
+// Appends a constant to List, a repeated name numbered in decimal (the
+// second A is A1, the third A2; the first A counts its repeats).
+void AddNumberedConst(std::vector<TConstItem>& List, TNameIndex& Index, std::string Name, std::string_view Desc,
+                      std::string_view Units, std::string_view Value);
 // The first item whose name matches Name (compared in NormalName form).
 template <class List>
 auto FindItem(std::string_view Name, List& Items) -> decltype(&*Items.begin())
@@ -129,11 +166,12 @@ std::int32_t WordAsInt(std::string_view Text, int N);
 std::string NthWord(std::string_view Text, int N);
 // A word that parses completely as a real number.
 bool IsNumberWord(std::string_view Word);
-// The lines of a text file the builder reads (cut at 255); none when it
+// The lines of a text file the builder reads (cut at `cut`); none when it
 // cannot be read, with the I/O result code of the open.
-std::optional<std::vector<std::string>> ReadBuilderFile(const std::string& FileName, int& Code);
+std::optional<std::vector<std::string>> ReadBuilderFile(const std::string& FileName, int& Code,
+                                                        std::size_t cut = 255);
 // The same lines from the file's bytes.
-std::vector<std::string> BuilderLines(std::string_view Bytes);
+std::vector<std::string> BuilderLines(std::string_view Bytes, std::size_t cut = 255);
 // A line list entry: an empty line is kept as one blank.
 void AddLine(std::vector<std::string>& List, std::string_view Line);
 

@@ -289,16 +289,47 @@ void DescribeUnit(TUnitItem& Unit, const std::vector<std::string>& FileLines,
         d.ReadDescriptions();
 }
 
+namespace {
+
+// The I/O result of opening a name the file system cannot hold as written.
+constexpr int InvalidNameCode = 123;
+
+// A NUL would cut the name short, and a blank at the start or end of a
+// part names another file here than where the system's names come from.
+bool UsableFileName(std::string_view name)
+{
+    if (name.find('\0') != std::string_view::npos)
+        return false;
+    std::size_t from = 0;
+    while (from <= name.size()) {
+        const std::size_t to = std::min(name.find_first_of("/\\", from), name.size());
+        const std::string_view part = name.substr(from, to - from);
+        if (!part.empty() && (part.front() == ' ' || part.back() == ' '))
+            return false;
+        from = to + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ReadUnitInfo(TUnitItem& Unit, std::string_view InfoDir, const std::vector<TConstItem>& ConstList,
                   std::vector<TBuildMessage>& Messages, TInfoFiles* Files)
 {
+    // A unit already without data is written back as read: its file would
+    // only add messages about a unit that is not described anyway.
+    if (Unit.NoData)
+        return true;
     const std::string name = InfoFileName(InfoDir, Unit.TypeNo);
     TInfoFiles own;
     TInfoFiles& files = Files ? *Files : own;
     auto kept = files.ByType.find(Unit.TypeNo);
     if (kept == files.ByType.end()) {
         TInfoFiles::Read r;
-        r.Lines = ReadBuilderFile(name, r.Code);
+        if (UsableFileName(name))
+            r.Lines = ReadBuilderFile(name, r.Code);
+        else
+            r.Code = InvalidNameCode;
         kept = files.ByType.emplace(Unit.TypeNo, std::move(r)).first;
     }
     const std::optional<std::vector<std::string>>& lines = kept->second.Lines;

@@ -1,5 +1,7 @@
 #include "inputforms/deckconstants.h"
 
+#include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
 #include "shell/lib1.h"
 
 namespace mvx::forms {
@@ -19,6 +21,8 @@ struct TConstantsReader {
     const std::vector<std::string>& lines;
     std::vector<TConstItem>& list;
     std::string label = " ";
+    // The names read so far, so that a repeat is found at once.
+    TNameIndex names;
 
     // The next line that is no comment (a description line is none), or
     // None at the end of the file.
@@ -46,14 +50,9 @@ struct TConstantsReader {
             label += " " + word(6);
     }
 
-    void Add(std::string name, const std::string& desc, const std::string& units, const std::string& value)
+    void Add(const std::string& name, const std::string& desc, const std::string& units, const std::string& value)
     {
-        std::int32_t count = 0;
-        if (TConstItem* c = FindItem(name, list)) {
-            count = ++c->Count;
-            name = NormalName(name) + std::to_string(count);
-        }
-        list.push_back(TConstItem::Init(name, desc, units, value, count));
+        AddNumberedConst(list, names, name, desc, units, value);
     }
 
     // One CONSTANTS block; returns the line after it.
@@ -115,7 +114,7 @@ std::optional<std::vector<TConstItem>> ReadConstantLines(const std::vector<std::
 {
     std::optional<std::vector<TConstItem>> result;
     std::vector<TConstItem> list;
-    TConstantsReader r{Lines, list};
+    TConstantsReader r{Lines, list, " ", {}};
     // The last line is never a statement that starts a block.
     std::size_t i = 0;
     while (i + 1 < Lines.size()) {
@@ -136,12 +135,16 @@ std::optional<std::vector<TConstItem>> ReadConstantLines(const std::vector<std::
     return result;
 }
 
+std::optional<std::vector<TConstItem>> ReadConstantBytes(std::string_view Bytes)
+{
+    return ReadConstantLines(splitLines(Bytes, kShortStrMax));
+}
+
 void ReadDeckConstants(const std::string& FileName)
 {
     DeckConstants.reset();
-    int code = 0;
-    if (const auto lines = ReadBuilderFile(FileName, code))
-        DeckConstants = ReadConstantLines(*lines);
+    if (const auto bytes = readFileBytes(resolvePath(FileName)))
+        DeckConstants = ReadConstantBytes(*bytes);
 }
 
 } // namespace mvx::forms

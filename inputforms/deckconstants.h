@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "inputforms/builderitems.h"
@@ -32,8 +33,9 @@ inline std::optional<std::vector<TConstItem>> DeckConstants;
 // an encoded form yields none).
 void ReadDeckConstants(const std::string& FileName);
 
-// The same from the file's lines.
+// The same from the file's lines, or from its bytes (lines cut at 255).
 std::optional<std::vector<TConstItem>> ReadConstantLines(const std::vector<std::string>& Lines);
+std::optional<std::vector<TConstItem>> ReadConstantBytes(std::string_view Bytes);
 
 // A "*|" line that describes the deck line before it.
 bool IsFormValueLine(const std::string& Line);

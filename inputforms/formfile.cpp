@@ -630,8 +630,13 @@ TListMatch LookupListRow(const TListFile& file, int keyCol, int resultCol,
         const std::optional<std::string> key = GetListColumn(file.Rows[r], keyCol);
         if (!key)
             continue;
-        const bool match = keyText.empty() ? ParseReal(*key) == std::optional<long double>(keyNumber)
-                                           : UpperAscii(*key) == UpperAscii(keyText);
+        // A deck's number matches its row however either is written
+        // (2.8000E+0001 is 28).
+        const std::optional<long double> keyAsNumber = ParseReal(*key);
+        const std::optional<long double> textAsNumber = ParseReal(keyText);
+        const bool match = keyText.empty() ? keyAsNumber == std::optional<long double>(keyNumber)
+                                           : UpperAscii(*key) == UpperAscii(keyText) ||
+                                                 (keyAsNumber && textAsNumber && *keyAsNumber == *textAsNumber);
         if (match)
             return {true, GetListColumn(file.Rows[r], resultCol).value_or(std::string()), static_cast<int>(r)};
     }

@@ -176,7 +176,8 @@ struct TListMatch {
     int RowIndex = 0;
 };
 // The first row whose key column equals the key text without regard to
-// case; an empty key text matches the column's number against keyNumber.
+// case, or holds the same number; an empty key text matches the column's
+// number against keyNumber.
 TListMatch LookupListRow(const TListFile& file, int keyCol, int resultCol,
                          std::string_view keyText, long double keyNumber);
 

@@ -1,7 +1,10 @@
 #include "inputforms/formgen.h"
 
+#include <cctype>
 #include <cstdio>
+#include <map>
 
+#include "inputforms/formlines.h"
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
 
@@ -14,26 +17,60 @@ namespace {
 // kernel reads a statement's values from as many lines as they take.
 void AddWord(const TWordItem& word, std::string& line, std::vector<std::string>& out)
 {
-    if (!line.empty() && line.size() + word.Name.size() + SpaceStr.size() > 255) {
+    constexpr std::size_t max = 255;
+    if (!line.empty() && line.size() + word.Name.size() + SpaceStr.size() > max) {
         out.push_back(line);
         line.clear();
     }
-    word.Write(line);
+    // A word that fills a line alone goes without its blank.
+    if (line.empty() && word.Name.size() + SpaceStr.size() > max)
+        line = word.Name;
+    else
+        word.Write(line);
 }
+
+// A statement word with its count right-aligned in a field of `width`.
+std::string Statement(const char* word, std::int64_t count, int width)
+{
+    char n[32];
+    std::snprintf(n, sizeof n, "%*lld", width, static_cast<long long>(count));
+    return std::string(word) + n;
+}
+
+// The unit's comments of one statement, written once the values they
+// followed are.
+struct TCommentWriter {
+    const std::vector<TUnitItem::TComment>& comments;
+    std::vector<bool> done = std::vector<bool>(comments.size());
+
+    void Flush(char statement, std::size_t written, std::vector<std::string>& out)
+    {
+        for (std::size_t k = 0; k < comments.size(); ++k)
+            if (!done[k] && comments[k].Statement == statement && comments[k].At <= written) {
+                out.push_back(comments[k].Line);
+                done[k] = true;
+            }
+    }
+    void FlushAll(char statement, std::vector<std::string>& out) { Flush(statement, static_cast<std::size_t>(-1), out); }
+};
 
 // A value list, ValuesPerLine to a line; the last line ends after the last
 // value, so a multiple of ten is followed by one empty line.
-void WriteValues(const std::vector<TWordItem>& values, std::vector<std::string>& out)
+void WriteValues(const std::vector<TWordItem>& values, std::vector<std::string>& out, TCommentWriter& comments,
+                 char statement)
 {
     std::string line;
+    comments.Flush(statement, 0, out);
     for (std::size_t i = 0; i < values.size(); ++i) {
         AddWord(values[i], line, out);
         if ((i + 1) % ValuesPerLine == 0) {
             out.push_back(line);
             line.clear();
+            comments.Flush(statement, i + 1, out);
         }
     }
     out.push_back(line);
+    comments.FlushAll(statement, out);
 }
 
 // Words from..to on one line (more only where one line cannot hold them).
@@ -45,15 +82,22 @@ void WriteWords(const std::vector<TWordItem>& words, std::size_t from, std::size
     out.push_back(line);
 }
 
+constexpr std::size_t MaxNameLength = 20;
+
+// Base with the number n, cut so that the whole stays a name.
+std::string Numbered(const std::string& base, std::int32_t n)
+{
+    const std::string num = std::to_string(n);
+    return base.substr(0, MaxNameLength - std::min(num.size(), MaxNameLength)) + num;
+}
+
 void WriteConstBlock(const std::vector<TConstItem>& consts, std::int32_t first, std::int32_t end,
                      const char* heading, std::vector<std::string>& out)
 {
     if (end <= first)
         return;
     out.push_back(heading);
-    char count[16];
-    std::snprintf(count, sizeof count, "%3d", end - first);
-    out.push_back(std::string("CONSTANTS") + count);
+    out.push_back(Statement("CONSTANTS", end - first, 3));
     for (std::int32_t i = first; i < end; ++i)
         consts[static_cast<std::size_t>(i)].Write(out);
     out.push_back("*|*");
@@ -61,8 +105,27 @@ void WriteConstBlock(const std::vector<TConstItem>& consts, std::int32_t first, 
 
 // The chosen values of one list become constants; their places in the
 // unit's lists hold the constants' names.
+// A name that no constant of the index has yet, at most MaxNameLength
+// long: the description's name, or it numbered (HEIGHT, HEIGHT1, HEIGHT2),
+// passing over numbered names the deck already has.
+std::string NewConstName(const std::string& wanted, std::vector<TConstItem>& ConstList, const TNameIndex& index,
+                         std::int32_t& count)
+{
+    const std::string base = wanted.substr(0, MaxNameLength);
+    count = 0;
+    const std::size_t first = index.Find(base);
+    if (first == TNameIndex::npos)
+        return base;
+    std::string name;
+    do {
+        count = ++ConstList[first].Count;
+        name = Numbered(base, count);
+    } while (index.Has(name));
+    return name;
+}
+
 void ValuesToConstants(std::vector<TDescItem>& descs, std::vector<TWordItem>& places,
-                       const std::vector<TWordItem>& values, std::vector<TConstItem>& ConstList)
+                       const std::vector<TWordItem>& values, std::vector<TConstItem>& ConstList, TNameIndex& index)
 {
     for (std::size_t i = 0; i < descs.size() && i < places.size() && i < values.size(); ++i) {
         TDescItem& d = descs[i];
@@ -70,19 +133,31 @@ void ValuesToConstants(std::vector<TDescItem>& descs, std::vector<TWordItem>& pl
             d.Selected = false;
         if (!d.Selected)
             continue;
-        std::string name = d.Name;
         std::int32_t count = 0;
-        if (TConstItem* c = FindItem(name, ConstList)) {
-            // HEIGHT, HEIGHT1, HEIGHT2; a numbered name the deck already
-            // has is passed over.
-            do {
-                count = ++c->Count;
-                name = d.Name + std::to_string(count);
-            } while (FindItem(name, ConstList));
-        }
+        const std::string name = NewConstName(d.Name, ConstList, index, count);
         const std::string value = values[i].Name;
         places[i] = TWordItem::Init(name);
         ConstList.push_back(TConstItem::Init(name, d.Desc, d.Units, value, count));
+        index.Add(name, ConstList.size() - 1);
+    }
+}
+
+void MakeConstants(TUnitItem& u, std::vector<TConstItem>& ConstList, TNameIndex& index)
+{
+    if (u.NoData)
+        return;
+    if (!u.ParamDescs.empty()) {
+        u.ParamConstFirst = static_cast<std::int32_t>(ConstList.size());
+        const std::vector<TWordItem> values = u.ParamValues;
+        ValuesToConstants(u.ParamDescs, u.ParamValues, values, ConstList, index);
+        u.ParamConstEnd = static_cast<std::int32_t>(ConstList.size());
+    }
+    if (!u.InputDescs.empty()) {
+        u.InputConstFirst = static_cast<std::int32_t>(ConstList.size());
+        // The input is connected to the constant, which takes its initial
+        // value; the initial value stays as well.
+        ValuesToConstants(u.InputDescs, u.InputConnections, u.InitValues, ConstList, index);
+        u.InputConstEnd = static_cast<std::int32_t>(ConstList.size());
     }
 }
 
@@ -90,27 +165,15 @@ void ValuesToConstants(std::vector<TDescItem>& descs, std::vector<TWordItem>& pl
 
 void TUnitItem::MakeConstants(std::vector<TConstItem>& ConstList)
 {
-    if (NoData)
-        return;
-    if (!ParamDescs.empty()) {
-        ParamConstFirst = static_cast<std::int32_t>(ConstList.size());
-        const std::vector<TWordItem> values = ParamValues;
-        ValuesToConstants(ParamDescs, ParamValues, values, ConstList);
-        ParamConstEnd = static_cast<std::int32_t>(ConstList.size());
-    }
-    if (!InputDescs.empty()) {
-        InputConstFirst = static_cast<std::int32_t>(ConstList.size());
-        // The input is connected to the constant, which takes its initial
-        // value; the initial value stays as well.
-        ValuesToConstants(InputDescs, InputConnections, InitValues, ConstList);
-        InputConstEnd = static_cast<std::int32_t>(ConstList.size());
-    }
+    TNameIndex index(ConstList);
+    forms::MakeConstants(*this, ConstList, index);
 }
 
 void MakeAllConstants(TBuilderModel& M)
 {
+    TNameIndex index(M.ConstList);
     for (TUnitItem& u : M.UnitList)
-        u.MakeConstants(M.ConstList);
+        MakeConstants(u, M.ConstList, index);
 }
 
 void TUnitItem::Write(const std::vector<TConstItem>& consts, std::vector<std::string>& out) const
@@ -119,47 +182,50 @@ void TUnitItem::Write(const std::vector<TConstItem>& consts, std::vector<std::st
     out.push_back("");
     out.push_back("*|*     ***** " + u.UnitLine + " *****");
     out.push_back("*|*");
-    if (!u.NoData) {
-        WriteConstBlock(consts, u.ParamConstFirst, u.ParamConstEnd, "*|*           PARAMETERS       ", out);
-        WriteConstBlock(consts, u.InputConstFirst, u.InputConstEnd, "*|*             INPUTS         ", out);
+    if (u.NoData) {
+        // Written back as read.
+        out.push_back(u.UnitLine);
+        out.insert(out.end(), u.RawLines.begin(), u.RawLines.end());
+        return;
     }
+    WriteConstBlock(consts, u.ParamConstFirst, u.ParamConstEnd, "*|*           PARAMETERS       ", out);
+    WriteConstBlock(consts, u.InputConstFirst, u.InputConstEnd, "*|*             INPUTS         ", out);
     out.push_back(u.UnitLine);
+    TCommentWriter comments{u.Comments};
+    comments.FlushAll('U', out);
     if (u.WriteParamCount != 0) {
-        out.push_back("PARAMETERS " + std::to_string(u.WriteParamCount));
-        if (u.NoData)
-            out.insert(out.end(), u.ParamLines.begin(), u.ParamLines.end());
-        else
-            WriteValues(u.ParamValues, out);
+        out.push_back(Statement("PARAMETERS ", u.WriteParamCount, 2));
+        WriteValues(u.ParamValues, out, comments, 'P');
     }
     if (u.WriteInputCount != 0) {
-        if (u.NoData) {
-            out.push_back("INPUTS " + std::to_string(u.WriteInputCount));
-            out.insert(out.end(), u.InputLines.begin(), u.InputLines.end());
-            out.insert(out.end(), u.InitLines.begin(), u.InitLines.end());
-        } else {
-            const std::size_t n = static_cast<std::size_t>(u.WriteInputCount);
-            const std::size_t first = n > ValuesPerLine ? ValuesPerLine : n;
-            out.push_back("INPUTS " + std::to_string(first));
-            WriteWords(u.InputConnections, 0, first, out);
-            WriteWords(u.InitValues, 0, first, out);
-            if (n > first) {
-                out.push_back("INPUTS " + std::to_string(n - first));
-                WriteWords(u.InputConnections, first, n, out);
-                WriteWords(u.InitValues, first, u.InitValues.size(), out);
-            }
+        const std::size_t n = static_cast<std::size_t>(u.WriteInputCount);
+        const std::size_t first = n > ValuesPerLine ? ValuesPerLine : n;
+        out.push_back(Statement("INPUTS ", static_cast<std::int64_t>(first), 2));
+        comments.Flush('I', 0, out);
+        WriteWords(u.InputConnections, 0, first, out);
+        comments.Flush('I', first, out);
+        WriteWords(u.InitValues, 0, first, out);
+        comments.Flush('I', 2 * first, out);
+        if (n > first) {
+            out.push_back(Statement("INPUTS ", static_cast<std::int64_t>(n - first), 2));
+            WriteWords(u.InputConnections, first, n, out);
+            comments.Flush('I', n + first, out);
+            WriteWords(u.InitValues, first, u.InitValues.size(), out);
         }
     }
+    comments.FlushAll('I', out);
     if (u.DerivCount != 0) {
-        out.push_back("DERIVATIVES " + std::to_string(u.DerivCount));
-        if (u.NoData)
-            out.insert(out.end(), u.DerivLines.begin(), u.DerivLines.end());
-        else
-            WriteValues(u.DerivValues, out);
+        out.push_back(Statement("DERIVATIVES ", u.DerivCount, 2));
+        WriteValues(u.DerivValues, out, comments, 'D');
     }
+    comments.FlushAll('D', out);
     if (u.TraceLine)
         out.push_back(*u.TraceLine);
+    comments.FlushAll('T', out);
     if (u.TitlesLine)
         out.push_back(*u.TitlesLine);
+    comments.FlushAll('L', out);
+    comments.FlushAll('P', out);
 }
 
 const std::vector<std::string>& SimulationCard()
@@ -214,6 +280,58 @@ bool NamesValues(const std::string& simLine)
 
 } // namespace
 
+namespace {
+
+// Names in a line of the card replaced by their new names.
+std::string RenameNames(const std::string& line, const std::map<std::string, std::string>& names)
+{
+    std::string out;
+    for (std::size_t i = 0; i < line.size();) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (!std::isalpha(c)) {
+            out += line[i++];
+            continue;
+        }
+        std::size_t e = i;
+        while (e < line.size() && (std::isalnum(static_cast<unsigned char>(line[e])) || line[e] == '_'))
+            ++e;
+        const std::string word = line.substr(i, e - i);
+        const auto it = names.find(word);
+        out += it == names.end() ? word : it->second;
+        i = e;
+    }
+    return out;
+}
+
+// The simulation card with every name the deck (or a generated constant)
+// already defines replaced by a numbered name of its own.
+std::vector<std::string> CardFor(const std::vector<TConstItem>& ConstList)
+{
+    static const char* const cardNames[] = {"MONTH", "DAY1", "DAY", "STEP", "LENGTH", "START", "STOP", "PLOTS"};
+    const TNameIndex defined(ConstList);
+    TNameIndex taken(ConstList);
+    for (const char* n : cardNames)
+        taken.Add(n, 0);
+    std::map<std::string, std::string> renamed;
+    for (const char* n : cardNames) {
+        if (!defined.Has(n))
+            continue;
+        std::string name;
+        for (std::int32_t k = 1; name.empty() || taken.Has(name); ++k)
+            name = Numbered(n, k);
+        taken.Add(name, 0);
+        renamed[n] = name;
+    }
+    std::vector<std::string> card = SimulationCard();
+    if (!renamed.empty())
+        for (std::string& l : card)
+            if (!l.starts_with("*"))
+                l = RenameNames(l, renamed);
+    return card;
+}
+
+} // namespace
+
 std::vector<std::string> GenerateFormLines(const TBuilderModel& M, const TFormOptions& Options)
 {
     std::vector<std::string> out = {"*QELDAR"};
@@ -223,17 +341,28 @@ std::vector<std::string> GenerateFormLines(const TBuilderModel& M, const TFormOp
         out.insert(out.end(), h.begin(), h.end());
     }
     const bool simLast = !Options.SimulationCard && NamesValues(M.SimLine);
-    if (Options.SimulationCard)
-        out.insert(out.end(), SimulationCard().begin(), SimulationCard().end());
-    else if (!simLast)
+    if (Options.SimulationCard) {
+        const std::vector<std::string> card = CardFor(M.ConstList);
+        out.insert(out.end(), card.begin(), card.end());
+    } else if (!simLast) {
         out.push_back(M.SimLine);
-    out.insert(out.end(), M.OtherLines.begin(), M.OtherLines.end());
-    for (const TUnitItem& u : M.UnitList)
+    }
+    // The kernel evaluates in deck order: other lines keep their places
+    // among the units.
+    std::size_t next = 0;
+    for (const TUnitItem& u : M.UnitList) {
+        const std::size_t to = std::min(std::max(u.LinePos, next), M.OtherLines.size());
+        out.insert(out.end(), M.OtherLines.begin() + static_cast<std::ptrdiff_t>(next),
+                   M.OtherLines.begin() + static_cast<std::ptrdiff_t>(to));
+        next = to;
         u.Write(M.ConstList, out);
+    }
+    out.insert(out.end(), M.OtherLines.begin() + static_cast<std::ptrdiff_t>(next), M.OtherLines.end());
     out.push_back("");
     if (simLast)
         out.push_back(M.SimLine);
     out.push_back("END");
+    out.insert(out.end(), M.AfterEnd.begin(), M.AfterEnd.end());
     return out;
 }
 
@@ -248,7 +377,14 @@ std::optional<std::vector<std::string>> ReadHeaderFile(const std::string& FileNa
 
 bool WriteFormFile(const std::string& FileName, const std::vector<std::string>& Lines, std::string& Error)
 {
-    return writeTextLinesAtomic(resolvePath(FileName), Lines, &Error);
+    const bool encoded = IsEncodedFormName(FileName);
+    if (encoded)
+        for (std::size_t k = 0; k < Lines.size(); ++k)
+            if (!CanEncodeLine(Lines[k])) {
+                Error = "line " + std::to_string(k + 1) + " cannot be encoded";
+                return false;
+            }
+    return writeFileAtomic(resolvePath(FileName), JoinFormLines(Lines, encoded), &Error);
 }
 
 } // namespace mvx::forms

@@ -34,8 +34,8 @@ std::vector<std::string> GenerateFormLines(const TBuilderModel& M, const TFormOp
 // message to show.
 std::optional<std::vector<std::string>> ReadHeaderFile(const std::string& FileName, std::string& Message);
 
-// Writes the form as plain text (whatever its extension); false with the
-// reason when it cannot be written.
+// Writes the form, encoded when its name is an encoded form's; false with
+// the reason when it cannot be written.
 bool WriteFormFile(const std::string& FileName, const std::vector<std::string>& Lines, std::string& Error);
 
 } // namespace mvx::forms

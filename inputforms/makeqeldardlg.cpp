@@ -26,13 +26,24 @@ W* Named(W* w, const char* name)
     return w;
 }
 
+// A list without type-ahead: its rows begin with a blank or "*", so a
+// typed blank would move to (and toggle) another row than the focused one.
+class TRowList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    void keyboardSearch(const QString&) override {}
+};
+
 QListWidget* NewList(QWidget* parent, const char* name, QRect at, bool multi)
 {
-    auto* box = Named(new QListWidget(parent), name);
+    QListWidget* box = Named(multi ? new TRowList(parent) : new QListWidget(parent), name);
     box->setGeometry(at);
     // Multiple selection by clicks, without extended (shift) selection.
     box->setSelectionMode(multi ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
     box->setUniformItemSizes(true);
+    // Long rows are cut with an ellipsis; the list never scrolls sideways.
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setTextElideMode(Qt::ElideRight);
     return box;
 }
 
@@ -269,9 +280,8 @@ bool TMakeQELDARDlg::eventFilter(QObject* watched, QEvent* event)
 
 void TMakeQELDARDlg::OKBtnClick()
 {
-    // Nothing to build from.
-    if (Model.UnitList.empty() || UnitBox->currentRow() < 0)
-        return;
+    // A deck without a unit to describe still gives its form: header,
+    // card and the deck's lines.
     SetParamInputBox();
     SaveQLD.fileName = ProposedName();
     if (const auto chosen = mvx::ui::saveFileDialog(SaveQLD, this)) {
@@ -288,6 +298,8 @@ void TMakeQELDARDlg::OKBtnClick()
                 MsgDlg(message, mkError, false);
         }
         std::string error;
+        // The file is written whole or not at all: a line the encoding
+        // cannot carry is refused.
         if (!WriteFormFile(*chosen, GenerateFormLines(m, options), error)) {
             MsgDlg("The file " + mvx::displayName(*chosen) + " could not be written: " + error, mkError, true);
             return;

@@ -200,6 +200,16 @@ void TMVXSHELLFORM::MakeQELDARfile1Click()
 {
     TMdiChild* c = Active();
     if (c && c->Tag == wkDeckEditor) {
+        // The builder reads the deck from disk: unsaved edits are offered
+        // for saving first, as before a run.
+        if (c->Modified()) {
+            const int answer = MsgDlg("Do you wish to save file " + c->FileName() + " before making its QELDAR file?",
+                                      mkWarningYesNoCancel, true);
+            if (answer == mrCancel || answer == 0 || (answer == mrYes && !c->Save())) {
+                UpdateMenu();
+                return;
+            }
+        }
         TMakeQELDARDlg MakeQELDARDlg(this);
         MakeQELDARDlg.DeckFileName = c->FileName();
         if (MakeQELDARDlg.MakeDeck(MakeQELDARDlg.DeckFileName))

@@ -254,7 +254,14 @@ std::optional<std::string> runFileDialog(FileDialogSpec& setup, bool save, QWidg
     const QStringList files = dlg.selectedFiles();
     if (files.isEmpty())
         return std::nullopt;
-    const int selected = nameFilters.isEmpty() ? 0 : int(nameFilters.indexOf(dlg.selectedNameFilter())) + 1;
+    // With the details hidden the dialog names the entry by its shown text.
+    int selected = 0;
+    for (int i = 0; i < nameFilters.size() && selected == 0; ++i) {
+        const QString& f = nameFilters.at(i);
+        const QString shown = f.left(f.lastIndexOf(QLatin1String(" (")));
+        if (f == dlg.selectedNameFilter() || shown == dlg.selectedNameFilter())
+            selected = i + 1;
+    }
     return finishFileChoice(setup, nameFromQt(files.first()), save, selected);
 }
 

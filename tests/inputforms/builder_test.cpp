@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "inputforms/builderdeck.h"
 #include "inputforms/compinfo.h"
@@ -309,6 +310,44 @@ TEST(ComponentInfo, MissingFile)
     EXPECT_TRUE(m.UnitList[0].NoData);
 }
 
+// A folder name the file system would take for another (a NUL cuts it, a
+// blank at a part's end) is refused with the open message, even where a
+// file of the cut name exists.
+TEST(ComponentInfo, NamesThatCannotBeUsedAsWritten)
+{
+    TempDir dir;
+    dir.write("TYPE7.INF", "TYPE 7\r\nh\r\nP\r\nDesc\r\nnone 0 1\r\n");
+    for (const std::string& folder : {dir.path() + std::string(1, '\0') + "X", dir.path() + " "}) {
+        TBuilderModel m;
+        MakeDeckFromLines(Unit7("1"), m, [&](TUnitItem& u, const std::vector<TConstItem>& c,
+                                             std::vector<TBuildMessage>& msgs) {
+            return ReadUnitInfo(u, folder, c, msgs);
+        });
+        ASSERT_EQ(m.Messages.size(), 1u);
+        EXPECT_TRUE(m.Messages[0].Text.starts_with("Error 123 was encountered while trying to open file "));
+        EXPECT_TRUE(m.UnitList[0].NoData);
+    }
+    TBuilderModel m;
+    MakeDeckFromLines(Unit7("1"), m, [&](TUnitItem& u, const std::vector<TConstItem>& c,
+                                         std::vector<TBuildMessage>& msgs) { return ReadUnitInfo(u, dir.path(), c, msgs); });
+    EXPECT_TRUE(m.Messages.empty());
+    EXPECT_FALSE(m.UnitList[0].NoData);
+}
+
+// A unit already without data (too many values) gets its one message; its
+// file's PARMOD rules are not applied to it.
+TEST(ComponentInfo, UnitWithoutDataIsNotDescribed)
+{
+    TempDir dir;
+    dir.write("TYPE7.INF", "TYPE 7\r\nPARMOD 1\r\nMODE 1-5\r\nh\r\nP\r\nDesc\r\nnone 0 1\r\n");
+    TBuilderModel m;
+    MakeDeckFromLines({"UNIT 1 TYPE 7", "PARAMETERS 1", "1 2", "END"}, m,
+                      [&](TUnitItem& u, const std::vector<TConstItem>& c, std::vector<TBuildMessage>& msgs) {
+                          return ReadUnitInfo(u, dir.path(), c, msgs);
+                      });
+    EXPECT_EQ(Texts(m.Messages), std::vector<std::string>{" The parameters number for unit 7 is not defined correctly"});
+}
+
 } // namespace
 
 namespace {
@@ -329,6 +368,11 @@ TEST(BuilderDeck, LinesAreSortedByTheirFirstWord)
                                                          "* the End", "TRACE"}));
     // Lines after END are not part of the deck.
     EXPECT_TRUE(b.m.UnitList.empty());
+    EXPECT_EQ(b.m.AfterEnd, std::vector<std::string>{"UNIT 2 TYPE 7"});
+    // A tab ends the word END as the kernel reads it.
+    Built tab = BuildFrom({"SIMULATION 0 1 1", "END\tof the deck", "UNIT 2 TYPE 7", "PARAMETERS 1", "1"}, Type7Info);
+    EXPECT_TRUE(tab.m.UnitList.empty());
+    EXPECT_EQ(tab.m.AfterEnd, (std::vector<std::string>{"UNIT 2 TYPE 7", "PARAMETERS 1", "1"}));
 }
 
 TEST(BuilderDeck, UnitsAndTheirStatements)
@@ -377,19 +421,23 @@ TEST(BuilderDeck, UnitsWithoutDataKeepTheirLines)
     struct {
         std::vector<std::string> deck;
         const char* message;
-        std::vector<std::string> paramLines;
+        std::vector<std::string> rawLines;
     } cases[] = {
         // Too many values on a line.
         {{"UNIT 1 TYPE 7", "PARAMETERS 2", "1 2 3", "END"}, " The parameters number for unit 7 is not defined correctly",
-         {"1 2 3"}},
+         {"PARAMETERS 2", "1 2 3"}},
         {{"UNIT 1 TYPE 7", "INPUTS 1", "0,0 0,0", "1", "END"}, " The inputs number for unit 7 is not defined correctly",
-         {}},
-        // Negative and huge counts; the deck's end inside the values.
-        {{"UNIT 1 TYPE 7", "PARAMETERS -2", "END"}, " The parameters number for unit 7 is not defined correctly", {}},
+         {"INPUTS 1", "0,0 0,0", "1"}},
+        // Negative and huge counts; the deck's end inside the values.  The
+        // values of a negative count stay with it, as the kernel reads them.
+        {{"UNIT 1 TYPE 7", "PARAMETERS -2", "END"}, " The parameters number for unit 7 is not defined correctly",
+         {"PARAMETERS -2"}},
+        {{"UNIT 1 TYPE 7", "INPUTS -3", "* its values", "0,0 0,0 0,0", "1 2 3", "END"},
+         " The inputs number for unit 7 is not defined correctly", {"INPUTS -3", "* its values", "0,0 0,0 0,0", "1 2 3"}},
         {{"UNIT 1 TYPE 7", "PARAMETERS 99999999999", "1 2"}, " The parameters number for unit 7 is not defined correctly",
-         {"1 2"}},
+         {"PARAMETERS 99999999999", "1 2"}},
         {{"UNIT 1 TYPE 7", "PARAMETERS 3", "1 2", "INPUTS 1", "0,0", "1"},
-         " The parameters number for unit 7 is not defined correctly", {"1 2"}},
+         " The parameters number for unit 7 is not defined correctly", {"PARAMETERS 3", "1 2", "INPUTS 1", "0,0", "1"}},
     };
     for (const auto& c : cases) {
         Built b = BuildFrom(c.deck, Type7Info);
@@ -397,19 +445,22 @@ TEST(BuilderDeck, UnitsWithoutDataKeepTheirLines)
         const TUnitItem& u = b.m.UnitList[0];
         EXPECT_TRUE(u.NoData);
         EXPECT_EQ(Texts(b.m.Messages), std::vector<std::string>{c.message});
-        EXPECT_EQ(u.ParamLines, c.paramLines);
+        EXPECT_EQ(u.RawLines, c.rawLines);
+        // Nothing of the unit moves among the other lines.
+        EXPECT_TRUE(b.m.OtherLines.empty());
     }
-    // Every value line comes back.
-    Built b = BuildFrom({"UNIT 123 TYPE 77 X", "PARAMETERS 3", "1", "2 3", "INPUTS 2", "0,0", "0,0", "1", "2",
-                         "INPUTS 1", "1,1", "0", "DERIVATIVES 2", "5 6 7"},
+    // Every line comes back as read.
+    Built b = BuildFrom({"UNIT 123 TYPE 77 X", "PARAMETERS 3", "1", "2 3", "INPUTS 2", "0,0", "* one", "0,0", "1", "2",
+                         "INPUTS 1", "1,1", "0", "DERIVATIVES 2", "5 6 7", "* after"},
                         Type7Info);
     const TUnitItem& u = b.m.UnitList[0];
     EXPECT_EQ(u.Title, "UNIT 123 - NO DATA AVAILABLE");
     std::vector<std::string> out;
     u.Write({}, out);
     EXPECT_EQ(out, (std::vector<std::string>{"", "*|*     ***** UNIT 123 TYPE 77 X *****", "*|*", "UNIT 123 TYPE 77 X",
-                                             "PARAMETERS 3", "1", "2 3", "INPUTS 3", "0,0", "0,0", "1,1", "1", "2",
-                                             "0", "DERIVATIVES 2", "5 6 7"}));
+                                             "PARAMETERS 3", "1", "2 3", "INPUTS 2", "0,0", "* one", "0,0", "1", "2",
+                                             "INPUTS 1", "1,1", "0", "DERIVATIVES 2", "5 6 7"}));
+    EXPECT_EQ(b.m.OtherLines, std::vector<std::string>{"* after"});
 }
 
 TEST(BuilderDeck, DeckWithoutEndKeepsItsLastLine)
@@ -453,15 +504,15 @@ TEST(FormGen, ConstantsBeforeTheirUnit)
         "*|Description of IN                          |||0|1|0|100|",
         "*|*",
         "UNIT 1 TYPE 7 ONE",
-        "PARAMETERS 3",
+        "PARAMETERS  3",
         "1.5 P2 P3 ",
         "INPUTS 10",
         "0,0 0,0 0,0 0,0 0,0 0,0 0,0 0,0 0,0 0,0 ",
         "1 2 3 4 5 6 7 8 9 10 ",
-        "INPUTS 2",
+        "INPUTS  2",
         "0,0 IN ",
         "11 12 ",
-        "DERIVATIVES 3",
+        "DERIVATIVES  3",
         "1 2 3 ",
         "TRACE 0 1",
     };
@@ -517,6 +568,68 @@ TEST(FormGen, SimulationLineThatNamesConstantsFollowsThem)
     EXPECT_EQ(lines[lines.size() - 2], "SIMULATION 0 T 1");
     Built none = BuildFrom({"END"}, {});
     EXPECT_EQ(GenerateFormLines(none.m, {}), (std::vector<std::string>{"*QELDAR", "", "", "END"}));
+}
+
+// Generated names: at most 20 characters (the kernel's limit), none the
+// deck or an earlier unit already has.
+TEST(FormGen, GeneratedNamesStayNamesAndNeverClash)
+{
+    const std::string t20 = "ABCDEFGHIJKLMNOPQRST";
+    const auto info = Concat({{"TYPE 7", "h"}, Triples({"ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRS1", "P"})});
+    Built b = BuildFrom({"CONSTANTS 2", t20 + " = 1", "ABCDEFGHIJKLMNOPQRS2 = 2", "UNIT 1 TYPE 7", "PARAMETERS 3",
+                         "1 2 3", "UNIT 2 TYPE 7", "PARAMETERS 3", "4 5 6", "END"},
+                        info);
+    ASSERT_EQ(b.m.UnitList.size(), 2u);
+    for (TUnitItem& u : b.m.UnitList)
+        for (TDescItem& d : u.ParamDescs)
+            d.Selected = true;
+    const std::size_t deckNames = b.m.ConstList.size();
+    MakeAllConstants(b.m);
+    ASSERT_EQ(b.m.ConstList.size(), deckNames + 6);
+    std::set<std::string> names;
+    for (const TConstItem& c : b.m.ConstList) {
+        EXPECT_LE(c.Name.size(), 20u) << c.Name;
+        EXPECT_TRUE(names.insert(c.Name).second) << c.Name;
+    }
+    EXPECT_EQ(b.m.ConstList[deckNames].Name, "ABCDEFGHIJKLMNOPQRS1");
+    EXPECT_EQ(b.m.ConstList[deckNames + 1].Name, "ABCDEFGHIJKLMNOPQRS3");
+    EXPECT_EQ(b.m.ConstList[deckNames + 3].Name, "ABCDEFGHIJKLMNOPQRS4");
+}
+
+// With the card on, a deck's own START, STEP, ... keep their definitions:
+// the card takes numbered names of its own.
+TEST(FormGen, CardNamesGiveWayToTheDecks)
+{
+    Built b = BuildFrom({"CONSTANTS 4", "START = 5", "STEP = 1", "STEP1 = 2", "DAY = 3", "EQUATIONS 1", "PLOTS = DAY*2", "END"},
+                        {});
+    TFormOptions o;
+    o.SimulationCard = true;
+    const auto lines = GenerateFormLines(b.m, o);
+    const auto at = std::find(lines.begin(), lines.end(), "CONSTANTS 8");
+    ASSERT_NE(at, lines.end());
+    const std::vector<std::string> card(at, at + 15);
+    EXPECT_EQ(card, (std::vector<std::string>{
+                        "CONSTANTS 8", "MONTH=0",
+                        "*|<Month of the simulation                   |\\MVXWIN\\Month1.dat|1|2|0",
+                        "DAY1=  1.0000E+0000", "*|Day of Month for Simulation Start          |||0|1|1|31|0",
+                        "DAY2=MONTH/24+DAY1", "STEP2=  1.0000E+0000",
+                        "*|Timestep for Simulation                    |h|h|0|1|0.01|1.00|0",
+                        "LENGTH=  2.8000E+0001",
+                        "*|<Length of Simulation                      |\\MVXWIN\\Length.dat|2|1|0",
+                        "START1=24*(DAY2-1)+1", "STOP=START1+LENGTH*24-1", "PLOTS1=INT(((STOP-START1)/168.0)+0.5)",
+                        "*|*", "SIMULATION START1 STOP STEP2"}));
+}
+
+// A value word that fills a line alone is written without its blank.
+TEST(FormGen, ValueLinesStayWithinAReadersLine)
+{
+    const std::string word(255, 'A');
+    Built b = BuildFrom({"UNIT 1 TYPE 7", "PARAMETERS 3", "1 " + word + " 3", "END"}, Type7Info);
+    std::vector<std::string> out;
+    b.m.UnitList[0].Write(b.m.ConstList, out);
+    const auto at = std::find(out.begin(), out.end(), "PARAMETERS  3");
+    ASSERT_NE(at, out.end());
+    EXPECT_EQ(std::vector<std::string>(at + 1, at + 4), (std::vector<std::string>{"1 ", word, "3 "}));
 }
 
 // The example deck with the printer's two parameters and the plot-data
@@ -599,8 +712,13 @@ TEST(FormGen, GeneratedFormsOpenAndRead)
         for (const TFormMessage& m : r.Messages)
             ADD_FAILURE() << g.file << " line " << m.Line << ": " << m.Text;
         int numbers = 0;
-        for (const TFormElement& e : doc.Elements)
+        for (const TFormElement& e : doc.Elements) {
             numbers += e.Kind == ekNumber;
+            // LENGTH=  2.8000E+0001 is the row of 28.
+            if (e.Kind == ekList && e.VarName == "LENGTH") {
+                EXPECT_EQ(e.ListValue, "Four weeks") << g.file;
+            }
+        }
         EXPECT_EQ(numbers, g.card ? 5 : 3) << g.file;
 
         const mvx::kernel::DeckPlace place{form, dir.path(), "FORM"};

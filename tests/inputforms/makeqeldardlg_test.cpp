@@ -3,8 +3,13 @@
 // writes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTest>
 
 #include "inputforms/makeqeldardlg.h"
@@ -122,8 +127,62 @@ TEST_F(BuilderDialog, OkWritesTheChosenFields)
     const std::string text = readAll(form);
     EXPECT_NE(text.find("CONSTANTS  1\r\nINTERVAL=1\r\n*|Interval between rows"), std::string::npos) << text;
     EXPECT_NE(text.find("CONSTANTS  1\r\nPRINTED=5\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("PARAMETERS 2\r\nINTERVAL LU \r\nINPUTS 2\r\nPRINTED 1,1 \r\n5 0 \r\n"), std::string::npos)
+    EXPECT_NE(text.find("PARAMETERS  2\r\nINTERVAL LU \r\nINPUTS  2\r\nPRINTED 1,1 \r\n5 0 \r\n"), std::string::npos)
         << text;
+}
+
+// Space toggles the focused row only (no type-ahead to a row that begins
+// with a blank); long rows are cut, never scrolled sideways.
+TEST_F(BuilderDialog, KeyboardAndLongRows)
+{
+    const std::string deck = dir_.write(
+        "TWO.DCK", "UNIT 2 TYPE 2\r\nPARAMETERS 2\r\n1 0\r\nINPUTS 2\r\n0,0 0,0\r\n1 2\r\nSIMULATION 0 1 1\r\nEND\r\n");
+    TMakeQELDARDlg dlg;
+    ASSERT_TRUE(dlg.MakeDeck(deck));
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    for (QListWidget* box : {dlg.ParBox, dlg.InpBox}) {
+        ASSERT_EQ(box->count(), 2);
+        box->setFocus();
+        box->setCurrentItem(box->item(0), QItemSelectionModel::NoUpdate);
+        QTest::keyClick(box, Qt::Key_Space);
+        EXPECT_EQ(Rows(box), (std::vector<std::string>{"+" + box->item(0)->text().toStdString(),
+                                                        box->item(1)->text().toStdString()}));
+    }
+    for (QListWidget* box : {dlg.UnitBox, dlg.ParBox, dlg.InpBox}) {
+        box->item(0)->setText(QString(200, 'W'));
+        box->scrollToItem(box->item(0));
+        QApplication::processEvents();
+        EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0) << box->objectName().toStdString();
+    }
+}
+
+// The real Save dialog shows its filter as the user knows it.
+TEST_F(BuilderDialog, SaveDialogShowsTheFiltersDescription)
+{
+    const std::string deck = dir_.write("SMALL.DCK", SmallDeck);
+    TMakeQELDARDlg dlg;
+    dlg.DeckFileName = deck;
+    ASSERT_TRUE(dlg.MakeDeck(deck));
+    mvx::ui::script::end();
+    QString shownFilter = "(no dialog)";
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &shownFilter] {
+        auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!fd)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (auto* combo = fd->findChild<QComboBox*>("fileTypeCombo"))
+            shownFilter = combo->currentText();
+        fd->reject();
+    });
+    poll->start();
+    dlg.OKBtnClick();
+    mvx::ui::script::begin();
+    EXPECT_EQ(shownFilter.toStdString(), "QELDAR File (*.QLD)");
+    EXPECT_FALSE(mvx::isReadableFile(dir_.file("SMALL.QLD")));
 }
 
 TEST_F(BuilderDialog, CancelledSaveWritesNothing)
@@ -139,14 +198,22 @@ TEST_F(BuilderDialog, CancelledSaveWritesNothing)
     EXPECT_FALSE(mvx::isReadableFile(dir_.file("SMALL.QLD")));
 }
 
-TEST_F(BuilderDialog, OkWithoutUnitsDoesNothing)
+TEST_F(BuilderDialog, OkWithoutUnitsWritesTheDecksLines)
 {
-    const std::string deck = dir_.write("NOUNIT.DCK", "SIMULATION 0 1 1\r\nEND\r\n");
+    const std::string deck = dir_.write("NOUNIT.DCK", "EQUATIONS 1\r\nY = TIME\r\nSIMULATION 0 1 1\r\nEND\r\n");
     TMakeQELDARDlg dlg;
+    dlg.DeckFileName = deck;
     ASSERT_TRUE(dlg.MakeDeck(deck));
     EXPECT_EQ(dlg.UnitBox->count(), 0);
-    dlg.OKBtnClick();   // no save question
-    EXPECT_TRUE(shown().empty());
+    dlg.show();
+    dlg.Header->setChecked(false);
+    dlg.Simulationcard->setChecked(false);
+    push(Answer::file(DialogKind::Save, dir_.file("NOUNIT.QLD")));
+    dlg.OKBtnClick();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(readAll(dir_.file("NOUNIT.QLD")),
+              "*QELDAR\r\nSIMULATION 0 1 1\r\nEQUATIONS 1\r\nY = TIME\r\n*|*\r\n\r\nEND\r\n");
 }
 
 TEST_F(BuilderDialog, ProposedNameAndSetupDefaults)
@@ -191,6 +258,185 @@ TEST_F(BuilderDialog, MessagesOfTheBuildInOrder)
     push(Answer::message(mvx::ui::mrOk));
     TMakeQELDARDlg missing;
     EXPECT_FALSE(missing.MakeDeck(dir_.file("NONE.DCK")));
+}
+
+} // namespace
+
+// ---- the builder in the shell: forms that run as their decks -------------------
+
+#include "inputforms/formlines.h"
+#include "platform/core/textlines.h"
+#include "platform/ui/texteditor.h"
+#include "shell/editform.h"
+#include "tests/shell/mainwindow/shellfixture.h"
+#include "tests/support/runhost.h"
+
+namespace {
+
+// The rows of an output file; its header names the inputs, which for an
+// input that became a field is the constant's name.
+std::vector<std::string> Rows(const std::string& file)
+{
+    auto lines = mvx::readTextLines(file).value_or(std::vector<std::string>{});
+    if (!lines.empty())
+        lines.erase(lines.begin());
+    return lines;
+}
+
+std::string Repeat(const std::string& s, int n)
+{
+    std::string r;
+    for (int i = 0; i < n; ++i)
+        r += s;
+    return r;
+}
+
+class BuilderInTheShell : public ShellWindowTest {
+protected:
+    void SetUp() override
+    {
+        ShellWindowTest::SetUp();
+        // Information files, header and run host of the program directory.
+        Globals::SetupPaths.ToolDirs[tdMORVEX] = Dist;
+    }
+
+    // Opens the deck in an editor and builds its form through the dialog,
+    // every editable value of every unit chosen.
+    void Build(const std::string& deck, const std::string& form, int messages)
+    {
+        w_.ReadaFile(deck);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Globals::ActiveChild->Tag, wkDeckEditor);
+        for (int i = 0; i < messages; ++i)
+            push(Answer::message(mvx::ui::mrOk));
+        push(Answer::modal("OK", [](QDialog& d) {
+            auto& dlg = static_cast<TMakeQELDARDlg&>(d);
+            for (int row = 0; row < dlg.UnitBox->count(); ++row) {
+                dlg.UnitBox->setCurrentRow(row);
+                dlg.LastEntered = dlg.ParBox;
+                dlg.AllClick();
+                dlg.LastEntered = dlg.InpBox;
+                dlg.AllClick();
+            }
+        }));
+        push(Answer::file(DialogKind::Save, form));
+        w_.MakeQELDARfile1->trigger();
+        EXPECT_EQ(mvx::ui::script::pending(), 0u);
+    }
+
+    struct Case {
+        const char* name;
+        std::string deck;
+        bool card = false;
+        int messages = 0;   // build messages the deck gives
+        const char* saveAs = "FORM.QLD";
+        bool printed = true;
+    };
+    // Builds the case's form, runs deck and form through the run host and
+    // compares what they print.
+    void Check(const Case& c)
+    {
+        TempDir dir;
+        Globals::SetupOptions.IncludeSimCard = c.card;
+        Globals::SetupOptions.IncludeHeader = 1;
+        const std::string deck = dir.write("DECK.DCK", c.deck);
+        const std::string form = dir.file(c.saveAs);
+        mvx::ui::script::begin();
+        Build(deck, form, c.messages);
+        ASSERT_TRUE(mvx::isReadableFile(form));
+        EXPECT_EQ(shown().size(), static_cast<std::size_t>(c.messages) + 2);
+        ASSERT_EQ(runHostUnattended(Dist, deck, dir.path()), 0);
+        ASSERT_EQ(runHostUnattended(Dist, form, dir.path()), 0);
+        const std::vector<std::string> rows = Rows(dir.file("DECK.OUT"));
+        EXPECT_GE(rows.size(), c.printed ? 3u : 0u);
+        EXPECT_EQ(Rows(dir.file("FORM.OUT")), rows);
+
+        // Every line of the deck that became no field is in the form, in
+        // its order (an encoded form read decoded).
+        const std::string bytes = readAll(form);
+        const auto formLines = mvx::forms::SplitFormLines(bytes, mvx::forms::IsEncodedFormName(form), mvx::kNoCut);
+        ASSERT_FALSE(formLines.empty());
+        EXPECT_EQ(formLines[0], "*QELDAR");
+        std::size_t at = 0;
+        for (const std::string& line : mvx::splitLines(c.deck))
+            if (line.starts_with("*") || line.size() > 255) {
+                const auto found = std::find(formLines.begin() + static_cast<long>(at), formLines.end(), line);
+                EXPECT_NE(found, formLines.end()) << line.substr(0, 60);
+                at = found == formLines.end() ? at : static_cast<std::size_t>(found - formLines.begin());
+            }
+    }
+};
+
+TEST_F(BuilderInTheShell, FormsRunAsTheirDecks)
+{
+    const std::string printer = "UNIT 9 TYPE 2 PRINTER\r\nPARAMETERS 2\r\n1 0\r\n";
+    const Case cases[] = {
+        {"equations between units",
+         "UNIT 1 TYPE 1 RAMP\r\nINPUTS 1\r\n0,0\r\n2\r\nDERIVATIVES 1\r\n0\r\nEQUATIONS 1\r\nDOUBLE = 2*[1,1]\r\n" +
+             printer + "INPUTS 1\r\nDOUBLE\r\n0\r\nSIMULATION 0 3 1\r\nEND\r\n"},
+        {"values on statement lines",
+         "UNIT 1 TYPE 1\r\nINPUTS 1 0,0\r\n2\r\nDERIVATIVES 1 0\r\nUNIT 2 TYPE 2\r\nPARAMETERS 2 1 0\r\n"
+         "INPUTS 2\r\n1,1 0,0\r\n0 7\r\nSIMULATION 0 3 1\r\nEND\r\n"},
+        {"400-character lines",
+         "CONSTANTS 1\r\nK = " + Repeat("0+", 208) + "0.78\r\nEQUATIONS 1\r\nX = " + Repeat("0*1+", 88) + "0.7\r\n" +
+             printer + "INPUTS 2\r\nK X\r\n0 0\r\nSIMULATION 0 2 1\r\nEND\r\n"},
+        {"the card's names in the deck",
+         "CONSTANTS 5\r\nSTART = 1\r\nSTOP = 672\r\nSTEP = 1\r\nDAY = 5\r\nLENGTH = 28\r\nEQUATIONS 1\r\n"
+         "PLOTS = DAY*LENGTH+TIME\r\nUNIT 9 TYPE 2\r\nPARAMETERS 2\r\n24 0\r\nINPUTS 1\r\nPLOTS\r\n0\r\n"
+         "SIMULATION START STOP STEP\r\nEND\r\n",
+         true},
+        {"comments everywhere",
+         "* first\r\nUNIT 1 TYPE 1\r\n* before inputs\r\nINPUTS 1\r\n* between statement and values\r\n0,0\r\n"
+         "* between connections and values\r\n2\r\nDERIVATIVES 1\r\n0\r\n* after the unit\r\n\r\n" + printer +
+             "INPUTS 1\r\n1,1\r\n0\r\n* last\r\nSIMULATION 0 3 1\r\nEND\r\n* after END\r\n"},
+        {"a unit without data",
+         "EQUATIONS 1\r\nY = 3*TIME\r\nUNIT 9 TYPE 2\r\nPARAMETERS 2\r\n1 0\r\nINPUTS 1\r\nY 0\r\n"
+         "SIMULATION 0 3 1\r\nEND\r\n",
+         false, 1},
+        {"no unit at all", "* equations only\r\nEQUATIONS 1\r\nY = 3*TIME\r\nSIMULATION 0 3 1\r\nEND\r\n", false, 0,
+         "FORM.QLD", false},
+        {"an encoded save",
+         "UNIT 1 TYPE 1\r\nINPUTS 1\r\n0,0\r\n2\r\nDERIVATIVES 1\r\n0\r\n" + printer +
+             "INPUTS 1\r\n1,1\r\n0\r\nSIMULATION 0 3 1\r\nEND\r\n",
+         false, 0, "FORM.QLX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Check(c);
+    }
+}
+
+TEST_F(BuilderInTheShell, UnsavedEditsAreOfferedForSavingFirst)
+{
+    TempDir dir;
+    const std::string deck = dir.write("DECK.DCK", SmallDeck);
+    w_.ReadaFile(deck);
+    QCoreApplication::processEvents();
+    auto* editor = qobject_cast<TEditForm*>(Globals::ActiveChild.data());
+    ASSERT_NE(editor, nullptr);
+    editor->Editor->insertPlainText("* edited\n");
+    const std::string question = "Do you wish to save file " + deck + " before making its QELDAR file?";
+
+    // Cancel: no dialog.
+    mvx::ui::script::begin();
+    push(Answer::message(mvx::ui::mrCancel));
+    w_.MakeQELDARfile1Click();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, question);
+
+    // Yes saves, and the dialog reads what was saved.
+    push(Answer::message(mvx::ui::mrYes));
+    push(Answer::modal("Cancel"));
+    w_.MakeQELDARfile1Click();
+    ASSERT_EQ(shown().size(), 3u);
+    EXPECT_EQ(shown()[2].caption, "Make QELDAR File");
+    EXPECT_EQ(readAll(deck).rfind("* edited\r\n", 0), 0u);
+    EXPECT_FALSE(editor->Modified());
+
+    // Nothing to save: no question.
+    push(Answer::modal("Cancel"));
+    w_.MakeQELDARfile1Click();
+    EXPECT_EQ(shown().size(), 4u);
 }
 
 } // namespace
