@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QImageReader>
 
 #include "platform/core/codepage.h"
@@ -35,6 +36,16 @@ std::optional<std::pair<int, int>> TQtFormMetrics::PictureSize(const std::string
     if (!size.isValid())
         return std::nullopt;
     return std::pair{size.width(), size.height()};
+}
+
+int TQtFormMetrics::GroupContentTop(const TFontClass& font, bool captioned)
+{
+    // The style decides where its caption and frame line go.
+    QGroupBox box(captioned ? QStringLiteral("Xg") : QString());
+    box.setFont(FontOf(font));
+    box.resize(200, 100);
+    box.ensurePolished();
+    return box.contentsRect().top();
 }
 
 } // namespace mvx::forms

@@ -16,6 +16,7 @@ public:
     int TextWidth(const TFontClass& font, std::string_view text) override;
     int TextHeight(const TFontClass& font) override;
     std::optional<std::pair<int, int>> PictureSize(const std::string& path) override;
+    int GroupContentTop(const TFontClass& font, bool captioned) override;
 };
 
 } // namespace mvx::forms

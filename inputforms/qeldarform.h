@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "inputforms/formmodel.h"
+#include "inputforms/formwriter.h"
 #include "shell/mdichild.h"
 
 class QAbstractButton;
@@ -69,8 +70,9 @@ public:
     // its message) when it does not pass.
     bool CheckactiveInput();
     // Writes the form to Name (its own file: a backup first) and reports
-    // what failed.  True when written.
-    bool WriteDeck(const std::string& Name);
+    // what failed.  When its own file changed since it was read, the save
+    // is refused and Save as offered instead.  True when written.
+    bool WriteDeck(const std::string& Name, mvx::forms::TSaveCheck Check);
     // Element help for a help number (F1).
     void ShowHelp(int HelpNo);
     // Starts the link program of an element (link button or picture).
@@ -125,6 +127,9 @@ private:
     void FocusStep(int from, int step);
     void PageStep(bool down);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A key that leaves an opened drop-down list for the next or previous
+    // field; true when it did.
+    bool ListKeyLeaves(QObject* watched, QEvent* event);
     // The element whose field is w; -1 when none.
     int ElementOf(const QWidget* w) const;
     // The exit check of a field; false after its message, the field keeps
