@@ -20,14 +20,23 @@ QFont FontOf(const TFontClass& font)
     return f;
 }
 
+const QFontMetrics& TQtFormMetrics::Metrics(const TFontClass& font)
+{
+    for (const auto& [f, m] : metrics_)
+        if (f == font)
+            return m;
+    metrics_.emplace_back(font, QFontMetrics(FontOf(font)));
+    return metrics_.back().second;
+}
+
 int TQtFormMetrics::TextWidth(const TFontClass& font, std::string_view text)
 {
-    return QFontMetrics(FontOf(font)).horizontalAdvance(QString::fromStdString(cp1252ToUtf8(text)));
+    return Metrics(font).horizontalAdvance(QString::fromStdString(cp1252ToUtf8(text)));
 }
 
 int TQtFormMetrics::TextHeight(const TFontClass& font)
 {
-    return QFontMetrics(FontOf(font)).height();
+    return Metrics(font).height();
 }
 
 std::optional<std::pair<int, int>> TQtFormMetrics::PictureSize(const std::string& path)
