@@ -2,14 +2,16 @@
 // each read into its laid-out document (the reading, no window) and
 // opened in the shell as the user opens it (File/Open: the reading and
 // the window's construction).  Prints the median of three runs of each
-// and the window's share, the opening less the reading.
+// and the window's share, the opening less the reading; wall-clock and,
+// beside it, the process's CPU time (the machine may be shared).
 //
-//   form_bench [program directory]
+//   form_bench [program directory [fields ...]]
 #include <QApplication>
 #include <QMdiSubWindow>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,6 +46,11 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+double CpuSeconds(std::clock_t since)
+{
+    return double(std::clock() - since) / CLOCKS_PER_SEC;
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -74,28 +81,36 @@ int main(int argc, char** argv)
     w.resize(1200, 900);
     w.show();
 
-    std::printf("%8s %12s %12s %12s\n", "fields", "reading s", "opening s", "window s");
-    for (const int fields : {8000, 16000}) {
+    std::printf("%8s %12s %12s %12s %12s %12s\n", "fields", "reading s", "opening s", "window s", "reading cpu",
+                "opening cpu");
+    std::vector<int> sizes = {8000, 16000};
+    if (argc > 2)
+        sizes.assign(1, std::atoi(argv[2]));
+    for (const int fields : sizes) {
         const std::string form = dir + "/LARGE" + std::to_string(fields) + ".QLD";
         mvx::writeFileAtomic(form, FormText(fields));
-        std::vector<double> reading, opening;
+        std::vector<double> reading, opening, readingCpu, openingCpu;
         for (int run = 0; run < 3; ++run) {
             {
                 mvx::forms::TFormDocument doc;
                 mvx::forms::TDiskFormFiles files(dir, dist);
                 mvx::forms::TQtFormMetrics metrics;
                 const auto t0 = std::chrono::steady_clock::now();
+                const std::clock_t c0 = std::clock();
                 const auto r = mvx::forms::ReadForm(form, doc, files, metrics, 1);
                 reading.push_back(Seconds(t0));
+                readingCpu.push_back(CpuSeconds(c0));
                 if (r.Status != mvx::forms::TReadStatus::Ok || doc.Elements.size() != std::size_t(fields)) {
                     std::fprintf(stderr, "form_bench: the form of %d fields did not read\n", fields);
                     return 1;
                 }
             }
             const auto t0 = std::chrono::steady_clock::now();
+            const std::clock_t c0 = std::clock();
             w.ReadaFile(form);
             QApplication::processEvents();
             opening.push_back(Seconds(t0));
+            openingCpu.push_back(CpuSeconds(c0));
             if (!QELDARForm || QELDARForm->Controls.size() != std::size_t(fields)) {
                 std::fprintf(stderr, "form_bench: the form of %d fields did not open\n", fields);
                 return 1;
@@ -104,10 +119,11 @@ int main(int argc, char** argv)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         const double read = Median(reading), open = Median(opening);
-        std::printf("%8d %12.3f %12.3f %12.3f\n", fields, read, open, open - read);
+        std::printf("%8d %12.3f %12.3f %12.3f %12.3f %12.3f\n", fields, read, open, open - read, Median(readingCpu),
+                    Median(openingCpu));
     }
-    mvx::removeFile(dir + "/LARGE8000.QLD");
-    mvx::removeFile(dir + "/LARGE16000.QLD");
+    for (const int fields : sizes)
+        mvx::removeFile(dir + "/LARGE" + std::to_string(fields) + ".QLD");
     ::rmdir(dir.c_str());
     return 0;
 }

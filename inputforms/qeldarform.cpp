@@ -93,14 +93,33 @@ QLabel* newLabel(QWidget* parent, const TLabelBox& box, const TFontClass& font)
     return l;
 }
 
-// Fields without the 3D look: a one-pixel frame and no padding, so the
-// text fits the height the layout gives (the font's height + 2).
+// A field without the 3D look: a one-pixel frame and no padding, so the
+// text fits the height the layout gives (the font's height + 2).  Drawn
+// by the field itself: a style sheet costs every control of a large form
+// a style of its own.
+class TFieldEdit : public QLineEdit {
+public:
+    explicit TFieldEdit(QWidget* parent) : QLineEdit(parent)
+    {
+        setFrame(false);
+        setTextMargins(1, 1, 1, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLineEdit::paintEvent(event);
+        QPainter p(this);
+        p.setPen(QColor(0x80, 0x80, 0x80));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
 QLineEdit* newEdit(QWidget* parent, const TRect& rect, const TFontClass& font, int tag, const std::string& text,
                    int maxLength)
 {
-    auto* e = new QLineEdit(parent);
+    auto* e = new TFieldEdit(parent);
     styleControl(e, font);
-    e->setStyleSheet("QLineEdit { border: 1px solid #808080; padding: 0px; margin: 0px; background: white; }");
     e->setGeometry(toQRect(rect));
     e->setProperty("Tag", tag);
     // Before the text: setting the length again puts the cursor at the
@@ -170,6 +189,7 @@ TQELDARForm::TQELDARForm(QWidget* parent) : TMdiChild(parent)
     ScrollBox->setWidgetResizable(false);
     Content = new QWidget;
     Content->setObjectName("ScrollBoxContent");
+
     ScrollBox->setWidget(Content);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -218,8 +238,15 @@ void TQELDARForm::BuildControls()
     Content->setAutoFillBackground(true);
     ScrollBox->setPalette(p);
     Controls.assign(Doc.Elements.size(), {});
-    for (std::size_t i = 0; i < Doc.Elements.size(); ++i)
+    FieldElements.clear();
+    for (std::size_t i = 0; i < Doc.Elements.size(); ++i) {
         BuildElement(i);
+        const TElementControls& c = Controls[i];
+        for (const QWidget* field : {static_cast<QWidget*>(c.Edit), static_cast<QWidget*>(c.ListField),
+                                     static_cast<QWidget*>(c.FileField)})
+            if (field)
+                FieldElements.emplace(field, static_cast<int>(i));
+    }
     // Qt's Tab follows the file order too; it skips what is hidden.
     const std::vector<QWidget*> stops = FocusControls(false);
     for (std::size_t i = 1; i < stops.size(); ++i)
@@ -543,14 +570,9 @@ void TQELDARForm::ClearModify()
 
 int TQELDARForm::ElementOf(const QWidget* w) const
 {
-    if (!w)
-        return -1;
-    for (std::size_t i = 0; i < Controls.size(); ++i) {
-        const TElementControls& c = Controls[i];
-        if (w == c.Edit || w == c.ListField || w == c.FileField)
-            return static_cast<int>(i);
-    }
-    return -1;
+    // Asked for every event of every field: a look-up, not a walk.
+    const auto it = FieldElements.find(w);
+    return it == FieldElements.end() ? -1 : it->second;
 }
 
 bool TQELDARForm::CheckInput(std::size_t element)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "inputforms/formmodel.h"
@@ -138,6 +139,8 @@ private:
     // Shows the number fields' texts and unit labels of the document.
     void ShowNumberFields();
     bool Checking = false;
+    // The element of each number, text, list and file field.
+    std::unordered_map<const QWidget*, int> FieldElements;
 
     QWidget* Content = nullptr;
     std::unique_ptr<mvx::ui::KeyPreview> Preview;

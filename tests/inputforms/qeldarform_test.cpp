@@ -517,11 +517,13 @@ TEST_F(QeldarFormTest, FieldsShowWhatTheyHoldWhole)
         for (const auto& c : f->Controls) {
             if (c.Edit) {
                 // The whole text in the field, from its first character.
-                const int room = c.Edit->contentsRect().width() - 2 * 2;
+                // Less the text margins and the edit's own two pixels a side.
+                const QMargins m = c.Edit->textMargins();
+                const int room = c.Edit->contentsRect().width() - m.left() - m.right() - 2 * 2;
                 EXPECT_LE(c.Edit->fontMetrics().horizontalAdvance(c.Edit->text()), room)
                     << c.Edit->text().toStdString();
                 EXPECT_EQ(c.Edit->cursorPosition(), 0) << c.Edit->text().toStdString();
-                EXPECT_GE(c.Edit->contentsRect().height(), c.Edit->fontMetrics().height())
+                EXPECT_GE(c.Edit->contentsRect().height() - m.top() - m.bottom(), c.Edit->fontMetrics().height())
                     << "descenders: " << c.Edit->text().toStdString();
             }
             if (c.ListField) {
