@@ -499,7 +499,9 @@ TPictureLine ParsePictureLine(std::string_view line, bool linked)
         }
         p.Quoted = true;
         p.Text = text.substr(1, close - 1);
-        tail = UpperAscii(text.substr(close + 1));
+        // After a quoted text the tail keeps its case: only the keywords
+        // are compared upper-cased, so the link argument stays as written.
+        tail = text.substr(close + 1);
     } else {
         text.erase(text.find_last_not_of(' ') + 1);
         const std::size_t blank = text.find(' ');
@@ -511,14 +513,15 @@ TPictureLine ParsePictureLine(std::string_view line, bool linked)
         static constexpr std::pair<std::string_view, std::uint8_t> heads[] = {
             {"LEFT ", paLeft}, {"CENTER ", paCenter}, {"RIGHT ", paRight}};
         for (const auto& [head, align] : heads)
-            if (startsWith(tail, head)) {
+            if (startsWith(UpperAscii(tail), head)) {
                 p.Align = align;
                 tail = TrimLeft(tail.substr(head.size()));
                 break;
             }
         const std::size_t end = tail.find(' ');
         p.Argument = tail.substr(0, end);
-        std::string further = end == std::string::npos ? std::string() : TrimLeft(tail.substr(end + 1));
+        std::string further =
+            end == std::string::npos ? std::string() : UpperAscii(TrimLeft(tail.substr(end + 1)));
         if (!further.empty() && !contains(further, "LEFT") && !contains(further, "CENTER") && !contains(further, "RIGHT")) {
             p.Argument += " " + further;
             further.clear();
@@ -526,7 +529,7 @@ TPictureLine ParsePictureLine(std::string_view line, bool linked)
         p.Argument = cut(p.Argument, 255);
         tail = further;
     }
-    const std::string rule = Trimmed(tail);
+    const std::string rule = UpperAscii(Trimmed(tail));
     if (rule == "LEFT")
         p.Align = paLeft;
     else if (rule == "RIGHT")

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "inputforms/formfile.h"
+#include "inputforms/formunits.h"
 
 namespace mvx::forms {
 
@@ -69,6 +70,9 @@ private:
         if (g.Box.Height == EmptyGroupHeight) {
             g.Visible = false;
             g.Box.Height = 0;
+            // It takes no room: the next row follows the element before it.
+            prev_ = beforeGroup_;
+            y_ = yBeforeGroup_;
         } else {
             g.Box.Height += 5;
         }
@@ -165,6 +169,8 @@ private:
         case ekGroup:
         case ekCheckGroup:
         case ekRadioGroup:
+            beforeGroup_ = prev_;
+            yBeforeGroup_ = y_;
             ruleC();
             groupBox(e, index);
             break;
@@ -191,6 +197,15 @@ private:
             widen(e.Button.Right(), 20);
     }
 
+    // An automatic field stands where its rule puts it, or past the end of
+    // its label's text where that would cover it.
+    static int fieldLeft(const TLabelBox& label, int ruleLeft)
+    {
+        if (label.Caption.empty())
+            return ruleLeft;
+        return std::max(ruleLeft, label.Rect.Right() + LabelGap);
+    }
+
     void number(TFormElement& e)
     {
         const TFontClass& f2 = e.Style.Font(2);
@@ -200,8 +215,11 @@ private:
             stack(e.Descriptor.Rect, 5, 4);
         const int tab2 = e.Style.Tabs[2];
         e.HasControl = true;
-        e.Control = {tab2 >= 0 ? tab2 : (len(e.Descriptor.Caption) + 1) * avg(f2), e.Descriptor.Rect.Top,
-                     10 * avg(f2), h(f2) + 2};
+        // Wide enough for the value in either unit system, so that it shows
+        // whole when the form opens and after a switch.
+        const int text = std::max(tw(f2, NumberFieldText(e, 1)), tw(f2, NumberFieldText(e, 2)));
+        e.Control = {tab2 >= 0 ? tab2 : fieldLeft(e.Descriptor, (len(e.Descriptor.Caption) + 1) * avg(f2)),
+                     e.Descriptor.Rect.Top, std::max(10 * avg(f2), text + FieldFrameWidth), h(f2) + 2};
         TLabelBox& u = e.UnitsLabel;
         u.Caption = unitSystem_ == 1 ? e.Unit1 : e.Unit2;
         u.Placed = true;
@@ -234,7 +252,7 @@ private:
         const int tab2 = e.Style.Tabs[2];
         e.HasControl = e.Shown;
         e.Control.Width = widest + 20;
-        e.Control.Left = tab2 >= 0 ? tab2 : (len(e.Descriptor.Caption) + 2) * avg(f2);
+        e.Control.Left = tab2 >= 0 ? tab2 : fieldLeft(e.Descriptor, (len(e.Descriptor.Caption) + 2) * avg(f2));
         if (e.InGroup)
             widen(e.Control.Right() + 20, 0);
         e.Control.Top = e.Descriptor.Rect.Top - 4;
@@ -251,8 +269,8 @@ private:
             widen(e.Descriptor.Rect.Right() + 20, 0);
         }
         e.HasControl = true;
-        e.Control = {(len(e.Descriptor.Caption) + 2) * cw_, e.Descriptor.Rect.Top,
-                     (len(e.FileName) + 1) * avg(f2), h(f2) + 2};
+        e.Control = {fieldLeft(e.Descriptor, (len(e.Descriptor.Caption) + 2) * cw_), e.Descriptor.Rect.Top,
+                     std::max((len(e.FileName) + 1) * avg(f2), tw(f2, e.FileName) + FieldFrameWidth), h(f2) + 2};
     }
 
     void text(TFormElement& e)
@@ -276,11 +294,13 @@ private:
             return;
         e.HasControl = true;
         e.Control.Width = w(f1, t.WidthText);
-        e.Control.Height = h(f1);
+        // The frame takes a pixel above and below the text.
+        e.Control.Height = h(f1) + 2;
         if (e.Style.Tabs[1] >= 0) {
             e.Control.Left = e.Style.Tabs[1];
         } else if (d.Align == alLeft) {
-            e.Control.Left = (len(d.Caption) + 1) * avg(f1) + 2 * cw_ + e.Style.Tabs[0];
+            const TLabelBox shown{d.Caption, {d.Rect.Left, d.Rect.Top, tw(f1, d.Caption), d.Rect.Height}, true, alLeft};
+            e.Control.Left = fieldLeft(shown, (len(d.Caption) + 1) * avg(f1) + 2 * cw_ + e.Style.Tabs[0]);
         } else {
             const bool centre = d.Align == alCenter;
             d.Align = alLeft;
@@ -329,7 +349,9 @@ private:
             return;
         }
         const TFontClass& f2 = e.Style.Font(2);
-        const int d = FontPixelHeight(e.Style.Font(1)) - lh_;
+        int d = FontPixelHeight(e.Style.Font(1)) - lh_;
+        // The items start below the caption and the frame line.
+        d += std::max(0, m_.GroupContentTop(e.Style.Font(1), !e.Caption.empty()) - (20 + d));
         int n = 0;
         for (TGroupItem& item : e.Items) {
             ++n;
@@ -348,6 +370,7 @@ private:
     int y_ = 10;
     int prev_ = -1;
     int open_ = -1;
+    int beforeGroup_ = -1, yBeforeGroup_ = 10;
 };
 
 } // namespace

@@ -21,6 +21,9 @@ public:
     virtual int TextHeight(const TFontClass& font) = 0;
     // Width and height of a bitmap file; none when it cannot be read.
     virtual std::optional<std::pair<int, int>> PictureSize(const std::string& path) = 0;
+    // The top of a group box's inside, below its caption and frame line,
+    // in a box of that font with or without a caption.
+    virtual int GroupContentTop(const TFontClass& font, bool captioned) = 0;
 };
 
 // Fixed sizes of the controls the layout does not measure.
@@ -28,6 +31,11 @@ inline constexpr int LinkButtonSize = 25;
 inline constexpr int LinkButtonSpace = 30;  // the width a link button reserves
 inline constexpr int ItemHeight = 17;
 inline constexpr int EmptyGroupHeight = 24;
+// What a field adds to its text's width: its one-pixel frame, the edit's
+// own margins and the cursor.
+inline constexpr int FieldFrameWidth = 8;
+// The least room between a label's text and its automatically placed field.
+inline constexpr int LabelGap = 4;
 // The font a quoted picture text is drawn in (blue italic).
 inline const TFontClass PictureTextFont{"Arial", 10, fsItalic, {0, 0, 255}, alLeft};
 

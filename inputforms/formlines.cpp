@@ -17,11 +17,11 @@ constexpr int LineKey = 242;
 
 bool IsEncodedFormName(std::string_view name)
 {
-    std::string ext = fileExtension(name);
-    for (char& c : ext)
+    std::string own = fileNamePart(name);
+    for (char& c : own)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-    return ext == ".QLX";
+    return own.find(".QLX") != std::string::npos;
 }
 
 std::string EncodeLine(std::string_view line)

@@ -10,8 +10,9 @@
 
 namespace mvx::forms {
 
-// The one rule that makes a file encoded: the extension of its last path
-// component, upper-cased, is ".QLX".
+// The one rule that makes a file encoded, for reading and writing alike:
+// its own name (the last path component), upper-cased, holds ".QLX"
+// anywhere.  A folder's name does not count.
 bool IsEncodedFormName(std::string_view name);
 
 std::string EncodeLine(std::string_view line);

@@ -30,7 +30,9 @@ std::vector<std::string> LinkCommandArgs(const std::string& program, const std::
 // The question when the link program is missing (warning, Yes and No,
 // after a beep), and the filter of the browse dialog that Yes opens.
 std::string LinkMissingQuestion(const std::string& program);
-inline constexpr const char* LinkBrowseFilter = "Applications (.EXE)|*.EXE|All files (*.*)|*.*";
+// This platform's programs have no extension: the Applications entry
+// lists them beside the .EXE files.
+inline constexpr const char* LinkBrowseFilter = "Applications (.EXE)|*.EXE;*|All files (*.*)|*.*";
 
 // The filter of the open dialog a file field shows: its own file's
 // extension first.

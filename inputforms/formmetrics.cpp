@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QImageReader>
 
 #include "platform/core/codepage.h"
@@ -19,14 +20,23 @@ QFont FontOf(const TFontClass& font)
     return f;
 }
 
+const QFontMetrics& TQtFormMetrics::Metrics(const TFontClass& font)
+{
+    for (const auto& [f, m] : metrics_)
+        if (f == font)
+            return m;
+    metrics_.emplace_back(font, QFontMetrics(FontOf(font)));
+    return metrics_.back().second;
+}
+
 int TQtFormMetrics::TextWidth(const TFontClass& font, std::string_view text)
 {
-    return QFontMetrics(FontOf(font)).horizontalAdvance(QString::fromStdString(cp1252ToUtf8(text)));
+    return Metrics(font).horizontalAdvance(QString::fromStdString(cp1252ToUtf8(text)));
 }
 
 int TQtFormMetrics::TextHeight(const TFontClass& font)
 {
-    return QFontMetrics(FontOf(font)).height();
+    return Metrics(font).height();
 }
 
 std::optional<std::pair<int, int>> TQtFormMetrics::PictureSize(const std::string& path)
@@ -35,6 +45,16 @@ std::optional<std::pair<int, int>> TQtFormMetrics::PictureSize(const std::string
     if (!size.isValid())
         return std::nullopt;
     return std::pair{size.width(), size.height()};
+}
+
+int TQtFormMetrics::GroupContentTop(const TFontClass& font, bool captioned)
+{
+    // The style decides where its caption and frame line go.
+    QGroupBox box(captioned ? QStringLiteral("Xg") : QString());
+    box.setFont(FontOf(font));
+    box.resize(200, 100);
+    box.ensurePolished();
+    return box.contentsRect().top();
 }
 
 } // namespace mvx::forms

@@ -2,6 +2,10 @@
 // sizes read from the bitmap files: what the form window gives LayoutForm.
 #pragma once
 
+#include <QFontMetrics>
+#include <utility>
+#include <vector>
+
 #include "inputforms/formlayout.h"
 
 class QFont;
@@ -16,6 +20,12 @@ public:
     int TextWidth(const TFontClass& font, std::string_view text) override;
     int TextHeight(const TFontClass& font) override;
     std::optional<std::pair<int, int>> PictureSize(const std::string& path) override;
+    int GroupContentTop(const TFontClass& font, bool captioned) override;
+
+private:
+    // A form has a handful of fonts and thousands of texts to measure.
+    const QFontMetrics& Metrics(const TFontClass& font);
+    std::vector<std::pair<TFontClass, QFontMetrics>> metrics_;
 };
 
 } // namespace mvx::forms

@@ -175,6 +175,9 @@ struct TFormElement {
 
 struct TFormDocument {
     std::string FileName;
+    // The file's lines as read (decoded, whole): what the writer copies,
+    // so that the form can be saved whatever becomes of its file.
+    std::vector<std::string> SourceLines;
     std::vector<TFormElement> Elements;
     std::string BeforeCommand, AfterCommand;
     bool HasBackground = false;

@@ -38,7 +38,10 @@ private:
         case ekGroup:
         case ekCheckGroup:
         case ekRadioGroup: {
-            TFontClass f = e.Style.Font(1);
+            // The font of the group's placeholder label: a group's caption
+            // is a heading; a check-box or radio group's caption and items
+            // print in the descriptor font they show in.
+            TFontClass f = e.Style.Font(e.Kind == ekGroup ? 1 : 2);
             f.Style |= fsUnderline;
             newLine(f);
             c_.Text(labelX(e.Descriptor, f, e.Caption), c_.CurrentY(), f, e.Caption);
@@ -99,12 +102,14 @@ private:
         return true;
     }
 
+    // The frame starts where the field starts, as on screen, so it covers
+    // no end of the label before it.
     void framed(std::string_view text, int left, const TFontClass& f)
     {
         const int x = rnd(left * p_.Scale) + p_.LeftMargin;
         const int y = c_.CurrentY();
-        c_.Text(x, y, f, text);
-        c_.Frame({x - c8_, y, c_.TextWidth(f, text) + 2 * c8_, c_.TextHeight(f)});
+        c_.Text(x + c8_ / 2, y, f, text);
+        c_.Frame({x, y, c_.TextWidth(f, text) + c8_, c_.TextHeight(f)});
     }
 
     // The marks stand at twice the caption's x, a little left of the margin.

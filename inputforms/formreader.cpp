@@ -1,6 +1,7 @@
 #include "inputforms/formreader.h"
 
 #include "inputforms/formfile.h"
+#include "platform/core/codepage.h"
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
 
@@ -70,6 +71,7 @@ public:
                 hasPrev_ = true;
             }
         }
+        doc_.SourceLines = std::move(lines_);
         if (failed_)
             result_.Status = TReadStatus::Failed;
         else if (groupOpen_) {
@@ -104,7 +106,7 @@ private:
 
     void elementError(const std::string& deckLine, const std::string& line)
     {
-        fail("****Input Error****\n" + deckLine + "\n" + line + "\nLine " + lineText(lineNo_) + ".", lineNo_);
+        fail("****Input Error****\n" + deckLine + "\n" + line, lineNo_);
     }
 
     TFormElement& newElement(TElementKind kind, int lineNo, const std::string& line)
@@ -120,9 +122,11 @@ private:
         return doc_.Elements.back();
     }
 
+    // A name in the form is Windows-1252 text; the file system spells it
+    // in UTF-8.
     std::optional<std::string> findFile(const std::string& name, const char* prefix, const char* suffix)
     {
-        std::optional<std::string> path = files_.Find(name);
+        std::optional<std::string> path = files_.Find(cp1252ToUtf8(name));
         if (!path)
             fail(prefix + name + suffix, lineNo_);
         return path;

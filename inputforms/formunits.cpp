@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/codepage.h"
 #include "shell/lib1.h"
 
 namespace mvx::forms {
@@ -84,6 +85,16 @@ TFieldCheck CheckAssignFileName(const std::string& name)
     if (name.find(' ') != std::string::npos || name.find('\t') != std::string::npos)
         return refused("The file name " + name + " holds a blank, which the ASSIGN line cannot take.");
     return {};
+}
+
+TChosenName ChosenFileName(const std::string& fileSystemName)
+{
+    const std::optional<std::string> text = utf8ToCp1252Exact(fileSystemName);
+    if (!text)
+        return {refused("The file name " + fileSystemName +
+                        " holds characters that the form's text cannot hold.  Choose another name."),
+                {}};
+    return {CheckAssignFileName(*text), *text};
 }
 
 int ConvertUnits(TFormDocument& doc, int from, int to)

@@ -30,6 +30,13 @@ struct TFieldCheck {
 TFieldCheck CheckField(const TFormElement& e, int unitSystem);
 // A file chosen for an ASSIGN line: a blank would end the name there.
 TFieldCheck CheckAssignFileName(const std::string& name);
+// A file chosen in a dialog (the file system's UTF-8) as the form writes
+// it: Windows-1252 text.  A name the code page cannot hold is refused.
+struct TChosenName {
+    TFieldCheck Check;
+    std::string Text;  // the name in the form's text when Check passes
+};
+TChosenName ChosenFileName(const std::string& fileSystemName);
 
 // Shows every number field in unit system `to` instead of `from`.  A field
 // the user typed into is taken from its text first; any other keeps its

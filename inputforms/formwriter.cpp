@@ -94,6 +94,10 @@ struct TLineMaker {
         }
         case ekList: {
             const std::string& v = listValue(e);
+            // A value the list file spells in another case is the value
+            // read: the line stays as it stands (a file name keeps its case).
+            if (UpperAscii(v) == UpperAscii(e.DeckValue))
+                return std::nullopt;
             if (!e.IsAssign)
                 return e.VarName + "= " + v;
             if (const TFieldCheck c = CheckAssignFileName(v); !c.Ok)
@@ -160,7 +164,6 @@ TDeckLines RegenerateLines(const TFormDocument& doc, const std::vector<std::stri
         byLine.emplace(e.LineNo, &e);
     TLineMaker maker{doc, out};
     bool visible = true;
-    std::size_t met = 0;
     char itemsClose = 0;  // inside the item lines of a check-box or radio group
     for (const std::string& read : source) {
         const int lineNo = ++maker.lineNo;
@@ -177,15 +180,6 @@ TDeckLines RegenerateLines(const TFormDocument& doc, const std::vector<std::stri
         bool inGroup = false;
         if (const auto it = byLine.find(lineNo); it != byLine.end()) {
             const TFormElement& e = *it->second;
-            ++met;
-            // The form's file has changed since it was read: its lines are
-            // not where the elements expect them.
-            const std::string& expected = isValueKind(e) ? e.DeckLine : e.DescLine;
-            if (line.substr(0, kShortStrMax) != expected) {
-                maker.fail("Line " + IntStr(lineNo) + " of " + displayName(doc.FileName) +
-                           " is not the line the form was read with.  The form is not saved.");
-                break;
-            }
             inGroup = e.InGroup;
             if (!e.InGroup)
                 visible = true;
@@ -208,13 +202,10 @@ TDeckLines RegenerateLines(const TFormDocument& doc, const std::vector<std::stri
         if (line.rfind("*|]", 0) == 0)
             visible = true;
     }
-    if (out.Ok && met != byLine.size())
-        maker.fail("The file " + displayName(doc.FileName) +
-                   " is shorter than the form read from it.  The form is not saved.");
     return out;
 }
 
-TDeckBytes WriteDeckBytes(TFormDocument& doc, std::string_view sourceBytes, const std::string& targetName)
+TDeckBytes WriteDeckBytes(TFormDocument& doc, const std::string& targetName)
 {
     // Edited fields give their values; unedited ones keep what they hold.
     int notNumbers = 0;
@@ -234,8 +225,7 @@ TDeckBytes WriteDeckBytes(TFormDocument& doc, std::string_view sourceBytes, cons
         e.ValueIsNumber = true;
         e.ValueEdited = true;
     }
-    const bool sourceEncoded = IsEncodedFormName(doc.FileName);
-    const TDeckLines lines = RegenerateLines(doc, SplitFormLines(sourceBytes, sourceEncoded, kNoCut));
+    const TDeckLines lines = RegenerateLines(doc, doc.SourceLines);
     TDeckBytes out{lines.Ok, {}, lines.Messages, lines.Beeps + notNumbers};
     if (!out.Ok)
         return out;
@@ -253,29 +243,40 @@ TDeckBytes WriteDeckBytes(TFormDocument& doc, std::string_view sourceBytes, cons
     return out;
 }
 
-TWriteResult WriteDeck(TFormDocument& doc, const std::string& target, TFormFiles& files)
+bool ChangedOnDisk(const TFormDocument& doc)
+{
+    const std::optional<std::string> bytes = readFileBytes(doc.FileName);
+    return !bytes || SplitFormLines(*bytes, IsEncodedFormName(doc.FileName), kNoCut) != doc.SourceLines;
+}
+
+TWriteResult WriteDeck(TFormDocument& doc, const std::string& target, TFormFiles& files, TSaveCheck check)
 {
     TWriteResult result;
     auto fail = [&](std::string text) {
         result.Messages.push_back({std::move(text), 0, true});
         return result;
     };
-    const std::optional<std::string> source = readFileBytes(doc.FileName);
-    if (!source)
-        return fail("Cannot open file " + displayName(doc.FileName) + ".");
+    const bool overItself = sameFile(doc.FileName, target);
+    if (overItself && check == TSaveCheck::Unchanged && ChangedOnDisk(doc)) {
+        result.ChangedOnDisk = true;
+        return fail(displayName(doc.FileName) + " has been changed or removed since the form was read.");
+    }
     RefreshListValues(doc, files);
-    TDeckBytes bytes = WriteDeckBytes(doc, *source, target);
+    TDeckBytes bytes = WriteDeckBytes(doc, target);
     result.Beeps = bytes.Beeps;
     if (!bytes.Ok) {
         result.Messages = std::move(bytes.Messages);
         return result;
     }
     // The backup only once the save is sure to be tried: a refused save
-    // keeps the backup there was.
-    if (sameFile(doc.FileName, target)) {
-        const std::string backup = BackupName(doc.FileName);
-        if (!writeFileAtomic(backup, *source))
-            return fail("Unable to rename " + displayName(doc.FileName) + " to " + displayName(backup));
+    // keeps the backup there was.  It holds what is on disk, whoever
+    // wrote it.
+    if (overItself) {
+        if (const std::optional<std::string> old = readFileBytes(target)) {
+            const std::string backup = BackupName(doc.FileName);
+            if (!writeFileAtomic(backup, *old))
+                return fail("Unable to rename " + displayName(doc.FileName) + " to " + displayName(backup));
+        }
     }
     std::string why;
     if (!writeFileAtomic(target, bytes.Bytes, &why)) {
@@ -285,7 +286,8 @@ TWriteResult WriteDeck(TFormDocument& doc, const std::string& target, TFormFiles
 
     // The form now is the file written: its lines are the ones it will
     // find there next time.
-    const std::vector<std::string> written = SplitFormLines(bytes.Bytes, IsEncodedFormName(target), kNoCut);
+    doc.SourceLines = SplitFormLines(bytes.Bytes, IsEncodedFormName(target), kNoCut);
+    const std::vector<std::string>& written = doc.SourceLines;
     for (TFormElement& e : doc.Elements) {
         const std::size_t k = static_cast<std::size_t>(e.LineNo - 1);
         if (e.LineNo < 1 || k >= written.size())

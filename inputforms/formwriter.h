@@ -25,14 +25,15 @@ std::string BackupName(const std::string& formFile);
 
 struct TWriteResult {
     bool Ok = false;
+    bool ChangedOnDisk = false;          // refused: the form's own file is not the one it was read from
     std::vector<TFormMessage> Messages;  // error boxes, in order
     int Beeps = 0;                       // number fields whose text is no number
 };
 
-// The deck from the source file's decoded lines (whole, hidden-line
+// The deck from the lines the form was read with (whole, hidden-line
 // prefixes included), without touching the document.  Fails with a
 // message when a line cannot be written so that it reads back (see
-// CheckField), or when the source is not the file the form was read from.
+// CheckField).
 struct TDeckLines {
     bool Ok = false;
     std::vector<std::string> Lines;
@@ -41,22 +42,34 @@ struct TDeckLines {
 };
 TDeckLines RegenerateLines(const TFormDocument& doc, const std::vector<std::string>& source);
 
-// The whole file written from the source file's bytes: lines regenerated,
-// encoded when `targetName` names an encoded file.  The document's number
-// fields take their values from their edited texts.
+// The whole file written from the form as it is held: its lines
+// regenerated, encoded when `targetName` names an encoded file.  The
+// document's number fields take their values from their edited texts.
 struct TDeckBytes {
     bool Ok = false;
     std::string Bytes;
     std::vector<TFormMessage> Messages;
     int Beeps = 0;
 };
-TDeckBytes WriteDeckBytes(TFormDocument& doc, std::string_view sourceBytes, const std::string& targetName);
+TDeckBytes WriteDeckBytes(TFormDocument& doc, const std::string& targetName);
 
-// Save and Save as: writes the form to `target` through a temporary file
-// renamed over it.  Over the form's own file, the old file goes to the
-// backup first.  On success the form names `target` and its change marks
-// are clear; on failure the messages say why, the old file is as it was
-// and the marks stay.
-TWriteResult WriteDeck(TFormDocument& doc, const std::string& target, TFormFiles& files);
+// The form's own file holds other lines than the form was read with (or
+// is gone): another program has written it.
+bool ChangedOnDisk(const TFormDocument& doc);
+
+// Save checks that the form's own file is still the one it read; Save as
+// writes over whatever is there, since the user chose the name.
+enum class TSaveCheck { Unchanged, None };
+
+// Writes the form as it is held to `target` through a temporary file
+// renamed over it; the old file on disk does not take part, so another
+// file always gets the form whatever became of its own.  Over the form's
+// own file, what is on disk goes to the backup first, and with
+// TSaveCheck::Unchanged a file changed since reading refuses the save
+// (ChangedOnDisk).  On success the form names `target` and its change
+// marks are clear; on failure the messages say why, the old file is as
+// it was and the marks stay.
+TWriteResult WriteDeck(TFormDocument& doc, const std::string& target, TFormFiles& files,
+                       TSaveCheck check = TSaveCheck::Unchanged);
 
 } // namespace mvx::forms

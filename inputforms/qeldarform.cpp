@@ -1,5 +1,6 @@
 #include "inputforms/qeldarform.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +28,7 @@
 #include "inputforms/formunits.h"
 #include "inputforms/formwriter.h"
 #include "inputforms/helpdlg.h"
+#include "platform/core/codepage.h"
 #include "platform/core/filenames.h"
 #include "platform/ui/controlstate.h"
 #include "platform/ui/cursor.h"
@@ -34,11 +36,13 @@
 #include "platform/ui/keypreview.h"
 #include "shell/compiling.h"
 #include "shell/editlogic.h"
+#include "shell/filedispatch.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/printing.h"
 #include "shell/setupdlg.h"
 #include "shell/shellhost.h"
+#include "shell/unitsystem.h"
 
 QPointer<TQELDARForm> QELDARForm;
 
@@ -89,15 +93,38 @@ QLabel* newLabel(QWidget* parent, const TLabelBox& box, const TFontClass& font)
     return l;
 }
 
-// Fields without the 3D look: a one-pixel frame and no padding, so the
-// text fits the height the layout gives (the font's height + 2).
-QLineEdit* newEdit(QWidget* parent, const TRect& rect, const TFontClass& font, int tag, const std::string& text)
+// A field without the 3D look: a one-pixel frame and no padding, so the
+// text fits the height the layout gives (the font's height + 2).  Drawn
+// by the field itself: a style sheet costs every control of a large form
+// a style of its own.
+class TFieldEdit : public QLineEdit {
+public:
+    explicit TFieldEdit(QWidget* parent) : QLineEdit(parent)
+    {
+        setFrame(false);
+        setTextMargins(1, 1, 1, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLineEdit::paintEvent(event);
+        QPainter p(this);
+        p.setPen(QColor(0x80, 0x80, 0x80));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+QLineEdit* newEdit(QWidget* parent, const TRect& rect, const TFontClass& font, int tag, const std::string& text,
+                   int maxLength)
 {
-    auto* e = new QLineEdit(parent);
+    auto* e = new TFieldEdit(parent);
     styleControl(e, font);
-    e->setStyleSheet("QLineEdit { border: 1px solid #808080; padding: 0px; margin: 0px; background: white; }");
     e->setGeometry(toQRect(rect));
     e->setProperty("Tag", tag);
+    // Before the text: setting the length again puts the cursor at the
+    // end, which scrolls the start of a long value out of sight.
+    mvx::ui::setMaxLengthOrNone(e, maxLength);
     e->setText(toQt(text));
     e->setCursorPosition(0);
     e->setModified(false);
@@ -147,7 +174,7 @@ struct RememberDir {
 
 int currentUnitSystem()
 {
-    return Globals::SetupOptions.UnitSystem == 2 ? 2 : 1;
+    return UnitSystemShown(Globals::SetupOptions.UnitSystem);
 }
 
 } // namespace
@@ -162,6 +189,7 @@ TQELDARForm::TQELDARForm(QWidget* parent) : TMdiChild(parent)
     ScrollBox->setWidgetResizable(false);
     Content = new QWidget;
     Content->setObjectName("ScrollBoxContent");
+
     ScrollBox->setWidget(Content);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -210,8 +238,15 @@ void TQELDARForm::BuildControls()
     Content->setAutoFillBackground(true);
     ScrollBox->setPalette(p);
     Controls.assign(Doc.Elements.size(), {});
-    for (std::size_t i = 0; i < Doc.Elements.size(); ++i)
+    FieldElements.clear();
+    for (std::size_t i = 0; i < Doc.Elements.size(); ++i) {
         BuildElement(i);
+        const TElementControls& c = Controls[i];
+        for (const QWidget* field : {static_cast<QWidget*>(c.Edit), static_cast<QWidget*>(c.ListField),
+                                     static_cast<QWidget*>(c.FileField)})
+            if (field)
+                FieldElements.emplace(field, static_cast<int>(i));
+    }
     // Qt's Tab follows the file order too; it skips what is hidden.
     const std::vector<QWidget*> stops = FocusControls(false);
     for (std::size_t i = 1; i < stops.size(); ++i)
@@ -231,8 +266,7 @@ void TQELDARForm::BuildElement(std::size_t index)
     case ekText:
         c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(1));
         if (e.HasField) {
-            c.Edit = newEdit(parent, e.Control, e.Style.Font(1), InputTag, e.FieldText);
-            mvx::ui::setMaxLengthOrNone(c.Edit, e.MaxLength);
+            c.Edit = newEdit(parent, e.Control, e.Style.Font(1), InputTag, e.FieldText, e.MaxLength);
             connect(c.Edit, &QLineEdit::textEdited, this, [this, index](const QString& t) {
                 Doc.Elements[index].FieldText = mvx::ui::fromQt(t);
                 Doc.Elements[index].EditModified = true;
@@ -242,8 +276,7 @@ void TQELDARForm::BuildElement(std::size_t index)
         break;
     case ekNumber: {
         c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(2));
-        c.Edit = newEdit(parent, e.Control, e.Style.Font(2), InputTag, e.EditText);
-        c.Edit->setMaxLength(25);
+        c.Edit = newEdit(parent, e.Control, e.Style.Font(2), InputTag, e.EditText, 25);
         connect(c.Edit, &QLineEdit::textEdited, this, [this, index](const QString& t) {
             Doc.Elements[index].EditText = mvx::ui::fromQt(t);
             Doc.Elements[index].EditModified = true;
@@ -258,6 +291,9 @@ void TQELDARForm::BuildElement(std::size_t index)
             c.ListField = new QComboBox(parent);
             styleControl(c.ListField, e.Style.Font(2));
             c.ListField->setProperty("Tag", FileInputTag);
+            // No padding above and below the text: the closed list shows it
+            // whole, underscores and descenders too, in the row it has.
+            c.ListField->setStyleSheet("QComboBox { padding-top: 0px; padding-bottom: 0px; }");
             for (const std::string& item : e.ListItems)
                 c.ListField->addItem(toQt(item));
             c.ListField->setCurrentIndex(e.ItemIndex);
@@ -265,15 +301,17 @@ void TQELDARForm::BuildElement(std::size_t index)
             Doc.Elements[index].SavedIndex = Doc.Elements[index].ItemIndex = c.ListField->currentIndex();
             connect(c.ListField, &QComboBox::currentIndexChanged, this,
                     [this, index](int row) { Doc.Elements[index].ItemIndex = row; });
+            // The opened list is a window of its own, out of the form's
+            // key preview.
+            c.ListField->view()->installEventFilter(this);
             c.ListField->setGeometry(toQRect(ListFieldRect(e)));
         }
         break;
     case ekFile:
         c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(2));
-        c.FileField = newEdit(parent, e.Control, e.Style.Font(2), FileInputTag, {});
-        // A file name shows as the file system spells it; it changes
-        // through the open dialog only.
-        c.FileField->setText(nameToQt(e.FileName));
+        c.FileField = newEdit(parent, e.Control, e.Style.Font(2), FileInputTag, {}, 0);
+        // The name is the form's text; it changes through the open dialog only.
+        c.FileField->setText(toQt(e.FileName));
         c.FileField->setCursorPosition(0);
         c.FileField->setReadOnly(true);
         c.FileField->resize(FileFieldWidth(*c.FileField, e.Control.Width), c.FileField->height());
@@ -468,6 +506,9 @@ bool TQELDARForm::FormKeyDown(QKeyEvent& Key)
         FocusStep(focused, -1);
         return true;
     case Qt::Key_Down:
+        // Alt+Down opens a drop-down list, as the platform has it.
+        if (mods.testFlag(Qt::AltModifier) && qobject_cast<QComboBox*>(QApplication::focusWidget()))
+            return false;
         // Down moves on like Tab, also out of controls that use the key.
         FocusStep(focused, 1);
         return true;
@@ -529,14 +570,9 @@ void TQELDARForm::ClearModify()
 
 int TQELDARForm::ElementOf(const QWidget* w) const
 {
-    if (!w)
-        return -1;
-    for (std::size_t i = 0; i < Controls.size(); ++i) {
-        const TElementControls& c = Controls[i];
-        if (w == c.Edit || w == c.ListField || w == c.FileField)
-            return static_cast<int>(i);
-    }
-    return -1;
+    // Asked for every event of every field: a look-up, not a walk.
+    const auto it = FieldElements.find(w);
+    return it == FieldElements.end() ? -1 : it->second;
 }
 
 bool TQELDARForm::CheckInput(std::size_t element)
@@ -566,8 +602,44 @@ bool TQELDARForm::CheckactiveInput()
     return i < 0 || CheckInput(static_cast<std::size_t>(i));
 }
 
+bool TQELDARForm::ListKeyLeaves(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (key.modifiers() & Qt::AltModifier)
+        return false;  // Alt+Up and Alt+Down close the list as usual
+    int step = 0;
+    switch (key.key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Tab:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Backtab:
+        step = -1;
+        break;
+    default:
+        return false;
+    }
+    for (TElementControls& c : Controls) {
+        if (!c.ListField || watched != c.ListField->view())
+            continue;
+        // The keys leave an opened list as they leave a closed one: the
+        // row stays as it was chosen.
+        c.ListField->hidePopup();
+        const std::vector<QWidget*> stops = TabStops();
+        const auto at = std::find(stops.begin(), stops.end(), c.ListField);
+        FocusStep(at == stops.end() ? -1 : static_cast<int>(at - stops.begin()), step);
+        return true;
+    }
+    return false;
+}
+
 bool TQELDARForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (ListKeyLeaves(watched, event))
+        return true;
     auto* w = qobject_cast<QWidget*>(watched);
     const int i = ElementOf(w);
     if (event->type() == QEvent::FocusOut && i >= 0 && w->property("Tag").toInt() == InputTag && !Checking) {
@@ -599,12 +671,23 @@ bool TQELDARForm::eventFilter(QObject* watched, QEvent* event)
     return TMdiChild::eventFilter(watched, event);
 }
 
-bool TQELDARForm::WriteDeck(const std::string& Name)
+bool TQELDARForm::WriteDeck(const std::string& Name, TSaveCheck Check)
 {
     TDiskFormFiles files(mvx::folderPart(Doc.FileName), Globals::ProgramDir);
+    const std::string before = Doc.FileName;
     setScreenCursor(ScreenCursor::HourGlass);
-    const TWriteResult r = mvx::forms::WriteDeck(Doc, Name, files);
+    const TWriteResult r = mvx::forms::WriteDeck(Doc, Name, files, Check);
     setScreenCursor(ScreenCursor::Default);
+    if (r.ChangedOnDisk) {
+        // The file is another program's now; the edits still go to
+        // another file.
+        if (MsgDlg(r.Messages.front().Text + "  Save the form under another name?", mkWarningYesNo, true) != mrYes)
+            return false;
+        mvx::ui::FileDialogSpec dialog;
+        dialog.filter = SaveFilter;
+        dialog.overwritePrompt = true;
+        return SaveAs(dialog);
+    }
     for (const TFormMessage& m : r.Messages)
         MsgDlg(m.Text, mkError, m.Beep);
     for (int k = 0; k < r.Beeps; ++k)
@@ -612,8 +695,11 @@ bool TQELDARForm::WriteDeck(const std::string& Name)
     if (!r.Ok)
         return false;
     ClearModify();
-    // The window names the file it shows.
+    // The window names the file it shows, and so does the Input entry.
     setWindowTitle(mvx::ui::captionToQt(Doc.FileName));
+    if (Doc.FileName != before)
+        if (TShellHost* host = ShellHost())
+            host->InputFileRenamed(before, Doc.FileName);
     return true;
 }
 
@@ -623,7 +709,7 @@ bool TQELDARForm::CloseQuery()
         return true;
     switch (MsgDlg(ChangedQuestion(Doc.FileName), mkWarningYesNoCancel, false)) {
     case mrYes:
-        return CheckactiveInput() && WriteDeck(Doc.FileName);
+        return Save();
     case mrNo:
         return true;
     default:
@@ -633,7 +719,7 @@ bool TQELDARForm::CloseQuery()
 
 bool TQELDARForm::Save()
 {
-    return CheckactiveInput() && WriteDeck(Doc.FileName);
+    return CheckactiveInput() && WriteDeck(Doc.FileName, TSaveCheck::Unchanged);
 }
 
 bool TQELDARForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
@@ -646,8 +732,10 @@ bool TQELDARForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
         Dialog.filterIndex = entry->FilterIndex;
         Dialog.defaultExt = entry->DefaultExt;
     }
+    QPointer<TQELDARForm> self = this;
     const auto chosen = mvx::ui::saveFileDialog(Dialog, this);
-    return chosen && WriteDeck(*chosen);
+    // The user chose the name: it takes the form whatever the file holds.
+    return chosen && self && WriteDeck(*chosen, TSaveCheck::None);
 }
 
 std::optional<std::vector<std::string>> TQELDARForm::BeforeRunCommand() const
@@ -735,20 +823,23 @@ void TQELDARForm::ShowOpenFileDlg(std::size_t element)
     const RememberDir here;
     mvx::ui::FileDialogSpec open;
     open.filter = FileFieldFilter(Doc.Elements[element].FileName);
-    open.fileName = Doc.Elements[element].FileName;
+    // The form's text names the file; the dialog takes the file system's
+    // spelling, and starts where the form's names are found.
+    open.fileName = mvx::cp1252ToUtf8(Doc.Elements[element].FileName);
+    open.initialDir = mvx::folderPart(Doc.FileName);
     QPointer<TQELDARForm> self = this;
     const auto chosen = mvx::ui::openFileDialog(open, this);
     if (!self)
         return;
     TFormElement& e = Doc.Elements[element];
     if (chosen) {
-        const TFieldCheck check = CheckAssignFileName(*chosen);
-        if (!check.Ok) {
-            MsgDlg(check.Message, mkError, check.Beep);
+        const TChosenName name = ChosenFileName(*chosen);
+        if (!name.Check.Ok) {
+            MsgDlg(name.Check.Message, mkError, name.Check.Beep);
         } else {
-            e.FileName = *chosen;
+            e.FileName = name.Text;
             QLineEdit* field = Controls[element].FileField;
-            field->setText(nameToQt(e.FileName));
+            field->setText(toQt(e.FileName));
             field->setCursorPosition(0);
             field->resize(FileFieldWidth(*field, e.Control.Width), field->height());
         }

@@ -8,9 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "inputforms/formmodel.h"
+#include "inputforms/formwriter.h"
 #include "shell/mdichild.h"
 
 class QAbstractButton;
@@ -69,8 +71,9 @@ public:
     // its message) when it does not pass.
     bool CheckactiveInput();
     // Writes the form to Name (its own file: a backup first) and reports
-    // what failed.  True when written.
-    bool WriteDeck(const std::string& Name);
+    // what failed.  When its own file changed since it was read, the save
+    // is refused and Save as offered instead.  True when written.
+    bool WriteDeck(const std::string& Name, mvx::forms::TSaveCheck Check);
     // Element help for a help number (F1).
     void ShowHelp(int HelpNo);
     // Starts the link program of an element (link button or picture).
@@ -125,6 +128,9 @@ private:
     void FocusStep(int from, int step);
     void PageStep(bool down);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A key that leaves an opened drop-down list for the next or previous
+    // field; true when it did.
+    bool ListKeyLeaves(QObject* watched, QEvent* event);
     // The element whose field is w; -1 when none.
     int ElementOf(const QWidget* w) const;
     // The exit check of a field; false after its message, the field keeps
@@ -133,6 +139,8 @@ private:
     // Shows the number fields' texts and unit labels of the document.
     void ShowNumberFields();
     bool Checking = false;
+    // The element of each number, text, list and file field.
+    std::unordered_map<const QWidget*, int> FieldElements;
 
     QWidget* Content = nullptr;
     std::unique_ptr<mvx::ui::KeyPreview> Preview;

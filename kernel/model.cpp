@@ -2,6 +2,7 @@
 
 #include "kernel/components.h"
 #include "kernel/numbers.h"
+#include "platform/core/codepage.h"
 #include "platform/core/filenames.h"
 
 #include <algorithm>
@@ -352,8 +353,11 @@ private:
         for (const Assignment& a : deck_.assignments) {
             if (a.logicalUnit != logicalUnit)
                 continue;
-            const bool absolute = !a.file.empty() && (a.file.front() == '/' || a.file.front() == '\\');
-            return absolute ? resolvePath(a.file) : fileInDeckFolder(place_, a.file);
+            // The deck's text is Windows-1252; the file system spells the
+            // name in UTF-8.
+            const std::string file = cp1252ToUtf8(a.file);
+            const bool absolute = !file.empty() && (file.front() == '/' || file.front() == '\\');
+            return absolute ? resolvePath(file) : fileInDeckFolder(place_, file);
         }
         return {};
     }

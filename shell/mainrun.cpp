@@ -68,7 +68,7 @@ void TMVXSHELLFORM::Calculate1Click()
     QPointer<TMdiChild> W = MdiChildren().isEmpty() ? nullptr : Globals::ActiveChild.data();
 
     // The deck of the window, and whether it holds changes not yet saved.
-    const std::string Deck = W ? W->RunDeck() : std::string();
+    std::string Deck = W ? W->RunDeck() : std::string();
     const bool DeckChanged = !Deck.empty() && W->Modified();
 
     if (DeckChanged) {
@@ -79,6 +79,9 @@ void TMVXSHELLFORM::Calculate1Click()
         // A deck that could not be saved is not run as if it had been.
         if (answer == mrYes && (!W || !W->Save()))
             return;
+        // Saved under another name (its own file had changed): that runs.
+        if (answer == mrYes && W)
+            Deck = W->RunDeck();
     }
 
     const RememberedDir before;

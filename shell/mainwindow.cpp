@@ -471,6 +471,14 @@ void TMVXSHELLFORM::SetEntry(QAction* entry, const char* plain, const std::strin
     }
 }
 
+void TMVXSHELLFORM::InputFileRenamed(const std::string& From, const std::string& To)
+{
+    if (From != InputFileName)
+        return;
+    InputFileName = To;
+    SetEntry(Input1, "Input", To);
+}
+
 void TMVXSHELLFORM::FixFileNameList()
 {
     if (!ShowRecentFiles)
@@ -615,20 +623,19 @@ void TMVXSHELLFORM::Utilities1Click()
 
 void TMVXSHELLFORM::CheckUnitsItems()
 {
-    PrimaryUnitsItem->setChecked(Globals::SetupOptions.UnitSystem == usPrimary);
-    SecondaryUnitsItem->setChecked(Globals::SetupOptions.UnitSystem != usPrimary);
+    const TUnitSystem shown = UnitSystemShown(Globals::SetupOptions.UnitSystem);
+    PrimaryUnitsItem->setChecked(shown == usPrimary);
+    SecondaryUnitsItem->setChecked(shown == usSecondary);
 }
 
 void TMVXSHELLFORM::SIUnitsClick()
 {
-    if (Globals::SetupOptions.UnitSystem != usPrimary)
-        ChangeUnitSystem(usPrimary);
+    ChangeUnitSystem(usPrimary);
     CheckUnitsItems();
 }
 
 void TMVXSHELLFORM::EngUnitsClick()
 {
-    if (Globals::SetupOptions.UnitSystem != usSecondary)
-        ChangeUnitSystem(usSecondary);
+    ChangeUnitSystem(usSecondary);
     CheckUnitsItems();
 }

@@ -90,6 +90,7 @@ public:
 
     // Runs, tools and configured commands.
     bool RunProgramOK(const std::vector<std::string>& CommandLine) override;
+    void InputFileRenamed(const std::string& From, const std::string& To) override;
     void Calculate1Click();
     void RunTable1Click();
     void VANTOR1Click();

@@ -306,8 +306,8 @@ void TSetupDlg::FormActivate()
 {
     NoRunOptions = false;
     const TSetupOptions& o = Globals::SetupOptions;
-    SIB->setChecked(o.UnitSystem == usPrimary);
-    English->setChecked(o.UnitSystem != usPrimary);
+    SIB->setChecked(UnitSystemShown(o.UnitSystem) == usPrimary);
+    English->setChecked(UnitSystemShown(o.UnitSystem) == usSecondary);
     // Both radios are set: an exclusive pair cannot have its checked one
     // simply unchecked.
     B32->setChecked(o.Use32Bit != 0);

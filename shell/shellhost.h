@@ -38,6 +38,9 @@ public:
     // keeping the windows alive; a start failure is reported.  True when
     // it ran.
     virtual bool RunProgramOK(const std::vector<std::string>& CommandLine) = 0;
+    // An input form was saved under another name: the Input entry follows
+    // it when it named the old one.
+    virtual void InputFileRenamed(const std::string& /*From*/, const std::string& /*To*/) {}
 };
 
 // The host of the running shell; nullptr before the main window exists

@@ -4,10 +4,17 @@
 #include "shell/mdichild.h"
 #include "shell/shellhost.h"
 
+TUnitSystem UnitSystemShown(std::int32_t UnitSystem)
+{
+    return UnitSystem == usPrimary ? usPrimary : usSecondary;
+}
+
 void ChangeUnitSystem(int NewSystem)
 {
-    const int OldSystem = Globals::SetupOptions.UnitSystem;
+    const int OldSystem = UnitSystemShown(Globals::SetupOptions.UnitSystem);
     Globals::SetupOptions.UnitSystem = NewSystem;
+    if (OldSystem == UnitSystemShown(NewSystem))
+        return;
     TShellHost* host = ShellHost();
     if (!host)
         return;

@@ -9,6 +9,10 @@ enum TUnitSystem : std::int32_t {
     usSecondary = 2,
 };
 
+// The unit system a setting stands for: 1 primary, any other value
+// secondary.  Forms, the setup dialog and the units items all ask this.
+TUnitSystem UnitSystemShown(std::int32_t UnitSystem);
+
 // Makes NewSystem the unit system; every open input form converts its
 // number fields from the system before.
 void ChangeUnitSystem(int NewSystem);

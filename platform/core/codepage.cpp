@@ -97,16 +97,38 @@ std::string cp1252ToUtf8(std::string_view bytes)
     return out;
 }
 
-std::string utf8ToCp1252(std::string_view utf8)
+namespace {
+
+// Characters the code page cannot hold become "?", or end the encoding
+// (false) when `strict`.
+bool encodeCp1252(std::string_view utf8, std::string& out, bool strict)
 {
-    std::string out;
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
         char32_t c = 0;
         const int b = nextCodePoint(utf8, i, c) ? toCp1252(c) : -1;
+        if (b < 0 && strict)
+            return false;
         out += b < 0 ? '?' : static_cast<char>(b);
     }
+    return true;
+}
+
+} // namespace
+
+std::string utf8ToCp1252(std::string_view utf8)
+{
+    std::string out;
+    encodeCp1252(utf8, out, false);
+    return out;
+}
+
+std::optional<std::string> utf8ToCp1252Exact(std::string_view utf8)
+{
+    std::string out;
+    if (!encodeCp1252(utf8, out, true))
+        return std::nullopt;
     return out;
 }
 

@@ -123,11 +123,11 @@ void checkSame(const TFormDocument& a, const TFormDocument& b)
     }
 }
 
-TDeckBytes writeBack(TFormDocument& doc, std::string_view source)
+TDeckBytes writeBack(TFormDocument& doc)
 {
     FakeFiles files = formFiles();
     RefreshListValues(doc, files);
-    return WriteDeckBytes(doc, source, FormName);
+    return WriteDeckBytes(doc, FormName);
 }
 
 } // namespace
@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Reading first = read(bytes);
     if (first.result.Status != TReadStatus::Ok || !first.result.Messages.empty())
         return 0;
-    const TDeckBytes written = writeBack(first.doc, bytes);
+    const TDeckBytes written = writeBack(first.doc);
     if (!written.Ok) {
         FUZZ_CHECK(!written.Messages.empty());
         return 0;
@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "second reading, line %d: %s\n", m.Line, m.Text.c_str());
     FUZZ_CHECK(second.result.Status == TReadStatus::Ok && second.result.Messages.empty());
     checkSame(first.doc, second.doc);
-    const TDeckBytes again = writeBack(second.doc, written.Bytes);
+    const TDeckBytes again = writeBack(second.doc);
     FUZZ_CHECK(again.Ok);
     if (statesRestorable(first.doc))
         FUZZ_CHECK(again.Bytes == written.Bytes);

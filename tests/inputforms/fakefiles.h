@@ -30,3 +30,10 @@ inline std::string formText(std::initializer_list<const char*> lines)
         out += std::string(l) + "\r\n";
     return out;
 }
+inline std::string formText(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + "\r\n";
+    return out;
+}

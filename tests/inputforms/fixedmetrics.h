@@ -10,6 +10,8 @@
 class FixedMetrics : public mvx::forms::TFormMetrics {
 public:
     std::map<std::string, std::pair<int, int>> pictures;
+    // Where a captioned group's inside begins; 0: at the top.
+    int captionedContentTop = 0;
 
     int TextWidth(const mvx::forms::TFontClass& font, std::string_view text) override
     {
@@ -21,5 +23,9 @@ public:
     {
         auto it = pictures.find(path);
         return it == pictures.end() ? std::nullopt : std::optional<std::pair<int, int>>(it->second);
+    }
+    int GroupContentTop(const mvx::forms::TFontClass&, bool captioned) override
+    {
+        return captioned ? captionedContentTop : 0;
     }
 };

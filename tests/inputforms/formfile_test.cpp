@@ -251,6 +251,14 @@ TEST(FormFile, PictureLines)
     EXPECT_EQ(p.LinkNo, 1);
     EXPECT_EQ(p.Argument, "MANUAL.TXT");
     EXPECT_EQ(p.Align, paLeft);
+    // After a quoted text the argument keeps its case; keywords match in any case.
+    p = ParsePictureLine("*|<APPLINK2 \"Manual\" Right Pump_Manual.txt chapter two", true);
+    EXPECT_EQ(p.Text, "Manual");
+    EXPECT_EQ(p.Align, paRight);
+    EXPECT_EQ(p.Argument, "Pump_Manual.txt CHAPTER TWO");
+    p = ParsePictureLine("*|<APPLINK2 \"Manual\" Guide.htm left", true);
+    EXPECT_EQ(p.Argument, "Guide.htm");
+    EXPECT_EQ(p.Align, paLeft);
 }
 
 TEST(FormFile, ItemLines)
@@ -272,9 +280,12 @@ TEST(FormFile, EncodedName)
     EXPECT_TRUE(IsEncodedFormName("/a/FORM.QLX"));
     EXPECT_TRUE(IsEncodedFormName("form.qlx"));
     EXPECT_TRUE(IsEncodedFormName("C:\\DIR.QLD\\FORM.QlX"));
-    EXPECT_FALSE(IsEncodedFormName("/a/FORM.QLX.BAK"));
+    EXPECT_TRUE(IsEncodedFormName("/a/FORM.QLX.BAK"));
+    EXPECT_TRUE(IsEncodedFormName("/a/FORM1.qlx.QLD"));
+    EXPECT_TRUE(IsEncodedFormName("/a/FORM.QLXX"));
     EXPECT_FALSE(IsEncodedFormName("/a.QLX/FORM.QLD"));
-    EXPECT_FALSE(IsEncodedFormName("/a/FORM.QLXX"));
+    EXPECT_FALSE(IsEncodedFormName("C:\\A.QLX\\FORM.QLD"));
+    EXPECT_FALSE(IsEncodedFormName("/a/FORMQLX"));
     EXPECT_FALSE(IsEncodedFormName("QLX"));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "inputforms/formlinks.h"
+#include "platform/ui/filefilter.h"
 #include "tests/support/tempdir.h"
 
 using namespace mvx::forms;
@@ -90,6 +91,13 @@ TEST(FormPrograms, CommandsBecomeArgumentListsInTheFormsCase)
     EXPECT_EQ(LinkArgument(picture), "site.htm");
     picture.Kind = ekPicture;
     EXPECT_FALSE(LinkIndex(picture));
+
+    // The browse dialog's Applications list shows this platform's programs,
+    // which have no extension, as well as .EXE files.
+    const auto applications = mvx::ui::parseFilter(LinkBrowseFilter).at(0);
+    EXPECT_EQ(applications.description, "Applications (.EXE)");
+    for (const char* program : {"/usr/bin/viewer", "/opt/tools/VIEWER.EXE"})
+        EXPECT_TRUE(mvx::ui::filterMatches(applications, program)) << program;
 
     EXPECT_EQ(FileFieldFilter("TANKHOUR.TXT"), "Data Files|*.TXT|All Files|*.*");
     EXPECT_EQ(FileFieldFilter("dir.v2/out"), "Data Files|*|All Files|*.*");

@@ -39,9 +39,11 @@ TEST(FormLayout, RuleAStacksRowsByTheLabelHeight)
     // 5/4 of the bold label's height below the first
     EXPECT_EQ(e[1].Descriptor.Rect.Top, 30);
     EXPECT_EQ(e[2].Descriptor.Rect, (TRect{14, 50, 28, 18}));
-    EXPECT_EQ(e[2].Control, (TRect{35, 50, 70, 18}));
+    // The rule's (4 + 1) x 7 would cover the label's end: the field starts
+    // past it.
+    EXPECT_EQ(e[2].Control, (TRect{14 + 28 + LabelGap, 50, 70, 18}));
     EXPECT_EQ(e[2].UnitsLabel.Caption, "m");
-    EXPECT_EQ(e[2].UnitsLabel.Rect, (TRect{112, 50, 7, 18}));
+    EXPECT_EQ(e[2].UnitsLabel.Rect, (TRect{46 + 70 + 7, 50, 7, 18}));
 }
 
 TEST(FormLayout, SecondaryUnitsAndTabs)
@@ -85,6 +87,67 @@ TEST(FormLayout, EmptyGroupTakesNoRoom)
     const Form f = load(formText({"*QELDAR", "*|[E", "*|]"}));
     EXPECT_FALSE(f.doc.Elements[0].Visible);
     EXPECT_EQ(f.doc.Elements[0].Box.Height, 0);
+    // What follows stands where it stands without the group.
+    for (const char* next : {"*|*Next", "*|[G", "*|<PICTURE> flow.bmp"}) {
+        const Form with = load(formText({"*QELDAR", "*|*Head", "*|[E", "*|]", next, "*|]"}));
+        const Form without = load(formText({"*QELDAR", "*|*Head", next, "*|]"}));
+        ASSERT_EQ(with.doc.Elements.size(), 3u) << next;
+        EXPECT_EQ(with.doc.Elements[2].Descriptor.Rect, without.doc.Elements[1].Descriptor.Rect) << next;
+        EXPECT_EQ(with.doc.Elements[2].Box, without.doc.Elements[1].Box) << next;
+        EXPECT_EQ(with.doc.Elements[2].Control, without.doc.Elements[1].Control) << next;
+    }
+}
+
+TEST(FormLayout, FieldsShowTheirValuesAndCoverNoLabel)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        int fieldLeft, fieldWidth;
+    };
+    const Case cases[] = {
+        // "1.0000E+05" is 70 wide: the field takes its frame as well.
+        {"exponent value", {"*QELDAR", "X=100000", "*|X|-|-|0|1|0|1E9|0"}, 14 + 7 + LabelGap, 70 + FieldFrameWidth},
+        {"a negative exponent value", {"*QELDAR", "X=-100000", "*|X|-|-|-1E9|1|-1E9|1E9|0"}, 14 + 7 + LabelGap,
+         77 + FieldFrameWidth},
+        // The other unit system's text is the longer one.
+        {"secondary text longer", {"*QELDAR", "X=2", "*|X|-|-|0|100000000000|0|10|0"}, 14 + 7 + LabelGap,
+         84 + FieldFrameWidth},
+        {"a short value keeps 10 characters", {"*QELDAR", "X=1", "*|X|-|-|0|1|0|10|0"}, 14 + 7 + LabelGap, 70},
+        // The label's offset counts: tab 0 of 1 cm moves the label 38 px.
+        {"tab 0", {"*QELDAR", "*|<TAB0 1cm", "X=1", "*|Number 12|-|-|0|1|0|10|0"}, 52 + 63 + LabelGap, 70},
+        {"explicit tab", {"*QELDAR", "*|<TAB2 20", "X=1", "*|Number 12|-|-|0|1|0|10|0"}, 20, 70},
+        {"file field", {"*QELDAR", "ASSIGN flow.bmp 3", "*|?Out|0"}, 14 + 21 + LabelGap, 8 * 7 + FieldFrameWidth},
+    };
+    for (const Case& c : cases) {
+        const Form f = load(formText(c.lines));
+        ASSERT_EQ(f.result.Status, TReadStatus::Ok) << c.name;
+        const TFormElement& e = f.doc.Elements[0];
+        EXPECT_EQ(e.Control.Left, c.fieldLeft) << c.name;
+        EXPECT_EQ(e.Control.Width, c.fieldWidth) << c.name;
+    }
+}
+
+TEST(FormLayout, ItemsStartBelowACaptionedGroupsFrameLine)
+{
+    FakeFiles files;
+    FixedMetrics metrics;
+    metrics.captionedContentTop = 18;
+    const char* items[] = {"*|One|", "*|Two|", "*|)"};
+    for (const bool captioned : {true, false}) {
+        TFormDocument doc;
+        const std::string head = captioned ? "*|(Wall|Wall type" : "*|(Wall";
+        ASSERT_EQ(ReadFormBytes(formText({"*QELDAR", head.c_str(), items[0], items[1], items[2]}), "/f/F.QLD", doc,
+                                files, metrics, 1)
+                      .Status,
+                  TReadStatus::Ok);
+        const TFormElement& g = doc.Elements[0];
+        // Without a caption the items stand where the rule puts them (15).
+        const int first = captioned ? 18 : 15;
+        EXPECT_EQ(g.Items[0].Rect.Top, first) << captioned;
+        EXPECT_EQ(g.Items[1].Rect.Top, first + 20) << captioned;
+        EXPECT_EQ(g.Box.Height, 20 * 2 + 24 + first - 20) << captioned;
+    }
 }
 
 TEST(FormLayout, HiddenListTakesNoRoom)
@@ -103,13 +166,14 @@ TEST(FormLayout, ListField)
     const TFormElement& l = f.doc.Elements[0];
     EXPECT_EQ(l.Descriptor.Rect, (TRect{14, 10, 35, 20}));
     // widest item "February" and two blanks, plus 20
-    EXPECT_EQ(l.Control, (TRect{(5 + 2) * 7, 6, 10 * 7 + 20, 16}));
+    EXPECT_EQ(l.Control, (TRect{14 + 35 + LabelGap, 6, 10 * 7 + 20, 16}));
 }
 
 TEST(FormLayout, TextFields)
 {
     Form f = load(formText({"*QELDAR", "*|*Title|abcdefghijkl"}));
-    EXPECT_EQ(f.doc.Elements[0].Control, (TRect{6 * 8 + 14, 10, 14 * 8, 16}));
+    // One font height and the frame's two pixels.
+    EXPECT_EQ(f.doc.Elements[0].Control, (TRect{6 * 8 + 14, 10, 14 * 8, 18}));
     EXPECT_EQ(f.doc.Elements[0].MaxLength, 24);
     f = load(formText({"*QELDAR", "*|<ALIGN1 center", "*|*Title|abc"}));
     const TFormElement& c = f.doc.Elements[0];

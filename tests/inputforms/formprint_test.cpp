@@ -25,8 +25,8 @@ public:
     int TextHeight(const TFontClass&) override { return 20; }
     void Text(int x, int ty, const TFontClass& font, std::string_view text) override
     {
-        add("T " + std::to_string(x) + " " + std::to_string(ty) + ((font.Style & fsUnderline) ? " U " : " ") +
-            std::string(text));
+        add("T " + std::to_string(x) + " " + std::to_string(ty) + ((font.Style & fsUnderline) ? " U" : "") +
+            ((font.Style & fsBold) ? " B" : "") + " " + std::string(text));
     }
     void Frame(const TRect& r) override { add("F " + rect(r)); }
     void Line(int x1, int y1, int x2, int y2) override
@@ -78,9 +78,9 @@ TFormDocument printForm()
     metrics.pictures["pic.bmp"] = {50, 100};
     TFormDocument doc;
     const TReadResult r = ReadFormBytes(
-        formText({"*QELDAR", "X = 20", "*|Rate|kg/s|lb/s|0|2.2|0|100.0|0", "*|{Options", "*|Show A|A", "*|Show B|B",
+        formText({"*QELDAR", "X = 20", "*|Rate|kg/s|lb/s|0|2.2|0|100.0|0", "*|{Options|Choose", "*|Show A|A", "*|Show B|B",
                   "*|}", "*|[A|Group A", "Y = 1", "*|Inside A|-|-|0|1|0|10|0", "*|]", "*|[B|Group B", "Z = 1",
-                  "*|Inside B|-|-|0|1|0|10|0", "*|]", "*|(Wall", "*|Steel|", "*|Wood|", "*|)", "H = 1",
+                  "*|Inside B|-|-|0|1|0|10|0", "*|]", "*|(Wall|Wall type", "*|Steel|", "*|Wood|", "*|)", "H = 1",
                   "*|<Hidden|l.dat|0|2|0", "*|<PICTURE> pic.bmp"}),
         "/f/FORM.QLD", doc, files, metrics, 1);
     EXPECT_EQ(r.Status, TReadStatus::Ok);
@@ -105,12 +105,23 @@ TEST(FormPrinting, EachShownElementALine)
     EXPECT_EQ(rec.steps[0], "N 30");
     EXPECT_EQ(rec.steps[1], "T " + std::to_string(rate.Descriptor.Rect.Left * 6 + 100) + " " + std::to_string(lineY) + " Rate");
     const int fx = rate.Control.Left * 6 + 100;
-    EXPECT_EQ(rec.steps[2], "T " + std::to_string(fx) + " " + std::to_string(lineY) + " 20.0");
-    EXPECT_EQ(rec.steps[3], "F " + std::to_string(fx - 10) + " " + std::to_string(lineY) + " 60 20");
+    // The frame starts at the field's left, as on screen, the value half
+    // a character inside it.
+    EXPECT_EQ(rec.steps[2], "T " + std::to_string(fx + 5) + " " + std::to_string(lineY) + " 20.0");
+    EXPECT_EQ(rec.steps[3], "F " + std::to_string(fx) + " " + std::to_string(lineY) + " 50 20");
+    EXPECT_GT(fx, rate.Descriptor.Rect.Right() * 6 + 100) << "the frame covers no end of the label";
     EXPECT_EQ(rec.steps[4], "T " + std::to_string(rate.UnitsLabel.Rect.Left * 6 + 100) + " " + std::to_string(lineY) + " kg/s");
 
-    // Group captions underlined; the hidden group and what it holds left out.
-    EXPECT_TRUE(rec.hasText(" U Group A"));
+    // Group captions underlined, a group's in the heading font; a check-box
+    // or radio group's caption and items in the descriptor font they show
+    // in.  The hidden group and what it holds left out.
+    EXPECT_TRUE(rec.hasText(" U B Group A"));
+    EXPECT_TRUE(rec.hasText(" U Choose"));
+    EXPECT_TRUE(rec.hasText(" U Wall type"));
+    for (const char* item : {"Show A", "Show B", "Steel", "Wood"}) {
+        EXPECT_TRUE(rec.hasText(std::string(" ") + item)) << item;
+        EXPECT_FALSE(rec.hasText(std::string(" B ") + item)) << item;
+    }
     EXPECT_TRUE(rec.hasText(" Inside A"));
     EXPECT_FALSE(rec.hasText("Group B"));
     EXPECT_FALSE(rec.hasText("Inside B"));

@@ -54,29 +54,29 @@ TEST(FormReader, EveryReadingErrorWithItsTextAndLine)
          "***Input Error***   *|<Size of pump|months.dat|1|2|0", 3},
         {"colour", formText({"*QELDAR", "*|<COLOR2 mauve"}), "***Unrecognized color***   *|<COLOR2 mauve", 2},
         {"number field not a real", formText({"*QELDAR", "X=1", "*|X|||a|1|0|10|"}),
-         elementError + "X=1\n*|X|||a|1|0|10|\nLine 3.", 3},
+         elementError + "X=1\n*|X|||a|1|0|10|", 3},
         {"number without bar after max", formText({"*QELDAR", "X=1", "*|X|||0|1|0|10"}),
-         elementError + "X=1\n*|X|||0|1|0|10\nLine 3.", 3},
+         elementError + "X=1\n*|X|||0|1|0|10", 3},
         {"number deck line without =", formText({"*QELDAR", "UNIT 1 TYPE 1", "*|X|||0|1|0|10|"}),
-         elementError + "UNIT 1 TYPE 1\n*|X|||0|1|0|10|\nLine 3.", 3},
+         elementError + "UNIT 1 TYPE 1\n*|X|||0|1|0|10|", 3},
         {"minimum above maximum", formText({"*QELDAR", "X=1", "*|X|||0|1|10|0|"}),
-         elementError + "X=1\n*|X|||0|1|10|0|\nLine 3.", 3},
+         elementError + "X=1\n*|X|||0|1|10|0|", 3},
         {"multiplier 0", formText({"*QELDAR", "X=1", "*|X|||0|0|0|10|"}),
-         elementError + "X=1\n*|X|||0|0|0|10|\nLine 3.", 3},
+         elementError + "X=1\n*|X|||0|0|0|10|", 3},
         {"value element without a deck line", formText({"*|X|||0|1|0|10|"}),
-         elementError + "\n*|X|||0|1|0|10|\nLine 1.", 1},
+         elementError + "\n*|X|||0|1|0|10|", 1},
         {"deck line is another element line", formText({"*QELDAR", "X=1", "*|*Title", "*|X|||0|1|0|10|"}),
-         elementError + "*|*Title\n*|X|||0|1|0|10|\nLine 4.", 4},
+         elementError + "*|*Title\n*|X|||0|1|0|10|", 4},
         {"list help missing", formText({"*QELDAR", "M=1", "*|<Month|months.dat|1|2|"}),
-         elementError + "M=1\n*|<Month|months.dat|1|2|\nLine 3.", 3},
+         elementError + "M=1\n*|<Month|months.dat|1|2|", 3},
         {"list deck line neither = nor ASSIGN", formText({"*QELDAR", "MONTH 1", "*|<Month|months.dat|1|2|0"}),
-         elementError + "MONTH 1\n*|<Month|months.dat|1|2|0\nLine 3.", 3},
+         elementError + "MONTH 1\n*|<Month|months.dat|1|2|0", 3},
         {"list ASSIGN unit not an integer", formText({"*QELDAR", "ASSIGN a.txt x", "*|<File|months.dat|1|2|0"}),
-         elementError + "ASSIGN a.txt x\n*|<File|months.dat|1|2|0\nLine 3.", 3},
+         elementError + "ASSIGN a.txt x\n*|<File|months.dat|1|2|0", 3},
         {"list file missing", formText({"*QELDAR", "M=1", "*|<Month|nolist.dat|1|2|0"}),
          "nolist.dat was not found", 3},
         {"file deck line not ASSIGN", formText({"*QELDAR", "X=1", "*|?Output|"}),
-         elementError + "X=1\n*|?Output|\nLine 3.", 3},
+         elementError + "X=1\n*|?Output|", 3},
         {"assigned file missing", formText({"*QELDAR", "ASSIGN missing.txt 3", "*|?Output|"}),
          "missing.txt was not found", 3},
         {"picture missing", formText({"*QELDAR", "*|<PICTURE> nopic.bmp"}), "Figure file nopic.bmp was not found", 2},
@@ -86,7 +86,7 @@ TEST(FormReader, EveryReadingErrorWithItsTextAndLine)
         {"group in a radio group", formText({"*QELDAR", "*|(C", "*|One|A", "*|[A", "*|)"}),
          "Error in line 4.  Groups cannot be nested.", 4},
         {"item with eleven groups", formText({"*QELDAR", "*|{C", "*|One|1|2|3|4|5|6|7|8|9|10|11", "*|}"}),
-         elementError + "*|{C\n*|One|1|2|3|4|5|6|7|8|9|10|11\nLine 3.", 3},
+         elementError + "*|{C\n*|One|1|2|3|4|5|6|7|8|9|10|11", 3},
         {"error inside a group is reported once", formText({"*QELDAR", "*|[A", "*|<TAB9 1"}),
          "***Input Error***   *|<TAB9 1", 3},
     };
@@ -293,8 +293,10 @@ TEST(FormReader, EncodedFormReadsAsItsPlainTwin)
     ASSERT_EQ(encoded.result.Status, TReadStatus::Ok);
     EXPECT_EQ(plain.doc.Elements.size(), 3u);
     EXPECT_EQ(encoded.doc.Elements, plain.doc.Elements);
-    // An encoded file read under a plain name is not a form at all.
-    const Reading wrong = read(JoinFormLines(lines, true), files, "/f/FORM.QLX.BAK");
+    // ".QLX" anywhere in the file's own name makes it encoded.
+    const Reading twice = read(JoinFormLines(lines, true), files, "/f/FORM1.QLX.QLD");
+    EXPECT_EQ(twice.doc.Elements, plain.doc.Elements);
+    const Reading wrong = read(JoinFormLines(lines, true), files, "/f.qlx/FORM.QLD");
     EXPECT_TRUE(wrong.doc.Elements.empty());
 }
 

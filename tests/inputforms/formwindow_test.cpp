@@ -268,6 +268,32 @@ TEST_F(FormWindowTest, UnitsItemsConvertTheOpenFormBothWaysWithoutDrift)
     EXPECT_EQ(DeckValueOf(form_, "TSTART"), 15.0L) << DeckLineOf(form_, "TSTART");
 }
 
+TEST_F(FormWindowTest, TheSetupAndTheFormReadTheUnitSystemAlike)
+{
+    TSetupDlg* setup = w_.SetupDialog();
+    ASSERT_NE(setup, nullptr);
+    prog_.write("CNFGMV.MVX", "");
+    for (const int setting : {0, 3}) {
+        Globals::SetupOptions.UnitSystem = setting;
+        setup->FormActivate();
+        EXPECT_TRUE(setup->English->isChecked()) << setting;
+        TQELDARForm* f = Open(form_);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(C(*f, "Heating power").Edit->text(), "8530.3") << setting;
+        // Secondary is what the form shows already: choosing it converts nothing.
+        setup->English->setChecked(true);
+        setup->ApplyUnitSystem();
+        EXPECT_EQ(C(*f, "Heating power").Edit->text(), "8530.3") << setting;
+        EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
+        setup->SIB->setChecked(true);
+        setup->ApplyUnitSystem();
+        EXPECT_EQ(C(*f, "Heating power").Edit->text(), "2.5") << setting;
+        f->subWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(script::shown().empty()) << script::shown()[0].text;
+}
+
 TEST_F(FormWindowTest, CalculateRunsBeforeTheSaveQuestionTheRunHostAndAfter)
 {
     TempDir io;
@@ -453,12 +479,124 @@ TEST_F(FormWindowTest, FileFieldsChooseTheirFileThroughTheOpenDialog)
     w_.Save1->trigger();
     EXPECT_NE(readAll(form_).find("ASSIGN " + chosen + " 3"), std::string::npos);
 
-    // A name of non-ASCII letters shows as the file system spells it.
+    // A name of non-ASCII letters shows as the file system spells it, and
+    // goes into the deck as the form's text (Windows-1252).
     const std::string accented = data_.file("\xC3\x89T\xC3\x89.TXT");
     script::begin();
     script::push(Answer::file(DialogKind::Open, accented));
     press();
     EXPECT_TRUE(field->text().endsWith(QString::fromUtf8("/\xC3\x89T\xC3\x89.TXT"))) << field->text().toStdString();
+    // The dialog starts in the form's folder, wherever the program stands.
+    EXPECT_EQ(script::shown()[0].initial, data_.path());
+    w_.Save1->trigger();
+    EXPECT_NE(readAll(form_).find("ASSIGN " + data_.path() + "/\xC9T\xC9.TXT 3"), std::string::npos);
+
+    // A name the form's text cannot hold is refused when it is chosen.
+    script::begin();
+    script::push(Answer::file(DialogKind::Open, data_.file("out_\xC5\x82.txt")));
+    script::push(Answer::message(mvx::ui::mrOk));
+    press();
+    ASSERT_EQ(script::shown().size(), 2u);
+    EXPECT_EQ(script::shown()[1].text, "The file name " + data_.file("out_\xC5\x82.txt") +
+                                           " holds characters that the form's text cannot hold.  Choose another name.");
+    EXPECT_TRUE(field->text().endsWith(QString::fromUtf8("/\xC3\x89T\xC3\x89.TXT")));
+}
+
+TEST_F(FormWindowTest, EditsSurviveAFileChangedByAnotherProgram)
+{
+    const std::string theirs = [&] {
+        std::string text = readAll(form_);
+        const std::size_t at = text.find("CP = 4.19");
+        return text.replace(at, 9, "CP = 4.2");
+    }();
+    const std::string copy = data_.file("MINE.QLD");
+    // File/Save, the close question's Yes, Calculate's save.
+    for (int way = 0; way < 3; ++way) {
+        script::begin();
+        data_.write("TANKFORM.QLD", readAll(std::string(std::getenv("MVX_DIST_DIR")) + "/examples/TANKFORM.QLD"));
+        fs::remove(copy);
+        QPointer<TQELDARForm> f = Open(form_);
+        ASSERT_NE(f, nullptr);
+        Retype(C(*f, "Water mass").Edit, "750");
+        data_.write("TANKFORM.QLD", theirs);  // sed -i on a constant line
+        // Refused over the changed file: said so, and Save as offered.
+        if (way > 0)
+            script::push(Answer::message(mvx::ui::mrYes));  // the close or Calculate's question
+        script::push(Answer::message(mvx::ui::mrYes));
+        script::push(Answer::file(DialogKind::Save, copy));
+        TempDir io;
+        if (way == 0) {
+            w_.Save1->trigger();
+        } else if (way == 1) {
+            f->subWindow()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(f.isNull()) << "the window closes once its edits are saved elsewhere";
+        } else {
+            UseRunHost(io);
+            Globals::ActiveChild = f;
+            w_.Calculate1->trigger();
+            // The run is of the file the form now names.
+            const auto rows = mvx::readTextLines(data_.file("MINE.OUT"));
+            EXPECT_TRUE(rows && rows->size() > 1) << readAll(io.file("host-log"));
+        }
+        const std::vector<script::Shown> shown = script::shown();
+        const std::size_t q = way == 0 ? 0 : 1;
+        ASSERT_GT(shown.size(), q + 1) << way;
+        EXPECT_EQ(shown[q].text, form_ + " has been changed or removed since the form was read.  "
+                                          "Save the form under another name?") << way;
+        EXPECT_EQ(shown[q + 1].kind, DialogKind::Save) << way;
+        // Their file is as they left it; the form went to the copy, whole.
+        EXPECT_EQ(readAll(form_), theirs) << way;
+        EXPECT_EQ(DeckValueOf(copy, "MASS"), 750) << way;
+        EXPECT_EQ(DeckValueOf(copy, "CP"), 4.19L) << way;
+        if (f) {
+            EXPECT_EQ(f->FileName(), copy);
+            EXPECT_FALSE(f->DCKChanged());
+            EXPECT_EQ(w_.Input1->text(), "Input " + mvx::ui::captionToQt(copy)) << way;
+            f->subWindow()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        // Reopened, the copy shows the edit.
+        f = Open(copy);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(C(*f, "Water mass").Edit->text(), "750");
+        f->subWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(FormWindowTest, NamesInTheFormAreFoundAsTheFileSystemSpellsThem)
+{
+    // The form's text is Windows-1252: 0xF6 is "\xC3\xB6".  The files are
+    // named in the file system's UTF-8.
+    std::string text = readAll(form_);
+    auto replace = [&](const std::string& from, const std::string& to) {
+        text.replace(text.find(from), from.size(), to);
+    };
+    replace("FLUIDS.DAT", "Stoffe \xF6.DAT");
+    replace("TANK.BMP", "Bild_\xE4.BMP");
+    replace("ASSIGN TANKHOUR.TXT", "ASSIGN ausgabe_\xE9.txt");
+    data_.write("TANKFORM.QLD", text);
+    data_.write("Stoffe \xC3\xB6.DAT", readAll(data_.file("FLUIDS.DAT")));
+    data_.write("Bild_\xC3\xA4.BMP", readAll(data_.file("TANK.BMP")));
+    const std::string out = data_.write("ausgabe_\xC3\xA9.txt", "");
+    fs::remove(data_.file("FLUIDS.DAT"));
+    fs::remove(data_.file("TANK.BMP"));
+
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(script::shown().empty()) << script::shown()[0].text;
+    EXPECT_GT(C(*f, "Fluid in the tank").ListField->count(), 1);
+    EXPECT_EQ(C(*f, "Listing file").FileField->text(), QString::fromUtf8("ausgabe_\xC3\xA9.txt"));
+
+    // The kernel finds the ASSIGN file the same way and writes into it.
+    TempDir io;
+    UseRunHost(io);
+    Globals::ActiveChild = f;
+    w_.Calculate1->trigger();
+    const auto rows = mvx::readTextLines(out);
+    ASSERT_TRUE(rows && rows->size() > 1) << readAll(io.file("host-log"));
+    EXPECT_FALSE(fs::exists(data_.file("ausgabe_\xE9.txt")));
 }
 
 TEST_F(FormWindowTest, TheBuildersFormOfTheExampleDeckRunsLikeTheDeck)

@@ -179,14 +179,6 @@ TEST(FormWriter, RefusedSavesKeepTheFileAndTheMarks)
              f.el("Output file").Changed = true;
          },
          "The file name my out.txt holds a blank, which the ASSIGN line cannot take."},
-        {"form file changed since reading",
-         [](WriterForm& f) {
-             f.el("Beta").EditModified = true;
-             std::vector<std::string> lines = writerFormLines();
-             lines.insert(lines.begin() + 2, "* a line added by another editor");
-             f.dir.write("WRITER.QLD", JoinFormLines(lines, false));
-         },
-         "Line 3 of "},
     };
     for (const Case& c : cases) {
         WriterForm f;
@@ -216,13 +208,59 @@ TEST(FormWriter, AFailedWriteIsReportedAndTheFormStaysAsItWas)
     EXPECT_NE(w.Messages[0].Text.find("Could not write "), std::string::npos) << w.Messages[0].Text;
     EXPECT_EQ(f.doc.FileName, f.name);
     EXPECT_TRUE(DCKChanged(f.doc));
+}
 
-    // The form's own file gone: nothing to copy from.
-    ASSERT_EQ(::unlink(f.name.c_str()), 0);
-    const TWriteResult gone = WriteDeck(f.doc, f.name, files);
-    EXPECT_FALSE(gone.Ok);
-    ASSERT_EQ(gone.Messages.size(), 1u);
-    EXPECT_EQ(gone.Messages[0].Text.rfind("Cannot open file ", 0), 0u);
+TEST(FormWriter, AFileChangedOnDiskRefusesSaveButNotSaveAs)
+{
+    for (const bool removed : {false, true}) {
+        WriterForm f;
+        f.el("Beta").EditText = "7";
+        f.el("Beta").EditModified = true;
+        // Another program changes a constant's line, or removes the file.
+        std::vector<std::string> lines = writerFormLines();
+        lines[8] = "C = 33";
+        const std::string theirs = JoinFormLines(lines, false);
+        if (removed)
+            ASSERT_EQ(::unlink(f.name.c_str()), 0);
+        else
+            f.dir.write("WRITER.QLD", theirs);
+        TDiskFormFiles files(f.dir.path(), f.dir.path());
+        const TWriteResult refused = WriteDeck(f.doc, f.name, files);
+        EXPECT_FALSE(refused.Ok) << removed;
+        EXPECT_TRUE(refused.ChangedOnDisk) << removed;
+        ASSERT_EQ(refused.Messages.size(), 1u);
+        EXPECT_EQ(refused.Messages[0].Text, f.name + " has been changed or removed since the form was read.");
+        EXPECT_EQ(readAll(f.name), removed ? std::string() : theirs);
+        EXPECT_TRUE(DCKChanged(f.doc));
+
+        // Save as writes the form as it is held: its own lines and the edit.
+        const std::string copy = f.dir.file("COPY.QLD");
+        const TWriteResult saved = WriteDeck(f.doc, copy, files, TSaveCheck::None);
+        ASSERT_TRUE(saved.Ok) << saved.Messages[0].Text;
+        const TFormDocument back = reread(f.dir.path(), copy);
+        EXPECT_EQ(back.Elements.size(), f.doc.Elements.size());
+        const std::vector<std::string> written = *mvx::readTextLines(copy);
+        EXPECT_EQ(written[6], "B = 7.0000000000000E+00");
+        EXPECT_EQ(written[8], "C = 3.0000000000000E+00") << "the line the form was read with";
+        EXPECT_EQ(readAll(f.name), removed ? std::string() : theirs) << "the old file stays theirs";
+        EXPECT_FALSE(DCKChanged(f.doc));
+    }
+
+    // Chosen in Save as, the form's own name takes the form; the backup
+    // keeps what the other program wrote.
+    WriterForm f;
+    std::vector<std::string> lines = writerFormLines();
+    lines[8] = "C = 33";
+    const std::string theirs = JoinFormLines(lines, false);
+    f.dir.write("WRITER.QLD", theirs);
+    TDiskFormFiles files(f.dir.path(), f.dir.path());
+    ASSERT_TRUE(WriteDeck(f.doc, f.name, files, TSaveCheck::None).Ok);
+    EXPECT_EQ(readAll(f.dir.file("WRITER.BAK")), theirs);
+    EXPECT_EQ(mvx::readTextLines(f.name)->at(8), "C = 3.0000000000000E+00");
+    // Now the file is the form's again: Save goes through.
+    f.el("Beta").EditText = "8";
+    f.el("Beta").EditModified = true;
+    EXPECT_TRUE(WriteDeck(f.doc, f.name, files).Ok);
 }
 
 TEST(FormWriter, BackupNamesAndTheSameFile)
@@ -291,17 +329,22 @@ TEST(FormWriter, LinesReadAsTheyStandAreWrittenSo)
         {"1E99 is a number, not \"inf\"",
          {"*QELDAR", "X = 1E99", "*|X|-|-|0|1|0|1E99|0"},
          {"*QELDAR", "X = 1.0000000000000E+99", "*|X|-|-|0|1|0|1E99|0"}},
+        {"an untouched ASSIGN list line keeps the deck's spelling of the file",
+         {"*QELDAR", "ASSIGN OUT_B.TXT 4", "*|<Output|L.DAT|1|2|0", "M=b", "*|<M|L.DAT|1|1|0"},
+         {"*QELDAR", "ASSIGN OUT_B.TXT 4", "*|<Output|L.DAT|1|2|0", "M=b", "*|<M|L.DAT|1|1|0"}},
         {"an empty group is written hidden",
          {"*QELDAR", "*|[E|Empty", "*|]", "Y = 2", "*|Y|-|-|0|1|0|10|0"},
          {"*QELDAR", "*|#*|[E|Empty", "*|#*|]", "Y = 2.0000000000000E+00", "*|Y|-|-|0|1|0|10|0"}},
     };
     for (const Case& c : cases) {
         FakeFiles files;
+        files.files["L.DAT"] = "2\r\nA,out_a.txt\r\nB,out_b.txt\r\n";
         FixedMetrics metrics;
         TFormDocument doc;
         const std::string source = JoinFormLines(c.lines, false);
         ASSERT_EQ(ReadFormBytes(source, "/f/FORM.QLD", doc, files, metrics, 1).Status, TReadStatus::Ok) << c.name;
-        const TDeckBytes out = WriteDeckBytes(doc, source, "/f/FORM.QLD");
+        RefreshListValues(doc, files);
+        const TDeckBytes out = WriteDeckBytes(doc, "/f/FORM.QLD");
         ASSERT_TRUE(out.Ok) << c.name;
         EXPECT_EQ(out.Bytes, JoinFormLines(c.written, false)) << c.name;
     }
@@ -315,7 +358,7 @@ TEST(FormWriter, LinesTooLongToReadBackRefuseTheSave)
     // 253 characters read; with "= " and the number it would pass 255.
     const std::string source = JoinFormLines({"*QELDAR", std::string(250, 'N') + "=1", "*|N|-|-|0|1|0|10|0"}, false);
     ASSERT_EQ(ReadFormBytes(source, "/f/FORM.QLD", doc, files, metrics, 1).Status, TReadStatus::Ok);
-    const TDeckBytes out = WriteDeckBytes(doc, source, "/f/FORM.QLD");
+    const TDeckBytes out = WriteDeckBytes(doc, "/f/FORM.QLD");
     EXPECT_FALSE(out.Ok);
     ASSERT_EQ(out.Messages.size(), 1u);
     EXPECT_EQ(out.Messages[0].Text, "Line 2 would be longer than 255 characters.  The form is not saved.");

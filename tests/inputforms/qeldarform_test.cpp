@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStyleOptionComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -31,6 +33,14 @@
 #include "tests/inputforms/formwindowfixture.h"
 
 namespace {
+
+// Where a test leaves a screenshot of what it checked, when asked to
+// (MVX_SCREENSHOT_DIR): taken under a real display for the documentation.
+void Screenshot(QWidget& w, const char* name)
+{
+    if (const char* dir = std::getenv("MVX_SCREENSHOT_DIR"))
+        w.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
+}
 
 TEST_F(QeldarFormTest, OpensAsAFormWithItsControlsWhereTheLayoutPutsThem)
 {
@@ -97,7 +107,8 @@ TEST_F(QeldarFormTest, UnitsFollowTheUnitSystem)
         int system;
         const char* power;
         const char* unit;
-    } cases[] = {{1, "2.5", "kW"}, {2, "8530.3", "BTU/h"}};
+    } cases[] = {{1, "2.5", "kW"}, {2, "8530.3", "BTU/h"}, {0, "8530.3", "BTU/h"}, {3, "8530.3", "BTU/h"}};
+    // Any setting but 1 is secondary.
     for (const auto& c : cases) {
         Globals::SetupOptions.UnitSystem = c.system;
         TQELDARForm* f = Open(form_);
@@ -471,6 +482,110 @@ TEST_F(QeldarFormTest, FileOpenOpensTheChosenForm)
 } // namespace
 
 namespace {
+
+// A form a new user meets: exponent values, descenders in free text,
+// underscores in a closed list, a captioned radio group, short labels
+// beside automatic fields.
+std::string ReadableForm()
+{
+    return "*QELDAR\r\n"
+           "*|*Case title|gjpq typed jelly|1\r\n"
+           "FLOW = 100000\r\n"
+           "*|Flow|kg/h|lb/h|0|2.20462|0|1.0000E+09|0\r\n"
+           "PI = 123456.789\r\n"
+           "*|Number 12|-|-|0|1|0|1000000.000|0\r\n"
+           "DIFF = -0.04504\r\n"
+           "*|Diff|K|F|0|1.8|-100|100.0E0|0\r\n"
+           "ASSIGN out_a.txt 4\r\n"
+           "*|<Output|OUTS.DAT|1|2|0\r\n"
+           "*|(Wall|Wall type\r\n"
+           "*|Steel wall|\r\n"
+           "*|Insulated wall|\r\n"
+           "*|)\r\n";
+}
+
+TEST_F(QeldarFormTest, FieldsShowWhatTheyHoldWhole)
+{
+    data_.write("OUTS.DAT", "2\r\nout_a.txt,out_a.txt\r\nout_b.txt,out_b.txt\r\n");
+    data_.write("out_a.txt", "");
+    const std::string file = data_.write("READABLE.QLD", ReadableForm());
+    for (const bool secondary : {false, true}) {
+        Globals::SetupOptions.UnitSystem = secondary ? 2 : 1;
+        TQELDARForm* f = Open(file);
+        ASSERT_NE(f, nullptr);
+        QApplication::processEvents();
+        for (const auto& c : f->Controls) {
+            if (c.Edit) {
+                // The whole text in the field, from its first character.
+                // Less the text margins and the edit's own two pixels a side.
+                const QMargins m = c.Edit->textMargins();
+                const int room = c.Edit->contentsRect().width() - m.left() - m.right() - 2 * 2;
+                EXPECT_LE(c.Edit->fontMetrics().horizontalAdvance(c.Edit->text()), room)
+                    << c.Edit->text().toStdString();
+                EXPECT_EQ(c.Edit->cursorPosition(), 0) << c.Edit->text().toStdString();
+                EXPECT_GE(c.Edit->contentsRect().height() - m.top() - m.bottom(), c.Edit->fontMetrics().height())
+                    << "descenders: " << c.Edit->text().toStdString();
+            }
+            if (c.ListField) {
+                QStyleOptionComboBox opt;
+                opt.initFrom(c.ListField);
+                const QRect text = c.ListField->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                                        QStyle::SC_ComboBoxEditField, c.ListField);
+                EXPECT_GE(text.height(), c.ListField->fontMetrics().height()) << "underscores";
+            }
+            // No label's text under its field.
+            if (c.Descriptor && !c.Descriptor->isHidden() && !c.Descriptor->text().isEmpty()) {
+                for (QWidget* field : {static_cast<QWidget*>(c.Edit), static_cast<QWidget*>(c.ListField)}) {
+                    if (field) {
+                        EXPECT_LE(c.Descriptor->x() + c.Descriptor->fontMetrics().horizontalAdvance(c.Descriptor->text()),
+                                  field->x())
+                            << c.Descriptor->text().toStdString();
+                    }
+                }
+            }
+            if (c.Group && !c.Group->title().isEmpty() && !c.Items.empty()) {
+                EXPECT_GE(c.Items.front()->y(), c.Group->contentsRect().top()) << "the item below the frame line";
+            }
+        }
+        if (!secondary) {
+            EXPECT_EQ(C(*f, "Flow").Edit->text(), "1.0000E+05");
+            EXPECT_EQ(C(*f, "Number 12").Edit->text(), "123456.789");
+            Screenshot(*f, "inputform-readable.png");
+        } else {
+            EXPECT_EQ(C(*f, "Diff").Edit->text(), "-8.1072E-02");
+        }
+        f->subWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Globals::SetupOptions.UnitSystem = 1;
+}
+
+TEST_F(QeldarFormTest, KeysLeaveAnOpenedListAsAClosedOne)
+{
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    const std::vector<QWidget*> stops = f->TabStops();
+    QComboBox* month = C(*f, "Month of the simulation").ListField;
+    const auto at = static_cast<std::size_t>(std::find(stops.begin(), stops.end(), month) - stops.begin());
+    ASSERT_LT(at + 1, stops.size());
+    struct Case {
+        Qt::Key key;
+        QWidget* lands;
+    };
+    for (const Case& c : {Case{Qt::Key_Down, stops[at + 1]}, Case{Qt::Key_Tab, stops[at + 1]},
+                          Case{Qt::Key_Up, stops[at - 1]}}) {
+        month->setFocus();
+        const int row = month->currentIndex();
+        // Alt+Down opens the list, as the platform has it.
+        QTest::keyClick(month, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(month->view()->isVisible()) << c.key;
+        QTest::keyClick(month->view(), c.key);
+        EXPECT_FALSE(month->view()->isVisible()) << c.key;
+        EXPECT_EQ(QApplication::focusWidget(), c.lands) << c.key;
+        EXPECT_EQ(month->currentIndex(), row) << c.key;
+    }
+    EXPECT_FALSE(f->DCKChanged());
+}
 
 TEST_F(QeldarFormTest, DropDownListsOverlapNoOtherField)
 {

@@ -62,7 +62,9 @@ TEST(Codepage, UnmappableAndMalformedBecomeQuestionMarks)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(utf8ToCp1252(c.utf8), c.bytes);
+        EXPECT_EQ(utf8ToCp1252Exact(c.utf8), std::nullopt);
     }
+    EXPECT_EQ(utf8ToCp1252Exact("Stoffe \xC3\xB6 \xE2\x82\xAC.DAT"), "Stoffe \xF6 \x80.DAT");
 }
 
 TEST(Codepage, RecognisesWellFormedUtf8)
