@@ -47,6 +47,13 @@ void TextBuffer::assign(std::string bytes)
             starts_[entry++] = w;
     }
     const std::size_t gap = std::min(std::max(total - w, kMinGap), growthFor(w) + kMinGap);
+    if (w + gap > bytes.capacity()) {
+        // Growing in place would double the capacity: copy once instead.
+        std::string exact;
+        exact.reserve(w + gap);
+        exact.assign(bytes, 0, w);
+        bytes = std::move(exact);
+    }
     bytes.resize(w + gap);
     if (bytes.capacity() > 2 * bytes.size() + kMinGap)
         bytes.shrink_to_fit();
