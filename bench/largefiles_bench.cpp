@@ -10,6 +10,8 @@
 //   ini:    MVXSHELL.INI of 5 million empty lines read at start
 //   kernel: a deck of 100 000 equations read and built by the stand-in
 //           kernel (target: at most 1 KB an equation)
+//   diagram: a 25 MB metafile of six 1-bit 5 792 x 5 792 bitmaps shown in
+//           a diagram window (target: at most 4 x the file held while shown)
 // Arguments: none for every case, or case names.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,6 +36,7 @@
 #include "kernel/model.h"
 #include "platform/ui/texteditor.h"
 #include "platform/ui/textviewer.h"
+#include "shell/diagramform.h"
 #include "shell/editform.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
@@ -169,6 +172,89 @@ int KernelCase(int equations)
     return Report(ms, peak, 0);
 }
 
+void Put16(std::string& b, unsigned v)
+{
+    b += char(v & 0xFF);
+    b += char((v >> 8) & 0xFF);
+}
+
+void Put32(std::string& b, std::uint32_t v)
+{
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
+
+// A metafile of six 1-bit bitmaps, each stretched over a sixth of its window.
+std::string DiagramFixture()
+{
+    const std::string path = Dir() + "/BITMAPS.WMF";
+    if (std::filesystem::exists(path))
+        return path;
+    const int side = 5792;
+    const std::uint32_t stride = ((side + 31) / 32) * 4;
+    std::string records;
+    auto record = [&](unsigned fn, const std::string& params) {
+        Put32(records, static_cast<std::uint32_t>(3 + params.size() / 2));
+        Put16(records, fn);
+        records += params;
+    };
+    std::string ext;
+    Put16(ext, 600);
+    Put16(ext, 600);
+    record(0x020C, ext);   // window extent
+    for (int k = 0; k < 6; ++k) {
+        std::string p;
+        Put32(p, 0x00CC0020);
+        Put16(p, 0);   // usage: RGB colours
+        for (int v : {side, side, 0, 0, 100, 100, 0, k * 100})
+            Put16(p, static_cast<unsigned>(v));
+        for (std::uint32_t v : {40u, std::uint32_t(side), std::uint32_t(side)})
+            Put32(p, v);
+        Put16(p, 1);
+        Put16(p, 1);
+        for (int i = 0; i < 6; ++i)
+            Put32(p, 0);
+        Put32(p, 0x00000000);   // black
+        Put32(p, 0x00FFFFFF);   // white
+        std::string bits(stride * side, '\0');
+        for (std::size_t i = 0; i < bits.size(); i += 3)
+            bits[i] = char(0x5A + k);
+        p += bits;
+        record(0x0F43, p);
+    }
+    record(0x0000, {});
+    std::string file;
+    Put16(file, 1);
+    Put16(file, 9);
+    Put16(file, 0x300);
+    Put32(file, static_cast<std::uint32_t>((18 + records.size()) / 2));
+    Put16(file, 0);
+    Put32(file, 0);
+    Put16(file, 0);
+    file += records;
+    std::ofstream(path, std::ios::binary) << file;
+    return path;
+}
+
+int DiagramCase(const std::string& path)
+{
+    const long before = bench::statusKb("VmRSS:");
+    bench::resetPeak();
+    QElapsedTimer t;
+    t.start();
+    auto form = std::make_unique<TDiagramForm>();
+    form->resize(800, 600);
+    if (!form->LoadFromFile(path))
+        return 1;
+    form->show();
+    form->repaint();
+    QCoreApplication::processEvents();
+    const double ms = Ms(t);
+    const long peak = bench::statusKb("VmHWM:") - before;
+    const double held = (bench::statusKb("VmRSS:") - before) / 1024.0;
+    return Report(ms, peak, held);
+}
+
 // Runs one case in a child process three times; the median of each figure.
 std::vector<double> Median3(const std::string& self, const std::vector<std::string>& args)
 {
@@ -240,12 +326,14 @@ int main(int argc, char** argv)
             return IniCase(file);
         if (what == "kernel")
             return KernelCase(std::atoi(file.c_str()));
+        if (what == "diagram")
+            return DiagramCase(file);
         return 2;
     }
 
     std::vector<std::string> cases(argv + 1, argv + argc);
     if (cases.empty())
-        cases = {"editor", "dispatch", "ini", "kernel"};
+        cases = {"editor", "dispatch", "ini", "kernel", "diagram"};
     std::printf("load average at start: %s\n", LoadAverage().c_str());
     for (const std::string& c : cases) {
         if (c == "editor") {
@@ -280,6 +368,14 @@ int main(int argc, char** argv)
             const auto m = Median3(self, {"ini", ini});
             if (!m.empty())
                 std::printf("MVXSHELL.INI of 5 million empty lines: %.0f ms, peak %.1f MB\n", m[0], m[1]);
+        } else if (c == "diagram") {
+            const std::string wmf = DiagramFixture();
+            const double size = static_cast<double>(std::filesystem::file_size(wmf));
+            const auto m = Median3(self, {"diagram", wmf});
+            if (!m.empty())
+                std::printf("diagram, %.1f MB metafile of six 1-bit bitmaps: shown in %.0f ms, peak %.1f MB, "
+                            "%.1f MB held while shown = %.2f x the file (target at most 4)\n",
+                            size / 1e6, m[0], m[1], m[2], m[2] * 1048576.0 / size);
         } else if (c == "kernel") {
             const int n = 100000;
             const auto m = Median3(self, {"kernel", std::to_string(n)});
