@@ -21,8 +21,11 @@ bool ReadIniLine(TShellIni& ini, std::string_view line)
     key = UpperStr(key);
     if (key == "USENORVANE")
         ini.UseNorvane = value == "1" || UpperStr(value) == "YES" || UpperStr(value) == "TRUE";
-    else if (key == "WEBSITE")
+    else if (key == "WEBSITE") {
+        // Cut, then trimmed again: what is kept reads back the same.
         ini.WebSite = CutStr(value);
+        TrimBlanks(ini.WebSite);
+    }
     return true;
 }
 

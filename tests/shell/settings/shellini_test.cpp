@@ -23,6 +23,8 @@ const std::vector<IniCase>& IniCases()
         {"TRUE, no final line end", "UseNorvane=TRUE", true, ""},
         {"lines without = and unknown keys", "junk\n[section]\nOther=1\n", false, ""},
         {"value cut to 255", "WebSite=" + std::string(300, 'w') + "\r\n", false, std::string(255, 'w')},
+        {"no blank left at the cut", "WebSite=" + std::string(250, 'w') + "      tail\r\n", false,
+         std::string(250, 'w')},
         {"an empty line before the key", "\r\n\r\nUseNorvane=1", true, ""},
         {"NUL and high bytes are only bytes", std::string("UseNorvane=1\0\nWebSite=\xE9\n", 24), false, "\xE9"},
     };
