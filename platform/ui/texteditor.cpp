@@ -91,12 +91,8 @@ void TextEditor::reset()
     modified_ = false;
     anchor_ = caret_ = TextPos{};
     goalColumn_ = 0;
-    widest_ = 0;
-    std::string l;
-    for (std::size_t i = 0; i < buffer_.lineCount(); ++i) {
-        buffer_.lineInto(i, l);
-        widest_ = std::max(widest_, columnOfByte(l, l.size(), kTabSize));
-    }
+    // Tabs widen lines further as they are shown.
+    widest_ = buffer_.longestAssigned();
     updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);

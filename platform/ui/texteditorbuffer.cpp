@@ -27,25 +27,34 @@ void TextBuffer::assign(std::string bytes)
     std::size_t lineEnds = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
     if (total > 0 && bytes.back() == '\n')
         --lineEnds;   // a trailing line end adds no line
-    starts_.assign(lineEnds + std::min<std::size_t>(lineEnds / 16 + 64, 1 << 16), 0);
+    // Filled as the lines are found, so each entry is written once.
+    const std::size_t lineGap = std::min<std::size_t>(lineEnds / 16 + 64, 1 << 16);
+    starts_ = {};
+    starts_.reserve(lineEnds + lineGap);
     std::size_t entry = 0;
 
-    // Each line's bytes move down over the line ends before them.
+    // Each line's bytes move down over the line ends before them, in one
+    // pass over the bytes.
     std::size_t w = 0;
-    std::size_t r = 0;
-    while (r < total) {
-        const char* nl = static_cast<const char*>(std::memchr(bytes.data() + r, '\n', total - r));
-        std::size_t end = nl ? static_cast<std::size_t>(nl - bytes.data()) : total;
-        const std::size_t next = nl ? end + 1 : total;
-        if (nl && end > r && bytes[end - 1] == '\r')
-            --end;
-        if (w != r)
-            std::memmove(bytes.data() + w, bytes.data() + r, end - r);
-        w += end - r;
-        r = next;
-        if (r < total)
-            starts_[entry++] = w;
+    std::size_t lineStart = 0;
+    longest_ = 0;
+    char* d = bytes.data();
+    for (std::size_t r = 0; r < total; ++r) {
+        const char c = d[r];
+        if (c != '\n') {
+            d[w++] = c;
+            continue;
+        }
+        if (w > lineStart && d[w - 1] == '\r')
+            --w;   // the CR of a CR LF
+        longest_ = std::max(longest_, w - lineStart);
+        if (r + 1 < total) {
+            starts_.push_back(w);
+            ++entry;
+        }
+        lineStart = w;
     }
+    longest_ = std::max(longest_, w - lineStart);
     const std::size_t gap = std::min(std::max(total - w, kMinGap), growthFor(w) + kMinGap);
     if (w + gap > bytes.capacity()) {
         // Growing in place would double the capacity: copy once instead.
@@ -57,6 +66,7 @@ void TextBuffer::assign(std::string bytes)
     bytes.resize(w + gap);
     if (bytes.capacity() > 2 * bytes.size() + kMinGap)
         bytes.shrink_to_fit();
+    starts_.resize(entry + lineGap);
     text_ = std::move(bytes);
     gapStart_ = w;
     gapEnd_ = text_.size();

@@ -39,6 +39,8 @@ public:
     // Line i into `out`, reusing its storage.
     void lineInto(std::size_t i, std::string& out) const;
     std::size_t textBytes() const { return size_; }
+    // The longest line assign() was given, in bytes.
+    std::size_t longestAssigned() const { return longest_; }
 
     // The text from a to b, lines joined with `lineEnd`.
     std::string text(TextPos a, TextPos b, std::string_view lineEnd = "\n") const;
@@ -73,6 +75,7 @@ private:
     std::vector<std::uint64_t> starts_;
     std::size_t lineGapStart_ = 0, lineGapEnd_ = 0;
     std::size_t lineTotal_ = 1;
+    std::size_t longest_ = 0;
 };
 
 } // namespace mvx::ui
