@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchprocess.h"
 #include "platform/ui/textviewer.h"
 #include "shell/viewform.h"
 
@@ -83,26 +84,6 @@ std::uint64_t ReadAndCount(const std::string& path)
     return count;
 }
 
-long StatusKb(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(key);
-    while (std::getline(in, line))
-        if (line.compare(0, n, key) == 0)
-            return std::strtol(line.c_str() + n + 1, nullptr, 10);
-    return -1;
-}
-
-// Resets the peak resident size to the current one (Linux 4.0 and later).
-bool ResetPeak()
-{
-    std::ofstream out("/proc/self/clear_refs");
-    out << "5";
-    out.flush();
-    return static_cast<bool>(out);
-}
-
 double Ms(const QElapsedTimer& t)
 {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
@@ -159,14 +140,14 @@ int main(int argc, char** argv)
         counted = ReadAndCount(path);
         readMs = std::min(readMs, Ms(t));
 
-        const long rssBefore = StatusKb("VmRSS:");
-        const bool reset = ResetPeak();
+        const long rssBefore = bench::statusKb("VmRSS:");
+        const bool reset = bench::resetPeak();
         t.start();
         std::unique_ptr<TViewForm> form = OpenViewer(path);
         openMs = std::min(openMs, Ms(t));
         viewerLines = form->Viewer->lineCount();
         if (run == 0 && reset)
-            peakKb = StatusKb("VmHWM:") - rssBefore;
+            peakKb = bench::statusKb("VmHWM:") - rssBefore;
 
         if (run == 0) {
             // A search that finds nothing reads the whole file.

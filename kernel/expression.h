@@ -1,16 +1,14 @@
-// Expressions of CONSTANTS and EQUATIONS, evaluated by muparser.  Names
-// are case-insensitive; a unit output is written [unit,output].
+// Expressions of CONSTANTS and EQUATIONS, compiled to a short list of
+// operations on the addresses of the values they use (16 bytes an
+// operation), so that a deck of many equations costs little.  Names are
+// case-insensitive; a unit output is written [unit,output].
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace mu {
-class Parser;
-}
 
 namespace mvx::kernel {
 
@@ -23,7 +21,7 @@ struct Reference {
 };
 
 struct PreparedExpression {
-    std::string text; // what muparser gets
+    std::string text; // upper case, unit outputs as variables
     std::vector<Reference> references;
     std::string error; // empty when the text could be prepared
 };
@@ -48,11 +46,24 @@ public:
     // syntax.  The addresses must stay valid while the expression lives.
     bool compile(const PreparedExpression& prepared, const std::function<double*(const Reference&)>& bind,
                  std::string* error);
-    // False when muparser fails; a non-finite result is the caller's test.
+    // False when nothing was compiled; a non-finite result is the caller's
+    // test.
     bool evaluate(double& value, std::string* error) const;
 
+    enum class Op : std::uint8_t;
+    struct Step {
+        Op op;
+        std::uint8_t fn = 0;      // which function of one argument
+        std::uint32_t count = 0;  // arguments of MIN and MAX
+        union {
+            double number;
+            const double* variable;
+        };
+    };
+
 private:
-    std::unique_ptr<mu::Parser> parser_;
+    std::vector<Step> code_;
+    std::uint32_t depth_ = 0;     // values the evaluation stack holds at most
 };
 
 } // namespace mvx::kernel

@@ -1,9 +1,6 @@
 #include "shell/editform.h"
 
 #include <QPainter>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "platform/core/filenames.h"
@@ -58,7 +55,7 @@ TEditForm::TEditForm(QWidget* parent) : TMdiChild(parent)
     connect(Editor, &mvx::ui::TextEditor::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { EditorMouseDown(button); });
     // Undo's menu state follows the editor's.
-    connect(Editor, &QPlainTextEdit::undoAvailable, this, [this](bool) { MenuChanged(); });
+    connect(Editor, &mvx::ui::TextEditor::undoAvailable, this, [this](bool) { MenuChanged(); });
 
     FormCreate();
 }
@@ -96,19 +93,10 @@ bool TEditForm::Open(const ShortStr& Name)
     Tag = EditKindForFileName(Name);
     SetFileName(Name);
 
-    Editor->hide();
-    std::vector<std::string> lines;
-    bool ok = true;
-    if (auto read = mvx::readTextLines(Name))
-        lines = std::move(*read);
-    else if (FileExist(Name))
-        ok = false;
-    Editor->setLines(lines);
-    Editor->show();
-    Editor->moveCursor(QTextCursor::Start);
-    Editor->horizontalScrollBar()->setValue(0);
-    Editor->verticalScrollBar()->setValue(0);
-    Editor->setModified(false);
+    std::optional<std::string> bytes = mvx::readFileBytes(Name);
+    const bool ok = bytes || !FileExist(Name);
+    // Shows the start, unmodified.
+    Editor->setFileBytes(bytes ? std::move(*bytes) : std::string());
     if (!ok)
         MsgDlg("Cannot read " + Name + ".", mkError, false);
     return ok;
@@ -120,7 +108,7 @@ bool TEditForm::Save()
     if (Doc.NeedsName(FileExist(Doc.FileName)))
         return SaveAs();
     std::string error;
-    if (!mvx::writeTextLinesAtomic(Doc.FileName, Editor->lines(), &error)) {
+    if (!mvx::writeFileAtomic(Doc.FileName, Editor->fileBytes(), &error)) {
         MsgDlg(mvx::displayName(Doc.FileName) + " could not be saved: " + error, mkError, false);
         return false;
     }
@@ -238,31 +226,26 @@ void TEditForm::EditorMouseDown(Qt::MouseButton Button)
 {
     if (Button != Qt::RightButton || (Tag != wkDeckEditor && Tag != wkQeldarSource))
         return;
-    const QTextCursor sel = Editor->textCursor();
-    if (!sel.hasSelection())
+    if (!Editor->hasSelection())
         return;
-    const QTextBlock first = Editor->document()->findBlock(sel.selectionStart());
-    const QTextBlock last = Editor->document()->findBlock(sel.selectionEnd());
-    const auto range = CommentLines(first.blockNumber(), last.blockNumber(), sel.selectionEnd() - last.position());
+    const mvx::ui::TextPos first = Editor->selectionStart();
+    const mvx::ui::TextPos last = Editor->selectionEnd();
+    const auto range = CommentLines(static_cast<int>(first.line), static_cast<int>(last.line),
+                                    static_cast<int>(last.col));
     if (!range)
         return;
 
     // The text is edited in place, as one undo step; the clipboard is not
     // touched.
-    QTextCursor c(Editor->document());
-    c.beginEditBlock();
+    Editor->beginEditBlock();
     for (int n = range->first; n <= range->second; ++n) {
-        const QTextBlock block = Editor->document()->findBlockByNumber(n);
-        c.setPosition(block.position());
-        if (block.text().startsWith(QLatin1String(CommentMark))) {
-            c.setPosition(block.position() + 2, QTextCursor::KeepAnchor);
-            c.removeSelectedText();
-        } else {
-            c.insertText(QLatin1String(CommentMark));
-        }
+        const mvx::ui::TextPos start{static_cast<std::size_t>(n), 0};
+        if (Editor->line(n).starts_with(CommentMark))
+            Editor->removeRange(start, {start.line, 2});
+        else
+            Editor->insertAt(start, CommentMark);
     }
-    c.endEditBlock();
-    Editor->setTextCursor(c);
+    Editor->endEditBlock();
 }
 
 bool TEditForm::CloseQuery()

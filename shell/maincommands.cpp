@@ -225,8 +225,8 @@ void TMVXSHELLFORM::EditQELDARfile1Click()
     if (chosen) {
         std::string ext = DispatchExt(*chosen);
         if (ext != ".QLD") {
-            const auto lines = mvx::readTextLines(*chosen, mvx::kShortStrMax);
-            if (lines && !lines->empty() && IsQeldarFirstLine(lines->front()))
+            const auto first = mvx::readFirstLine(*chosen, mvx::kShortStrMax);
+            if (first && IsQeldarFirstLine(*first))
                 ext = ".QLD";
         }
         if (ext == ".QLD") {

@@ -34,10 +34,10 @@ namespace {
 using mvx::ui::ScreenCursor;
 using mvx::ui::setScreenCursor;
 
+// Only the first line decides the window, so only it is read.
 std::string FirstLine(const std::string& name)
 {
-    const auto lines = mvx::readTextLines(name, mvx::kShortStrMax);
-    return lines && !lines->empty() ? lines->front() : std::string();
+    return mvx::readFirstLine(name, mvx::kShortStrMax).value_or(std::string());
 }
 
 // Whether a deck yields constants, for a table read from a file.

@@ -5,12 +5,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 struct TShellIni {
     bool UseNorvane = false;
     std::string WebSite;
 };
 
-// Missing file or keys: the defaults.
+// Missing file or keys: the defaults.  The file is read line by line.
 TShellIni ReadShellIni(const std::string& fileName);
+// The same over the file's bytes.
+TShellIni ParseShellIni(std::string_view bytes);
 std::string ShellIniText(const TShellIni& ini);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -163,28 +164,49 @@ std::string joinLinesCrlf(const std::vector<std::string>& lines)
     return out;
 }
 
-std::optional<std::string> readFileBytes(std::string_view path)
+namespace {
+
+// Opens a regular file for reading; -1 for anything else.  Non-blocking, so
+// a FIFO cannot hang us before fstat turns it away.
+int openRegular(std::string_view path, struct stat& st)
 {
     if (path.empty())
-        return std::nullopt;
+        return -1;
     const std::string name = resolvePath(path);
-    // Non-blocking, so a FIFO cannot hang us before fstat turns it away.
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
-    struct stat st;
+        return -1;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        return std::nullopt;
+        return -1;
     }
+    return fd;
+}
+
+// Reads up to `size` bytes; -1 on a read error.
+ssize_t readSome(int fd, char* buf, std::size_t size)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, size);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+} // namespace
+
+std::optional<std::string> readFileBytes(std::string_view path)
+{
+    struct stat st;
+    const int fd = openRegular(path, st);
+    if (fd < 0)
+        return std::nullopt;
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const ssize_t n = readSome(fd, buf, sizeof buf);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
             close(fd);
             return std::nullopt;
         }
@@ -194,6 +216,103 @@ std::optional<std::string> readFileBytes(std::string_view path)
     }
     close(fd);
     return bytes;
+}
+
+std::string_view firstLine(std::string_view bytes, std::size_t cut)
+{
+    std::string_view line;
+    forEachLine(
+        bytes,
+        [&](std::string_view l) {
+            line = l;
+            return false;
+        },
+        cut);
+    return line;
+}
+
+std::optional<std::string> readFirstLine(std::string_view path, std::size_t cut)
+{
+    struct stat st;
+    const int fd = openRegular(path, st);
+    if (fd < 0)
+        return std::nullopt;
+    // A CR LF just past the cut still has to be seen as the line end.
+    const std::size_t want = cut >= kNoCut - 2 ? kNoCut : cut + 2;
+    std::string head;
+    char buf[4096];
+    while (head.size() < want) {
+        const ssize_t n = readSome(fd, buf, std::min(sizeof buf, want - head.size()));
+        if (n < 0) {
+            close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        head.append(buf, static_cast<std::size_t>(n));
+        if (std::memchr(buf, '\n', static_cast<std::size_t>(n)))
+            break;
+    }
+    close(fd);
+    return std::string(firstLine(head, cut));
+}
+
+void forEachLine(std::string_view bytes, const TextLineVisitor& visit, std::size_t cut)
+{
+    std::size_t pos = 0;
+    for (std::string_view line; nextLine(bytes, pos, line, cut);)
+        if (!visit(line))
+            return;
+}
+
+bool forEachFileLine(std::string_view path, const TextLineVisitor& visit, std::size_t cut)
+{
+    struct stat st;
+    const int fd = openRegular(path, st);
+    if (fd < 0)
+        return false;
+    // `line` holds the current line up to cut + 1 bytes, so a CR just past
+    // the cut is still known to end the line.
+    const std::size_t keep = cut == kNoCut ? kNoCut : cut + 1;
+    std::string line;
+    bool pending = false;   // bytes of an unfinished line were read
+    bool going = true;
+    auto emit = [&](bool ended) {
+        std::string_view l = line;
+        // Only a CR before the LF belongs to the line end.
+        if (ended && !l.empty() && l.back() == '\r')
+            l.remove_suffix(1);
+        going = visit(l.substr(0, std::min(l.size(), cut)));
+        line.clear();
+        pending = false;
+    };
+    std::vector<char> buf(std::size_t(1) << 16);
+    bool ok = true;
+    while (going) {
+        const ssize_t n = readSome(fd, buf.data(), buf.size());
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        std::string_view block(buf.data(), static_cast<std::size_t>(n));
+        while (going && !block.empty()) {
+            const std::size_t end = block.find('\n');
+            const std::string_view part = block.substr(0, end);
+            if (line.size() < keep)
+                line.append(part.substr(0, std::min(part.size(), keep - line.size())));
+            pending = true;
+            if (end == std::string_view::npos)
+                break;
+            emit(true);
+            block.remove_prefix(end + 1);
+        }
+    }
+    close(fd);
+    if (ok && going && pending)
+        emit(false);
+    return ok;
 }
 
 std::optional<std::vector<std::string>> readTextLines(std::string_view path, std::size_t cut)

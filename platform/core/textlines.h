@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,21 @@ std::string joinLinesCrlf(const std::vector<std::string>& lines);
 // resolvePath (filenames.h) first.
 std::optional<std::string> readFileBytes(std::string_view path);
 std::optional<std::vector<std::string>> readTextLines(std::string_view path, std::size_t cut = kNoCut);
+
+// The first line of a text, without its line end, cut to `cut` bytes.
+std::string_view firstLine(std::string_view bytes, std::size_t cut = kShortStrMax);
+// Reads no more of the file than its first line needs.  An unreadable file
+// gives nothing.
+std::optional<std::string> readFirstLine(std::string_view path, std::size_t cut = kShortStrMax);
+
+// Splits a text into lines as splitLines does, without copying: `visit`
+// gets each line (cut to `cut` bytes) and returns false to stop.
+using TextLineVisitor = std::function<bool(std::string_view)>;
+void forEachLine(std::string_view bytes, const TextLineVisitor& visit, std::size_t cut = kNoCut);
+// The same over a file read in blocks, so that it is never held whole: the
+// rest of a line beyond `cut` is skipped as it is read.  False when the file
+// cannot be read (lines seen before a read error have been visited).
+bool forEachFileLine(std::string_view path, const TextLineVisitor& visit, std::size_t cut);
 
 // Writes a temporary file in the target's folder and renames it over the
 // target, so a failed write leaves the old file as it was.  Symbolic links

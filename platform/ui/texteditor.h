@@ -2,24 +2,25 @@
 // whose lines are the system's bytes (Windows-1252), of any length, with
 // undo, the clipboard, an insert/overwrite toggle (Insert key, block caret
 // when overwriting), tabs kept as text, and a selection that stays visible
-// while another window has the focus.
+// while another window has the focus.  The text lives in a TextBuffer; only
+// the lines on screen are ever turned into display text.
 #pragma once
 
-#include <QPlainTextEdit>
 #include <string>
 #include <vector>
 
 #include "platform/ui/findreplace.h"
+#include "platform/ui/textlinesarea.h"
 
 namespace mvx::ui {
 
-class TextEditor : public QPlainTextEdit {
+class TextEditor : public TextLinesArea {
     Q_OBJECT
 public:
     explicit TextEditor(QWidget* parent = nullptr);
 
     // Columns between tab stops, on screen and when printed.
-    static constexpr int TabWidth = 8;
+    static constexpr int TabWidth = kTabSize;
 
     // Lines as bytes.  A new or cleared editor holds no line; one loaded
     // with a single empty line keeps it.
@@ -28,10 +29,25 @@ public:
     std::vector<std::string> lines() const;
     // Replaces the whole text; the result cannot be undone and is unmodified.
     void setLines(const std::vector<std::string>& lines);
+    // The same from a file's bytes (LF or CR LF line ends), which the editor
+    // takes over; and the text as a file's bytes, every line ending in CR LF.
+    void setFileBytes(std::string bytes);
+    std::string fileBytes() const;
+    // Memory the text takes.
+    std::size_t heldBytes() const { return buffer_.heldBytes(); }
 
-    bool modified() const;
-    void setModified(bool on);
-    bool canUndo() const;
+    bool modified() const { return modified_; }
+    void setModified(bool on) { modified_ = on; }
+    bool canUndo() const { return !undo_.empty(); }
+    void undo();
+
+    void cut();
+    void copy() const;
+    void paste();
+    // Inserts text (lines separated by LF) at the caret, over the selection.
+    void insertPlainText(const QString& text);
+    // The text, lines separated by LF.
+    QString toPlainText() const;
 
     // Removes the whole text as one step that Undo brings back.
     void clearText();
@@ -39,6 +55,20 @@ public:
     // Selects from (line1, col1) to (line2, col2), 0-based; positions past a
     // line's end are kept to it.
     void selectRange(int line1, int col1, int line2, int col2);
+    TextPos anchor() const { return anchor_; }
+    TextPos caret() const { return caret_; }
+    bool hasSelection() const { return anchor_ != caret_; }
+    TextPos selectionStart() const { return std::min(anchor_, caret_); }
+    TextPos selectionEnd() const { return std::max(anchor_, caret_); }
+    // The selected bytes, lines separated by LF.
+    std::string selectedText() const { return buffer_.text(selectionStart(), selectionEnd()); }
+
+    // Edits made between these two are one undo step.
+    void beginEditBlock();
+    void endEditBlock();
+    // Inserts at a position, or removes a range, as part of the text's edits.
+    TextPos insertAt(TextPos at, std::string_view bytes);
+    void removeRange(TextPos a, TextPos b);
 
     // Searches from the caret (forward from the selection's end, backward
     // from its start) and selects the match.  False when nothing was found.
@@ -49,26 +79,57 @@ public:
     // Returns how many were replaced.
     int replaceText(const std::string& text, const std::string& by, bool all, const SearchOptions& options);
 
+    bool overwriteMode() const { return overwrite_; }
+    void setOverwriteMode(bool on);
+    int cursorWidth() const;
+
 signals:
     // Every mouse press, before the editor acts on it.
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void undoAvailable(bool available);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool canInsertFromMimeData(const QMimeData* source) const override;
-    void insertFromMimeData(const QMimeData* source) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    std::size_t linesShown() const override { return static_cast<std::size_t>(lineCount()); }
+    std::string lineBytes(std::size_t i, std::size_t maxBytes) const override;
 
 private:
-    void updateCaret();
-    void keepSelectionVisible();
-    // The document's text with one separator per line end, so that indexes
-    // are document positions.
-    QString searchText() const;
+    struct Change {
+        TextPos at;
+        std::string removed;    // what stood at `at` before
+        std::string inserted;   // what stands there now
+    };
+    struct Step {
+        std::vector<Change> changes;
+        TextPos anchor, caret;   // the selection before the step
+        bool typing = false;
+    };
 
+    // Replaces the selection with bytes (lines separated by LF).
+    void typeBytes(std::string_view bytes, bool typing);
+    void replaceAll(const std::string& text, const std::string& by, const SearchOptions& options, int& count);
+    void edited();
+    void setCaret(TextPos p, bool extend);
+    void reset();
+
+    std::size_t columnOf(TextPos p) const;
+    TextPos wordLeft(TextPos p) const;
+    TextPos wordRight(TextPos p) const;
+
+    TextBuffer buffer_;
     // Whether an empty text stands for no line or for one empty line.
-    bool emptyMeansNoLine = true;
+    bool emptyMeansNoLine_ = true;
+    bool modified_ = false;
+    bool overwrite_ = false;
+    TextPos anchor_, caret_;
+    std::size_t goalColumn_ = 0;   // kept while moving up and down
+    std::vector<Step> undo_;
+    int blockDepth_ = 0;
 };
 
 } // namespace mvx::ui

@@ -34,18 +34,13 @@ QFont viewerFont()
 
 } // namespace
 
-TextViewer::TextViewer(QWidget* parent) : QAbstractScrollArea(parent)
+TextViewer::TextViewer(QWidget* parent) : TextLinesArea(parent)
 {
-    setFrameShape(QFrame::NoFrame);
     setFont(viewerFont());
-    setFocusPolicy(Qt::StrongFocus);
-    viewport()->setCursor(Qt::IBeamCursor);
     QPalette pal = palette();
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Text, Qt::black);
     setPalette(pal);
-    viewport()->setAutoFillBackground(true);
-    viewport()->setBackgroundRole(QPalette::Base);
     updateScrollBars();
 }
 
@@ -149,161 +144,12 @@ bool TextViewer::findNext(const std::string& text, const FindOptions& options)
     return true;
 }
 
-// ---------------------------------------------------------------- Scrolling
-
-int TextViewer::charWidth() const
-{
-    return std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('M')));
-}
-
-int TextViewer::lineHeight() const
-{
-    return std::max(1, fontMetrics().height());
-}
-
-std::size_t TextViewer::visibleLineCount() const
-{
-    return static_cast<std::size_t>(std::max(1, viewport()->height() / lineHeight()));
-}
-
-std::size_t TextViewer::visibleColumns() const
-{
-    return static_cast<std::size_t>(std::max(1, viewport()->width() / charWidth()));
-}
-
-std::size_t TextViewer::topLine() const
-{
-    return static_cast<std::size_t>(verticalScrollBar()->value());
-}
-
-void TextViewer::setTopLine(std::size_t line)
-{
-    verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(line, INT_MAX)));
-}
-
-void TextViewer::updateScrollBars()
-{
-    const std::size_t lines = lineCount();
-    const std::size_t page = visibleLineCount();
-    const std::size_t vmax = lines > page ? lines - page : 0;
-    verticalScrollBar()->setRange(0, static_cast<int>(std::min<std::size_t>(vmax, INT_MAX)));
-    verticalScrollBar()->setPageStep(static_cast<int>(page));
-    verticalScrollBar()->setSingleStep(1);
-
-    const std::size_t cols = visibleColumns();
-    const std::size_t hmax = widest_ + 1 > cols ? widest_ + 1 - cols : 0;
-    horizontalScrollBar()->setRange(0, static_cast<int>(std::min<std::size_t>(hmax, INT_MAX)));
-    horizontalScrollBar()->setPageStep(static_cast<int>(cols));
-    horizontalScrollBar()->setSingleStep(1);
-}
-
-void TextViewer::widenTo(std::size_t columns)
-{
-    if (columns <= widest_)
-        return;
-    widest_ = columns;
-    updateScrollBars();
-}
-
-void TextViewer::ensureVisible(TextPos p)
-{
-    const std::size_t page = visibleLineCount();
-    const std::size_t top = topLine();
-    if (p.line < top)
-        setTopLine(p.line);
-    else if (p.line >= top + page)
-        setTopLine(p.line - page + 1);
-
-    const std::string text = file_.line(p.line, p.col);
-    const std::size_t col = columnOfByte(text, p.col, tabSize());
-    widenTo(col);
-    const std::size_t left = static_cast<std::size_t>(horizontalScrollBar()->value());
-    const std::size_t cols = visibleColumns();
-    if (col < left)
-        horizontalScrollBar()->setValue(static_cast<int>(col));
-    else if (col >= left + cols)
-        horizontalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(col - cols + 1, INT_MAX)));
-}
-
-void TextViewer::resizeEvent(QResizeEvent* event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollBars();
-}
-
-// ----------------------------------------------------------------- Painting
-
 void TextViewer::paintEvent(QPaintEvent*)
 {
-    QPainter painter(viewport());
-    const int cw = charWidth();
-    const int lh = lineHeight();
-    const int ascent = fontMetrics().ascent();
-    const std::size_t left = static_cast<std::size_t>(horizontalScrollBar()->value());
-    const std::size_t cols = visibleColumns() + 1;
-    const std::size_t top = topLine();
-    const std::size_t count = std::min(visibleLineCount() + 1, lineCount() > top ? lineCount() - top : 0);
-    const TextPos s = selectionStart();
-    const TextPos e = selectionEnd();
-    const QPalette& pal = palette();
-
-    for (std::size_t r = 0; r < count; ++r) {
-        const std::size_t k = top + r;
-        const std::string bytes = file_.line(k, left + cols);
-        const std::string shown = expandTabs(bytes, tabSize(), left + cols);
-        widenTo(shown.size());
-        const int y = static_cast<int>(r) * lh;
-
-        // Selected display columns of this line; a selected line end shows
-        // as one selected column past the text.
-        std::size_t selA = 0, selB = 0;
-        if (s != e && k >= s.line && k <= e.line) {
-            selA = k == s.line ? columnOfByte(bytes, s.col, tabSize()) : 0;
-            selB = k == e.line ? columnOfByte(bytes, e.col, tabSize()) : shown.size() + 1;
-        }
-        auto drawSpan = [&](std::size_t a, std::size_t b, bool selected) {
-            a = std::max(a, left);
-            b = std::min(b, left + cols);
-            if (b <= a)
-                return;
-            const int x = static_cast<int>(a - left) * cw;
-            if (selected) {
-                painter.fillRect(x, y, static_cast<int>(b - a) * cw, lh, pal.color(QPalette::Highlight));
-                painter.setPen(pal.color(QPalette::HighlightedText));
-            } else {
-                painter.setPen(pal.color(QPalette::Text));
-            }
-            if (a < shown.size())
-                painter.drawText(x, y + ascent, toQt(shown.substr(a, std::min(b, shown.size()) - a)));
-        };
-        drawSpan(0, selA, false);
-        drawSpan(selA, selB, true);
-        drawSpan(selB, std::max(shown.size(), selB), false);
-    }
-
-    if (hasFocus() && caret_.line >= top && caret_.line < top + count) {
-        const std::string bytes = file_.line(caret_.line, caret_.col);
-        const std::size_t col = columnOfByte(bytes, caret_.col, tabSize());
-        if (col >= left && col <= left + cols) {
-            const int x = static_cast<int>(col - left) * cw;
-            const int y = static_cast<int>(caret_.line - top) * lh;
-            painter.fillRect(x, y, 1, lh, pal.color(QPalette::Text));
-        }
-    }
+    paintLines(selectionStart(), selectionEnd(), caret_, 1);
 }
 
 // -------------------------------------------------------------------- Input
-
-TextPos TextViewer::posAt(const QPoint& p) const
-{
-    if (lineCount() == 0)
-        return {};
-    const int row = std::max(0, p.y()) / lineHeight();
-    const std::size_t line = std::min(topLine() + static_cast<std::size_t>(row), lineCount() - 1);
-    const std::size_t col = static_cast<std::size_t>(horizontalScrollBar()->value()) +
-                            static_cast<std::size_t>(std::max(0, p.x()) / charWidth());
-    return {line, byteOfColumn(file_.line(line, col + 1), col, tabSize())};
-}
 
 void TextViewer::moveCaret(TextPos p, bool extend)
 {
@@ -375,25 +221,13 @@ void TextViewer::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     setFocus(Qt::MouseFocusReason);
-    moveCaret(posAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+    moveCaret(positionAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
 }
 
 void TextViewer::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() & Qt::LeftButton)
-        moveCaret(posAt(event->position().toPoint()), true);
-}
-
-void TextViewer::focusInEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusInEvent(event);
-    viewport()->update();
-}
-
-void TextViewer::focusOutEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
+        moveCaret(positionAt(event->position().toPoint()), true);
 }
 
 } // namespace mvx::ui

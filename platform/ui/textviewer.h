@@ -4,21 +4,13 @@
 // converted for display only.
 #pragma once
 
-#include <QAbstractScrollArea>
-#include <compare>
 #include <cstddef>
 #include <string>
 
 #include "platform/core/lineindex.h"
+#include "platform/ui/textlinesarea.h"
 
 namespace mvx::ui {
-
-// A position in the text: a line and a byte within it.
-struct TextPos {
-    std::size_t line = 0;
-    std::size_t col = 0;
-    auto operator<=>(const TextPos&) const = default;
-};
 
 struct FindOptions {
     bool down = true;
@@ -26,7 +18,7 @@ struct FindOptions {
     bool wholeWord = false;
 };
 
-class TextViewer : public QAbstractScrollArea {
+class TextViewer : public TextLinesArea {
     Q_OBJECT
 public:
     explicit TextViewer(QWidget* parent = nullptr);
@@ -66,28 +58,17 @@ public:
     // selection unchanged, when there is none.
     bool findNext(const std::string& text, const FindOptions& options);
 
-    std::size_t topLine() const;
-    void setTopLine(std::size_t line);
-    // Lines that fit in the window (at least one).
-    std::size_t visibleLineCount() const;
-    void ensureVisible(TextPos p);
+    void ensureVisible(TextPos p) { scrollToShow(p); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    std::size_t linesShown() const override { return lineCount(); }
+    std::string lineBytes(std::size_t i, std::size_t maxBytes) const override { return file_.line(i, maxBytes); }
 
 private:
-    int charWidth() const;
-    int lineHeight() const;
-    std::size_t visibleColumns() const;
-    void updateScrollBars();
-    void widenTo(std::size_t columns);
-    TextPos posAt(const QPoint& p) const;
     void moveCaret(TextPos p, bool extend);
     std::size_t lineLength(std::size_t i) const;
 
@@ -95,7 +76,6 @@ private:
     LineFile file_;
     TextPos anchor_;
     TextPos caret_;
-    std::size_t widest_ = 0;   // display columns of the widest line seen
 };
 
 } // namespace mvx::ui

@@ -2,11 +2,13 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 #include "platform/core/binary.h"
@@ -23,16 +25,39 @@ std::string num(std::uint64_t n) { return std::to_string(n); }
 
 // --- Bitmaps ---------------------------------------------------------------
 
-QRgb paletteColor(const std::vector<QRgb>& palette, unsigned index)
-{
-    return index < palette.size() ? palette[index] : qRgb(0, 0, 0);
-}
-
 } // namespace
 
-bool decodeDib(std::span<const std::uint8_t> data, QImage& out, std::string& error)
+namespace {
+
+// What the header and colour table of a bitmap say, checked against the data.
+struct DibLayout {
+    std::int32_t width = 0, height = 0;
+    std::int64_t rows = 0;
+    std::uint16_t bpp = 0;
+    std::vector<QRgb> palette;
+    std::uint64_t stride = 0;
+    std::size_t bitsAt = 0;
+};
+
+QImage::Format formatFor(std::uint16_t bpp)
 {
-    out = QImage();
+    switch (bpp) {
+    case 1: return QImage::Format_Mono;
+    case 4:
+    case 8: return QImage::Format_Indexed8;
+    case 24: return QImage::Format_RGB888;
+    default: return QImage::Format_RGB32;
+    }
+}
+
+std::uint64_t imageBytesFor(std::int64_t width, std::int64_t rows, std::uint16_t bpp)
+{
+    const int depth = bpp == 4 ? 8 : bpp;
+    return ((std::uint64_t(width) * std::uint64_t(depth) + 31) / 32) * 4 * std::uint64_t(rows);
+}
+
+bool readDibLayout(std::span<const std::uint8_t> data, DibLayout& out, std::string& error)
+{
     ByteReader r(data);
     std::uint32_t headerSize = 0, compression = 0, sizeImage = 0, colorsUsed = 0, colorsImportant = 0;
     std::int32_t width = 0, height = 0, xPpm = 0, yPpm = 0;
@@ -93,8 +118,7 @@ bool decodeDib(std::span<const std::uint8_t> data, QImage& out, std::string& err
         error = "colour table of " + num(tableSize) + " entries is cut short";
         return false;
     }
-    std::vector<QRgb> palette;
-    palette.reserve(bpp <= 8 ? tableSize : 0);
+    out.palette.clear();
     for (std::uint64_t i = 0; i < tableSize; ++i) {
         std::uint8_t b = 0, g = 0, red = 0, reserved = 0;
         r.u8(b);
@@ -102,34 +126,80 @@ bool decodeDib(std::span<const std::uint8_t> data, QImage& out, std::string& err
         r.u8(red);
         r.u8(reserved);
         if (bpp <= 8)
-            palette.push_back(qRgb(red, g, b));
+            out.palette.push_back(qRgb(red, g, b));
     }
+    // Indices past the table show black, as before.
+    if (bpp <= 8)
+        out.palette.resize(std::size_t{1} << bpp, qRgb(0, 0, 0));
 
-    const std::uint64_t stride = ((std::uint64_t(width) * bpp + 31) / 32) * 4;
-    const std::uint64_t need = stride * std::uint64_t(rows);
+    out.stride = ((std::uint64_t(width) * bpp + 31) / 32) * 4;
+    const std::uint64_t need = out.stride * std::uint64_t(rows);
     if (need > r.remaining()) {
         error = "bitmap bits are cut short (" + num(r.remaining()) + " of " + num(need) + " bytes)";
         return false;
     }
-    QImage img(width, static_cast<int>(rows), QImage::Format_RGB32);
+    out.width = width;
+    out.height = height;
+    out.rows = rows;
+    out.bpp = bpp;
+    out.bitsAt = r.pos();
+    return true;
+}
+
+} // namespace
+
+bool checkDib(std::span<const std::uint8_t> data, QSize& size, std::uint64_t& imageBytes, std::string& error)
+{
+    DibLayout l;
+    if (!readDibLayout(data, l, error))
+        return false;
+    size = QSize(l.width, static_cast<int>(l.rows));
+    imageBytes = imageBytesFor(l.width, l.rows, l.bpp);
+    return true;
+}
+
+bool decodeDib(std::span<const std::uint8_t> data, QImage& out, std::string& error)
+{
+    out = QImage();
+    DibLayout l;
+    if (!readDibLayout(data, l, error))
+        return false;
+    QImage img(l.width, static_cast<int>(l.rows), formatFor(l.bpp));
     if (img.isNull()) {
-        error = "no memory for a bitmap of " + std::to_string(width) + " x " + std::to_string(rows) + " pixels";
+        error = "no memory for a bitmap of " + std::to_string(l.width) + " x " + std::to_string(l.rows) + " pixels";
         return false;
     }
-    const std::uint8_t* bits = data.data() + r.pos();
+    if (l.bpp <= 8)
+        img.setColorTable(QList<QRgb>(l.palette.begin(), l.palette.end()));
+    const std::uint8_t* bits = data.data() + l.bitsAt;
+    const int width = l.width;
     for (int y = 0; y < img.height(); ++y) {
         // Positive heights are stored bottom row first.
-        const std::uint64_t srcRow = height > 0 ? std::uint64_t(rows - 1 - y) : std::uint64_t(y);
-        const std::uint8_t* s = bits + srcRow * stride;
-        auto* d = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            switch (bpp) {
-            case 1: d[x] = paletteColor(palette, (s[x >> 3] >> (7 - (x & 7))) & 1u); break;
-            case 4: d[x] = paletteColor(palette, (s[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0Fu); break;
-            case 8: d[x] = paletteColor(palette, s[x]); break;
-            case 24: d[x] = qRgb(s[3 * x + 2], s[3 * x + 1], s[3 * x]); break;
-            default: d[x] = qRgb(s[4 * x + 2], s[4 * x + 1], s[4 * x]); break;
+        const std::uint64_t srcRow = l.height > 0 ? std::uint64_t(l.rows - 1 - y) : std::uint64_t(y);
+        const std::uint8_t* s = bits + srcRow * l.stride;
+        std::uint8_t* d = img.scanLine(y);
+        switch (l.bpp) {
+        case 1:   // the same bit order: most significant bit first
+            std::memcpy(d, s, std::size_t((width + 7) / 8));
+            break;
+        case 4:
+            for (int x = 0; x < width; ++x)
+                d[x] = (s[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0Fu;
+            break;
+        case 8: std::memcpy(d, s, std::size_t(width)); break;
+        case 24:
+            for (int x = 0; x < width; ++x) {
+                d[3 * x] = s[3 * x + 2];
+                d[3 * x + 1] = s[3 * x + 1];
+                d[3 * x + 2] = s[3 * x];
             }
+            break;
+        default: {
+            auto* q = reinterpret_cast<QRgb*>(d);
+            for (int x = 0; x < width; ++x)
+                q[x] = qRgb(s[4 * x + 2], s[4 * x + 1], s[4 * x]);
+            break;
+        }
         }
     }
     out = std::move(img);
@@ -208,12 +278,22 @@ Decoded decodePoints(Params& p, int count, QPolygon& out, std::string& why)
     return Decoded::Known;
 }
 
-// The source part of a blit's bitmap, cut to the bitmap.
-Decoded decodeBlitImage(Params& p, QRect source, bool bottomUpOrigin, WmfRecord& rec, std::string& why)
+// The source part of a blit's bitmap, cut to the bitmap; without
+// `withImage` the bitmap is only checked.
+Decoded decodeBlitImage(Params& p, QRect source, bool bottomUpOrigin, bool withImage, WmfRecord& rec,
+                        std::string& why)
 {
-    QImage dib;
+    const auto dibData = p.data.subspan(p.r.pos());
     std::string dibError;
-    if (!decodeDib(p.data.subspan(p.r.pos()), dib, dibError)) {
+    QSize size;
+    if (!checkDib(dibData, size, rec.bitmapBytes, dibError)) {
+        why = "holds a bad bitmap: " + dibError;
+        return Decoded::Bad;
+    }
+    if (!withImage)
+        return Decoded::Known;
+    QImage dib;
+    if (!decodeDib(dibData, dib, dibError)) {
         why = "holds a bad bitmap: " + dibError;
         return Decoded::Bad;
     }
@@ -221,11 +301,12 @@ Decoded decodeBlitImage(Params& p, QRect source, bool bottomUpOrigin, WmfRecord&
     if (bottomUpOrigin)
         source.moveTop(dib.height() - source.top() - source.height());
     source &= dib.rect();
-    rec.image = source.isEmpty() ? QImage() : dib.copy(source);
+    rec.image = source.isEmpty() ? QImage() : source == dib.rect() ? std::move(dib) : dib.copy(source);
     return Decoded::Known;
 }
 
-Decoded decodeRecord(std::uint16_t fn, std::span<const std::uint8_t> params, WmfRecord& rec, std::string& why)
+Decoded decodeRecord(std::uint16_t fn, std::span<const std::uint8_t> params, bool withImage, WmfRecord& rec,
+                     std::string& why)
 {
     using namespace wmf;
     Params p(params);
@@ -374,7 +455,7 @@ Decoded decodeRecord(std::uint16_t fn, std::span<const std::uint8_t> params, Wmf
         if (usage != 0)   // colours as palette indices: no palette to look them up in
             return Decoded::Unknown;
         rec.box = {xDst, yDst, xDst + dstW, yDst + dstH};
-        return decodeBlitImage(p, QRect(xSrc, ySrc, srcW, srcH), true, rec, why);
+        return decodeBlitImage(p, QRect(xSrc, ySrc, srcW, srcH), true, withImage, rec, why);
     }
     case DibStretchBlt: {
         if (params.size() == std::size_t(fn >> 8) * 2)   // pattern fill, no bitmap
@@ -385,7 +466,7 @@ Decoded decodeRecord(std::uint16_t fn, std::span<const std::uint8_t> params, Wmf
         if (!p.r.ok())
             return shortParams(why);
         rec.box = {xDst, yDst, xDst + dstW, yDst + dstH};
-        return decodeBlitImage(p, QRect(xSrc, ySrc, srcW, srcH), false, rec, why);
+        return decodeBlitImage(p, QRect(xSrc, ySrc, srcW, srcH), false, withImage, rec, why);
     }
     case DibBitBlt: {
         if (params.size() == std::size_t(fn >> 8) * 2)
@@ -395,7 +476,7 @@ Decoded decodeRecord(std::uint16_t fn, std::span<const std::uint8_t> params, Wmf
         if (!p.r.ok())
             return shortParams(why);
         rec.box = {xDst, yDst, xDst + w, yDst + h};
-        return decodeBlitImage(p, QRect(xSrc, ySrc, w, h), false, rec, why);
+        return decodeBlitImage(p, QRect(xSrc, ySrc, w, h), false, withImage, rec, why);
     }
     default:
         return Decoded::Unknown;
@@ -438,11 +519,13 @@ public:
             ext_ = QPointF(b.right - b.left, b.bottom - b.top);
         } else {
             ext_ = QPointF(target.width(), target.height());
-            for (const WmfRecord& r : pic.records)
+            for (std::size_t i = 0; i < pic.recordCount(); ++i) {
+                const WmfRecord r = pic.record(i, false);
                 if (r.function == wmf::SetWindowExt) {
                     ext_ = QPointF(r.p1);
                     break;
                 }
+            }
         }
         if (ext_.x() == 0 || ext_.y() == 0)
             ext_ = QPointF(target.width(), target.height());
@@ -455,8 +538,8 @@ public:
         updateMap();
         applyPen();
         applyBrush();
-        for (const WmfRecord& r : pic_.records)
-            step(r);
+        for (std::size_t i = 0; i < pic_.recordCount(); ++i)
+            step(pic_.record(i));
         p_.restore();
     }
 
@@ -638,8 +721,32 @@ private:
         if (r.image.isNull())
             return;
         const bool flipX = r.box.right < r.box.left, flipY = r.box.bottom < r.box.top;
-        const QImage img = (flipX || flipY) ? r.image.mirrored(flipX, flipY) : r.image;
-        p_.drawImage(boxRect(r.box), img);
+        const QRectF dest = boxRect(r.box);
+        if (dest.isEmpty())
+            return;
+        // Only the part on screen is converted for drawing, so a large
+        // bitmap costs what the window shows of it.
+        QRectF visible = dest & p_.clipBoundingRect();
+        if (const QPaintEngine* e = p_.paintEngine(); e && !e->systemClip().isEmpty())
+            visible &= p_.transform().inverted().mapRect(QRectF(e->systemClip().boundingRect()));
+        if (visible.isEmpty())
+            return;
+        const qreal sx = r.image.width() / dest.width(), sy = r.image.height() / dest.height();
+        QRectF src((visible.left() - dest.left()) * sx, (visible.top() - dest.top()) * sy, visible.width() * sx,
+                   visible.height() * sy);
+        if (flipX)
+            src.moveLeft(r.image.width() - src.right());
+        if (flipY)
+            src.moveTop(r.image.height() - src.bottom());
+        const QRect part = src.toAlignedRect() & r.image.rect();
+        if (part.isEmpty())
+            return;
+        QImage img = part == r.image.rect() ? r.image : r.image.copy(part);
+        if (flipX || flipY)
+            img = img.mirrored(flipX, flipY);
+        const qreal left = flipX ? r.image.width() - part.x() - part.width() : part.x();
+        const qreal top = flipY ? r.image.height() - part.y() - part.height() : part.y();
+        p_.drawImage(QRectF(dest.left() + left / sx, dest.top() + top / sy, part.width() / sx, part.height() / sy), img);
     }
 
     Object* objectAt(std::uint32_t index)
@@ -842,8 +949,11 @@ bool parseInto(std::span<const std::uint8_t> data, WmfPicture& out, std::string&
             break;
         WmfRecord rec;
         std::string why;
-        switch (decodeRecord(fn, params, rec, why)) {
-        case Decoded::Known: out.records.push_back(std::move(rec)); break;
+        switch (decodeRecord(fn, params, false, rec, why)) {
+        case Decoded::Known:
+            out.recordAt.push_back(static_cast<std::uint32_t>(at));
+            out.bitmapBytes += rec.bitmapBytes;
+            break;
         case Decoded::Unknown: ++out.unknownRecords; break;
         case Decoded::Bad:
             error = where() + " " + why;
@@ -860,10 +970,38 @@ bool parseWmf(std::span<const std::uint8_t> data, WmfPicture& out, std::string& 
     // A damaged file leaves no half-read picture behind.
     WmfPicture pic;
     out = WmfPicture{};
+    if (data.size() > UINT32_MAX) {
+        error = "the file is too large for a metafile";
+        return false;
+    }
     if (!parseInto(data, pic, error))
         return false;
+    if (pic.bitmapBytes > kMaxBitmapBytesPerFileByte * data.size()) {
+        error = "its bitmaps would take " + num(pic.bitmapBytes / 1048576) + " MB decoded, more than " +
+                num(kMaxBitmapBytesPerFileByte) + " times the file's size";
+        return false;
+    }
+    pic.data.assign(data.begin(), data.end());
+    pic.recordAt.shrink_to_fit();
     out = std::move(pic);
     return true;
+}
+
+WmfRecord WmfPicture::record(std::size_t i, bool withImage) const
+{
+    WmfRecord rec;
+    if (i >= recordAt.size())
+        return rec;
+    const std::span<const std::uint8_t> all(data);
+    ByteReader r(all.subspan(recordAt[i]));
+    std::uint32_t words = 0;
+    std::uint16_t fn = 0;
+    r.u32(words);
+    r.u16(fn);
+    const auto params = all.subspan(recordAt[i] + 6, std::size_t(words) * 2 - 6);
+    std::string why;
+    decodeRecord(fn, params, withImage, rec, why);
+    return rec;
 }
 
 QSize wmfNaturalSize(const WmfPicture& picture, double screenPpi)
@@ -874,9 +1012,11 @@ QSize wmfNaturalSize(const WmfPicture& picture, double screenPpi)
         return QSize(int(std::nearbyint(std::abs(b.right - b.left) * scale)),
                      int(std::nearbyint(std::abs(b.bottom - b.top) * scale)));
     }
-    for (const WmfRecord& r : picture.records)
+    for (std::size_t i = 0; i < picture.recordCount(); ++i) {
+        const WmfRecord r = picture.record(i, false);
         if (r.function == wmf::SetWindowExt)
             return QSize(std::abs(r.p1.x()), std::abs(r.p1.y()));
+    }
     return {};
 }
 

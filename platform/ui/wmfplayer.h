@@ -97,17 +97,33 @@ struct WmfRecord {
     std::uint32_t value = 0;  // mode, colour, object index, text options
     std::vector<QPolygon> polygons;
     QByteArray text;          // Windows-1252 bytes
-    QImage image;             // blits: the source part of the bitmap
+    QImage image;             // blits, while played: the source part of the bitmap, in its own depth
+    std::uint64_t bitmapBytes = 0;   // blits: what their bitmap takes decoded
     WmfPen pen;
     WmfBrush brush;
     WmfFont font;
 };
 
+// A checked metafile: its bytes and where its known records start.  The
+// records, bitmaps included, are decoded again each time it is played, so
+// the picture holds little more than the file.
 struct WmfPicture {
     std::optional<WmfPlaceable> placeable;
-    std::vector<WmfRecord> records;   // known records only, in file order
-    std::size_t unknownRecords = 0;   // skipped when read
+    std::vector<std::uint8_t> data;
+    std::vector<std::uint32_t> recordAt;   // known records, in file order
+    std::size_t unknownRecords = 0;        // skipped when read
+    std::uint64_t bitmapBytes = 0;         // the blits' bitmaps in their own depth
+
+    std::size_t recordCount() const { return recordAt.size(); }
+    // Record i decoded; a blit's image only when `withImage`.
+    WmfRecord record(std::size_t i, bool withImage = true) const;
+    // Memory the picture takes.
+    std::size_t heldBytes() const { return data.capacity() + recordAt.capacity() * sizeof(std::uint32_t); }
 };
+
+// The blits' bitmaps of one file may take at most this many times the
+// file's size once decoded; beyond it the file is refused.
+inline constexpr std::uint64_t kMaxBitmapBytesPerFileByte = 4;
 
 // Reads a metafile with or without a placeable header.  A damaged file
 // (a count, size or length that the data do not hold, a bitmap that cannot
@@ -124,7 +140,11 @@ QSize wmfNaturalSize(const WmfPicture& picture, double screenPpi);
 void playWmf(const WmfPicture& picture, QPainter& painter, const QRectF& target);
 
 // A device-independent bitmap (BITMAPINFOHEADER, colour table, bits) as
-// an image; 1, 4, 8, 24 and 32 bits per pixel, uncompressed.
+// an image in its own depth (1 bit: mono, 4 and 8 bits: indexed, 24 and 32
+// bits: RGB); 1, 4, 8, 24 and 32 bits per pixel, uncompressed.
 bool decodeDib(std::span<const std::uint8_t> data, QImage& out, std::string& error);
+// Checks a bitmap as decodeDib reads it, without decoding it: its size in
+// pixels and the bytes its image takes.
+bool checkDib(std::span<const std::uint8_t> data, QSize& size, std::uint64_t& imageBytes, std::string& error);
 
 } // namespace mvx::ui

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     if (!mvx::ui::parseWmf(bytes, picture, error)) {
         FUZZ_CHECK(!error.empty());
-        FUZZ_CHECK(!picture.placeable && picture.records.empty() && picture.unknownRecords == 0);
+        FUZZ_CHECK(!picture.placeable && picture.recordCount() == 0 && picture.unknownRecords == 0);
     } else {
         const QSize natural = mvx::ui::wmfNaturalSize(picture, 96);
         // Invalid when the file gives no size, never negative otherwise.

@@ -237,11 +237,9 @@ TEST_F(QeldarFormTest, DownKeepsItsMeaningInADeckEditor)
     // The form's key preview is off while another window is active.
     EXPECT_FALSE(f->KeysPreviewed());
     editor->Editor->setFocus();
-    QTextCursor cursor = editor->Editor->textCursor();
-    cursor.movePosition(QTextCursor::Start);
-    editor->Editor->setTextCursor(cursor);
+    editor->Editor->selectRange(0, 0, 0, 0);
     QTest::keyClick(editor->Editor, Qt::Key_Down);
-    EXPECT_EQ(editor->Editor->textCursor().blockNumber(), 1);
+    EXPECT_EQ(editor->Editor->caret().line, 1u);
 
     w_.Input1Click();
     EXPECT_EQ(Globals::ActiveChild.data(), f);

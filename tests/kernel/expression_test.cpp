@@ -61,6 +61,18 @@ TEST(KernelExpression, OperatorsAndFunctions)
         {"SIGN(-0.5)", -1},
         {"1.5E+02", 150},
         {"-inf", -1e99},
+        {"2^-1", 0.5},
+        {"2*-3", -6},
+        {"1--2", 3},
+        {"8/2/2", 2},
+        {"2 < 3", 1},
+        {"3 <= 2", 0},
+        {"2 == 2 && 1 != 1", 0},
+        {"0 || 2 > 1", 1},
+        {"1 + 2 > 2 ? 10 : 20", 10},
+        {"0 ? 1 : 0 ? 2 : 3", 3},
+        {"MAX(1, MIN(5, 3) * 2)", 6},
+        {".5 + 5.", 5.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -97,6 +109,12 @@ TEST(KernelExpression, FaultsAreReported)
         {"1+", "syntax error"},
         {"(1", "syntax error"},
         {"2 3", "syntax error"},
+        {"1 ? 2", "syntax error"},
+        {"MIN()", "syntax error"},
+        {"SIN(1, 2)", "syntax error"},
+        {"1.2.3", "syntax error"},
+        {"K = 3", "syntax error"},   // no assignment inside an expression
+        {"1 | 2", "syntax error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -110,4 +128,15 @@ TEST(KernelExpression, DivisionByZeroGivesANonFiniteValue)
 {
     EXPECT_FALSE(std::isfinite(eval("1/(TIME-5)", {{"TIME", 5}})));
     EXPECT_FALSE(std::isfinite(eval("SQRT(-1)")));
+}
+
+// Nesting that would exhaust the stack is refused; ordinary depths work.
+TEST(KernelExpression, DeepNestingIsRefusedNotRecursedInto)
+{
+    EXPECT_DOUBLE_EQ(eval(std::string(100, '(') + "1" + std::string(100, ')')), 1);
+    std::string error;
+    EXPECT_TRUE(std::isnan(eval(std::string(100000, '(') + "1" + std::string(100000, ')'), {}, &error)));
+    EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
+    EXPECT_TRUE(std::isnan(eval(std::string(100000, '-') + "1", {}, &error)));
+    EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
 }

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/lockedfolder.h"
 #include "tests/support/tempdir.h"
@@ -85,6 +86,72 @@ TEST(SplitLines, CutsLongLines)
     EXPECT_EQ(splitLines(exact + "\r\n" + longer + "\r\nz", kShortStrMax), (Lines{exact, std::string(255, 'y'), "z"}));
     EXPECT_EQ(splitLines("abcdef\r\nab\n", 3), (Lines{"abc", "ab"}));
     EXPECT_EQ(splitLines("abc\r\n", 0), (Lines{""}));
+}
+
+TEST(FileLines, StreamedLinesAreTheLinesSplitLinesGives)
+{
+    TempDir tmp;
+    // Lines across the reader's 64 KB blocks, and a CR LF just past a cut.
+    const std::string wide(70000, 'w');
+    const std::vector<std::string> texts = {
+        "", "a", "a\r\nb\r\n", "a\nb\r\nc", "a\rb\n", "a\r", "a\r\r\n", "\n\r\n\n",
+        std::string("\0\xFF\r\n", 4), wide + "\r\n" + wide + "\ntail", std::string(65535, 'c') + "\r\nx",
+        std::string(255, 'e') + "\r\n" + std::string(256, 'f') + "\r\n",
+    };
+    for (const std::size_t cut : {kNoCut, kShortStrMax, std::size_t(3), std::size_t(0)}) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            SCOPED_TRACE("text " + std::to_string(i) + ", cut " + std::to_string(cut));
+            const std::string file = tmp.write("t" + std::to_string(i), texts[i]);
+            Lines streamed, spanned;
+            EXPECT_TRUE(forEachFileLine(file, [&](std::string_view l) { streamed.emplace_back(l); return true; }, cut));
+            forEachLine(texts[i], [&](std::string_view l) { spanned.emplace_back(l); return true; }, cut);
+            EXPECT_EQ(streamed, splitLines(texts[i], cut));
+            EXPECT_EQ(spanned, splitLines(texts[i], cut));
+        }
+    }
+    EXPECT_FALSE(forEachFileLine(tmp.file("missing"), [](std::string_view) { return true; }, kNoCut));
+}
+
+// A sparse file far larger than memory: only a reader that stops where the
+// first line ends can answer at all.
+TEST(FileLines, TheFirstLineIsReadWithoutTheRest)
+{
+    TempDir tmp;
+    const std::string huge = tmp.write("HUGE.TXT", "*qeldar\r\nnext\r\n");
+    ASSERT_EQ(truncate(huge.c_str(), off_t(1) << 40), 0);
+    EXPECT_EQ(readFirstLine(huge), "*qeldar");
+    int seen = 0;
+    EXPECT_TRUE(forEachFileLine(huge, [&](std::string_view) { return ++seen < 2; }, kShortStrMax));
+    EXPECT_EQ(seen, 2);
+}
+
+TEST(FileLines, FirstLine)
+{
+    TempDir tmp;
+    tmp.mkdir("Folder");
+    struct Case {
+        const char* what;
+        std::optional<std::string> bytes;   // none: the name is not a file
+        std::optional<std::string> line;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", "", ""},
+        {"CR LF", "*QELDAR\r\nrest", "*QELDAR"},
+        {"LF, no end", "one", "one"},
+        {"cut at 255", std::string(300, 'x') + "\r\n", std::string(255, 'x')},
+        {"254 and CR LF", std::string(254, 'y') + "\r\nz", std::string(254, 'y')},
+        {"255 and CR LF", std::string(255, 'y') + "\r\nz", std::string(255, 'y')},
+        {"lone CR kept", "a\rb\nc", "a\rb"},
+        {"not a file", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = c.bytes ? tmp.write("f.txt", *c.bytes) : tmp.file("FOLDER");
+        EXPECT_EQ(readFirstLine(name), c.line);
+        if (c.bytes)
+            EXPECT_EQ(std::string(firstLine(*c.bytes)), *c.line);
+    }
+    EXPECT_EQ(readFirstLine(tmp.file("missing")), std::nullopt);
 }
 
 TEST(JoinLines, WritesCrLf)

@@ -452,7 +452,7 @@ TEST(WmfPlayer, DamagedFilesAreRefusedWithTheReason)
         std::string error;
         EXPECT_FALSE(parseWmf(c.file, pic, error)) << c.name;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
-        EXPECT_TRUE(pic.records.empty()) << c.name;
+        EXPECT_EQ(pic.recordCount(), 0u) << c.name;
     }
 }
 
@@ -540,4 +540,39 @@ TEST(WmfPlayer, RandomDamageNeverReadsOutOfBounds)
         playWmf(pic, p, QRectF(0, 0, 60, 60));
     }
     EXPECT_GT(refused, 0);
+}
+
+// A bitmap is kept in the file's bytes and decoded in its own depth only
+// while it is drawn, and only what the painter shows of it is converted.
+TEST(WmfPlayer, ABitmapTakesItsOwnDepthAndOnlyWhileDrawn)
+{
+    using Grid = std::vector<std::vector<std::uint32_t>>;
+    Grid halves(512, std::vector<std::uint32_t>(512, 0));
+    for (auto& row : halves)
+        std::fill(row.begin() + 256, row.end(), 1u);
+    const Bytes dib = MakeDib(1, halves, {kRed, kBlue});
+    WmfWriter file;
+    file.windowExt(100, 100).raw(wmf::StretchDib, StretchDibParams(0, 0, 512, 512, 0, 0, 100, 100) + dib);
+    const Bytes bytes = file.bytes();
+
+    WmfPicture pic;
+    std::string error;
+    ASSERT_TRUE(parseWmf(bytes, pic, error)) << error;
+    EXPECT_LE(pic.heldBytes(), 4 * bytes.size());
+    EXPECT_EQ(pic.bitmapBytes, 512u / 8 * 512);
+
+    QImage decoded;
+    ASSERT_TRUE(decodeDib(dib, decoded, error)) << error;
+    EXPECT_EQ(decoded.format(), QImage::Format_Mono);
+    EXPECT_EQ(decoded.pixel(10, 10), Red);
+    EXPECT_EQ(decoded.pixel(500, 10), Blue);
+
+    QImage img(100, 100, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setClipRect(60, 0, 40, 100);
+    playWmf(pic, p, QRectF(0, 0, 100, 100));
+    p.end();
+    ExpectPixels(img, {{{75, 50}, Blue}, {{62, 10}, Blue}, {{25, 50}, White}}, "clipped");
+    ExpectPixels(Render(bytes), {{{25, 50}, Red}, {{75, 50}, Blue}}, "whole");
 }

@@ -13,8 +13,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <dirent.h>
 
 #include <memory>
@@ -85,9 +83,8 @@ protected:
     };
     static Sel Selection(const TEditForm& f)
     {
-        const QTextCursor c = f.Editor->textCursor();
-        const QTextBlock b = f.Editor->document()->findBlock(c.selectionStart());
-        return {b.blockNumber(), c.selectionStart() - b.position(), mvx::ui::fromQt(c.selectedText())};
+        const mvx::ui::TextPos s = f.Editor->selectionStart();
+        return {int(s.line), int(s.col), f.Editor->selectedText()};
     }
 
     TempDir dir_;
@@ -105,7 +102,7 @@ TEST_F(EditFormTest, NewWindowsAreNumberedAndOpenedFilesUseANumberToo)
     EXPECT_EQ(first.Tag, wkDeckEditor);
     EXPECT_EQ(first.Editor->lineCount(), 0);
     EXPECT_FALSE(first.Modified());
-    EXPECT_FALSE(first.Editor->textCursor().hasSelection());
+    EXPECT_FALSE(first.Editor->hasSelection());
 
     auto opened = OpenFile("deck.dck", "X\r\n");
     EXPECT_EQ(opened->FileName(), dir_.file("deck.dck"));
@@ -129,7 +126,7 @@ TEST_F(EditFormTest, OpenTakesKindAndNameFromTheFile)
         EXPECT_EQ(f->Editor->lines(), (Lines{"LINE 1", "LINE 2"})) << c.name;
         EXPECT_FALSE(f->Modified()) << c.name;
         EXPECT_FALSE(f->CanUndo()) << c.name;
-        EXPECT_EQ(f->Editor->textCursor().position(), 0) << c.name;
+        EXPECT_EQ(f->Editor->caret(), mvx::ui::TextPos{}) << c.name;
     }
 }
 

@@ -105,7 +105,7 @@ protected:
         EXPECT_EQ(editor->Editor->lines()[1], "RATE = " + std::to_string(rate));
         EXPECT_EQ(editor->FileName().front(), '/') << editor->FileName();
 
-        editor->Editor->moveCursor(QTextCursor::Start);
+        editor->Editor->selectRange(0, 0, 0, 0);
         editor->Editor->insertPlainText("* edited\n");
         w_.Save1Click();
         EXPECT_EQ(script::pending(), 0u);
