@@ -629,14 +629,14 @@ std::optional<TListFile> ParseListFile(std::string_view bytes)
 TListMatch LookupListRow(const TListFile& file, int keyCol, int resultCol,
                          std::string_view keyText, long double keyNumber)
 {
+    // A deck's number matches its row however either is written
+    // (2.8000E+0001 is 28).
+    const std::optional<long double> textAsNumber = ParseReal(keyText);
     for (std::size_t r = 0; r < file.Rows.size(); ++r) {
         const std::optional<std::string> key = GetListColumn(file.Rows[r], keyCol);
         if (!key)
             continue;
-        // A deck's number matches its row however either is written
-        // (2.8000E+0001 is 28).
         const std::optional<long double> keyAsNumber = ParseReal(*key);
-        const std::optional<long double> textAsNumber = ParseReal(keyText);
         const bool match = keyText.empty() ? keyAsNumber == std::optional<long double>(keyNumber)
                                            : UpperAscii(*key) == UpperAscii(keyText) ||
                                                  (keyAsNumber && textAsNumber && *keyAsNumber == *textAsNumber);

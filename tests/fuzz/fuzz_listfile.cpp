@@ -1,5 +1,6 @@
 // List files of input forms: rows as line 1 counts them, columns split by
-// the column rule, and every row found again by any of its columns.
+// the column rule, and every row found again by any of its columns (or a
+// row before it that holds the same number there).
 #include <cstddef>
 #include <cstdint>
 
@@ -34,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const TListMatch m = LookupListRow(*file, col, col, *c, 0);
             if (!c->empty()) {
                 FUZZ_CHECK(m.Found && m.RowIndex >= 0 && static_cast<std::size_t>(m.RowIndex) <= r);
-                FUZZ_CHECK(UpperAscii(m.Result) == UpperAscii(*c));
+                // The row found holds the text, or a number equal to it.
+                const auto asNumber = ParseReal(*c);
+                FUZZ_CHECK(UpperAscii(m.Result) == UpperAscii(*c) ||
+                           (asNumber && ParseReal(m.Result) == asNumber));
             }
         }
         // A row always has a first column, and columns end.
