@@ -484,36 +484,46 @@ const char* halfway(std::string_view bytes, std::size_t dataStart)
     return lf == std::string_view::npos || lf + 1 == bytes.size() ? nullptr : bytes.data() + lf + 1;
 }
 
-// readRows to the end, with a second thread reading the rows from `split`
-// (a line start) on, as if that line began a row, beside the first.  That
-// holds when the first part's last row ends at `split`; otherwise the
-// first part's reader reads on to the end.
-void readRowsInTwo(std::string_view bytes, RowReader& rows, int columns, ColumnStore& data, std::size_t& room,
-                   RowTotals& totals, const char* split)
+// The rows from `split` (a line start) on, read as if that line began a
+// row: what a second reader adds to the first's.
+struct LaterRows {
+    RowReader rows;
+    ColumnStore data;
+    RowTotals totals;
+};
+
+LaterRows readLaterRows(std::string_view bytes, const char* split, int columns, const RowTotals& start,
+                        std::size_t room)
 {
-    struct Later {
-        RowReader rows;
-        ColumnStore data;
-        RowTotals totals;
-    };
+    LaterRows l{RowReader(bytes, static_cast<std::size_t>(split - bytes.data())), {}, start};
+    std::size_t laterRoom = room / 2 + 2;
+    for (int col = 0; col < columns; ++col)
+        l.data[col].resize(laterRoom);
+    readRows(l.rows, columns, l.data, laterRoom, l.totals, bytes.data() + bytes.size());
+    return l;
+}
+
+// readRows to the end, with a second reader reading the rows from `split`
+// on beside the first, on a thread of its own or, with `ownThread` false,
+// first on this one.  The two parts join when the first part's last row
+// ends at `split`; otherwise the first part's reader reads on to the end.
+void readRowsInTwo(std::string_view bytes, RowReader& rows, int columns, ColumnStore& data, std::size_t& room,
+                   RowTotals& totals, const char* split, bool ownThread)
+{
     const char* const end = bytes.data() + bytes.size();
-    std::future<Later> second;
+    std::future<LaterRows> second;
+    const auto readLater = [bytes, split, columns, start = totals, room] {
+        return readLaterRows(bytes, split, columns, start, room);
+    };
     try {
-        second = std::async(std::launch::async, [bytes, split, columns, end, start = totals, room] {
-            Later l{RowReader(bytes, static_cast<std::size_t>(split - bytes.data())), {}, start};
-            std::size_t laterRoom = room / 2 + 2;
-            for (int col = 0; col < columns; ++col)
-                l.data[col].resize(laterRoom);
-            readRows(l.rows, columns, l.data, laterRoom, l.totals, end);
-            return l;
-        });
+        second = std::async(ownThread ? std::launch::async : std::launch::deferred, readLater);
     } catch (const std::system_error&) {
         // No thread to be had: one reader reads it all.
         readRows(rows, columns, data, room, totals, end);
         return;
     }
     readRows(rows, columns, data, room, totals, split);
-    const Later later = second.get();
+    const LaterRows later = second.get();
     const std::int64_t total = std::int64_t{totals.read} + later.totals.read;
     if (rows.position() != split || !later.rows.atEnd() || total >= std::numeric_limits<std::int32_t>::max()) {
         readRows(rows, columns, data, room, totals, end);
@@ -566,7 +576,7 @@ void NextToken(std::string& Line, std::size_t MaxLen, std::string& Token)
     Line = std::move(rest);
 }
 
-PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom)
+PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom, PltSecondReader secondReader)
 {
     PlotColumns s;
     Cursor c(bytes);
@@ -618,11 +628,13 @@ PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom)
     std::fill_n(totals.hi.begin(), columns, -big);
     RowReader rows(bytes, dataStart);
     const char* const end = bytes.data() + bytes.size();
-    const char* const split = columns > 0 && rest >= twoThreadsFrom && std::thread::hardware_concurrency() > 1
-                                  ? halfway(bytes, dataStart)
-                                  : nullptr;
+    const bool ownThread = secondReader == PltSecondReader::OwnThread;
+    const char* const split =
+        columns > 0 && rest >= twoThreadsFrom && (!ownThread || std::thread::hardware_concurrency() > 1)
+            ? halfway(bytes, dataStart)
+            : nullptr;
     if (split)
-        readRowsInTwo(bytes, rows, columns, s.ColData, room, totals, split);
+        readRowsInTwo(bytes, rows, columns, s.ColData, room, totals, split, ownThread);
     else
         readRows(rows, columns, s.ColData, room, totals, end);
     const std::int32_t read = totals.read;
