@@ -133,10 +133,13 @@ std::uint64_t lowBytes(std::uint64_t w, int n)
     return w & ((std::uint64_t{1} << (8 * n)) - 1);
 }
 
-// The digits of a value at p as an integer, when they are at most eight
-// with no more than seven before the ".", and 17 bytes are left: the bytes
-// before and after the "." read eight at a time and joined, digits only,
-// into one word of eight digits.  False for other values.
+constexpr std::uint64_t kTenTo[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+// The digits of a value at p as an integer, when no more than seven stand
+// before the "." and, where there are more than eight in all, no more than
+// seven after it, and 17 bytes are left: the bytes before and after the
+// "." read eight at a time and joined, digits only, into one word of eight
+// digits, or into two numbers joined.  False for other values.
 bool shortDigits(const char*& p, const char* const end, std::uint64_t& mantissa, std::ptrdiff_t& scale)
 {
     if (end - p < 17)
@@ -150,8 +153,18 @@ bool shortDigits(const char*& p, const char* const end, std::uint64_t& mantissa,
     if (p[whole] == '.') {
         const std::uint64_t f = loadBytes(p + whole + 1);
         const int fraction = leadingDigits(f);
-        if (whole + fraction > 8)
-            return false;
+        if (whole + fraction > 8) {
+            // Too many for one word: the whole part and the fraction (which
+            // must end within its word) each as an integer, then joined.
+            if (fraction == 8)
+                return false;
+            const std::uint64_t w8 = eightDigits(d << (8 * (8 - whole)));
+            const std::uint64_t f8 = eightDigits(lowBytes(f - kEvery('0'), fraction) << (8 * (8 - fraction)));
+            mantissa = w8 * kTenTo[fraction] + f8;
+            scale = fraction;
+            p += whole + 1 + fraction;
+            return true;
+        }
         if (fraction > 0)
             d |= lowBytes(f - kEvery('0'), fraction) << (8 * whole);
         n += fraction;
