@@ -58,6 +58,12 @@ private:
 // Every point, mapped.
 void MapCurve(std::span<const Real6Bytes> xs, std::span<const Real6Bytes> ys, const AxisSpec& x,
               const AxisSpec& y, std::vector<PlotPoint>& out);
+// The runs of the points whose X values are `xs`.
+void MapColumnRuns(std::span<const Real6Bytes> xs, const AxisSpec& x, std::vector<ColumnRun>& runs);
+// The points a solid line needs, given the runs of its X values (of as
+// many points as `ys`): each run cut to at most six, in their order.
+void MapSolidRuns(std::span<const ColumnRun> runs, std::span<const Real6Bytes> ys, const AxisSpec& y,
+                  std::vector<PlotPoint>& out);
 // The points a solid line needs: each run of points in one pixel column cut
 // to at most six, in their order.
 void MapSolidCurve(std::span<const Real6Bytes> xs, std::span<const Real6Bytes> ys, const AxisSpec& x,

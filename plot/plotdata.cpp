@@ -133,10 +133,13 @@ std::uint64_t lowBytes(std::uint64_t w, int n)
     return w & ((std::uint64_t{1} << (8 * n)) - 1);
 }
 
-// The digits of a value at p as an integer, when they are at most eight
-// with no more than seven before the ".", and 17 bytes are left: the bytes
-// before and after the "." read eight at a time and joined, digits only,
-// into one word of eight digits.  False for other values.
+constexpr std::uint64_t kTenTo[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+// The digits of a value at p as an integer, when no more than seven stand
+// before the "." and, where there are more than eight in all, no more than
+// seven after it, and 17 bytes are left: the bytes before and after the
+// "." read eight at a time and joined, digits only, into one word of eight
+// digits, or into two numbers joined.  False for other values.
 bool shortDigits(const char*& p, const char* const end, std::uint64_t& mantissa, std::ptrdiff_t& scale)
 {
     if (end - p < 17)
@@ -150,8 +153,18 @@ bool shortDigits(const char*& p, const char* const end, std::uint64_t& mantissa,
     if (p[whole] == '.') {
         const std::uint64_t f = loadBytes(p + whole + 1);
         const int fraction = leadingDigits(f);
-        if (whole + fraction > 8)
-            return false;
+        if (whole + fraction > 8) {
+            // Too many for one word: the whole part and the fraction (which
+            // must end within its word) each as an integer, then joined.
+            if (fraction == 8)
+                return false;
+            const std::uint64_t w8 = eightDigits(d << (8 * (8 - whole)));
+            const std::uint64_t f8 = eightDigits(lowBytes(f - kEvery('0'), fraction) << (8 * (8 - fraction)));
+            mantissa = w8 * kTenTo[fraction] + f8;
+            scale = fraction;
+            p += whole + 1 + fraction;
+            return true;
+        }
         if (fraction > 0)
             d |= lowBytes(f - kEvery('0'), fraction) << (8 * whole);
         n += fraction;
@@ -484,36 +497,46 @@ const char* halfway(std::string_view bytes, std::size_t dataStart)
     return lf == std::string_view::npos || lf + 1 == bytes.size() ? nullptr : bytes.data() + lf + 1;
 }
 
-// readRows to the end, with a second thread reading the rows from `split`
-// (a line start) on, as if that line began a row, beside the first.  That
-// holds when the first part's last row ends at `split`; otherwise the
-// first part's reader reads on to the end.
-void readRowsInTwo(std::string_view bytes, RowReader& rows, int columns, ColumnStore& data, std::size_t& room,
-                   RowTotals& totals, const char* split)
+// The rows from `split` (a line start) on, read as if that line began a
+// row: what a second reader adds to the first's.
+struct LaterRows {
+    RowReader rows;
+    ColumnStore data;
+    RowTotals totals;
+};
+
+LaterRows readLaterRows(std::string_view bytes, const char* split, int columns, const RowTotals& start,
+                        std::size_t room)
 {
-    struct Later {
-        RowReader rows;
-        ColumnStore data;
-        RowTotals totals;
-    };
+    LaterRows l{RowReader(bytes, static_cast<std::size_t>(split - bytes.data())), {}, start};
+    std::size_t laterRoom = room / 2 + 2;
+    for (int col = 0; col < columns; ++col)
+        l.data[col].resize(laterRoom);
+    readRows(l.rows, columns, l.data, laterRoom, l.totals, bytes.data() + bytes.size());
+    return l;
+}
+
+// readRows to the end, with a second reader reading the rows from `split`
+// on beside the first, on a thread of its own or, with `ownThread` false,
+// first on this one.  The two parts join when the first part's last row
+// ends at `split`; otherwise the first part's reader reads on to the end.
+void readRowsInTwo(std::string_view bytes, RowReader& rows, int columns, ColumnStore& data, std::size_t& room,
+                   RowTotals& totals, const char* split, bool ownThread)
+{
     const char* const end = bytes.data() + bytes.size();
-    std::future<Later> second;
+    std::future<LaterRows> second;
+    const auto readLater = [bytes, split, columns, start = totals, room] {
+        return readLaterRows(bytes, split, columns, start, room);
+    };
     try {
-        second = std::async(std::launch::async, [bytes, split, columns, end, start = totals, room] {
-            Later l{RowReader(bytes, static_cast<std::size_t>(split - bytes.data())), {}, start};
-            std::size_t laterRoom = room / 2 + 2;
-            for (int col = 0; col < columns; ++col)
-                l.data[col].resize(laterRoom);
-            readRows(l.rows, columns, l.data, laterRoom, l.totals, end);
-            return l;
-        });
+        second = std::async(ownThread ? std::launch::async : std::launch::deferred, readLater);
     } catch (const std::system_error&) {
         // No thread to be had: one reader reads it all.
         readRows(rows, columns, data, room, totals, end);
         return;
     }
     readRows(rows, columns, data, room, totals, split);
-    const Later later = second.get();
+    const LaterRows later = second.get();
     const std::int64_t total = std::int64_t{totals.read} + later.totals.read;
     if (rows.position() != split || !later.rows.atEnd() || total >= std::numeric_limits<std::int32_t>::max()) {
         readRows(rows, columns, data, room, totals, end);
@@ -566,7 +589,7 @@ void NextToken(std::string& Line, std::size_t MaxLen, std::string& Token)
     Line = std::move(rest);
 }
 
-PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom)
+PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom, PltSecondReader secondReader)
 {
     PlotColumns s;
     Cursor c(bytes);
@@ -618,11 +641,13 @@ PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom)
     std::fill_n(totals.hi.begin(), columns, -big);
     RowReader rows(bytes, dataStart);
     const char* const end = bytes.data() + bytes.size();
-    const char* const split = columns > 0 && rest >= twoThreadsFrom && std::thread::hardware_concurrency() > 1
-                                  ? halfway(bytes, dataStart)
-                                  : nullptr;
+    const bool ownThread = secondReader == PltSecondReader::OwnThread;
+    const char* const split =
+        columns > 0 && rest >= twoThreadsFrom && (!ownThread || std::thread::hardware_concurrency() > 1)
+            ? halfway(bytes, dataStart)
+            : nullptr;
     if (split)
-        readRowsInTwo(bytes, rows, columns, s.ColData, room, totals, split);
+        readRowsInTwo(bytes, rows, columns, s.ColData, room, totals, split, ownThread);
     else
         readRows(rows, columns, s.ColData, room, totals, end);
     const std::int32_t read = totals.read;

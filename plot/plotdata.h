@@ -79,9 +79,15 @@ bool PltValue(std::string_view token, double& value);
 // Data rows of this many bytes or more are read by two threads.
 inline constexpr std::size_t PltTwoThreadsFrom = std::size_t{4} << 20;
 
+// Where the reader of the second half of the rows runs: on a thread of its
+// own, or on the calling thread (the same result, for checking it cheaply).
+enum class PltSecondReader { OwnThread, CallingThread };
+
 // The reader on the bytes of a file.  Data rows of `twoThreadsFrom` bytes
-// or more are read by two threads on a machine of more than one processor.
-PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom = PltTwoThreadsFrom);
+// or more are read in two halves, by two threads on a machine of more than
+// one processor.
+PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom = PltTwoThreadsFrom,
+                     PltSecondReader secondReader = PltSecondReader::OwnThread);
 // Reads the file `path` (a system name); a file that cannot be read gives
 // no columns and no rows, and false.
 bool ReadPlt(const std::string& path, PlotColumns& store);

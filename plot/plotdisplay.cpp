@@ -2,6 +2,7 @@
 // or mapped onto a printed page below the print position.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "plot/plotcurves.h"
 #include "plot/plotmath.h"
@@ -170,14 +171,28 @@ PlotCurves::Curve& PlotCurves::at(int k)
     return curves_[static_cast<std::size_t>(k)];
 }
 
+const std::vector<ColumnRun>& PlotCurves::columnRuns(std::span<const Real6Bytes> xs, const AxisSpec& x)
+{
+    SharedRuns& s = shared_;
+    if (!s.valid || !sameMapping(s.x, x) || s.xs.size() != xs.size() ||
+        (!xs.empty() && std::memcmp(s.xs.data(), xs.data(), xs.size_bytes()) != 0)) {
+        MapColumnRuns(xs, x, s.runs);
+        s.xs.assign(xs.begin(), xs.end());
+        s.x = x;
+        s.valid = true;
+    }
+    return s.runs;
+}
+
 const std::vector<PlotPoint>& PlotCurves::line(const TPlotLine& l, int k, const AxisSpec& x, const AxisSpec& y,
                                                bool solid)
 {
     Curve& c = at(k);
     if (!c.lineMap.valid || c.solid != solid || !sameMapping(c.lineMap.x, x) || !sameMapping(c.lineMap.y, y)) {
-        if (solid)
-            MapSolidCurve(l.XData, l.YData, x, y, c.line);
-        else
+        if (solid) {
+            const std::size_t n = std::min(l.XData.size(), l.YData.size());
+            MapSolidRuns(columnRuns(std::span(l.XData).first(n), x), std::span(l.YData).first(n), y, c.line);
+        } else
             MapCurve(l.XData, l.YData, x, y, c.line);
         c.lineMap = {x, y, true};
         c.solid = solid;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,13 @@ struct PlotTarget {
     std::function<void()> PrintNewLine;
 };
 
+// A run of consecutive points in one pixel column: where it starts (it
+// ends where the next starts) and its column.
+struct ColumnRun {
+    std::size_t first = 0;
+    std::int32_t column = 0;
+};
+
 // The lines' points as the drawing needs them, mapped to pixels once per
 // axis mapping: a solid line's few points per pixel column, every point
 // for a patterned pen, each symbol position once.  A repaint costs the
@@ -103,7 +111,11 @@ struct PlotTarget {
 class PlotCurves {
 public:
     // After the record's lines change (opened, edited, lines deleted).
-    void invalidate() { curves_.clear(); }
+    void invalidate()
+    {
+        curves_.clear();
+        shared_ = {};
+    }
 
     // Line k (0-based) for these axes: the points to draw its line
     // through; `solid` for a solid pen.
@@ -124,8 +136,18 @@ private:
         PlotBox reach{};
         std::vector<PlotPoint> line, symbols;
     };
+    // The column runs of the X values last mapped for a solid line: lines
+    // of one X column (the usual plot of variables over time) share them.
+    struct SharedRuns {
+        AxisSpec x;
+        std::vector<Real6Bytes> xs;
+        std::vector<ColumnRun> runs;
+        bool valid = false;
+    };
     Curve& at(int k);
+    const std::vector<ColumnRun>& columnRuns(std::span<const Real6Bytes> xs, const AxisSpec& x);
     std::vector<Curve> curves_;
+    SharedRuns shared_;
 };
 
 struct DisplayResult {

@@ -1,7 +1,7 @@
 // Plot-data files: whatever the bytes, the column store keeps its limits,
 // every column holds Rows values within its extremes, auto-scaling of each
 // column's range ends with a range that holds the data, and the rows read
-// as the kernel lays them out, or by two threads, store what the general
+// as the kernel lays them out, or in two halves, store what the general
 // reading by one thread stores.
 #include <cmath>
 #include <cstddef>
@@ -49,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (lineEnd && ++ends >= 2 && i + 1 < bytes.size())
             tabbed += '\t';
     }
-    // The same for the rows read by two threads from the middle on.
-    for (const PlotColumns& g : {ParsePlt(tabbed), ParsePlt(bytes, 0)}) {
+    // The same for the rows read in two halves (the second half's reader
+    // on this thread: a thread per input would cost more than the reading).
+    for (const PlotColumns& g : {ParsePlt(tabbed), ParsePlt(bytes, 0, PltSecondReader::CallingThread)}) {
         FUZZ_CHECK(g.Rows == s.Rows && g.Columns == s.Columns && g.BadValues == s.BadValues);
         for (int c = 0; c < s.Columns; ++c) {
             FUZZ_CHECK(g.ColData[c] == s.ColData[c]);

@@ -126,7 +126,17 @@ struct CurveCase {
     AxisSpec ax, ay;
     PlotBox clip;
     bool dense;  // many points to a pixel column
+    // Y values given as bytes, over those of y: zeros as a file may spell them.
+    std::vector<std::pair<std::size_t, mvx::Real6Bytes>> rawY = {};
 };
+
+std::vector<mvx::Real6Bytes> yBytes(const CurveCase& c)
+{
+    std::vector<mvx::Real6Bytes> ys = real6(c.y);
+    for (const auto& [i, b] : c.rawY)
+        ys[i] = b;
+    return ys;
+}
 
 std::vector<CurveCase> curveCases()
 {
@@ -180,6 +190,26 @@ std::vector<CurveCase> curveCases()
         cases.push_back(c);
     }
     {
+        // Columns of 1 to 23 points, the extremes anywhere in them, the
+        // last point of all the lowest; zeros spelt with a sign or a
+        // fraction beside plain ones.
+        CurveCase c{"runs of every length, zeros of any bytes", {}, {}, ax, ay, area, true};
+        const AxisSpec& a = c.ax;
+        int column = 0;
+        while (c.x.size() < 4000) {
+            const int points = column % 23 + 1;
+            for (int k = 0; k < points; ++k)
+                c.x.push_back((column + (k + 0.5) / points) / a.Span);
+            ++column;
+        }
+        for (std::size_t i = 0; i < c.x.size(); ++i)
+            c.y.push_back(i % 5 == 0 ? 0.0 : noise(rng) * 1.5);
+        c.y.back() = -3.9;
+        for (std::size_t i = 0; i < c.y.size(); i += 15)
+            c.rawY.push_back({i, {0, 0x12, 0, 0, 0, static_cast<std::uint8_t>(i % 2 ? 0x80 : 0x05)}});
+        cases.push_back(c);
+    }
+    {
         CurveCase c{"a few points apart", {}, {}, ax, ay, area, false};
         for (int i = 0; i < 30; ++i) {
             c.x.push_back(i / 29.0);
@@ -193,7 +223,7 @@ std::vector<CurveCase> curveCases()
 TEST(PlotSolidLine, FewPointsPerColumnDrawTheImageOfEveryPoint)
 {
     for (const CurveCase& c : curveCases()) {
-        const auto xs = real6(c.x), ys = real6(c.y);
+        const auto xs = real6(c.x), ys = yBytes(c);
         std::vector<PlotPoint> full, reduced;
         MapCurve(xs, ys, c.ax, c.ay, full);
         MapSolidCurve(xs, ys, c.ax, c.ay, reduced);
@@ -214,7 +244,7 @@ TEST(PlotSolidLine, FewPointsPerColumnDrawTheImageOfEveryPoint)
 TEST(PlotSymbols, EachPositionOnceDrawsTheImageOfEveryPoint)
 {
     for (const CurveCase& c : curveCases()) {
-        const auto xs = real6(c.x), ys = real6(c.y);
+        const auto xs = real6(c.x), ys = yBytes(c);
         std::vector<PlotPoint> full, once;
         MapCurve(xs, ys, c.ax, c.ay, full);
         for (long double scale : {1.0L, 2.6L}) {
@@ -230,6 +260,29 @@ TEST(PlotSymbols, EachPositionOnceDrawsTheImageOfEveryPoint)
                                                      << static_cast<double>(scale);
             }
         }
+    }
+}
+
+// Lines of one X column share its column runs; a line of other X values,
+// even as many, has its own.
+TEST(PlotSolidLine, LinesSharingTheirXValuesMapAsEachAlone)
+{
+    const std::vector<CurveCase> cases = curveCases();
+    const CurveCase& noisy = cases[0];
+    std::vector<double> otherX = noisy.x;
+    otherX[otherX.size() / 2] += 0.25;  // one point moved three columns on
+    std::vector<double> shorterX(noisy.x.begin(), noisy.x.end() - 100);
+    const std::vector<double>* order[] = {&noisy.x, &noisy.x, &otherX, &noisy.x, &shorterX, &shorterX};
+    TPlotLine line;
+    line.YData = real6(noisy.y);
+    PlotCurves curves;
+    int k = 0;
+    for (const std::vector<double>* x : order) {
+        line.XData = real6(*x);
+        std::vector<PlotPoint> alone;
+        MapSolidCurve(line.XData, line.YData, noisy.ax, noisy.ay, alone);
+        EXPECT_EQ(curves.line(line, k, noisy.ax, noisy.ay, true), alone) << "line " << k;
+        ++k;
     }
 }
 
