@@ -26,7 +26,7 @@
 #include "platform/core/textlines.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
+#include "app/mainwindow.h"
 
 namespace {
 

@@ -40,7 +40,7 @@
 #include "shell/editform.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
+#include "app/mainwindow.h"
 #include "shell/shellini.h"
 #include "shell/viewform.h"
 

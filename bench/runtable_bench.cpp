@@ -18,7 +18,7 @@
 #include "platform/core/textlines.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
+#include "app/mainwindow.h"
 #include "tables/rundeck.h"
 #include "tables/tablewindow.h"
 

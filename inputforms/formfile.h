@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "inputforms/formlines.h"
+#include "platform/core/formlines.h"
 #include "inputforms/formmodel.h"
 
 namespace mvx::forms {

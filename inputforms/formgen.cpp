@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <map>
 
-#include "inputforms/formlines.h"
+#include "platform/core/formlines.h"
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
 

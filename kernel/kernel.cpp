@@ -3,7 +3,7 @@
 #include "kernel/components.h"
 #include "kernel/errors.h"
 #include "kernel/numbers.h"
-#include "inputforms/formlines.h"
+#include "platform/core/formlines.h"
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
 

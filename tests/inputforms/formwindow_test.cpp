@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "inputforms/formlines.h"
+#include "platform/core/formlines.h"
 #include "inputforms/formlinks.h"
 #include "inputforms/formwriter.h"
 #include "inputforms/helpdlg.h"
@@ -28,7 +28,7 @@
 #include "shell/lib1.h"
 #include "shell/printing.h"
 #include "shell/setupdlg.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "tests/inputforms/formwindowfixture.h"
 
 namespace fs = std::filesystem;

@@ -264,7 +264,7 @@ TEST_F(BuilderDialog, MessagesOfTheBuildInOrder)
 
 // ---- the builder in the shell: forms that run as their decks -------------------
 
-#include "inputforms/formlines.h"
+#include "platform/core/formlines.h"
 #include "platform/core/textlines.h"
 #include "platform/ui/texteditor.h"
 #include "shell/editform.h"

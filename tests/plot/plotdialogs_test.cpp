@@ -23,7 +23,7 @@
 #include "plot/plotwindow.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "tests/plot/mspimage.h"
 #include "tests/plot/plotshell.h"
 

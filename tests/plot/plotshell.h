@@ -3,7 +3,7 @@
 #pragma once
 
 #include "plot/plotwindow.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "tests/shell/mainwindow/shellfixture.h"
 
 class PlotShellTest : public ShellWindowTest {

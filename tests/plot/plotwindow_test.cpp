@@ -27,7 +27,7 @@
 #include "shell/lib1.h"
 #include "shell/printdlg.h"
 #include "shell/printing.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "tests/plot/mspimage.h"
 #include "tests/plot/plotshell.h"
 #include "tests/plot/testplots.h"

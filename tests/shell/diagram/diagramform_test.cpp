@@ -18,7 +18,7 @@
 #include "shell/diagramform.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
+#include "app/mainwindow.h"
 #include "shell/printing.h"
 #include "tests/shell/diagram/wmfwriter.h"
 #include "tests/shell/mainwindow/shellfixture.h"

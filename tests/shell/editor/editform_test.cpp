@@ -25,7 +25,7 @@
 #include "platform/ui/texteditor.h"
 #include "shell/editform.h"
 #include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "app/mainwindow.h"
 #include "shell/printing.h"
 #include "tests/support/tempdir.h"
 

@@ -22,7 +22,7 @@
 #include "shell/helpviewer.h"
 #include "shell/indexdlg.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
+#include "app/mainwindow.h"
 #include "tests/shell/mainwindow/shellfixture.h"
 
 namespace script = mvx::ui::script;

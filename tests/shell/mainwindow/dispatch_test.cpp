@@ -18,7 +18,7 @@
 #include "shell/filedispatch.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
+#include "app/mainwindow.h"
 #include "shell/viewform.h"
 #include "tests/shell/mainwindow/shellfixture.h"
 

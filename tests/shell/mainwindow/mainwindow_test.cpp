@@ -16,7 +16,7 @@
 #include "platform/ui/dialogscript.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
+#include "app/mainwindow.h"
 #include "shell/mdilayout.h"
 #include "tests/shell/mainwindow/shellfixture.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/ui/dialogscript.h"
 #include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "app/mainwindow.h"
 #include "shell/menustate.h"
 #include "tests/shell/mainwindow/shellfixture.h"
 

@@ -23,7 +23,7 @@
 #include "shell/lib1.h"
 #include "shell/printdlg.h"
 #include "shell/printing.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "tests/shell/mainwindow/shellfixture.h"
 
 namespace script = mvx::ui::script;

@@ -20,9 +20,9 @@
 #include "shell/editform.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
+#include "app/mainwindow.h"
 #include "shell/settingsfile.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "tests/shell/mainwindow/shellfixture.h"
 
 namespace script = mvx::ui::script;

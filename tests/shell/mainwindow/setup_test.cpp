@@ -8,8 +8,8 @@
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogscript.h"
 #include "shell/globals.h"
-#include "shell/mainwindow.h"
-#include "shell/startup.h"
+#include "app/mainwindow.h"
+#include "app/startup.h"
 #include "tests/shell/mainwindow/shellfixture.h"
 
 namespace script = mvx::ui::script;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell/mainwindow.h"
+#include "app/mainwindow.h"
 #include "shell/mdichild.h"
 #include "tests/support/tempdir.h"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "tests/shell/mainwindow/shellfixture.h"
 
 TEST(LocateProgram, TakesTheFolderAsSpeltAndTheModeFromItsUpperCase)

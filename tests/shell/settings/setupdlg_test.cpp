@@ -22,11 +22,11 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "app/mainwindow.h"
 #include "shell/mdichild.h"
 #include "shell/settingsfile.h"
 #include "shell/setupdlg.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "tests/support/tempdir.h"
 
 namespace script = mvx::ui::script;

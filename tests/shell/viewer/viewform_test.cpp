@@ -19,7 +19,7 @@
 #include "platform/ui/textviewer.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
+#include "app/mainwindow.h"
 #include "shell/printing.h"
 #include "tests/shell/mainwindow/shellfixture.h"
 #include "tests/support/tempdir.h"

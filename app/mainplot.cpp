@@ -8,7 +8,7 @@
 #include "plot/plotwindow.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
+#include "app/mainwindow.h"
 
 void TMVXSHELLFORM::Plot1Click()
 {

@@ -21,7 +21,7 @@
 #include "shell/filedispatch.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
+#include "app/mainwindow.h"
 #include "shell/mdichild.h"
 #include "shell/printdlg.h"
 #include "shell/printing.h"

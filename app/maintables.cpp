@@ -9,7 +9,7 @@
 #include "shell/filedispatch.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
+#include "app/mainwindow.h"
 #include "tables/altervaluesdlg.h"
 #include "tables/insertrunsdlg.h"
 #include "tables/newtabledlg.h"

@@ -1,4 +1,4 @@
-#include "shell/aboutbox.h"
+#include "app/aboutbox.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -23,7 +23,7 @@
 #include "shell/globals.h"
 #include "shell/indexdlg.h"
 #include "shell/lib1.h"
-#include "shell/mainwindow.h"
+#include "app/mainwindow.h"
 #include "shell/mdichild.h"
 #include "shell/recentfiles.h"
 #include "shell/viewform.h"

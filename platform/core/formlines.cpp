@@ -1,4 +1,4 @@
-#include "inputforms/formlines.h"
+#include "platform/core/formlines.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "plot/plotsetupdlg.h"
-#include "shell/aboutbox.h"
+#include "app/aboutbox.h"
 #include "shell/compiling.h"
 #include "shell/printdlg.h"
 #include "shell/setupdlg.h"
