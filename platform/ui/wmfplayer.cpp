@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <numbers>
 
 #include "platform/core/binary.h"
@@ -305,183 +306,282 @@ Decoded decodeBlitImage(Params& p, QRect source, bool bottomUpOrigin, bool withI
     return Decoded::Known;
 }
 
+// One record being decoded: its parameters, what they become, and why
+// they are bad when they are.
+struct Decoding {
+    Params p;
+    WmfRecord& rec;
+    bool withImage;
+    std::string& why;
+};
+
+// One handler per record kind; kinds that store the same parameters share
+// one.  Each reads its parameters into the record; a read past the end is
+// caught once, by decodeRecord.
+Decoded decodeColor(Decoding& d)
+{
+    d.rec.value = d.p.u32();
+    return Decoded::Known;
+}
+
+Decoded decodeWord(Decoding& d)
+{
+    d.rec.value = d.p.u16();
+    return Decoded::Known;
+}
+
+Decoded decodePoint(Decoding& d)
+{
+    d.rec.p1 = d.p.yx();
+    return Decoded::Known;
+}
+
+Decoded decodeBox(Decoding& d)
+{
+    d.rec.box = d.p.bottomRightTopLeft();
+    return Decoded::Known;
+}
+
+Decoded decodeRoundRect(Decoding& d)
+{
+    const int h = d.p.s16();
+    const int w = d.p.s16();
+    d.rec.p1 = QPoint(w, h);
+    d.rec.box = d.p.bottomRightTopLeft();
+    return Decoded::Known;
+}
+
+Decoded decodeArc(Decoding& d)
+{
+    d.rec.p2 = d.p.yx();   // end radial
+    d.rec.p1 = d.p.yx();   // start radial
+    d.rec.box = d.p.bottomRightTopLeft();
+    return Decoded::Known;
+}
+
+Decoded decodePolygon(Decoding& d)
+{
+    const int count = d.p.s16();
+    if (!d.p.r.ok())
+        return shortParams(d.why);
+    d.rec.polygons.emplace_back();
+    return decodePoints(d.p, count, d.rec.polygons.back(), d.why);
+}
+
+Decoded decodePolyPolygon(Decoding& d)
+{
+    Params& p = d.p;
+    const unsigned n = p.u16();
+    if (!p.r.ok())
+        return shortParams(d.why);
+    if (std::uint64_t(n) * 2 > p.r.remaining()) {
+        d.why = "gives " + num(n) + " polygons but holds " + num(p.r.remaining() / 2) + " counts";
+        return Decoded::Bad;
+    }
+    std::vector<int> counts(n);
+    std::uint64_t total = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        counts[i] = static_cast<int>(p.u16());
+        total += counts[i];
+    }
+    if (total * 4 > p.r.remaining()) {
+        d.why = "gives " + num(total) + " points but holds " + num(p.r.remaining() / 4);
+        return Decoded::Bad;
+    }
+    d.rec.polygons.resize(n);
+    for (unsigned i = 0; i < n; ++i)
+        decodePoints(p, counts[i], d.rec.polygons[i], d.why);
+    return Decoded::Known;
+}
+
+Decoded textOfLength(Decoding& d, int len, std::uint64_t held)
+{
+    if (len < 0 || held > d.p.r.remaining()) {
+        d.why = "gives a text of " + std::to_string(len) + " bytes that it does not hold";
+        return Decoded::Bad;
+    }
+    d.rec.text = QByteArray(reinterpret_cast<const char*>(d.p.data.data() + d.p.r.pos()), len);
+    return Decoded::Known;
+}
+
+Decoded decodeTextOut(Decoding& d)
+{
+    const int len = d.p.s16();
+    if (!d.p.r.ok())
+        return shortParams(d.why);
+    // The text is padded to whole words and followed by its point.
+    const std::uint64_t padded = std::uint64_t(std::max(len, 0)) + (len & 1);
+    if (textOfLength(d, len, padded + 4) == Decoded::Bad)
+        return Decoded::Bad;
+    d.p.r.skip(padded);
+    d.rec.p1 = d.p.yx();
+    return Decoded::Known;
+}
+
+Decoded decodeExtTextOut(Decoding& d)
+{
+    Params& p = d.p;
+    d.rec.p1 = p.yx();
+    const int len = p.s16();
+    d.rec.value = p.u16();
+    if (d.rec.value & 0x0006) {   // opaque or clipped: a rectangle follows
+        d.rec.box.left = p.s16();
+        d.rec.box.top = p.s16();
+        d.rec.box.right = p.s16();
+        d.rec.box.bottom = p.s16();
+    }
+    if (!p.r.ok())
+        return shortParams(d.why);
+    return textOfLength(d, len, std::uint64_t(std::max(len, 0)));
+}
+
+Decoded decodePen(Decoding& d)
+{
+    d.rec.pen.style = static_cast<std::uint16_t>(d.p.u16());
+    d.rec.pen.width = d.p.s16();
+    d.p.s16();   // the y of the width is not used
+    d.rec.pen.color = d.p.u32();
+    return Decoded::Known;
+}
+
+Decoded decodeBrush(Decoding& d)
+{
+    d.rec.brush.style = static_cast<std::uint16_t>(d.p.u16());
+    d.rec.brush.color = d.p.u32();
+    d.rec.brush.hatch = static_cast<std::uint16_t>(d.p.u16());
+    return Decoded::Known;
+}
+
+Decoded decodeFont(Decoding& d)
+{
+    Params& p = d.p;
+    WmfFont& font = d.rec.font;
+    font.height = p.s16();
+    p.s16();   // width: the face's own
+    font.escapement = p.s16();
+    p.s16();   // orientation
+    font.weight = p.s16();
+    std::uint8_t flags[8] = {};
+    p.r.bytes(flags);
+    font.italic = flags[0] != 0;
+    font.underline = flags[1] != 0;
+    font.strikeOut = flags[2] != 0;
+    if (!p.r.ok())
+        return shortParams(d.why);
+    const auto face = p.data.subspan(p.r.pos(), std::min<std::size_t>(32, p.r.remaining()));
+    const auto end = std::find(face.begin(), face.end(), std::uint8_t{0});
+    font.face.assign(face.begin(), end);
+    return Decoded::Known;
+}
+
+// An object the player does not draw with: only its table slot counts.
+Decoded decodeOtherObject(Decoding&)
+{
+    return Decoded::Known;
+}
+
+Decoded decodeStretchDib(Decoding& d)
+{
+    Params& p = d.p;
+    d.rec.value = p.u32();
+    const unsigned usage = p.u16();
+    const int srcH = p.s16(), srcW = p.s16(), ySrc = p.s16(), xSrc = p.s16();
+    const int dstH = p.s16(), dstW = p.s16(), yDst = p.s16(), xDst = p.s16();
+    if (!p.r.ok())
+        return shortParams(d.why);
+    if (usage != 0)   // colours as palette indices: no palette to look them up in
+        return Decoded::Unknown;
+    d.rec.box = {xDst, yDst, xDst + dstW, yDst + dstH};
+    return decodeBlitImage(p, QRect(xSrc, ySrc, srcW, srcH), true, d.withImage, d.rec, d.why);
+}
+
+// A blit whose parameters are as many words as the high byte of its
+// function says is a pattern fill: it has no bitmap.
+bool isPatternFill(const Decoding& d)
+{
+    return d.p.data.size() == std::size_t(d.rec.function >> 8) * 2;
+}
+
+Decoded decodeDibStretchBlt(Decoding& d)
+{
+    if (isPatternFill(d))
+        return Decoded::Unknown;
+    Params& p = d.p;
+    d.rec.value = p.u32();
+    const int srcH = p.s16(), srcW = p.s16(), ySrc = p.s16(), xSrc = p.s16();
+    const int dstH = p.s16(), dstW = p.s16(), yDst = p.s16(), xDst = p.s16();
+    if (!p.r.ok())
+        return shortParams(d.why);
+    d.rec.box = {xDst, yDst, xDst + dstW, yDst + dstH};
+    return decodeBlitImage(p, QRect(xSrc, ySrc, srcW, srcH), false, d.withImage, d.rec, d.why);
+}
+
+Decoded decodeDibBitBlt(Decoding& d)
+{
+    if (isPatternFill(d))
+        return Decoded::Unknown;
+    Params& p = d.p;
+    d.rec.value = p.u32();
+    const int ySrc = p.s16(), xSrc = p.s16(), h = p.s16(), w = p.s16(), yDst = p.s16(), xDst = p.s16();
+    if (!p.r.ok())
+        return shortParams(d.why);
+    d.rec.box = {xDst, yDst, xDst + w, yDst + h};
+    return decodeBlitImage(p, QRect(xSrc, ySrc, w, h), false, d.withImage, d.rec, d.why);
+}
+
+struct RecordKind {
+    std::uint16_t function;
+    Decoded (*decode)(Decoding&);
+};
+
+// The records the player knows, by function number (kept in order for the
+// lookup).
+constexpr RecordKind kRecordKinds[] = {
+    {wmf::CreatePalette, decodeOtherObject},
+    {wmf::SetBkMode, decodeWord},
+    {wmf::SetPolyFillMode, decodeWord},
+    {wmf::SelectObject, decodeWord},
+    {wmf::SetTextAlign, decodeWord},
+    {wmf::DibCreatePatternBrush, decodeOtherObject},
+    {wmf::DeleteObject, decodeWord},
+    {wmf::CreatePatternBrush, decodeOtherObject},
+    {wmf::SetBkColor, decodeColor},
+    {wmf::SetTextColor, decodeColor},
+    {wmf::SetWindowOrg, decodePoint},
+    {wmf::SetWindowExt, decodePoint},
+    {wmf::LineTo, decodePoint},
+    {wmf::MoveTo, decodePoint},
+    {wmf::CreatePenIndirect, decodePen},
+    {wmf::CreateFontIndirect, decodeFont},
+    {wmf::CreateBrushIndirect, decodeBrush},
+    {wmf::Polygon, decodePolygon},
+    {wmf::Polyline, decodePolygon},
+    {wmf::Ellipse, decodeBox},
+    {wmf::Rectangle, decodeBox},
+    {wmf::TextOut, decodeTextOut},
+    {wmf::PolyPolygon, decodePolyPolygon},
+    {wmf::RoundRect, decodeRoundRect},
+    {wmf::CreateRegion, decodeOtherObject},
+    {wmf::Arc, decodeArc},
+    {wmf::Pie, decodeArc},
+    {wmf::Chord, decodeArc},
+    {wmf::DibBitBlt, decodeDibBitBlt},
+    {wmf::ExtTextOut, decodeExtTextOut},
+    {wmf::DibStretchBlt, decodeDibStretchBlt},
+    {wmf::StretchDib, decodeStretchDib},
+};
+static_assert(std::ranges::is_sorted(kRecordKinds, std::ranges::less{}, &RecordKind::function));
+
 Decoded decodeRecord(std::uint16_t fn, std::span<const std::uint8_t> params, bool withImage, WmfRecord& rec,
                      std::string& why)
 {
-    using namespace wmf;
-    Params p(params);
     rec.function = fn;
-    switch (fn) {
-    case SetBkColor:
-    case SetTextColor:
-        rec.value = p.u32();
-        break;
-    case SetBkMode:
-    case SetPolyFillMode:
-    case SetTextAlign:
-    case SelectObject:
-    case DeleteObject:
-        rec.value = p.u16();
-        break;
-    case SetWindowOrg:
-    case SetWindowExt:
-    case MoveTo:
-    case LineTo:
-        rec.p1 = p.yx();
-        break;
-    case Rectangle:
-    case Ellipse:
-        rec.box = p.bottomRightTopLeft();
-        break;
-    case RoundRect: {
-        const int h = p.s16();
-        const int w = p.s16();
-        rec.p1 = QPoint(w, h);
-        rec.box = p.bottomRightTopLeft();
-        break;
-    }
-    case Arc:
-    case Pie:
-    case Chord:
-        rec.p2 = p.yx();   // end radial
-        rec.p1 = p.yx();   // start radial
-        rec.box = p.bottomRightTopLeft();
-        break;
-    case Polygon:
-    case Polyline: {
-        const int count = p.s16();
-        if (!p.r.ok())
-            return shortParams(why);
-        rec.polygons.emplace_back();
-        return decodePoints(p, count, rec.polygons.back(), why);
-    }
-    case PolyPolygon: {
-        const unsigned n = p.u16();
-        if (!p.r.ok())
-            return shortParams(why);
-        if (std::uint64_t(n) * 2 > p.r.remaining()) {
-            why = "gives " + num(n) + " polygons but holds " + num(p.r.remaining() / 2) + " counts";
-            return Decoded::Bad;
-        }
-        std::vector<int> counts(n);
-        std::uint64_t total = 0;
-        for (unsigned i = 0; i < n; ++i) {
-            counts[i] = static_cast<int>(p.u16());
-            total += counts[i];
-        }
-        if (total * 4 > p.r.remaining()) {
-            why = "gives " + num(total) + " points but holds " + num(p.r.remaining() / 4);
-            return Decoded::Bad;
-        }
-        rec.polygons.resize(n);
-        for (unsigned i = 0; i < n; ++i)
-            decodePoints(p, counts[i], rec.polygons[i], why);
-        break;
-    }
-    case TextOut: {
-        const int len = p.s16();
-        if (!p.r.ok())
-            return shortParams(why);
-        const std::uint64_t padded = std::uint64_t(std::max(len, 0)) + (len & 1);
-        if (len < 0 || padded + 4 > p.r.remaining()) {
-            why = "gives a text of " + std::to_string(len) + " bytes that it does not hold";
-            return Decoded::Bad;
-        }
-        rec.text = QByteArray(reinterpret_cast<const char*>(params.data() + p.r.pos()), len);
-        p.r.skip(padded);
-        rec.p1 = p.yx();
-        break;
-    }
-    case ExtTextOut: {
-        rec.p1 = p.yx();
-        const int len = p.s16();
-        rec.value = p.u16();
-        if (rec.value & 0x0006) {   // opaque or clipped: a rectangle follows
-            rec.box.left = p.s16();
-            rec.box.top = p.s16();
-            rec.box.right = p.s16();
-            rec.box.bottom = p.s16();
-        }
-        if (!p.r.ok())
-            return shortParams(why);
-        if (len < 0 || std::uint64_t(len) > p.r.remaining()) {
-            why = "gives a text of " + std::to_string(len) + " bytes that it does not hold";
-            return Decoded::Bad;
-        }
-        rec.text = QByteArray(reinterpret_cast<const char*>(params.data() + p.r.pos()), len);
-        break;
-    }
-    case CreatePenIndirect:
-        rec.pen.style = static_cast<std::uint16_t>(p.u16());
-        rec.pen.width = p.s16();
-        p.s16();   // the y of the width is not used
-        rec.pen.color = p.u32();
-        break;
-    case CreateBrushIndirect:
-        rec.brush.style = static_cast<std::uint16_t>(p.u16());
-        rec.brush.color = p.u32();
-        rec.brush.hatch = static_cast<std::uint16_t>(p.u16());
-        break;
-    case CreateFontIndirect: {
-        rec.font.height = p.s16();
-        p.s16();   // width: the face's own
-        rec.font.escapement = p.s16();
-        p.s16();   // orientation
-        rec.font.weight = p.s16();
-        std::uint8_t flags[8] = {};
-        p.r.bytes(flags);
-        rec.font.italic = flags[0] != 0;
-        rec.font.underline = flags[1] != 0;
-        rec.font.strikeOut = flags[2] != 0;
-        if (!p.r.ok())
-            return shortParams(why);
-        const auto face = params.subspan(p.r.pos(), std::min<std::size_t>(32, p.r.remaining()));
-        const auto end = std::find(face.begin(), face.end(), std::uint8_t{0});
-        rec.font.face.assign(face.begin(), end);
-        break;
-    }
-    case CreatePalette:
-    case CreatePatternBrush:
-    case DibCreatePatternBrush:
-    case CreateRegion:
-        break;
-    case StretchDib: {
-        rec.value = p.u32();
-        const unsigned usage = p.u16();
-        const int srcH = p.s16(), srcW = p.s16(), ySrc = p.s16(), xSrc = p.s16();
-        const int dstH = p.s16(), dstW = p.s16(), yDst = p.s16(), xDst = p.s16();
-        if (!p.r.ok())
-            return shortParams(why);
-        if (usage != 0)   // colours as palette indices: no palette to look them up in
-            return Decoded::Unknown;
-        rec.box = {xDst, yDst, xDst + dstW, yDst + dstH};
-        return decodeBlitImage(p, QRect(xSrc, ySrc, srcW, srcH), true, withImage, rec, why);
-    }
-    case DibStretchBlt: {
-        if (params.size() == std::size_t(fn >> 8) * 2)   // pattern fill, no bitmap
-            return Decoded::Unknown;
-        rec.value = p.u32();
-        const int srcH = p.s16(), srcW = p.s16(), ySrc = p.s16(), xSrc = p.s16();
-        const int dstH = p.s16(), dstW = p.s16(), yDst = p.s16(), xDst = p.s16();
-        if (!p.r.ok())
-            return shortParams(why);
-        rec.box = {xDst, yDst, xDst + dstW, yDst + dstH};
-        return decodeBlitImage(p, QRect(xSrc, ySrc, srcW, srcH), false, withImage, rec, why);
-    }
-    case DibBitBlt: {
-        if (params.size() == std::size_t(fn >> 8) * 2)
-            return Decoded::Unknown;
-        rec.value = p.u32();
-        const int ySrc = p.s16(), xSrc = p.s16(), h = p.s16(), w = p.s16(), yDst = p.s16(), xDst = p.s16();
-        if (!p.r.ok())
-            return shortParams(why);
-        rec.box = {xDst, yDst, xDst + w, yDst + h};
-        return decodeBlitImage(p, QRect(xSrc, ySrc, w, h), false, withImage, rec, why);
-    }
-    default:
+    const auto kind = std::ranges::lower_bound(kRecordKinds, fn, std::ranges::less{}, &RecordKind::function);
+    if (kind == std::end(kRecordKinds) || kind->function != fn)
         return Decoded::Unknown;
-    }
-    return p.r.ok() ? Decoded::Known : shortParams(why);
+    Decoding d{Params(params), rec, withImage, why};
+    const Decoded result = kind->decode(d);
+    return result == Decoded::Known && !d.p.r.ok() ? shortParams(why) : result;
 }
 
 // --- Playing ---------------------------------------------------------------
