@@ -39,8 +39,8 @@
 #include "shell/filedispatch.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/linkglyphs.h"
 #include "shell/printing.h"
-#include "shell/setupdlg.h"
 #include "shell/shellhost.h"
 #include "shell/unitsystem.h"
 
@@ -257,122 +257,157 @@ void TQELDARForm::BuildControls()
 void TQELDARForm::BuildElement(std::size_t index)
 {
     const TFormElement& e = Doc.Elements[index];
-    TElementControls& c = Controls[index];
     QWidget* parent = Content;
     if (e.InGroup && e.Kind != ekGroup && e.GroupIndex >= 0)
         parent = Controls[static_cast<std::size_t>(e.GroupIndex)].Group;
 
     switch (e.Kind) {
-    case ekText:
-        c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(1));
-        if (e.HasField) {
-            c.Edit = newEdit(parent, e.Control, e.Style.Font(1), InputTag, e.FieldText, e.MaxLength);
-            connect(c.Edit, &QLineEdit::textEdited, this, [this, index](const QString& t) {
-                Doc.Elements[index].FieldText = mvx::ui::fromQt(t);
-                Doc.Elements[index].EditModified = true;
-            });
-            c.Edit->installEventFilter(this);
-        }
-        break;
-    case ekNumber: {
-        c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(2));
-        c.Edit = newEdit(parent, e.Control, e.Style.Font(2), InputTag, e.EditText, 25);
-        connect(c.Edit, &QLineEdit::textEdited, this, [this, index](const QString& t) {
-            Doc.Elements[index].EditText = mvx::ui::fromQt(t);
-            Doc.Elements[index].EditModified = true;
-        });
-        c.Edit->installEventFilter(this);
-        c.UnitsLabel = newLabel(parent, e.UnitsLabel, e.Style.Font(3));
-        break;
-    }
-    case ekList:
-        c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(2));
-        if (e.Shown) {
-            c.ListField = new QComboBox(parent);
-            styleControl(c.ListField, e.Style.Font(2));
-            c.ListField->setProperty("Tag", FileInputTag);
-            // No padding above and below the text: the closed list shows it
-            // whole, underscores and descenders too, in the row it has.
-            c.ListField->setStyleSheet("QComboBox { padding-top: 0px; padding-bottom: 0px; }");
-            for (const std::string& item : e.ListItems)
-                c.ListField->addItem(toQt(item));
-            c.ListField->setCurrentIndex(e.ItemIndex);
-            // The row shown is the saved one, also for an empty list.
-            Doc.Elements[index].SavedIndex = Doc.Elements[index].ItemIndex = c.ListField->currentIndex();
-            connect(c.ListField, &QComboBox::currentIndexChanged, this,
-                    [this, index](int row) { Doc.Elements[index].ItemIndex = row; });
-            // The opened list is a window of its own, out of the form's
-            // key preview.
-            c.ListField->view()->installEventFilter(this);
-            c.ListField->setGeometry(toQRect(ListFieldRect(e)));
-        }
-        break;
-    case ekFile:
-        c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(2));
-        c.FileField = newEdit(parent, e.Control, e.Style.Font(2), FileInputTag, {}, 0);
-        // The name is the form's text; it changes through the open dialog only.
-        c.FileField->setText(toQt(e.FileName));
-        c.FileField->setCursorPosition(0);
-        c.FileField->setReadOnly(true);
-        c.FileField->resize(FileFieldWidth(*c.FileField, e.Control.Width), c.FileField->height());
-        c.FileField->installEventFilter(this);
-        break;
+    case ekText: BuildText(index, parent); break;
+    case ekNumber: BuildNumber(index, parent); break;
+    case ekList: BuildList(index, parent); break;
+    case ekFile: BuildFile(index, parent); break;
     case ekPicture:
-    case ekLinkPicture:
-        c.Image = new QLabel(parent);
-        c.Image->setGeometry(toQRect(e.Control));
-        if (e.IsQuoted) {
-            styleControl(c.Image, PictureTextFont);
-            c.Image->setText(toQt(e.PictureText));
-        } else {
-            c.Image->setPixmap(QPixmap(nameToQt(e.PicturePath)));
-        }
-        if (!e.Argument.empty())
-            c.Image->setToolTip(toQt(e.Argument));
-        if (e.LinkNo > 0) {
-            c.Image->setCursor(Qt::PointingHandCursor);
-            c.Image->installEventFilter(this);
-        }
-        break;
+    case ekLinkPicture: BuildPicture(index, parent); break;
     case ekGroup:
     case ekCheckGroup:
-    case ekRadioGroup: {
-        c.Group = new QGroupBox(toQt(e.Caption), Content);
-        c.Group->setObjectName(toQt(e.GroupName));
-        styleControl(c.Group, e.Style.Font(1));
-        c.Group->setFlat(false);
-        c.Group->setGeometry(toQRect(e.Box));
-        for (std::size_t k = 0; k < e.Items.size(); ++k) {
-            const TGroupItem& it = e.Items[k];
-            QAbstractButton* b = e.Kind == ekCheckGroup ? static_cast<QAbstractButton*>(new QCheckBox(c.Group))
-                                                        : static_cast<QAbstractButton*>(new QRadioButton(c.Group));
-            b->setText(toQt(it.Caption));
-            styleControl(b, e.Style.Font(2));
-            b->setGeometry(toQRect(it.Rect));
-            connect(b, &QAbstractButton::clicked, this, [this, index, k] { ItemClicked(index, k); });
-            c.Items.push_back(b);
-        }
-        break;
+    case ekRadioGroup: BuildGroup(index); break;
     }
-    }
-    if (e.HasButton) {
-        c.AppButton = new QToolButton(parent);
-        c.AppButton->setGeometry(toQRect(e.Button));
-        c.AppButton->setFocusPolicy(Qt::NoFocus);
-        c.AppButton->setAutoRaise(true);
-        c.AppButton->setToolTip(toQt(e.ButtonArgument));
-        connect(c.AppButton, &QToolButton::clicked, this, [this, index] { RunLink(index); });
-        TSetupDlg* setup = ShellHost() ? ShellHost()->SetupDialog() : nullptr;
-        if (setup && e.ButtonLinkNo >= 1 && e.ButtonLinkNo <= 4)
-            if (QToolButton* glyph = setup->SpeedButtons[static_cast<std::size_t>(e.ButtonLinkNo - 1)]) {
-                c.AppButton->setIcon(glyph->icon());
-                c.AppButton->setIconSize(glyph->iconSize());
-            }
-    }
+    if (e.HasButton)
+        BuildLinkButton(index, parent);
     // Pictures and groups take the next-row rule only: their placeholder
     // labels are never seen.
+    const TElementControls& c = Controls[index];
     if (c.Descriptor && !e.Descriptor.Placed)
         c.Descriptor->hide();
+}
+
+QLineEdit* TQELDARForm::NewTypedField(std::size_t index, QWidget* parent, const TFontClass& font,
+                                      std::string TFormElement::*text, int maxLength)
+{
+    const TFormElement& e = Doc.Elements[index];
+    QLineEdit* edit = newEdit(parent, e.Control, font, InputTag, e.*text, maxLength);
+    connect(edit, &QLineEdit::textEdited, this, [this, index, text](const QString& t) {
+        Doc.Elements[index].*text = mvx::ui::fromQt(t);
+        Doc.Elements[index].EditModified = true;
+    });
+    edit->installEventFilter(this);
+    return edit;
+}
+
+void TQELDARForm::BuildText(std::size_t index, QWidget* parent)
+{
+    const TFormElement& e = Doc.Elements[index];
+    TElementControls& c = Controls[index];
+    c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(1));
+    if (e.HasField)
+        c.Edit = NewTypedField(index, parent, e.Style.Font(1), &TFormElement::FieldText, e.MaxLength);
+}
+
+void TQELDARForm::BuildNumber(std::size_t index, QWidget* parent)
+{
+    const TFormElement& e = Doc.Elements[index];
+    TElementControls& c = Controls[index];
+    c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(2));
+    c.Edit = NewTypedField(index, parent, e.Style.Font(2), &TFormElement::EditText, 25);
+    c.UnitsLabel = newLabel(parent, e.UnitsLabel, e.Style.Font(3));
+}
+
+void TQELDARForm::BuildList(std::size_t index, QWidget* parent)
+{
+    const TFormElement& e = Doc.Elements[index];
+    TElementControls& c = Controls[index];
+    c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(2));
+    if (!e.Shown)
+        return;
+    c.ListField = new QComboBox(parent);
+    styleControl(c.ListField, e.Style.Font(2));
+    c.ListField->setProperty("Tag", FileInputTag);
+    // No padding above and below the text: the closed list shows it
+    // whole, underscores and descenders too, in the row it has.
+    c.ListField->setStyleSheet("QComboBox { padding-top: 0px; padding-bottom: 0px; }");
+    for (const std::string& item : e.ListItems)
+        c.ListField->addItem(toQt(item));
+    c.ListField->setCurrentIndex(e.ItemIndex);
+    // The row shown is the saved one, also for an empty list.
+    Doc.Elements[index].SavedIndex = Doc.Elements[index].ItemIndex = c.ListField->currentIndex();
+    connect(c.ListField, &QComboBox::currentIndexChanged, this,
+            [this, index](int row) { Doc.Elements[index].ItemIndex = row; });
+    // The opened list is a window of its own, out of the form's key
+    // preview.
+    c.ListField->view()->installEventFilter(this);
+    c.ListField->setGeometry(toQRect(ListFieldRect(e)));
+}
+
+void TQELDARForm::BuildFile(std::size_t index, QWidget* parent)
+{
+    const TFormElement& e = Doc.Elements[index];
+    TElementControls& c = Controls[index];
+    c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(2));
+    c.FileField = newEdit(parent, e.Control, e.Style.Font(2), FileInputTag, {}, 0);
+    // The name is the form's text; it changes through the open dialog only.
+    c.FileField->setText(toQt(e.FileName));
+    c.FileField->setCursorPosition(0);
+    c.FileField->setReadOnly(true);
+    c.FileField->resize(FileFieldWidth(*c.FileField, e.Control.Width), c.FileField->height());
+    c.FileField->installEventFilter(this);
+}
+
+void TQELDARForm::BuildPicture(std::size_t index, QWidget* parent)
+{
+    const TFormElement& e = Doc.Elements[index];
+    TElementControls& c = Controls[index];
+    c.Image = new QLabel(parent);
+    c.Image->setGeometry(toQRect(e.Control));
+    if (e.IsQuoted) {
+        styleControl(c.Image, PictureTextFont);
+        c.Image->setText(toQt(e.PictureText));
+    } else {
+        c.Image->setPixmap(QPixmap(nameToQt(e.PicturePath)));
+    }
+    if (!e.Argument.empty())
+        c.Image->setToolTip(toQt(e.Argument));
+    if (e.LinkNo > 0) {
+        c.Image->setCursor(Qt::PointingHandCursor);
+        c.Image->installEventFilter(this);
+    }
+}
+
+void TQELDARForm::BuildGroup(std::size_t index)
+{
+    const TFormElement& e = Doc.Elements[index];
+    TElementControls& c = Controls[index];
+    c.Group = new QGroupBox(toQt(e.Caption), Content);
+    c.Group->setObjectName(toQt(e.GroupName));
+    styleControl(c.Group, e.Style.Font(1));
+    c.Group->setFlat(false);
+    c.Group->setGeometry(toQRect(e.Box));
+    for (std::size_t k = 0; k < e.Items.size(); ++k) {
+        const TGroupItem& it = e.Items[k];
+        QAbstractButton* b = e.Kind == ekCheckGroup ? static_cast<QAbstractButton*>(new QCheckBox(c.Group))
+                                                    : static_cast<QAbstractButton*>(new QRadioButton(c.Group));
+        b->setText(toQt(it.Caption));
+        styleControl(b, e.Style.Font(2));
+        b->setGeometry(toQRect(it.Rect));
+        connect(b, &QAbstractButton::clicked, this, [this, index, k] { ItemClicked(index, k); });
+        c.Items.push_back(b);
+    }
+}
+
+void TQELDARForm::BuildLinkButton(std::size_t index, QWidget* parent)
+{
+    const TFormElement& e = Doc.Elements[index];
+    TElementControls& c = Controls[index];
+    c.AppButton = new QToolButton(parent);
+    c.AppButton->setGeometry(toQRect(e.Button));
+    c.AppButton->setFocusPolicy(Qt::NoFocus);
+    c.AppButton->setAutoRaise(true);
+    c.AppButton->setToolTip(toQt(e.ButtonArgument));
+    connect(c.AppButton, &QToolButton::clicked, this, [this, index] { RunLink(index); });
+    if (e.ButtonLinkNo >= 1 && e.ButtonLinkNo <= 4) {
+        const TLinkGlyph& glyph = LinkGlyph(e.ButtonLinkNo);
+        c.AppButton->setIcon(glyph.Icon);
+        c.AppButton->setIconSize(glyph.Size);
+    }
 }
 
 void TQELDARForm::ApplyDocument()

@@ -118,7 +118,18 @@ private:
 
     std::vector<QWidget*> FocusControls(bool shownOnly) const;
     void BuildControls();
+    // The controls of element `index`, by its kind, and its link button.
     void BuildElement(std::size_t index);
+    void BuildText(std::size_t index, QWidget* parent);
+    void BuildNumber(std::size_t index, QWidget* parent);
+    void BuildList(std::size_t index, QWidget* parent);
+    void BuildFile(std::size_t index, QWidget* parent);
+    void BuildPicture(std::size_t index, QWidget* parent);
+    void BuildGroup(std::size_t index);
+    void BuildLinkButton(std::size_t index, QWidget* parent);
+    // A field the user types the element's `text` into.
+    QLineEdit* NewTypedField(std::size_t index, QWidget* parent, const mvx::forms::TFontClass& font,
+                             std::string mvx::forms::TFormElement::*text, int maxLength);
     // Copies tops, visibility and item states of the document to the controls.
     void ApplyDocument();
     void ItemClicked(std::size_t element, std::size_t item);

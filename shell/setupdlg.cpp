@@ -1,15 +1,11 @@
 #include "shell/setupdlg.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -25,6 +21,7 @@
 #include "platform/core/textlines.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/linkglyphs.h"
 #include "shell/settingsfile.h"
 #include "shell/unitsystem.h"
 
@@ -45,21 +42,6 @@ QLineEdit* NewEdit(const char* name)
     auto* e = Named(new QLineEdit, name);
     e->setMinimumWidth(260);
     return e;
-}
-
-// The bitmap buttons' picture until a bitmap of the user's is loaded.
-QIcon BuiltInGlyph()
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(Qt::black);
-    p.setBrush(QColor(255, 255, 192));
-    p.drawRect(2, 1, 11, 13);
-    p.drawLine(4, 5, 11, 5);
-    p.drawLine(4, 8, 11, 8);
-    p.drawLine(4, 11, 9, 11);
-    return QIcon(pm);
 }
 
 // Folder names and commands are the file system's bytes and the command's
@@ -199,17 +181,15 @@ QWidget* TSetupDlg::CreateLinksPage()
     auto* group = Named(new QGroupBox("Link File Application Names"), "LinksGroup");
     auto* grid = new QGridLayout(group);
     grid->addWidget(new QLabel("(Include complete path and file name)"), 0, 0, 1, 3);
-    const QIcon glyph = BuiltInGlyph();
+    ResetLinkGlyphs();
     for (int k = 1; k <= 4; ++k) {
         const std::string edit = "LinkFile" + std::to_string(k) + "E";
         const std::string button = "SpeedButton" + std::to_string(k);
         LinkEdits[k - 1] = NewEdit(edit.c_str());
         QToolButton* b = Named(new QToolButton, button.c_str());
         b->setProperty("Tag", k);
-        b->setProperty("NumGlyphs", 1);
-        b->setIcon(glyph);
-        b->setIconSize(QSize(16, 16));
         SpeedButtons[k - 1] = b;
+        ShowGlyph(k);
         connect(b, &QToolButton::clicked, this, [this, b] { SpeedButton1Click(b); });
         grid->addWidget(new QLabel(QString::number(k) + "."), k, 0);
         grid->addWidget(LinkEdits[k - 1], k, 1);
@@ -449,27 +429,18 @@ void TSetupDlg::SpeedButton1Click(QToolButton* Sender)
 
 void TSetupDlg::LoadGlyph(int k, const std::string& fileName)
 {
-    QPixmap pm;
-    if (!pm.load(QFile::decodeName(QByteArray::fromStdString(mvx::resolvePath(fileName))))) return;
+    if (LoadLinkGlyph(k, fileName)) ShowGlyph(k);
+}
+
+void TSetupDlg::ShowGlyph(int k)
+{
     QToolButton* b = SpeedButtons[k - 1];
-    QIcon icon;
-    int glyphs = 1;
-    if (pm.width() == 32) {
-        // Normal and disabled glyph side by side.
-        glyphs = 2;
-        icon.addPixmap(pm.copy(0, 0, 16, pm.height()), QIcon::Normal);
-        icon.addPixmap(pm.copy(16, 0, 16, pm.height()), QIcon::Disabled);
-        b->setIconSize(QSize(16, pm.height()));
-    } else {
-        icon.addPixmap(pm);
-        b->setIconSize(pm.size());
-    }
-    b->setIcon(icon);
-    b->setProperty("NumGlyphs", glyphs);
+    b->setIcon(LinkGlyph(k).Icon);
+    b->setIconSize(LinkGlyph(k).Size);
 }
 
 int TSetupDlg::NumGlyphs(int k) const
 {
     if (k < 1 || k > 4) return 0;
-    return SpeedButtons[k - 1]->property("NumGlyphs").toInt();
+    return LinkGlyph(k).NumGlyphs;
 }

@@ -88,6 +88,8 @@ private:
     QWidget* CreateLinksPage();
     QWidget* CreateButtonPanel();
     void LoadGlyph(int k, const std::string& fileName);
+    // The k-th bitmap button shows link button k's picture.
+    void ShowGlyph(int k);
     void CloseWithoutRunOptions();
 
     // The run-option file was missing when the dialog was shown: it closes

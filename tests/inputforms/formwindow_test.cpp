@@ -425,6 +425,45 @@ TEST_F(FormWindowTest, LinkButtonStartsItsProgramAndAsksWhenItIsMissing)
     EXPECT_EQ(readAll(tools.file("args")), "TANK.TXT\nTANK.TXT\n");
 }
 
+TEST_F(FormWindowTest, LinkButtonsShowTheSetupDialogsPictureOfTheirNumber)
+{
+    const auto colourOf = [](const QIcon& icon, QIcon::Mode mode) {
+        return icon.pixmap(QSize(16, 16), mode).toImage().pixelColor(8, 3);
+    };
+    // Until the setup dialog loads a bitmap, the built-in picture.
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(C(*f, "Water mass").AppButton, nullptr);
+    const QIcon builtIn = C(*f, "Water mass").AppButton->icon();
+    EXPECT_FALSE(builtIn.isNull());
+    f->subWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A bitmap 32 pixels wide: the normal picture left, the disabled one right.
+    QImage bitmap(32, 16, QImage::Format_RGB32);
+    bitmap.fill(Qt::red);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 16; x < 32; ++x)
+            bitmap.setPixelColor(x, y, Qt::blue);
+    ASSERT_TRUE(bitmap.save(QString::fromStdString(prog_.file("LINK1.BMP")), "BMP"));
+    Globals::LinkBitmaps[1] = prog_.file("LINK1.BMP");
+    prog_.write("CNFGMV.MVX", "");
+    TSetupDlg* setup = w_.SetupDialog();
+    ASSERT_NE(setup, nullptr);
+    setup->FormActivate();
+    f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    QToolButton* button = C(*f, "Water mass").AppButton;
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->iconSize(), QSize(16, 16));
+    EXPECT_EQ(colourOf(button->icon(), QIcon::Normal), QColor(Qt::red));
+    EXPECT_EQ(colourOf(button->icon(), QIcon::Disabled), QColor(Qt::blue));
+    EXPECT_EQ(colourOf(setup->SpeedButton1->icon(), QIcon::Normal), QColor(Qt::red));
+    // Link button 2 keeps the built-in picture.
+    EXPECT_EQ(colourOf(setup->SpeedButton2->icon(), QIcon::Normal), colourOf(builtIn, QIcon::Normal));
+    EXPECT_TRUE(script::shown().empty()) << script::shown()[0].text;
+}
+
 TEST_F(FormWindowTest, ALinkedPictureStartsItsProgramWhenClicked)
 {
     TempDir tools;
