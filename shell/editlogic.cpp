@@ -34,13 +34,6 @@ ShortStr ChangedQuestion(const ShortStr& Name)
     return (Name.empty() ? ShortStr("This file") : Name) + " has been changed.  Save it?";
 }
 
-std::string ToggleCommentLine(const std::string& Line)
-{
-    if (Line.starts_with(CommentMark))
-        return Line.substr(2);
-    return CommentMark + Line;
-}
-
 std::optional<std::pair<int, int>> CommentLines(int SelFirst, int SelLast, int SelLastColumn)
 {
     if (SelLastColumn == 0)

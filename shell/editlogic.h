@@ -28,9 +28,6 @@ ShortStr ChangedQuestion(const ShortStr& Name);
 // The comment mark of decks.
 inline constexpr const char* CommentMark = "*\\";
 
-// Removes a leading comment mark, or puts one in front.
-std::string ToggleCommentLine(const std::string& Line);
-
 // The lines (first, last; 0-based) that a selection from line SelFirst to
 // line SelLast, ending in column SelLastColumn (0-based), toggles: a line
 // in whose first column the selection ends is not one of them.  Nothing

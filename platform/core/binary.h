@@ -60,7 +60,6 @@ public:
 
     bool ok() const { return ok_; }
     bool damaged() const { return damaged_; }
-    void markDamaged() { damaged_ = true; }
     std::size_t pos() const { return pos_; }
     std::size_t remaining() const { return data_.size() - pos_; }
     bool atEnd() const { return pos_ >= data_.size(); }

@@ -536,6 +536,32 @@ TEST_F(EditFormTest, RightClickTogglesTheCommentOfTheSelectedLines)
     }
 }
 
+TEST_F(EditFormTest, TheToggleTakesOffOneMarkInColumnOneOrPutsOneOn)
+{
+    struct Case {
+        const char* line;
+        const char* toggled;
+    };
+    const Case cases[] = {
+        {"UNIT 1 TYPE 2", "*\\UNIT 1 TYPE 2"},
+        {"*\\UNIT 1 TYPE 2", "UNIT 1 TYPE 2"},
+        {"*\\*\\X", "*\\X"},           // only one mark comes off
+        {"*X", "*\\*X"},               // a plain comment is not the mark
+        {" *\\X", "*\\ *\\X"},         // the mark counts only in column 1
+        {"", "*\\"},
+        {"*\\", ""},
+    };
+    for (const Case& c : cases) {
+        TEditForm f;
+        f.Editor->setLines({c.line, "X"});
+        f.Tag = 1000;
+        // Ends in column 1 of the second line: only the first toggles.
+        f.Editor->selectRange(0, 0, 1, 0);
+        f.EditorMouseDown(Qt::RightButton);
+        EXPECT_EQ(f.Editor->lines(), (Lines{c.toggled, "X"})) << c.line;
+    }
+}
+
 TEST_F(EditFormTest, ARightButtonPressInTheEditorReachesTheToggle)
 {
     auto f = OpenFile("deck.dck", "UNIT 1\r\nUNIT 2\r\n");

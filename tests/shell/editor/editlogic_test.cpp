@@ -35,25 +35,6 @@ TEST(EditNames, MadeUpNameAndCloseQuestion)
     EXPECT_EQ(ChangedQuestion(""), "This file has been changed.  Save it?");
 }
 
-TEST(CommentToggle, OneLine)
-{
-    struct Case {
-        const char* line;
-        const char* toggled;
-    };
-    const Case cases[] = {
-        {"UNIT 1 TYPE 2", "*\\UNIT 1 TYPE 2"},
-        {"*\\UNIT 1 TYPE 2", "UNIT 1 TYPE 2"},
-        {"*\\*\\X", "*\\X"},           // only one mark comes off
-        {"*X", "*\\*X"},               // a plain comment is not the mark
-        {" *\\X", "*\\ *\\X"},         // the mark counts only in column 1
-        {"", "*\\"},
-        {"*\\", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ToggleCommentLine(c.line), c.toggled) << c.line;
-}
-
 TEST(CommentToggle, LinesOfASelection)
 {
     struct Case {
