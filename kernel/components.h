@@ -3,12 +3,15 @@
 #pragma once
 
 #include "kernel/deck.h"
+#include "platform/core/kernelexchange.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace mvx::kernel {
+
+using namespace mvx::exchange;
 
 enum ComponentType : int {
     kIntegrator = 1,   // dX/dt = input, one state per input
@@ -21,8 +24,6 @@ enum ComponentType : int {
 
 constexpr std::size_t kMaxPlotColumns = 24; // after TIME; the plot reader holds 25
 constexpr std::size_t kMaxAxisCurves = 10;
-constexpr std::size_t kOnlineNameWidth = 8;
-constexpr std::size_t kTitleWidth = 50;
 
 bool isKnownType(int type);
 std::string componentName(int type);

@@ -5,6 +5,7 @@
 #include "kernel/model.h"
 #include "kernel/outputfiles.h"
 #include "kernel/simulation.h"
+#include "platform/core/kernelexchange.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,28 +15,7 @@
 
 namespace mvx::kernel {
 
-constexpr std::size_t kDeckBufSize = 80;
-constexpr std::size_t kInfoCount = 20;
-constexpr std::size_t kValueCount = 20;
-constexpr std::size_t kNameWidth = 8;
-constexpr std::size_t kTitlesSize = 100;
-
-// Elements of the run description (InfoBuf) that the run host reads.
-enum RunInfo : std::size_t {
-    kInfoStart = 0,
-    kInfoStop = 1,
-    kInfoStep = 2,
-    kInfoLeftCount = 5,
-    kInfoRightCount = 6,
-    kInfoLeftMin = 7,
-    kInfoLeftMax = 8,
-    kInfoRightMin = 9,
-    kInfoRightMax = 10,
-    kInfoPages = 14,
-    kInfoDivisions = 15,
-    kInfoPause = 16,
-    kInfoOnline = 18, // negative: no online plot
-};
+using namespace mvx::exchange;
 
 class Kernel {
 public:

@@ -408,9 +408,9 @@ private:
                 continue;
             }
             for (std::size_t i = 0; i < u.inputNames.size(); ++i)
-                if (u.inputNames[i].size() > kOnlineNameWidth)
+                if (u.inputNames[i].size() > kNameWidth)
                     error(def.connections[i].line, u.inputNames[i] + " is longer than the " +
-                                                       std::to_string(kOnlineNameWidth) +
+                                                       std::to_string(kNameWidth) +
                                                        " characters the online plot shows");
             if (def.leftTitle.size() > kTitleWidth || def.rightTitle.size() > kTitleWidth)
                 error(def.titlesLine, "an axis title is longer than " + std::to_string(kTitleWidth) + " characters");

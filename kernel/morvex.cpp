@@ -2,6 +2,7 @@
 #include "kernel/kernel.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace {
 
@@ -18,3 +19,6 @@ extern "C" __attribute__((visibility("default"))) void MORVEX(std::int32_t* stat
 {
     theKernel().call(status, info, values, names, titles, deck);
 }
+
+// The run host calls it through this type.
+static_assert(std::is_same_v<decltype(&MORVEX), mvx::exchange::MorvexProc>);

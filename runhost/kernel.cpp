@@ -77,7 +77,7 @@ void KernelBuffers::allocate()
 {
     InfoBuf.assign(kInfoCount, 0.0);
     ValuesBuf.assign(kValueCount, 0.0);
-    NamesBuf.assign(kValueCount * kNameLength, '\0');
+    NamesBuf.assign(kValueCount * kNameWidth, '\0');
     TitlesBuf.assign(kTitlesSize, '\0');
 }
 
@@ -116,17 +116,17 @@ InitResult InitKernel(Kernel& kernel)
     if (r.status != 0)
         return r;
     const std::vector<double>& info = kernel.buffers.InfoBuf;
-    const StepCount steps = numStepsOf(info[riStart], info[riStop], info[riStep]);
+    const StepCount steps = numStepsOf(info[kInfoStart], info[kInfoStop], info[kInfoStep]);
     if (!steps.error.empty()) {
         r.descriptionError = steps.error;
         return r;
     }
     run.NumSteps = steps.value;
-    run.SimStart = mvx::encodeReal6(info[riStart]).bytes;
-    run.SimStep = mvx::encodeReal6(info[riStep]).bytes;
+    run.SimStart = mvx::encodeReal6(info[kInfoStart]).bytes;
+    run.SimStep = mvx::encodeReal6(info[kInfoStep]).bytes;
     run.SimTime = run.SimStart;
     run.FinishedFlag = false;
-    run.OnlinePlot = info[riLeftCount] + info[riRightCount] >= 1 && info[riNoOnlinePlot] >= 0;
+    run.OnlinePlot = info[kInfoLeftCount] + info[kInfoRightCount] >= 1 && info[kInfoOnline] >= 0;
     return r;
 }
 

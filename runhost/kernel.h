@@ -3,6 +3,7 @@
 // first call.
 #pragma once
 
+#include "platform/core/kernelexchange.h"
 #include "platform/core/reals.h"
 
 #include <array>
@@ -12,24 +13,9 @@
 
 namespace runhost {
 
-using MorvexProc = void (*)(std::int32_t* status, double* info, double* values, char* names, char* titles,
-                            char* deck);
+using namespace mvx::exchange;
 
-constexpr std::size_t kDeckBufSize = 80;      // NUL included
 constexpr std::size_t kLibraryPathSize = 100; // NUL included
-constexpr int kInfoCount = 20;
-constexpr int kValueCount = 20;
-constexpr int kNameLength = 8;
-constexpr int kTitlesSize = 100;
-
-enum TRunInfoIndex : int {
-    riStart = 0,
-    riStop = 1,
-    riStep = 2,
-    riLeftCount = 5,
-    riRightCount = 6,
-    riNoOnlinePlot = 18,
-};
 
 // The loaded library and its export.
 class KernelLibrary {

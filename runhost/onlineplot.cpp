@@ -1,5 +1,6 @@
 #include "runhost/onlineplot.h"
 
+#include "platform/core/kernelexchange.h"
 #include "platform/core/reals.h"
 #include "runhost/runarith.h"
 
@@ -10,6 +11,8 @@
 #include <limits>
 
 namespace runhost {
+
+using namespace mvx::exchange;
 
 namespace {
 
@@ -26,7 +29,7 @@ std::int32_t roundedWithin(double v, std::int32_t lo, std::int32_t hi)
 
 std::string cutTitle(const char* p)
 {
-    std::string t(p, 50);
+    std::string t(p, kTitleWidth);
     if (const std::size_t nul = t.find('\0'); nul != std::string::npos)
         t.resize(nul);
     // The first character stays even when blank.
@@ -37,7 +40,7 @@ std::string cutTitle(const char* p)
 
 std::string nameAt(const char* names, int index)
 {
-    std::string n(names + std::size_t(index) * 8, 8);
+    std::string n(names + std::size_t(index) * kNameWidth, kNameWidth);
     if (const std::size_t nul = n.find('\0'); nul != std::string::npos)
         n.resize(nul);
     return n;
@@ -178,8 +181,8 @@ std::string readoutText(double v)
 void PlotState::InitMorvex(const KernelView& k, std::int32_t numSteps)
 {
     const double* info = k.info;
-    PausePerPage = info[16] >= 1;
-    paging = pagingOf(numSteps, info[14], info[0], info[1]);
+    PausePerPage = info[kInfoPause] >= 1;
+    paging = pagingOf(numSteps, info[kInfoPages], info[kInfoStart], info[kInfoStop]);
     PageNo = 1;
     PointCount = 1;
     NextStep = 2;
@@ -189,9 +192,9 @@ void PlotState::InitMorvex(const KernelView& k, std::int32_t numSteps)
     for (int a = 0; a < 2; ++a) {
         TPlotAxis& axis = Axes[std::size_t(a)];
         axis = TPlotAxis{};
-        axis.CurveCount = roundedWithin(info[5 + a], 0, MaxCurves);
-        axis.YMin = info[7 + 2 * a];
-        axis.YMax = info[8 + 2 * a];
+        axis.CurveCount = roundedWithin(info[kInfoLeftCount + a], 0, MaxCurves);
+        axis.YMin = info[kInfoLeftMin + 2 * a];
+        axis.YMax = info[kInfoLeftMax + 2 * a];
         axis.Divisions = 5;
     }
     for (int a = 0; a < 2; ++a) {
@@ -205,12 +208,12 @@ void PlotState::InitMorvex(const KernelView& k, std::int32_t numSteps)
             axis.Color[std::size_t(c)] = index + 1;
         }
     }
-    PlotTimeStart = info[0];
-    PlotTimeStop = info[1];
-    TimeStep = info[2];
-    XDivisions = roundedWithin(info[15], 0, MaxDivisions);
+    PlotTimeStart = info[kInfoStart];
+    PlotTimeStop = info[kInfoStop];
+    TimeStep = info[kInfoStep];
+    XDivisions = roundedWithin(info[kInfoDivisions], 0, MaxDivisions);
     LeftTitle = cutTitle(k.titles);
-    RightTitle = cutTitle(k.titles + 50);
+    RightTitle = cutTitle(k.titles + kTitleWidth);
 }
 
 int PlotState::valueIndex(int a, int c) const
