@@ -13,15 +13,17 @@ class TMVXSHELLFORM;
 
 struct ProgramLocation {
     bool QeldarMode = false;
-    std::string ProgramDir;   // upper case, no trailing separator
+    std::string ProgramDir;   // as the file system spells it, no trailing separator
 };
 
-// From the program's own path: upper-cased, QELDAR anywhere in it, and its
-// folder without the trailing separator (a root folder stays "/").
+// From the program's own path: QELDAR anywhere in it (in any case), and
+// its folder as spelt, without the trailing separator (a root folder
+// stays "/").
 ProgramLocation LocateProgram(const std::string& programPath);
 
 // The long-lived dialogs of the shell, made once at start-up in this order
-// and handed to the main window, which owns them as their parent.
+// and handed to the main window, their parent.  They live as long as this
+// struct, which start-up keeps until the message loop ends.
 struct TShellDialogs {
     explicit TShellDialogs(TMVXSHELLFORM& MainWindow);
 

@@ -12,7 +12,7 @@ class TMdiChild;
 namespace Globals {
 
 inline bool QeldarMode = false;
-inline std::string ProgramDir;              // upper case, no trailing separator
+inline std::string ProgramDir;              // as the file system spells it, no trailing separator
 inline QPointer<TMdiChild> ActiveChild;     // the MDI child activated last
 inline std::int32_t PlotCount = 0;
 inline bool UseNorvane = false;
