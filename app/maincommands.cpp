@@ -60,7 +60,7 @@ void TMVXSHELLFORM::Save1Click()
         if (!c)
             continue;
         if (c->HoldsEdits() && c->FileName().empty())
-            SaveWindowAs(c, mvx::ui::nameFromQt(c->windowTitle()), c->Tag);
+            SaveWindowAs(c, mvx::ui::nameFromQt(c->windowTitle()), c->Tag());
         else
             c->Save();
     }
@@ -152,7 +152,7 @@ void TMVXSHELLFORM::SearchAgain1Click()
 void TMVXSHELLFORM::MakeQELDARfile1Click()
 {
     TMdiChild* c = Active();
-    if (c && c->Tag == wkDeckEditor) {
+    if (c && c->Tag() == wkDeckEditor) {
         // The builder reads the deck from disk: unsaved edits are offered
         // for saving first, as before a run.
         if (c->Modified()) {
@@ -184,7 +184,7 @@ void TMVXSHELLFORM::EditQELDARfile1Click()
         }
         if (ext == ".QLD") {
             for (TMdiChild* c : MdiChildren())
-                if (c->Tag == wkQeldarSource && c->FileName() == *chosen) {
+                if (c->Tag() == wkQeldarSource && c->FileName() == *chosen) {
                     if (!AskBeforeFreeing(c)) {
                         UpdateMenu();
                         return;
@@ -193,7 +193,7 @@ void TMVXSHELLFORM::EditQELDARfile1Click()
                 }
             if (DisposeMORVEXWindows(wkInputForm) && DisposeMORVEXWindows(wkDeckEditor)) {
                 InputFileName = *chosen;
-                OpenTextEditor(*chosen, wkQeldarSource);
+                OpenTextEditor(*chosen, true);
                 GetDGMFile(*chosen);
                 GetPLTFile(*chosen, false);
                 GetLSTFile(*chosen, false);

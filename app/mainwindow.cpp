@@ -428,7 +428,7 @@ void TMVXSHELLFORM::UpdateMenu()
     TMdiChild* active = Globals::ActiveChild.data();
     info.present = active && !MdiChildren().isEmpty();
     if (info.present) {
-        info.kind = active->Tag;
+        info.kind = active->Tag();
         info.fileName = active->FileName();
         info.canUndo = active->CanUndo();
     }
@@ -457,7 +457,7 @@ bool TMVXSHELLFORM::DisposeMORVEXWindows(int Kind)
     for (;;) {
         TMdiChild* match = nullptr;
         for (TMdiChild* c : MdiChildren())
-            if (c->Tag == Kind) {
+            if (c->Tag() == Kind) {
                 match = c;
                 break;
             }

@@ -193,7 +193,8 @@ private:
     void BringToFront(TMdiChild* child);
     TMdiChild* FirstOfKind(int kind) const;
     TMdiChild* OpenViewer(const std::string& fileName, const std::string& caption, int kind);
-    void OpenTextEditor(const std::string& Name, int kind);
+    // An editor of the file; QeldarSource: an input-form file as text.
+    void OpenTextEditor(const std::string& Name, bool QeldarSource);
     void ShowHelpFile(const std::string& helpFile);
     void StartTool(int k, const std::string& program, const std::string& name);
     void StartCommand(std::vector<std::string> words, const std::string& errorText);
