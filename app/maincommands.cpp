@@ -35,7 +35,7 @@ TMdiChild* Active()
 
 } // namespace
 
-void TMVXSHELLFORM::ConnectCommands()
+void TMVXSHELLFORM::SetUpFileDialogs()
 {
     OpenDialog.filter = OpenFilter;
     OpenDialog.filterIndex = 1;
@@ -50,53 +50,6 @@ void TMVXSHELLFORM::ConnectCommands()
     OpenQLDDialog.filter = "QELDAR Files|*.QLD|All files|*.*";
     OpenQLDDialog.defaultExt = "QLD";
     OpenQLDDialog.fileName = "*.QLD";
-
-    const std::pair<QAction*, void (TMVXSHELLFORM::*)()> handlers[] = {
-        {New1, &TMVXSHELLFORM::New1Click},
-        {Open1, &TMVXSHELLFORM::Open1Click},
-        {Save1, &TMVXSHELLFORM::Save1Click},
-        {Saveas1, &TMVXSHELLFORM::Saveas1Click},
-        {Print1, &TMVXSHELLFORM::Print1Click},
-        {PrintSetup1, &TMVXSHELLFORM::PrintSetup1Click},
-        {Undo1, &TMVXSHELLFORM::Undo1Click},
-        {Cut1, &TMVXSHELLFORM::Cut1Click},
-        {Copy1, &TMVXSHELLFORM::Copy1Click},
-        {Paste1, &TMVXSHELLFORM::Paste1Click},
-        {Clear1, &TMVXSHELLFORM::Clear1Click},
-        {Find1, &TMVXSHELLFORM::Find1Click},
-        {Replace1, &TMVXSHELLFORM::Replace1Click},
-        {SearchAgain1, &TMVXSHELLFORM::SearchAgain1Click},
-        {MakeQELDARfile1, &TMVXSHELLFORM::MakeQELDARfile1Click},
-        {EditQELDARfile1, &TMVXSHELLFORM::EditQELDARfile1Click},
-        {Input1, &TMVXSHELLFORM::Input1Click},
-        {Listing1, &TMVXSHELLFORM::Listing1Click},
-        {Table1, &TMVXSHELLFORM::Table1Click},
-        {Diagram1, &TMVXSHELLFORM::Diagram1Click},
-        {MORVEXIndex1, &TMVXSHELLFORM::MORVEXIndex1Click},
-        {TypesIndex1, &TMVXSHELLFORM::TypesIndex1Click},
-        {MORVEXIndex2, &TMVXSHELLFORM::MORVEXIndex2Click},
-        {MORVEXErrorMessges1, &TMVXSHELLFORM::MORVEXErrorMessges1Click},
-        {Website, &TMVXSHELLFORM::WebSiteClick},
-        {Calculate1, &TMVXSHELLFORM::Calculate1Click},
-        {RunTable1, &TMVXSHELLFORM::RunTable1Click},
-        {VANTOR1, &TMVXSHELLFORM::VANTOR1Click},
-        {KELDIM, &TMVXSHELLFORM::KELDIM1Click},
-        {XOQ1, &TMVXSHELLFORM::XOQ1Click},
-        {HALM1, &TMVXSHELLFORM::HALM1Click},
-        {DEBUG1, &TMVXSHELLFORM::DEBUG1Click},
-        {CompileModule1, &TMVXSHELLFORM::CompileModule1Click},
-        {RebuildMORVEX1, &TMVXSHELLFORM::RebuildMORVEX1Click},
-        {ExecuteCommand1, &TMVXSHELLFORM::ExecuteCommand1Click},
-        {NewPlot1, &TMVXSHELLFORM::NewPlot1Click},
-        {OverlayPlot1, &TMVXSHELLFORM::OverlayPlot1Click},
-        {ModifyPlot1, &TMVXSHELLFORM::ModifyPlot1Click},
-        {NewTable1, &TMVXSHELLFORM::NewTable1Click},
-        {AlterTable1, &TMVXSHELLFORM::AlterTable1Click},
-        {InsertDeleteRuns1, &TMVXSHELLFORM::InsertDeleteRuns1Click},
-        {InsertDeleteVars1, &TMVXSHELLFORM::InsertDeleteVars1Click},
-    };
-    for (const auto& [action, handler] : handlers)
-        connect(action, &QAction::triggered, this, handler);
 }
 
 // ---- Saving ---------------------------------------------------------------
@@ -107,7 +60,7 @@ void TMVXSHELLFORM::Save1Click()
         if (!c)
             continue;
         if (c->HoldsEdits() && c->FileName().empty())
-            SaveWindowAs(c, mvx::ui::nameFromQt(c->windowTitle()), c->Tag);
+            SaveWindowAs(c, mvx::ui::nameFromQt(c->windowTitle()), c->Tag());
         else
             c->Save();
     }
@@ -199,7 +152,7 @@ void TMVXSHELLFORM::SearchAgain1Click()
 void TMVXSHELLFORM::MakeQELDARfile1Click()
 {
     TMdiChild* c = Active();
-    if (c && c->Tag == wkDeckEditor) {
+    if (c && c->Tag() == wkDeckEditor) {
         // The builder reads the deck from disk: unsaved edits are offered
         // for saving first, as before a run.
         if (c->Modified()) {
@@ -231,7 +184,7 @@ void TMVXSHELLFORM::EditQELDARfile1Click()
         }
         if (ext == ".QLD") {
             for (TMdiChild* c : MdiChildren())
-                if (c->Tag == wkQeldarSource && c->FileName() == *chosen) {
+                if (c->Tag() == wkQeldarSource && c->FileName() == *chosen) {
                     if (!AskBeforeFreeing(c)) {
                         UpdateMenu();
                         return;
@@ -240,7 +193,7 @@ void TMVXSHELLFORM::EditQELDARfile1Click()
                 }
             if (DisposeMORVEXWindows(wkInputForm) && DisposeMORVEXWindows(wkDeckEditor)) {
                 InputFileName = *chosen;
-                OpenTextEditor(*chosen, wkQeldarSource);
+                OpenTextEditor(*chosen, true);
                 GetDGMFile(*chosen);
                 GetPLTFile(*chosen, false);
                 GetLSTFile(*chosen, false);

@@ -58,7 +58,7 @@ bool IsInputFormFile(const std::string& name)
 TMdiChild* TMVXSHELLFORM::FirstOfKind(int kind) const
 {
     for (TMdiChild* c : MdiChildren())
-        if (c->Tag == kind)
+        if (c->Tag() == kind)
             return c;
     return nullptr;
 }
@@ -73,8 +73,7 @@ void TMVXSHELLFORM::BringToFront(TMdiChild* child)
 
 TMdiChild* TMVXSHELLFORM::OpenViewer(const std::string& fileName, const std::string& caption, int kind)
 {
-    auto* v = new TViewForm;
-    v->Tag = kind;
+    auto* v = new TViewForm(kind);
     v->Viewer->setFileName(fileName);
     v->Viewer->open();
     v->setWindowTitle(mvx::ui::captionToQt(caption));
@@ -82,7 +81,7 @@ TMdiChild* TMVXSHELLFORM::OpenViewer(const std::string& fileName, const std::str
     return v;
 }
 
-void TMVXSHELLFORM::OpenTextEditor(const std::string& Name, int kind)
+void TMVXSHELLFORM::OpenTextEditor(const std::string& Name, bool QeldarSource)
 {
     const std::optional<std::uint64_t> size = mvx::fileSize(Name);
     if (size && *size > MaxEditorFileSize) {
@@ -94,9 +93,10 @@ void TMVXSHELLFORM::OpenTextEditor(const std::string& Name, int kind)
     }
     auto* e = new TEditForm;
     AddChild(e);
-    e->Open(Name);
-    if (kind != 0)
-        e->Tag = kind;
+    if (QeldarSource)
+        e->OpenQeldarSource(Name);
+    else
+        e->Open(Name);
     e->Activated();
 }
 
@@ -124,7 +124,7 @@ void TMVXSHELLFORM::ReadaFile(const std::string& Name)
             GetTBLFile(Name, false);
             GetPLTFile(Name, false);
             if (deck)
-                OpenTextEditor(Name, 0);
+                OpenTextEditor(Name, false);
             if (deck || OpenQELDARForm(Name)) {
                 SetEntry(Input1, "Input", Name);
                 InputFileName = Name;
@@ -143,7 +143,7 @@ void TMVXSHELLFORM::ReadaFile(const std::string& Name)
     } else if (Ext == ".LST") {
         GetLSTFile(Name, true);
     } else {
-        OpenTextEditor(Name, 0);
+        OpenTextEditor(Name, false);
     }
     FixFileNameList();
     setScreenCursor(ScreenCursor::Default);
@@ -195,7 +195,7 @@ void TMVXSHELLFORM::GetPLTFile(const std::string& Name, bool Open)
     // and stays open when the answer keeps it.
     QList<QPointer<TMdiChild>> plots;
     for (TMdiChild* c : MdiChildren())
-        if (c->Tag == wkPlot)
+        if (c->Tag() == wkPlot)
             plots.append(c);
     for (const QPointer<TMdiChild>& c : plots) {
         if (c && c->Modified() && !c->CloseQuery())
@@ -292,8 +292,7 @@ void TMVXSHELLFORM::Open1Click()
 {
     CommandScope command(*this);
     for (TMdiChild* c : MdiChildren()) {
-        if (c->Tag != wkDeckEditor && c->Tag != wkQeldarSource && c->Tag != wkInputForm &&
-            c->Tag != wkTable)
+        if (!c->AskedByOpen())
             continue;
         if (!AskBeforeFreeing(c))
             return;
@@ -393,8 +392,7 @@ void TMVXSHELLFORM::OpenOutFile(QAction* Sender)
 void TMVXSHELLFORM::Input1Click()
 {
     for (TMdiChild* c : MdiChildren()) {
-        const bool deck = c->Tag == wkDeckEditor || c->Tag == wkInputForm;
-        if (deck && c->FileName() == InputFileName) {
+        if (c->IsInputWindow() && c->FileName() == InputFileName) {
             BringToFront(c);
             UpdateMenu();
             return;
@@ -405,7 +403,7 @@ void TMVXSHELLFORM::Input1Click()
         if (IsInputFormFile(InputFileName))
             OpenQELDARForm(InputFileName);
         else
-            OpenTextEditor(InputFileName, 0);
+            OpenTextEditor(InputFileName, false);
     }
     UpdateMenu();
     setScreenCursor(ScreenCursor::Default);

@@ -32,7 +32,7 @@ void TMVXSHELLFORM::OverlayPlot1Click()
     TPlotForm* last = nullptr;
     int plots = 0;
     for (TMdiChild* c : MdiChildren())
-        if (auto* p = qobject_cast<TPlotForm*>(c); p && c->Tag == wkPlot) {
+        if (auto* p = qobject_cast<TPlotForm*>(c)) {
             ++plots;
             last = p;
         }

@@ -147,7 +147,7 @@ namespace {
 // runs; true when there is none (or the form has closed meanwhile).
 bool RunFormCommand(TMVXSHELLFORM& w, const QPointer<TMdiChild>& D, bool before)
 {
-    if (!D || D->Tag != wkInputForm)
+    if (!D || D->Tag() != wkInputForm)
         return true;
     const auto words = before ? D->BeforeRunCommand() : D->AfterRunCommand();
     return !words || w.RunProgramOK(*words);
@@ -174,8 +174,7 @@ void TMVXSHELLFORM::RunTable1Click()
             D = c;
             break;
         }
-    const bool DeckChanged =
-        D && (D->Tag == wkDeckEditor || D->Tag == wkQeldarSource || D->Tag == wkInputForm) && D->Modified();
+    const bool DeckChanged = D && D->HoldsDeck() && D->Modified();
     if (DeckChanged) {
         const int answer = MsgDlg("Do you wish to save file " + Deck + " before running the table?",
                                   mkWarningYesNoCancel, true);
@@ -286,7 +285,7 @@ void TMVXSHELLFORM::StartCommand(std::vector<std::string> words, const std::stri
 void TMVXSHELLFORM::CompileModule1Click()
 {
     TMdiChild* c = Globals::ActiveChild.data();
-    if (!c || !IsEditorKind(c->Tag))
+    if (!c || !c->IsEditor())
         return;
     // The file goes as its own argument, whatever blanks it holds.
     std::vector<std::string> words = mvx::ui::splitCommandLine(Globals::ToolCommands[0]);

@@ -23,7 +23,7 @@ void TMVXSHELLFORM::NewTable1Click()
 {
     CommandScope command(*this);
     TMdiChild* a = Globals::ActiveChild.data();
-    if (!a || (a->Tag != wkDeckEditor && a->Tag != wkQeldarSource && a->Tag != wkInputForm))
+    if (!a || !a->HoldsDeck())
         return;
     const std::string Deck = a->FileName();
     ReadDeckConstants(Deck);

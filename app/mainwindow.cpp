@@ -2,12 +2,15 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <optional>
+#include <string_view>
 
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
@@ -29,33 +32,6 @@ TMVXSHELLFORM* MVXSHELLFORM = nullptr;
 
 namespace {
 
-QMenu* NewMenu(QMenuBar* bar, const char* name, const QString& caption)
-{
-    QMenu* m = bar->addMenu(caption);
-    m->setObjectName(name);
-    m->menuAction()->setObjectName(name);
-    // The menus keep their shape exactly, trailing separators included.
-    m->setSeparatorsCollapsible(false);
-    return m;
-}
-
-QAction* NewItem(QMenu* menu, const char* name, const QString& caption,
-                 const QKeySequence& shortcut = {})
-{
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    if (!shortcut.isEmpty())
-        a->setShortcut(shortcut);
-    return a;
-}
-
-QAction* NewSeparator(QMenu* menu, const char* name)
-{
-    QAction* a = menu->addSeparator();
-    a->setObjectName(name);
-    return a;
-}
-
 // Inserts an action at a position of the menu (appends past the end).
 void InsertAt(QMenu* menu, int pos, QAction* a)
 {
@@ -75,6 +51,169 @@ int CaptionHeight(const QMdiSubWindow* w)
 QString EscapeAmpersands(const std::string& text)
 {
     return mvx::ui::captionToQt(text).replace('&', "&&");
+}
+
+// ---- The menus ------------------------------------------------------------
+//
+// Every menu and every command of the main window is one row below: its
+// menu, component name, caption, shortcut, handler and menu-state rule
+// (menustate.h), and where the frame keeps it when it reaches it by name.
+// A caption "-" is a separator.  Rows are in menu order.
+
+using F = TMVXSHELLFORM;
+
+enum CommandFlag : unsigned {
+    NormalOnly = 1,     // removed in QELDAR mode (the item still follows its rule)
+    QeldarOnly = 2,     // added in QELDAR mode only
+    StartsDisabled = 4,
+    Checkable = 8,      // checked by its handler, not by Qt's toggle
+};
+
+struct MenuDef {
+    QMenu* F::*menu;
+    const char* name;
+    const char* caption;
+    MenuRule rule;
+    unsigned flags;
+    void (F::*onOpen)();
+};
+
+struct CommandDef {
+    QMenu* F::*menu;
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+    void (F::*handler)();
+    MenuRule rule;
+    unsigned flags;
+    QAction* F::*item;               // the frame's field for it, if any
+    const char* qeldarCaption = nullptr;
+    QMenu* F::*submenu = nullptr;    // a submenu, filled at run time
+};
+
+constexpr MenuRule kKeep = kNoMenuRule;
+
+const MenuDef kMenus[] = {
+    {&F::File1, "File1", "&File", kKeep, 0, nullptr},
+    {&F::Edit1, "Edit1", "&Edit", "01 -----", NormalOnly, nullptr},
+    {&F::MORVEX1, "MORVEX1", "&MORVEX", "-1 -----", 0, nullptr},
+    {&F::QELDAR1, "QELDAR1", "Q&ELDAR", kKeep, NormalOnly, nullptr},
+    {&F::Parametrics1, "Parametrics1", "&Parametrics", "01 -----", 0, nullptr},
+    {&F::Utilities1, "Utilities1", "&Utilities", kKeep, NormalOnly, &F::Utilities1Click},
+    {&F::Plot1, "Plot1", "&Plot", kKeep, 0, &F::Plot1Click},
+    {&F::Windows1, "Windows1", "&Windows", kKeep, 0, &F::RebuildWindowList},
+    {&F::Help1, "Help1", "&Help", kKeep, 0, nullptr},
+};
+
+// Rules: no child, any child | editors, input form, viewers, plot, table.
+const CommandDef kCommands[] = {
+    {&F::File1, "New1", "&New", "Ctrl+N", &F::New1Click, kKeep, NormalOnly, &F::New1},
+    {&F::File1, "Open1", "&Open", "Ctrl+O", &F::Open1Click, kKeep, 0, &F::Open1},
+    {&F::File1, "Save1", "&Save", "Ctrl+S", &F::Save1Click, "01 -----", 0, &F::Save1},
+    {&F::File1, "Saveas1", "Save &as", "", &F::Saveas1Click, "01 -----", 0, &F::Saveas1},
+    {&F::File1, "N5", "-", "", nullptr, kKeep, 0, &F::N5},
+    {&F::File1, "Print1", "&Print", "Ctrl+P", &F::Print1Click, "01 -----", 0, &F::Print1},
+    {&F::File1, "PrintSetup1", "Print Setup", "", &F::PrintSetup1Click, kKeep, 0, &F::PrintSetup1},
+    {&F::File1, "N6", "-", "", nullptr, kKeep, 0, &F::N6},
+    {&F::File1, "Setup1", "Se&tup", "", &F::Setup1Click, kKeep, NormalOnly, &F::Setup1},
+    {&F::File1, "N7", "-", "", nullptr, kKeep, NormalOnly, &F::N7},
+    {&F::File1, "Exit1", "E&xit", "Ctrl+Q", &F::Exit1Click, kKeep, 0, &F::Exit1},
+
+    {&F::Edit1, "Undo1", "Undo", "Ctrl+Z", &F::Undo1Click, "-- U0000", 0, &F::Undo1},
+    {&F::Edit1, "Cut1", "Cut", "Ctrl+X", &F::Cut1Click, "-- 11001", 0, &F::Cut1},
+    {&F::Edit1, "Copy1", "&Copy", "Ctrl+C", &F::Copy1Click, "-- 11111", 0, &F::Copy1},
+    {&F::Edit1, "Paste1", "&Paste", "Ctrl+V", &F::Paste1Click, "-- 11001", 0, &F::Paste1},
+    {&F::Edit1, "Clear1", "Clear", "", &F::Clear1Click, "-- 11001", 0, &F::Clear1},
+    {&F::Edit1, "N2", "-", "", nullptr, kKeep, 0, &F::N2},
+    {&F::Edit1, "Find1", "&Find", "Ctrl+F", &F::Find1Click, "-- 10100", 0, &F::Find1},
+    {&F::Edit1, "Replace1", "&Replace", "", &F::Replace1Click, "-- 10000", 0, &F::Replace1},
+    {&F::Edit1, "SearchAgain1", "Search &Again", "", &F::SearchAgain1Click, "-- 10101", 0, &F::SearchAgain1},
+
+    {&F::MORVEX1, "Calculate1", "&Calculate", "F8", &F::Calculate1Click, "-- D1000", 0, &F::Calculate1},
+    {&F::MORVEX1, "RunTable1", "&Run Table", "", &F::RunTable1Click, "0- 00001", StartsDisabled, &F::RunTable1},
+    {&F::MORVEX1, "PrimaryUnitsItem", "Primary Units", "", &F::SIUnitsClick, kKeep, QeldarOnly | Checkable,
+     &F::PrimaryUnitsItem},
+    {&F::MORVEX1, "SecondaryUnitsItem", "Secondary Units", "", &F::EngUnitsClick, kKeep, QeldarOnly | Checkable,
+     &F::SecondaryUnitsItem},
+    {&F::MORVEX1, "", "-", "", nullptr, kKeep, QeldarOnly, nullptr},
+    {&F::MORVEX1, "UserCommandItem", "User Command", "", &F::ExecuteCommand1Click, kKeep, QeldarOnly,
+     &F::UserCommandItem},
+    {&F::MORVEX1, "N3", "-", "", nullptr, kKeep, NormalOnly, &F::N3},
+    {&F::MORVEX1, "CompileModule1", "&Compile Module", "", &F::CompileModule1Click, "-0 M----", NormalOnly,
+     &F::CompileModule1},
+    {&F::MORVEX1, "RebuildMORVEX1", "&Rebuild MORVEX", "", &F::RebuildMORVEX1Click, "-1 -----", NormalOnly,
+     &F::RebuildMORVEX1},
+    {&F::MORVEX1, "N4", "-", "", nullptr, kKeep, 0, &F::N4},
+    {&F::MORVEX1, "ExecuteCommand1", "Execute User Command", "", &F::ExecuteCommand1Click, kKeep, NormalOnly,
+     &F::ExecuteCommand1},
+
+    {&F::QELDAR1, "MakeQELDARfile1", "Make QELDAR file", "", &F::MakeQELDARfile1Click, "0- D00-0", 0,
+     &F::MakeQELDARfile1},
+    {&F::QELDAR1, "EditQELDARfile1", "&Edit QELDAR file", "", &F::EditQELDARfile1Click, kKeep, 0,
+     &F::EditQELDARfile1},
+
+    {&F::Parametrics1, "NewTable1", "&New Table", "", &F::NewTable1Click, "-- D1000", 0, &F::NewTable1},
+    {&F::Parametrics1, "AlterTable1", "&Alter Table", "", &F::AlterTable1Click, "-- 000-1", StartsDisabled,
+     &F::AlterTable1},
+    {&F::Parametrics1, "InsertDeleteRuns1", "&Insert/Delete Runs", "", &F::InsertDeleteRuns1Click, "-- 000-1",
+     StartsDisabled, &F::InsertDeleteRuns1},
+    {&F::Parametrics1, "InsertDeleteVars1", "Insert/Delete Vars", "", &F::InsertDeleteVars1Click, "-- 000-1",
+     StartsDisabled, &F::InsertDeleteVars1},
+
+    {&F::Utilities1, "VANTOR1", "VANTOR", "", &F::VANTOR1Click, kKeep, 0, &F::VANTOR1},
+    {&F::Utilities1, "KELDIM", "KELDIM", "", &F::KELDIM1Click, kKeep, 0, &F::KELDIM},
+    {&F::Utilities1, "XOQ1", "XOQ", "", &F::XOQ1Click, kKeep, 0, &F::XOQ1},
+    {&F::Utilities1, "HALM1", "HALM", "", &F::HALM1Click, kKeep, 0, &F::HALM1},
+    {&F::Utilities1, "DEBUG1", "FENWIK", "", &F::DEBUG1Click, kKeep, 0, &F::DEBUG1},
+
+    // New Plot waits for the Plot menu to find plot data.
+    {&F::Plot1, "NewPlot1", "&New Plot", "", &F::NewPlot1Click, kKeep, StartsDisabled, &F::NewPlot1},
+    {&F::Plot1, "OverlayPlot1", "&Overlay Plot", "", &F::OverlayPlot1Click, "00 ---1-", StartsDisabled,
+     &F::OverlayPlot1},
+    {&F::Plot1, "ModifyPlot1", "&Modify Plot", "", &F::ModifyPlot1Click, "00 00010", StartsDisabled,
+     &F::ModifyPlot1},
+
+    {&F::Windows1, "Input1", "Input", "", &F::Input1Click, kKeep, StartsDisabled, &F::Input1},
+    {&F::Windows1, "Output1Item", "Output", "", nullptr, kKeep, StartsDisabled, &F::Output1Item, nullptr,
+     &F::Output1},
+    {&F::Windows1, "Listing1", "Listing", "", &F::Listing1Click, kKeep, StartsDisabled, &F::Listing1},
+    {&F::Windows1, "Table1", "Table", "", &F::Table1Click, kKeep, StartsDisabled, &F::Table1},
+    {&F::Windows1, "Diagram1", "Diagram", "", &F::Diagram1Click, kKeep, StartsDisabled, &F::Diagram1},
+    {&F::Windows1, "N1", "-", "", nullptr, kKeep, 0, &F::N1},
+    {&F::Windows1, "Tile1", "&Tile", "", &F::Tile1Click, kKeep, 0, &F::Tile1},
+    {&F::Windows1, "Cascade1", "&Cascade", "", &F::Cascade1Click, kKeep, 0, &F::Cascade1},
+    {&F::Windows1, "", "-", "", nullptr, kKeep, QeldarOnly, nullptr},
+    {&F::Windows1, "AboutQeldarItem", "About QELDAR", "", &F::AboutMVXSHELL1Click, kKeep, QeldarOnly,
+     &F::AboutQeldarItem},
+
+    {&F::Help1, "MORVEXIndex1", "MVX&SHELL Index", "", &F::MORVEXIndex1Click, kKeep, 0, &F::MORVEXIndex1,
+     "QELDAR Help"},
+    {&F::Help1, "TypesIndex1", "Ty&pes Index", "", &F::TypesIndex1Click, kKeep, NormalOnly, &F::TypesIndex1},
+    {&F::Help1, "MORVEXIndex2", "&MORVEX Index", "", &F::MORVEXIndex2Click, kKeep, NormalOnly, &F::MORVEXIndex2},
+    {&F::Help1, "MORVEXErrorMessges1", "MORVEX &Error Messages", "", &F::MORVEXErrorMessges1Click, kKeep,
+     NormalOnly, &F::MORVEXErrorMessges1},
+    {&F::Help1, "N8", "-", "", nullptr, kKeep, 0, &F::N8},
+    {&F::Help1, "AboutMVXSHELL1", "&About MVXSHELL", "", &F::AboutMVXSHELL1Click, kKeep, 0, &F::AboutMVXSHELL1,
+     "About QELDAR"},
+    {&F::Help1, "Website", "MORVEX Website", "", &F::WebSiteClick, kKeep, 0, &F::Website},
+};
+
+constexpr std::size_t kCommandCount = std::size(kCommands);
+
+bool ShownIn(unsigned flags, bool qeldar)
+{
+    return !(flags & (qeldar ? NormalOnly : QeldarOnly));
+}
+
+// The number of designed items of a menu in the mode: where the recent
+// files start in the File menu.
+int DesignedItems(QMenu* F::*menu, bool qeldar)
+{
+    int n = 0;
+    for (const CommandDef& c : kCommands)
+        if (c.menu == menu && ShownIn(c.flags, qeldar))
+            ++n;
+    return n;
 }
 
 } // namespace
@@ -107,105 +246,57 @@ TMVXSHELLFORM::~TMVXSHELLFORM()
     Globals::ActiveChild = nullptr;
 }
 
+QAction* TMVXSHELLFORM::NewCommand(QMenu* menu, std::size_t row)
+{
+    const CommandDef& c = kCommands[row];
+    QAction* a = nullptr;
+    if (std::string_view(c.caption) == "-") {
+        a = new QAction(menu);
+        a->setSeparator(true);
+    } else if (c.submenu) {
+        QMenu* sub = new QMenu(c.caption, menu);
+        sub->setObjectName(QString(c.name).chopped(4));   // "Output1" of "Output1Item"
+        sub->addAction(c.caption)->setEnabled(false);     // placeholder until files are known
+        this->*c.submenu = sub;
+        a = sub->menuAction();
+    } else {
+        a = new QAction(c.caption, menu);
+        if (*c.shortcut)
+            a->setShortcut(QKeySequence(c.shortcut));
+        a->setCheckable(c.flags & Checkable);
+        if (c.handler)
+            connect(a, &QAction::triggered, this, c.handler);
+    }
+    if (*c.name)
+        a->setObjectName(c.name);
+    if (c.flags & StartsDisabled)
+        a->setEnabled(false);
+    if (c.item)
+        this->*c.item = a;
+    CommandActions[row] = a;
+    return a;
+}
+
 void TMVXSHELLFORM::CreateMenus()
 {
     QMenuBar* bar = menuBar();
-
-    File1 = NewMenu(bar, "File1", "&File");
-    New1 = NewItem(File1, "New1", "&New", QKeySequence("Ctrl+N"));
-    Open1 = NewItem(File1, "Open1", "&Open", QKeySequence("Ctrl+O"));
-    Save1 = NewItem(File1, "Save1", "&Save", QKeySequence("Ctrl+S"));
-    Saveas1 = NewItem(File1, "Saveas1", "Save &as");
-    N5 = NewSeparator(File1, "N5");
-    Print1 = NewItem(File1, "Print1", "&Print", QKeySequence("Ctrl+P"));
-    PrintSetup1 = NewItem(File1, "PrintSetup1", "Print Setup");
-    N6 = NewSeparator(File1, "N6");
-    Setup1 = NewItem(File1, "Setup1", "Se&tup");
-    N7 = NewSeparator(File1, "N7");
-    Exit1 = NewItem(File1, "Exit1", "E&xit", QKeySequence("Ctrl+Q"));
-
-    Edit1 = NewMenu(bar, "Edit1", "&Edit");
-    Undo1 = NewItem(Edit1, "Undo1", "Undo", QKeySequence("Ctrl+Z"));
-    Cut1 = NewItem(Edit1, "Cut1", "Cut", QKeySequence("Ctrl+X"));
-    Copy1 = NewItem(Edit1, "Copy1", "&Copy", QKeySequence("Ctrl+C"));
-    Paste1 = NewItem(Edit1, "Paste1", "&Paste", QKeySequence("Ctrl+V"));
-    Clear1 = NewItem(Edit1, "Clear1", "Clear");
-    N2 = NewSeparator(Edit1, "N2");
-    Find1 = NewItem(Edit1, "Find1", "&Find", QKeySequence("Ctrl+F"));
-    Replace1 = NewItem(Edit1, "Replace1", "&Replace");
-    SearchAgain1 = NewItem(Edit1, "SearchAgain1", "Search &Again");
-
-    MORVEX1 = NewMenu(bar, "MORVEX1", "&MORVEX");
-    Calculate1 = NewItem(MORVEX1, "Calculate1", "&Calculate", QKeySequence("F8"));
-    RunTable1 = NewItem(MORVEX1, "RunTable1", "&Run Table");
-    N3 = NewSeparator(MORVEX1, "N3");
-    CompileModule1 = NewItem(MORVEX1, "CompileModule1", "&Compile Module");
-    RebuildMORVEX1 = NewItem(MORVEX1, "RebuildMORVEX1", "&Rebuild MORVEX");
-    N4 = NewSeparator(MORVEX1, "N4");
-    ExecuteCommand1 = NewItem(MORVEX1, "ExecuteCommand1", "Execute User Command");
-
-    QELDAR1 = NewMenu(bar, "QELDAR1", "Q&ELDAR");
-    MakeQELDARfile1 = NewItem(QELDAR1, "MakeQELDARfile1", "Make QELDAR file");
-    EditQELDARfile1 = NewItem(QELDAR1, "EditQELDARfile1", "&Edit QELDAR file");
-
-    Parametrics1 = NewMenu(bar, "Parametrics1", "&Parametrics");
-    NewTable1 = NewItem(Parametrics1, "NewTable1", "&New Table");
-    AlterTable1 = NewItem(Parametrics1, "AlterTable1", "&Alter Table");
-    InsertDeleteRuns1 = NewItem(Parametrics1, "InsertDeleteRuns1", "&Insert/Delete Runs");
-    InsertDeleteVars1 = NewItem(Parametrics1, "InsertDeleteVars1", "Insert/Delete Vars");
-
-    Utilities1 = NewMenu(bar, "Utilities1", "&Utilities");
-    VANTOR1 = NewItem(Utilities1, "VANTOR1", "VANTOR");
-    KELDIM = NewItem(Utilities1, "KELDIM", "KELDIM");
-    XOQ1 = NewItem(Utilities1, "XOQ1", "XOQ");
-    HALM1 = NewItem(Utilities1, "HALM1", "HALM");
-    DEBUG1 = NewItem(Utilities1, "DEBUG1", "FENWIK");
-    connect(Utilities1, &QMenu::aboutToShow, this, &TMVXSHELLFORM::Utilities1Click);
-
-    Plot1 = NewMenu(bar, "Plot1", "&Plot");
-    NewPlot1 = NewItem(Plot1, "NewPlot1", "&New Plot");
-    OverlayPlot1 = NewItem(Plot1, "OverlayPlot1", "&Overlay Plot");
-    ModifyPlot1 = NewItem(Plot1, "ModifyPlot1", "&Modify Plot");
-    connect(Plot1, &QMenu::aboutToShow, this, &TMVXSHELLFORM::Plot1Click);
-
-    Windows1 = NewMenu(bar, "Windows1", "&Windows");
-    Input1 = NewItem(Windows1, "Input1", "Input");
-    Output1 = Windows1->addMenu("Output");
-    Output1->setObjectName("Output1");
-    Output1Item = Output1->menuAction();
-    Output1Item->setObjectName("Output1Item");
-    Output1->addAction("Output")->setEnabled(false);   // placeholder until files are known
-    Listing1 = NewItem(Windows1, "Listing1", "Listing");
-    Table1 = NewItem(Windows1, "Table1", "Table");
-    Diagram1 = NewItem(Windows1, "Diagram1", "Diagram");
-    N1 = NewSeparator(Windows1, "N1");
-    Tile1 = NewItem(Windows1, "Tile1", "&Tile");
-    Cascade1 = NewItem(Windows1, "Cascade1", "&Cascade");
-    for (QAction* a : {Input1, Output1Item, Listing1, Table1, Diagram1})
-        a->setEnabled(false);
-    // No plot window or table window exists yet: their commands start
-    // disabled (the menu state enables them for their kinds); New Plot waits
-    // for the Plot menu to find plot data.
-    for (QAction* a : {NewPlot1, OverlayPlot1, ModifyPlot1, RunTable1, AlterTable1, InsertDeleteRuns1,
-                       InsertDeleteVars1})
-        a->setEnabled(false);
-    connect(Windows1, &QMenu::aboutToShow, this, &TMVXSHELLFORM::RebuildWindowList);
-
-    Help1 = NewMenu(bar, "Help1", "&Help");
-    MORVEXIndex1 = NewItem(Help1, "MORVEXIndex1", "MVX&SHELL Index");
-    TypesIndex1 = NewItem(Help1, "TypesIndex1", "Ty&pes Index");
-    MORVEXIndex2 = NewItem(Help1, "MORVEXIndex2", "&MORVEX Index");
-    MORVEXErrorMessges1 = NewItem(Help1, "MORVEXErrorMessges1", "MORVEX &Error Messages");
-    N8 = NewSeparator(Help1, "N8");
-    AboutMVXSHELL1 = NewItem(Help1, "AboutMVXSHELL1", "&About MVXSHELL");
-    Website = NewItem(Help1, "Website", "MORVEX Website");
-
-    connect(Exit1, &QAction::triggered, this, &TMVXSHELLFORM::Exit1Click);
-    connect(Setup1, &QAction::triggered, this, &TMVXSHELLFORM::Setup1Click);
-    connect(AboutMVXSHELL1, &QAction::triggered, this, &TMVXSHELLFORM::AboutMVXSHELL1Click);
-    connect(Tile1, &QAction::triggered, this, &TMVXSHELLFORM::Tile1Click);
-    connect(Cascade1, &QAction::triggered, this, &TMVXSHELLFORM::Cascade1Click);
-    ConnectCommands();
+    for (const MenuDef& m : kMenus) {
+        QMenu* menu = bar->addMenu(m.caption);
+        menu->setObjectName(m.name);
+        menu->menuAction()->setObjectName(m.name);
+        // The menus keep their shape exactly, trailing separators included.
+        menu->setSeparatorsCollapsible(false);
+        this->*m.menu = menu;
+        if (m.onOpen)
+            connect(menu, &QMenu::aboutToShow, this, m.onOpen);
+    }
+    CommandActions.assign(kCommandCount, nullptr);
+    for (std::size_t row = 0; row < kCommandCount; ++row)
+        if (!(kCommands[row].flags & QeldarOnly)) {
+            QMenu* menu = this->*kCommands[row].menu;
+            menu->addAction(NewCommand(menu, row));
+        }
+    SetUpFileDialogs();
 }
 
 bool TMVXSHELLFORM::FormCreate()
@@ -248,53 +339,26 @@ void TMVXSHELLFORM::ApplyQeldarMode()
     QCoreApplication::setApplicationName("QELDAR");
     setWindowTitle("QELDAR");
 
-    Help1->removeAction(TypesIndex1);
-    Help1->removeAction(MORVEXIndex2);
-    Help1->removeAction(MORVEXErrorMessges1);
-    MORVEXIndex1->setText("QELDAR Help");
-    AboutMVXSHELL1->setText("About QELDAR");
-
     // The removed menus keep their items, which still receive their states.
-    menuBar()->removeAction(Utilities1->menuAction());
-    menuBar()->removeAction(QELDAR1->menuAction());
-    menuBar()->removeAction(Edit1->menuAction());
+    for (const MenuDef& m : kMenus)
+        if (m.flags & NormalOnly)
+            menuBar()->removeAction((this->*m.menu)->menuAction());
 
-    File1->removeAction(New1);
-    File1->removeAction(Setup1);
-    File1->removeAction(N7);
-
-    MORVEX1->removeAction(CompileModule1);
-    MORVEX1->removeAction(RebuildMORVEX1);
-    MORVEX1->removeAction(ExecuteCommand1);
-    MORVEX1->removeAction(N3);
-
-    PrimaryUnitsItem = new QAction("Primary Units", this);
-    PrimaryUnitsItem->setObjectName("PrimaryUnitsItem");
-    SecondaryUnitsItem = new QAction("Secondary Units", this);
-    SecondaryUnitsItem->setObjectName("SecondaryUnitsItem");
-    for (QAction* a : {PrimaryUnitsItem, SecondaryUnitsItem})
-        a->setCheckable(true);
+    QHash<QMenu*, int> shown;   // items of each menu so far in this mode
+    for (std::size_t row = 0; row < kCommandCount; ++row) {
+        const CommandDef& c = kCommands[row];
+        QMenu* menu = this->*c.menu;
+        if (c.flags & NormalOnly) {
+            menu->removeAction(CommandActions[row]);
+            continue;
+        }
+        if (c.flags & QeldarOnly)
+            InsertAt(menu, shown[menu], NewCommand(menu, row));
+        if (c.qeldarCaption)
+            CommandActions[row]->setText(c.qeldarCaption);
+        ++shown[menu];
+    }
     CheckUnitsItems();
-    auto* unitsSeparator = new QAction(this);
-    unitsSeparator->setSeparator(true);
-    UserCommandItem = new QAction("User Command", this);
-    UserCommandItem->setObjectName("UserCommandItem");
-    connect(UserCommandItem, &QAction::triggered, this, &TMVXSHELLFORM::ExecuteCommand1Click);
-    InsertAt(MORVEX1, 2, PrimaryUnitsItem);
-    InsertAt(MORVEX1, 3, SecondaryUnitsItem);
-    InsertAt(MORVEX1, 4, unitsSeparator);
-    InsertAt(MORVEX1, 5, UserCommandItem);
-    // Checking is done by the handlers, not by Qt's toggle.
-    connect(PrimaryUnitsItem, &QAction::triggered, this, &TMVXSHELLFORM::SIUnitsClick);
-    connect(SecondaryUnitsItem, &QAction::triggered, this, &TMVXSHELLFORM::EngUnitsClick);
-
-    auto* windowsSeparator = new QAction(this);
-    windowsSeparator->setSeparator(true);
-    AboutQeldarItem = new QAction("About QELDAR", this);
-    AboutQeldarItem->setObjectName("AboutQeldarItem");
-    InsertAt(Windows1, 8, windowsSeparator);
-    InsertAt(Windows1, 9, AboutQeldarItem);
-    connect(AboutQeldarItem, &QAction::triggered, this, &TMVXSHELLFORM::AboutMVXSHELL1Click);
 }
 
 void TMVXSHELLFORM::FindIndexFiles()
@@ -358,51 +422,23 @@ void TMVXSHELLFORM::ChildDestroyed(QObject* child)
     UpdateMenu();
 }
 
-QAction* TMVXSHELLFORM::ActionFor(int item) const
-{
-    switch (static_cast<MenuItem>(item)) {
-    case MenuItem::Save: return Save1;
-    case MenuItem::Saveas: return Saveas1;
-    case MenuItem::Print: return Print1;
-    case MenuItem::EditMenu: return Edit1->menuAction();
-    case MenuItem::Undo: return Undo1;
-    case MenuItem::Cut: return Cut1;
-    case MenuItem::Copy: return Copy1;
-    case MenuItem::Paste: return Paste1;
-    case MenuItem::Clear: return Clear1;
-    case MenuItem::Find: return Find1;
-    case MenuItem::Replace: return Replace1;
-    case MenuItem::SearchAgain: return SearchAgain1;
-    case MenuItem::MORVEXMenu: return MORVEX1->menuAction();
-    case MenuItem::Calculate: return Calculate1;
-    case MenuItem::RunTable: return RunTable1;
-    case MenuItem::CompileModule: return CompileModule1;
-    case MenuItem::RebuildMORVEX: return RebuildMORVEX1;
-    case MenuItem::MakeQELDARfile: return MakeQELDARfile1;
-    case MenuItem::ParametricsMenu: return Parametrics1->menuAction();
-    case MenuItem::NewTable: return NewTable1;
-    case MenuItem::AlterTable: return AlterTable1;
-    case MenuItem::InsertDeleteRuns: return InsertDeleteRuns1;
-    case MenuItem::InsertDeleteVars: return InsertDeleteVars1;
-    case MenuItem::OverlayPlot: return OverlayPlot1;
-    case MenuItem::ModifyPlot: return ModifyPlot1;
-    }
-    return nullptr;
-}
-
 void TMVXSHELLFORM::UpdateMenu()
 {
     ActiveWindowInfo info;
     TMdiChild* active = Globals::ActiveChild.data();
     info.present = active && !MdiChildren().isEmpty();
     if (info.present) {
-        info.kind = active->Tag;
+        info.kind = active->Tag();
         info.fileName = active->FileName();
         info.canUndo = active->CanUndo();
     }
-    for (const auto& [item, enabled] : ComputeMenuChanges(info))
-        if (QAction* a = ActionFor(static_cast<int>(item)))
-            a->setEnabled(enabled);
+    for (const MenuDef& m : kMenus)
+        if (const std::optional<bool> on = MenuState(m.rule, info))
+            (this->*m.menu)->menuAction()->setEnabled(*on);
+    for (std::size_t row = 0; row < kCommandCount; ++row)
+        if (QAction* a = CommandActions[row])
+            if (const std::optional<bool> on = MenuState(kCommands[row].rule, info))
+                a->setEnabled(*on);
 }
 
 bool TMVXSHELLFORM::AskBeforeFreeing(TMdiChild* child)
@@ -421,7 +457,7 @@ bool TMVXSHELLFORM::DisposeMORVEXWindows(int Kind)
     for (;;) {
         TMdiChild* match = nullptr;
         for (TMdiChild* c : MdiChildren())
-            if (c->Tag == Kind) {
+            if (c->Tag() == Kind) {
                 match = c;
                 break;
             }
@@ -483,7 +519,7 @@ void TMVXSHELLFORM::FixFileNameList()
 {
     if (!ShowRecentFiles)
         return;
-    const int B = Globals::QeldarMode ? 8 : 11;
+    const int B = DesignedItems(&TMVXSHELLFORM::File1, Globals::QeldarMode);
     while (File1->actions().size() > B + 1) {
         delete File1->actions().last();
     }

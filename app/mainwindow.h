@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,8 @@ public:
     void SIUnitsClick();
     void EngUnitsClick();
     void CheckUnitsItems();
+    // The Windows menu is opening: its list of document windows is made anew.
+    void RebuildWindowList();
 
     // Fields of the main window.
     bool FindActive = false;
@@ -180,17 +183,18 @@ private:
     void CreateMenus();
     void ApplyQeldarMode();
     void FindIndexFiles();
-    void RebuildWindowList();
     void SubWindowActivated(QMdiSubWindow* w);
-    QAction* ActionFor(int item) const;
-    void ConnectCommands();
+    // Makes the item of a row of the command table (mainwindow.cpp).
+    QAction* NewCommand(QMenu* menu, std::size_t row);
+    void SetUpFileDialogs();
     // The close question of a window holding unsaved edits, asked at most
     // once per command; false when the user cancelled.
     bool AskBeforeFreeing(TMdiChild* child);
     void BringToFront(TMdiChild* child);
     TMdiChild* FirstOfKind(int kind) const;
     TMdiChild* OpenViewer(const std::string& fileName, const std::string& caption, int kind);
-    void OpenTextEditor(const std::string& Name, int kind);
+    // An editor of the file; QeldarSource: an input-form file as text.
+    void OpenTextEditor(const std::string& Name, bool QeldarSource);
     void ShowHelpFile(const std::string& helpFile);
     void StartTool(int k, const std::string& program, const std::string& name);
     void StartCommand(std::vector<std::string> words, const std::string& errorText);
@@ -215,6 +219,9 @@ private:
 
     QMdiArea* MdiArea = nullptr;
     QList<QAction*> WindowListActions;
+    // The item of each row of the command table; none for a row of the
+    // other mode.
+    std::vector<QAction*> CommandActions;
     // The child activated last, as its destroyed signal names it.
     const QObject* ActiveChildObject = nullptr;
 };

@@ -179,9 +179,8 @@ int currentUnitSystem()
 
 } // namespace
 
-TQELDARForm::TQELDARForm(QWidget* parent) : TMdiChild(parent)
+TQELDARForm::TQELDARForm(QWidget* parent) : TMdiChild(wkInputForm, parent)
 {
-    Tag = wkInputForm;
     setObjectName("QELDARForm");
     ScrollBox = new QScrollArea(this);
     ScrollBox->setObjectName("ScrollBox");

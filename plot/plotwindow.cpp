@@ -90,9 +90,8 @@ void TPlotSurface::mouseDoubleClickEvent(QMouseEvent*)
 
 // ---- The window -------------------------------------------------------------
 
-TPlotForm::TPlotForm(QWidget* parent) : TMdiChild(parent), PlotRec(PlotTemplate)
+TPlotForm::TPlotForm(QWidget* parent) : TMdiChild(wkPlot, parent), PlotRec(PlotTemplate)
 {
-    Tag = wkPlot;
     SaveDialog.filter = SaveFilter;
     SaveDialog.filterIndex = 5;
     SaveDialog.overwritePrompt = true;

@@ -40,7 +40,7 @@ private:
     TPlotForm& form_;
 };
 
-class TPlotForm : public TMdiChild, public TPrintablePlot {
+class TPlotForm : public TMdiChild {
     Q_OBJECT
 public:
     // FormCreate: the record is a copy of PlotTemplate.
@@ -86,6 +86,7 @@ public:
     bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
     bool CloseQuery() override;
     void Print() override;
+    bool PrintsWholePage() const override { return true; }
     int PrintHeight() override;
     // Edit/Copy: the picture of the client area onto the clipboard.
     void Copy() override;

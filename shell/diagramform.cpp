@@ -95,11 +95,8 @@ void TDiagramImage::paintEvent(QPaintEvent*)
     picture_.draw(p, rect());
 }
 
-TDiagramForm::TDiagramForm(QWidget* parent) : TMdiChild(parent)
+TDiagramForm::TDiagramForm(QWidget* parent) : TMdiChild(wkDiagram, parent)
 {
-    // Tagged from the start, so that printing and disposing find the
-    // window even when it was never activated.
-    Tag = wkDiagram;
     setWindowTitle("Diagram");
     ScrollBox = new QScrollArea(this);
     ScrollBox->setWidgetResizable(false);
@@ -139,12 +136,6 @@ void TDiagramForm::Print()
     Image->Picture().draw(*canvas, r);
     canvas->restore();
     Printu::PrintNewLine(r.height());
-}
-
-void TDiagramForm::Activated()
-{
-    Tag = wkDiagram;
-    TMdiChild::Activated();
 }
 
 bool TDiagramForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)

@@ -69,8 +69,6 @@ public:
     void Print() override;
     // Save as writes the picture in its own format, whatever the extension.
     bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
-    // FormActivate: the tag is set on every activation.
-    void Activated() override;
 
     QScrollArea* ScrollBox = nullptr;
     TDiagramImage* Image = nullptr;

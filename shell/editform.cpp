@@ -34,7 +34,7 @@ mvx::ui::FileDialogSpec& EditSaveDialog()
 
 } // namespace
 
-TEditForm::TEditForm(QWidget* parent) : TMdiChild(parent)
+TEditForm::TEditForm(QWidget* parent) : TMdiChild(wkDeckEditor, parent)
 {
     setObjectName("EditForm");
     Editor = new mvx::ui::TextEditor(this);
@@ -72,7 +72,7 @@ void TEditForm::FormCreate()
     ++NoNameCount;
     Doc.MakeUp(NoNameCount);
     setWindowTitle(toQt(Doc.FileName));
-    Tag = wkDeckEditor;
+    SetKind(wkDeckEditor);
     Editor->setLines({});
 }
 
@@ -90,7 +90,7 @@ void TEditForm::MenuChanged()
 
 bool TEditForm::Open(const ShortStr& Name)
 {
-    Tag = EditKindForFileName(Name);
+    SetKind(EditKindForFileName(Name));
     SetFileName(Name);
 
     std::optional<std::string> bytes = mvx::readFileBytes(Name);
@@ -99,6 +99,13 @@ bool TEditForm::Open(const ShortStr& Name)
     Editor->setFileBytes(bytes ? std::move(*bytes) : std::string());
     if (!ok)
         MsgDlg("Cannot read " + Name + ".", mkError, false);
+    return ok;
+}
+
+bool TEditForm::OpenQeldarSource(const ShortStr& Name)
+{
+    const bool ok = Open(Name);
+    SetKind(wkQeldarSource);
     return ok;
 }
 
@@ -130,11 +137,11 @@ bool TEditForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
         Dialog.filterIndex = entry->FilterIndex;
         Dialog.defaultExt = entry->DefaultExt;
         if (entry->Kind != 0)
-            Tag = entry->Kind;
+            SetKind(entry->Kind);
     }
     bool saved = false;
     if (const auto chosen = mvx::ui::saveFileDialog(Dialog, this)) {
-        Tag = KindAfterSaveAs(Tag, *chosen);
+        SetKind(KindAfterSaveAs(Tag(), *chosen));
         SetFileName(*chosen);
         saved = Save();
     }
@@ -224,7 +231,7 @@ void TEditForm::Replace(mvx::ui::TReplaceDialog& Sender)
 
 void TEditForm::EditorMouseDown(Qt::MouseButton Button)
 {
-    if (Button != Qt::RightButton || (Tag != wkDeckEditor && Tag != wkQeldarSource))
+    if (Button != Qt::RightButton || !HoldsDeck())
         return;
     if (!Editor->hasSelection())
         return;

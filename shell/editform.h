@@ -29,6 +29,8 @@ public:
     // Loads a file (a missing one gives an empty editor under that name).
     // False when an existing file could not be read; the message was shown.
     bool Open(const ShortStr& Name);
+    // Edit QELDAR file: loads an input-form file as text (kind 2100).
+    bool OpenQeldarSource(const ShortStr& Name);
     // Writes every line to FileName.  A made-up name that already names a
     // file goes to Save as instead.  False when nothing was written (the
     // failure was reported, or Save as was cancelled); the window then
@@ -68,7 +70,7 @@ public:
 
     bool Modified() const override;
     bool HoldsEdits() const override { return true; }
-    std::string RunDeck() const override { return Doc.RunDeck(Tag); }
+    std::string RunDeck() const override { return Doc.RunDeck(Tag()); }
 
     // TMdiChild
     std::string FileName() const override { return Doc.FileName; }

@@ -8,7 +8,7 @@
 
 #include "shell/shellhost.h"
 
-TMdiChild::TMdiChild(QWidget* parent) : QWidget(parent) {}
+TMdiChild::TMdiChild(int Kind, QWidget* parent) : QWidget(parent), Kind(Kind) {}
 
 void TMdiChild::Activated()
 {

@@ -1,6 +1,7 @@
 // The child-window protocol: every document window of the shell is a
-// TMdiChild inside an MDI sub-window of the main window, and carries its
-// window kind in its tag.
+// TMdiChild inside an MDI sub-window of the main window.  Its window kind
+// is its class's (an editor's follows the file it holds); the frame asks
+// the window what it needs to know rather than listing kinds.
 #pragma once
 
 #include <QWidget>
@@ -19,9 +20,27 @@ struct FileDialogSpec;
 class TMdiChild : public QWidget {
     Q_OBJECT
 public:
-    explicit TMdiChild(QWidget* parent = nullptr);
+    explicit TMdiChild(int Kind, QWidget* parent = nullptr);
 
-    int Tag = wkNone;
+    // The window's kind (windowkind.h).
+    int Tag() const { return Kind; }
+
+    // What the frame asks of the window; by default its kind answers.
+    // Edits text: Compile Module serves it.
+    virtual bool IsEditor() const { return KindTraits(Kind).editor; }
+    // Holds a deck or an input form: New Table and a table's run use it.
+    virtual bool HoldsDeck() const { return KindTraits(Kind).holdsDeck; }
+    // The Windows menu's Input entry brings it forward.
+    virtual bool IsInputWindow() const { return KindTraits(Kind).inputWindow; }
+    // File/Open asks its close question before the dialog.
+    virtual bool AskedByOpen() const { return KindTraits(Kind).askedByOpen; }
+    // A print job prints it where the last window ended, two blank lines
+    // after it.
+    virtual bool PrintsInFlow() const { return KindTraits(Kind).printsInFlow; }
+    // A print job keeps it whole on a page of its own, which it shares with
+    // nothing that follows; PrintHeight is its printed height.
+    virtual bool PrintsWholePage() const { return false; }
+    virtual int PrintHeight() { return 0; }
 
     // The file the window shows, as the system names it; empty when none.
     virtual std::string FileName() const { return {}; }
@@ -74,8 +93,13 @@ public:
     QMdiSubWindow* subWindow() const;
 
 protected:
+    // For a window whose kind follows what it holds (the editor).
+    void SetKind(int NewKind) { Kind = NewKind; }
     void closeEvent(QCloseEvent* event) override;
     // The Save dialog of Save as with nothing proposed: the row of the
     // empty extension applies.  The chosen name, or nothing when cancelled.
     std::optional<std::string> ChooseUnproposedName(mvx::ui::FileDialogSpec& Dialog);
+
+private:
+    int Kind;
 };

@@ -22,73 +22,53 @@ bool IsModuleName(const std::string& fileName)
 
 namespace {
 
-using M = MenuItem;
+enum Column : std::size_t { NoChild, AnyChild, Editors, InputForm, Viewers, Plot, Table, NoColumn };
 
-void EditorStates(MenuChanges& c, const ActiveWindowInfo& a)
+Column KindColumn(int kind)
 {
-    const bool deck = IsDeckName(a.fileName);
-    c.insert(c.end(), {{M::Undo, a.canUndo}, {M::Cut, true}, {M::Copy, true}, {M::Paste, true},
-                       {M::Clear, true}, {M::Find, true}, {M::Replace, true}, {M::SearchAgain, true},
-                       {M::MakeQELDARfile, deck}, {M::NewTable, deck}, {M::Calculate, deck}});
-    if (IsModuleName(a.fileName))
-        c.push_back({M::CompileModule, true});
-    c.insert(c.end(), {{M::RunTable, false}, {M::AlterTable, false}, {M::InsertDeleteRuns, false},
-                       {M::InsertDeleteVars, false}, {M::ModifyPlot, false}});
+    switch (kind) {
+    case wkDeckEditor:
+    case wkQeldarSource:
+    case wkTextEditor:
+        return Editors;
+    case wkInputForm:
+        return InputForm;
+    case wkListing:
+    case wkOutput:
+        return Viewers;
+    case wkPlot:
+        return Plot;
+    case wkTable:
+        return Table;
+    default:
+        return NoColumn;   // diagrams and unknown kinds
+    }
+}
+
+std::optional<bool> StateOf(char state, const ActiveWindowInfo& a)
+{
+    switch (state) {
+    case '1': return true;
+    case '0': return false;
+    case 'U': return a.canUndo;
+    case 'D': return IsDeckName(a.fileName);
+    case 'M':
+        if (IsModuleName(a.fileName))
+            return true;
+        return std::nullopt;
+    default: return std::nullopt;
+    }
 }
 
 } // namespace
 
-MenuChanges ComputeMenuChanges(const ActiveWindowInfo& a)
+std::optional<bool> MenuState(const MenuRule& rule, const ActiveWindowInfo& a)
 {
-    if (!a.present) {
-        return {{M::RunTable, false}, {M::Print, false}, {M::EditMenu, false},
-                {M::MakeQELDARfile, false}, {M::ParametricsMenu, false}, {M::OverlayPlot, false},
-                {M::ModifyPlot, false}, {M::Save, false}, {M::Saveas, false}};
-    }
-
-    MenuChanges c = {{M::Save, true}, {M::Saveas, true}, {M::Print, true}, {M::ParametricsMenu, true},
-                     {M::MORVEXMenu, true}, {M::EditMenu, true}, {M::RebuildMORVEX, true},
-                     {M::OverlayPlot, false}, {M::ModifyPlot, false}, {M::CompileModule, false}};
-
-    switch (a.kind) {
-    case wkDeckEditor:
-    case wkQeldarSource:
-    case wkTextEditor:
-        EditorStates(c, a);
-        break;
-    case wkInputForm:
-        c.insert(c.end(), {{M::Undo, false}, {M::Cut, true}, {M::Copy, true}, {M::Paste, true},
-                           {M::Clear, true}, {M::Find, false}, {M::Replace, false},
-                           {M::SearchAgain, false}, {M::MakeQELDARfile, false}, {M::NewTable, true},
-                           {M::Calculate, true}, {M::RunTable, false}, {M::AlterTable, false},
-                           {M::InsertDeleteRuns, false}, {M::InsertDeleteVars, false},
-                           {M::ModifyPlot, false}});
-        break;
-    case wkListing:
-    case wkOutput:
-        c.insert(c.end(), {{M::Undo, false}, {M::Cut, false}, {M::Copy, true}, {M::Paste, false},
-                           {M::Clear, false}, {M::Find, true}, {M::Replace, false},
-                           {M::SearchAgain, true}, {M::MakeQELDARfile, false}, {M::NewTable, false},
-                           {M::Calculate, false}, {M::RunTable, false}, {M::AlterTable, false},
-                           {M::InsertDeleteRuns, false}, {M::InsertDeleteVars, false},
-                           {M::ModifyPlot, false}});
-        break;
-    case wkPlot:
-        c.insert(c.end(), {{M::Undo, false}, {M::Cut, false}, {M::Copy, true}, {M::Paste, false},
-                           {M::Clear, false}, {M::Find, false}, {M::Replace, false},
-                           {M::SearchAgain, false}, {M::NewTable, false}, {M::Calculate, false},
-                           {M::RunTable, false}, {M::OverlayPlot, true}, {M::ModifyPlot, true}});
-        break;
-    case wkTable:
-        c.insert(c.end(), {{M::Undo, false}, {M::Cut, true}, {M::Copy, true}, {M::Paste, true},
-                           {M::Clear, true}, {M::Find, false}, {M::Replace, false},
-                           {M::SearchAgain, true}, {M::MakeQELDARfile, false}, {M::NewTable, false},
-                           {M::Calculate, false}, {M::RunTable, true}, {M::AlterTable, true},
-                           {M::InsertDeleteRuns, true}, {M::InsertDeleteVars, true},
-                           {M::ModifyPlot, false}});
-        break;
-    default:
-        break;   // diagrams and unknown kinds: only the common step
-    }
-    return c;
+    if (!a.present)
+        return StateOf(rule.states[NoChild], a);
+    const Column column = KindColumn(a.kind);
+    if (column != NoColumn)
+        if (const std::optional<bool> own = StateOf(rule.states[column], a))
+            return own;
+    return StateOf(rule.states[AnyChild], a);
 }

@@ -345,30 +345,14 @@ bool TPrintDlg::PrintList(QPagedPaintDevice& device)
 
 void TPrintDlg::PrintWindow(TMdiChild& window)
 {
-    switch (window.Tag) {
-    case wkDeckEditor:
-    case wkQeldarSource:
-    case wkTextEditor:
-    case wkInputForm:
-    case wkListing:
-    case wkOutput:
-    case wkTable:
-    case wkDiagram:
+    if (window.PrintsWholePage()) {
+        const int h = window.PrintHeight();
+        if (std::int64_t(Printu::CurrentY) + h > std::int64_t(Printu::PageHeight()) - Printu::PageMargin)
+            ForcePageBreak();
+        window.Print();
+        ForcePageBreak();
+    } else if (window.PrintsInFlow()) {
         window.Print();
         Printu::PrintNewLine(2 * Printu::PrintLineHeight);
-        break;
-    case wkPlot:
-        if (auto* plot = dynamic_cast<TPrintablePlot*>(&window)) {
-            // A plot is kept whole on its page, and shares it with nothing
-            // that follows.
-            const int h = plot->PrintHeight();
-            if (std::int64_t(Printu::CurrentY) + h > std::int64_t(Printu::PageHeight()) - Printu::PageMargin)
-                ForcePageBreak();
-            window.Print();
-            ForcePageBreak();
-        }
-        break;
-    default:
-        break;
     }
 }

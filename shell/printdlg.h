@@ -12,15 +12,6 @@ class QPagedPaintDevice;
 class QPushButton;
 class TMdiChild;
 
-// A plot window (kind 4000) implements this besides TMdiChild: the job
-// asks for its printed height before it prints it, to keep a plot whole on
-// one page.  A kind-4000 window without it has no Print operation here.
-class TPrintablePlot {
-public:
-    virtual ~TPrintablePlot() = default;
-    virtual int PrintHeight() = 0;
-};
-
 // The list name of a window, from its caption: a plot's "Plot n" (the text
 // before the first ":"), else the part after the last "\".
 std::string ShortWindowName(const std::string& caption);

@@ -19,7 +19,7 @@ void ChangeUnitSystem(int NewSystem)
     if (!host)
         return;
     for (TMdiChild* child : host->MdiChildren()) {
-        if (child->Tag != wkInputForm)
+        if (child->Tag() != wkInputForm)
             continue;
         child->ConvertUnits(OldSystem, NewSystem);
         child->update();

@@ -10,7 +10,7 @@
 #include "shell/lib1.h"
 #include "shell/printing.h"
 
-TViewForm::TViewForm(QWidget* parent) : TMdiChild(parent)
+TViewForm::TViewForm(int Kind, QWidget* parent) : TMdiChild(Kind, parent)
 {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -22,12 +22,6 @@ TViewForm::TViewForm(QWidget* parent) : TMdiChild(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Viewer);
     setFocusProxy(Viewer);
-    FormCreate();
-}
-
-void TViewForm::FormCreate()
-{
-    Tag = wkListing;
 }
 
 std::string TViewForm::FileName() const
@@ -68,7 +62,7 @@ void TViewForm::Print()
 
 bool TViewForm::ServesEditCommands() const
 {
-    return Tag == wkListing || Tag == wkOutput;
+    return Tag() == wkListing || Tag() == wkOutput;
 }
 
 void TViewForm::Copy()

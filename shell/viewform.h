@@ -14,7 +14,9 @@ class TFindDialog;
 class TViewForm : public TMdiChild {
     Q_OBJECT
 public:
-    explicit TViewForm(QWidget* parent = nullptr);
+    // A listing (or plot data as text), an output file, or a text of no
+    // kind (help shown as text).
+    explicit TViewForm(int Kind = wkListing, QWidget* parent = nullptr);
 
     // What the window's find dialog holds between searches: Search Again
     // repeats the search with it.  There is no whole-word choice.
@@ -27,7 +29,6 @@ public:
     mvx::ui::TextViewer* Viewer = nullptr;
     TFindDialog FindDialog;
 
-    void FormCreate();
     // The find dialog's find event; Search Again passes the window's own
     // FindDialog.  A text that is not found beeps.
     void Find(const TFindDialog& Sender);

@@ -15,8 +15,30 @@ enum WindowKind : int {
     wkDiagram = 8000,
 };
 
-// The editor kinds: a deck, an input-form file as text, any other text.
-constexpr bool IsEditorKind(int kind)
+// What the frame asks of a window, as its kind answers it.  A window
+// answers through TMdiChild (mdichild.h); a window of no kind answers no.
+struct WindowKindTraits {
+    bool editor = false;         // edits text: Compile Module serves it
+    bool holdsDeck = false;      // a deck or an input form: New Table and a table's run use it
+    bool inputWindow = false;    // the Windows menu's Input entry brings it forward
+    bool askedByOpen = false;    // File/Open asks its close question before the dialog
+    bool printsInFlow = false;   // printed in the job's flow, two blank lines after
+};
+
+constexpr WindowKindTraits KindTraits(int kind)
 {
-    return kind == wkDeckEditor || kind == wkQeldarSource || kind == wkTextEditor;
+    //                                     editor  deck   input  open   flow
+    switch (kind) {
+    case wkDeckEditor:   return WindowKindTraits{true,  true,  true,  true,  true};
+    case wkQeldarSource: return WindowKindTraits{true,  true,  false, true,  true};
+    case wkTextEditor:   return WindowKindTraits{true,  false, false, false, true};
+    case wkInputForm:    return WindowKindTraits{false, true,  true,  true,  true};
+    case wkListing:
+    case wkOutput:       return WindowKindTraits{false, false, false, false, true};
+    case wkTable:        return WindowKindTraits{false, false, false, true,  true};
+    case wkDiagram:      return WindowKindTraits{false, false, false, false, true};
+    // A plot prints on a page of its own (TMdiChild::PrintsWholePage).
+    case wkPlot:         return WindowKindTraits{};
+    default:             return WindowKindTraits{};
+    }
 }

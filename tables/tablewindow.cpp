@@ -198,9 +198,8 @@ void drawTop(QPainter& p, int x, int y, const QString& text)
 
 } // namespace
 
-TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(parent), Table_(std::move(table))
+TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(wkTable, parent), Table_(std::move(table))
 {
-    Tag = wkTable;
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
     QPalette pal = palette();

@@ -646,7 +646,7 @@ TEST_F(FormWindowTest, TheBuildersFormOfTheExampleDeckRunsLikeTheDeck)
     const std::string deck = data_.write("EXAMPLE.DCK", readAll(dist + "/examples/EXAMPLE.DCK"));
     w_.ReadaFile(deck);
     TMdiChild* editor = Globals::ActiveChild.data();
-    ASSERT_TRUE(editor && editor->Tag == wkDeckEditor);
+    ASSERT_TRUE(editor && editor->Tag() == wkDeckEditor);
     w_.Calculate1->trigger();
     const std::string deckOut = readAll(data_.file("EXAMPLE.OUT"));
     ASSERT_GT(deckOut.size(), 100u) << readAll(io.file("host-log"));

@@ -60,7 +60,7 @@ protected:
     {
         std::vector<TMdiChild*> out;
         for (TMdiChild* c : w_.MdiChildren())
-            if (c->Tag == kind)
+            if (c->Tag() == kind)
                 out.push_back(c);
         return out;
     }

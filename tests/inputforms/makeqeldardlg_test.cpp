@@ -306,7 +306,7 @@ protected:
     {
         w_.ReadaFile(deck);
         QCoreApplication::processEvents();
-        ASSERT_EQ(Globals::ActiveChild->Tag, wkDeckEditor);
+        ASSERT_EQ(Globals::ActiveChild->Tag(), wkDeckEditor);
         for (int i = 0; i < messages; ++i)
             push(Answer::message(mvx::ui::mrOk));
         push(Answer::modal("OK", [](QDialog& d) {

@@ -249,7 +249,7 @@ TEST_F(QeldarFormTest, DownKeepsItsMeaningInADeckEditor)
 TEST_F(QeldarFormTest, MenuStateOfAnInputForm)
 {
     ASSERT_NE(Open(form_), nullptr);
-    EXPECT_EQ(Globals::ActiveChild->Tag, wkInputForm);
+    EXPECT_EQ(Globals::ActiveChild->Tag(), wkInputForm);
     for (QAction* on : {w_.Save1, w_.Saveas1, w_.Print1, w_.Cut1, w_.Copy1, w_.Paste1, w_.Clear1, w_.Calculate1})
         EXPECT_TRUE(on->isEnabled()) << on->objectName().toStdString();
     for (QAction* off : {w_.Undo1, w_.Find1, w_.Replace1, w_.SearchAgain1, w_.MakeQELDARfile1})

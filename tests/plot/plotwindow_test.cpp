@@ -173,7 +173,7 @@ TEST_F(PlotWindowTest, OpensAPlotFileAndSavesItBackByteForByte)
     const std::string name = data_.write("TANK.MSP", Bytes(f));
     TPlotForm* plot = OpenPlot(name);
     ASSERT_NE(plot, nullptr);
-    EXPECT_EQ(plot->Tag, wkPlot);
+    EXPECT_EQ(plot->Tag(), wkPlot);
     EXPECT_EQ(plot->windowTitle(), "Tank temperatures");
     EXPECT_EQ(plot->PlotFileName, name);
     ASSERT_EQ(plot->PlotRec.LineCount, 2);

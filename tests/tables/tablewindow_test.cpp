@@ -86,7 +86,7 @@ TEST_F(TableWindowTest, OpensAsAGridOfRunsByConstants)
 {
     TTableForm* t = Open();
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->Tag, wkTable);
+    EXPECT_EQ(t->Tag(), wkTable);
     EXPECT_EQ(Globals::ActiveChild.data(), t);
     EXPECT_EQ(t->Grid->model()->rowCount(), 3);
     EXPECT_EQ(t->Grid->model()->columnCount(), 2);
@@ -326,7 +326,7 @@ TEST_F(TableWindowTest, ABadFileIsReportedAndOpensNothing)
               std::string::npos)
         << script::shown().back().text;
     for (TMdiChild* c : w_.MdiChildren())
-        EXPECT_NE(c->Tag, wkTable);
+        EXPECT_NE(c->Tag(), wkTable);
 }
 
 TEST_F(TableWindowTest, ADeckWithoutConstantsTriesTheDeckBesideTheTable)
@@ -517,7 +517,7 @@ TEST_F(RunTableTest, AFormsBeforeAndAfterCommandsRunAroundEachRun)
     deck_ = data_.write("Runs/tankform.qld", form);
     w_.ReadaFile(deck_);
     ASSERT_NE(Globals::ActiveChild.data(), nullptr);
-    ASSERT_EQ(Globals::ActiveChild->Tag, wkInputForm);
+    ASSERT_EQ(Globals::ActiveChild->Tag(), wkInputForm);
 
     TTableForm* t = OpenTable({2, 8, 16});
     ASSERT_NE(t, nullptr);

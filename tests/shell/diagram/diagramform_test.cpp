@@ -184,11 +184,10 @@ TEST_F(DiagramFormTest, TaggedFromCreationAndOnEveryActivation)
     ASSERT_TRUE(main.FormCreate());
 
     auto* form = new TDiagramForm;
-    EXPECT_EQ(form->Tag, 8000);
+    EXPECT_EQ(form->Tag(), 8000);
     main.AddChild(form);
-    form->Tag = 0;
     form->Activated();
-    EXPECT_EQ(form->Tag, 8000);
+    EXPECT_EQ(form->Tag(), 8000);
     EXPECT_EQ(Globals::ActiveChild, form);
 
     // Disposing of the diagram windows finds it by its tag.

@@ -99,7 +99,7 @@ TEST_F(EditFormTest, NewWindowsAreNumberedAndOpenedFilesUseANumberToo)
     TEditForm first;
     EXPECT_EQ(first.FileName(), "NoName" + std::to_string(n + 1) + ".DCK");
     EXPECT_EQ(first.windowTitle().toStdString(), first.FileName());
-    EXPECT_EQ(first.Tag, wkDeckEditor);
+    EXPECT_EQ(first.Tag(), wkDeckEditor);
     EXPECT_EQ(first.Editor->lineCount(), 0);
     EXPECT_FALSE(first.Modified());
     EXPECT_FALSE(first.Editor->hasSelection());
@@ -120,7 +120,7 @@ TEST_F(EditFormTest, OpenTakesKindAndNameFromTheFile)
     for (const Case& c : {Case{"deck.dck", 1000}, Case{"DECK.DEK", 1000}, Case{"deck.dckx", 1000},
                           Case{"notes.txt", 7000}, Case{"model.qld", 7000}}) {
         auto f = OpenFile(c.name, "LINE 1\r\nLINE 2\r\n");
-        EXPECT_EQ(f->Tag, c.kind) << c.name;
+        EXPECT_EQ(f->Tag(), c.kind) << c.name;
         EXPECT_EQ(f->FileName(), dir_.file(c.name));
         EXPECT_EQ(f->windowTitle(), mvx::ui::captionToQt(dir_.file(c.name)));
         EXPECT_EQ(f->Editor->lines(), (Lines{"LINE 1", "LINE 2"})) << c.name;
@@ -372,7 +372,7 @@ TEST_F(EditFormTest, SaveAsFollowsTheExtensionWithTheKind)
         ASSERT_TRUE(f->SaveAs(dialog)) << c.opened;
         EXPECT_EQ(script::shown().at(0).fileName, dir_.file(c.opened));
         EXPECT_EQ(script::shown().at(0).filterIndex, c.filterIndex) << c.opened;
-        EXPECT_EQ(f->Tag, c.kind) << c.opened << " -> " << c.chosen;
+        EXPECT_EQ(f->Tag(), c.kind) << c.opened << " -> " << c.chosen;
         EXPECT_EQ(f->FileName(), dir_.file(c.chosen));
         EXPECT_EQ(readAll(dir_.file(c.chosen)), "TEXT\r\n");
     }
@@ -520,9 +520,13 @@ TEST_F(EditFormTest, RightClickTogglesTheCommentOfTheSelectedLines)
         {"left button", 1000, Qt::LeftButton, 0, 0, 2, 1, text},
     };
     for (const Case& c : cases) {
+        // The editor takes its kind from the file it is given: a deck, an
+        // input-form file as text, any other text.
         TEditForm f;
+        const std::string name = dir_.file(c.kind == 7000 ? "NOTES.TXT" : c.kind == 2100 ? "F.QLD" : "D.DCK");
+        ASSERT_TRUE(c.kind == 2100 ? f.OpenQeldarSource(name) : f.Open(name));
+        ASSERT_EQ(f.Tag(), c.kind) << c.name;
         f.Editor->setLines(text);
-        f.Tag = c.kind;
         f.Editor->selectRange(c.l1, c.c1, c.l2, c.c2);
         QApplication::clipboard()->setText("kept");
         f.EditorMouseDown(c.button);

@@ -76,7 +76,7 @@ protected:
     {
         QList<TMdiChild*> out;
         for (TMdiChild* c : w_.MdiChildren())
-            if (c->Tag == kind)
+            if (c->Tag() == kind)
                 out << c;
         return out;
     }

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
@@ -48,7 +49,7 @@ protected:
     {
         QList<TMdiChild*> out;
         for (TMdiChild* c : w_.MdiChildren())
-            if (c->Tag == kind)
+            if (c->Tag() == kind)
                 out << c;
         return out;
     }
@@ -323,7 +324,7 @@ TEST_F(DispatchTest, HelpOpensTheDocumentOrSaysWhichFileIsMissing)
     prog_.write("error.txt", "Error 1: something\r\n");
     w_.MORVEXErrorMessges1Click();
     ASSERT_EQ(w_.MdiChildren().size(), 1);
-    EXPECT_EQ(w_.MdiChildren()[0]->Tag, wkNone);
+    EXPECT_EQ(w_.MdiChildren()[0]->Tag(), wkNone);
 
     std::string opened;
     mvx::ui::setDesktopOpener([&](const std::string& path) {
@@ -435,4 +436,61 @@ TEST_F(DispatchTest, SaveAsksANameOnlyForAnUnnamedWindowHoldingEdits)
     w_.Save1Click();
     EXPECT_EQ(script::shown().back().kind, DialogKind::Save);
     EXPECT_EQ(unnamed->calls, std::vector<std::string>{"SaveUnder " + target});
+}
+
+TEST_F(DispatchTest, EachCommandServesTheKindsItIsFor)
+{
+    // New Table reads decks and input forms; Compile Module serves the
+    // editors; the Input entry stands for a deck editor or an input form
+    // (any other window leaves it to open the file anew); File/Open asks
+    // decks, input forms and tables, not other text.
+    struct Case {
+        int kind;
+        bool holdsDeck, editor, inputWindow, askedByOpen;
+    } cases[] = {
+        {wkDeckEditor, true, true, true, true},     {wkQeldarSource, true, true, false, true},
+        {wkTextEditor, false, true, false, false},  {wkInputForm, true, false, true, true},
+        {wkListing, false, false, false, false},    {wkOutput, false, false, false, false},
+        {wkPlot, false, false, false, false},       {wkTable, false, false, false, true},
+        {wkDiagram, false, false, false, false},    {wkNone, false, false, false, false},
+    };
+    const std::string deck = data_.write("D.DCK", "END\r\n");
+    Globals::ToolCommands[0].clear();   // the compiler cannot start: a message shows it was asked
+    for (const Case& c : cases) {
+        QPointer<FakeChild> child = new FakeChild(c.kind, deck);
+        // A refused close question ends File/Open before its dialog.
+        child->allowClose = false;
+        w_.AddChild(child);
+        child->Activated();
+        ASSERT_EQ(Globals::ActiveChild.data(), child);
+        std::size_t before = script::shown().size();
+
+        if (c.holdsDeck)
+            script::push(Answer::message(mvx::ui::mrOk));
+        w_.NewTable1Click();
+        if (c.editor)
+            script::push(Answer::message(mvx::ui::mrOk));
+        w_.CompileModule1Click();
+        ASSERT_EQ(script::shown().size(), before + c.holdsDeck + c.editor) << c.kind;
+        if (c.holdsDeck) {
+            EXPECT_EQ(script::shown()[before].text,
+                      "File " + mvx::displayName(deck) + " does not have any MORVEX Comment statements.");
+        }
+
+        w_.InputFileName = deck;
+        w_.Input1Click();
+        EXPECT_EQ(w_.MdiChildren().size(), c.inputWindow ? 1 : 2) << c.kind;
+
+        if (!c.askedByOpen)
+            script::push(Answer::cancelled(DialogKind::Open));
+        before = script::shown().size();
+        w_.Open1Click();
+        EXPECT_EQ(script::shown().size(), before + (c.askedByOpen ? 0 : 1)) << c.kind;
+        if (c.askedByOpen) {
+            ASSERT_TRUE(child) << c.kind;
+            EXPECT_EQ(child->closeQuestions, 1) << c.kind;
+        }
+        for (TMdiChild* other : w_.MdiChildren())
+            delete other->subWindow();
+    }
 }

@@ -91,6 +91,32 @@ TEST_F(MainWindowTest, NormalModeHasTheFullMenu)
     EXPECT_EQ(mvx::currentDir(), mvx::resolvePath(Globals::ProgramDir));
 }
 
+TEST_F(MainWindowTest, EveryMenuHasItsDesignedItemsAndShortcuts)
+{
+    TMVXSHELLFORM w;
+    ASSERT_TRUE(w.FormCreate());
+    EXPECT_EQ(Captions(w.Edit1), (QStringList{"Undo", "Cut", "&Copy", "&Paste", "Clear", "-", "&Find", "&Replace",
+                                              "Search &Again"}));
+    EXPECT_EQ(Captions(w.QELDAR1), (QStringList{"Make QELDAR file", "&Edit QELDAR file"}));
+    EXPECT_EQ(Captions(w.Parametrics1),
+              (QStringList{"&New Table", "&Alter Table", "&Insert/Delete Runs", "Insert/Delete Vars"}));
+    EXPECT_EQ(Captions(w.Utilities1), (QStringList{"VANTOR", "KELDIM", "XOQ", "HALM", "FENWIK"}));
+    EXPECT_EQ(Captions(w.Plot1), (QStringList{"&New Plot", "&Overlay Plot", "&Modify Plot"}));
+
+    const std::pair<QAction*, const char*> shortcuts[] = {
+        {w.New1, "Ctrl+N"},   {w.Open1, "Ctrl+O"},  {w.Save1, "Ctrl+S"},  {w.Print1, "Ctrl+P"},
+        {w.Exit1, "Ctrl+Q"},  {w.Undo1, "Ctrl+Z"},  {w.Cut1, "Ctrl+X"},   {w.Copy1, "Ctrl+C"},
+        {w.Paste1, "Ctrl+V"}, {w.Find1, "Ctrl+F"},  {w.Calculate1, "F8"},
+    };
+    int withShortcut = 0;
+    for (QAction* a : w.findChildren<QAction*>())
+        if (!a->shortcut().isEmpty())
+            ++withShortcut;
+    EXPECT_EQ(withShortcut, int(std::size(shortcuts))) << "no other item has a shortcut";
+    for (const auto& [item, keys] : shortcuts)
+        EXPECT_EQ(item->shortcut(), QKeySequence(keys)) << item->objectName().toStdString();
+}
+
 TEST_F(MainWindowTest, QeldarModeHasTheReducedMenu)
 {
     Globals::QeldarMode = true;

@@ -157,7 +157,7 @@ TEST_F(ShellWindowTest, MakeQELDARfileBuildsFromTheActiveDeck)
     const std::string notes = data_.write("NOTES.TXT", "text\r\n");
     w_.ReadaFile(notes);
     QCoreApplication::processEvents();
-    ASSERT_EQ(Globals::ActiveChild->Tag, wkTextEditor);
+    ASSERT_EQ(Globals::ActiveChild->Tag(), wkTextEditor);
     w_.MakeQELDARfile1Click();
     EXPECT_EQ(shown().size(), 1u);
 }

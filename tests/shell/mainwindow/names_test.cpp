@@ -82,7 +82,7 @@ protected:
         TMdiChild* found = nullptr;
         int n = 0;
         for (TMdiChild* c : w_.MdiChildren())
-            if (c->Tag == kind) {
+            if (c->Tag() == kind) {
                 found = c;
                 ++n;
             }
@@ -253,7 +253,7 @@ TEST_F(NamesTest, RecentEntryOfAnOldRelativeNameOpensAfterTheDirectoryMoved)
     entry->trigger();
     TMdiChild* editor = nullptr;
     for (TMdiChild* c : w.MdiChildren())
-        if (c->Tag == wkDeckEditor)
+        if (c->Tag() == wkDeckEditor)
             editor = c;
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(qobject_cast<TEditForm*>(editor)->Editor->lines()[1], "RATE = 2");
@@ -285,7 +285,7 @@ TEST_F(NamesTest, FileTooLargeForTheEditorOpensInTheViewer)
     EXPECT_EQ(viewer->Viewer->line(0), line);
 
     // A viewer like the output viewers: its menu state and commands.
-    EXPECT_EQ(viewer->Tag, wkOutput);
+    EXPECT_EQ(viewer->Tag(), wkOutput);
     viewer->Activated();
     EXPECT_FALSE(w_.Calculate1->isEnabled());
     EXPECT_FALSE(w_.Paste1->isEnabled());
@@ -326,7 +326,7 @@ TEST_F(NamesTest, CopiedProgramDirectoryRunsItsOwnRunHost)
     const std::string deck = data_.write("deck.dck", RateDeck(1));
     w.ReadaFile(deck);
     for (TMdiChild* c : w.MdiChildren())
-        if (c->Tag == wkDeckEditor)
+        if (c->Tag() == wkDeckEditor)
             Globals::ActiveChild = c;
     w.Calculate1Click();
     EXPECT_EQ(readAll(prog_.file("ran")), deck + "\n");

@@ -99,7 +99,7 @@ TEST_F(CalculateTest, RunsTheDeckAndOffersItsResults)
     w_.Listing1->trigger();
     TMdiChild* listing = nullptr;
     for (TMdiChild* c : w_.MdiChildren())
-        if (c->Tag == wkListing)
+        if (c->Tag() == wkListing)
             listing = c;
     ASSERT_NE(listing, nullptr);
     EXPECT_EQ(UpperStr(listing->FileName()), UpperStr(base + ".LST"));

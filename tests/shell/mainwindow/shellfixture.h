@@ -32,15 +32,14 @@ protected:
 class FakeChild : public TMdiChild {
 public:
     FakeChild(int kind, std::string file, bool canUndo = false)
-        : file_(std::move(file)), canUndo_(canUndo)
+        : TMdiChild(kind), file_(std::move(file)), canUndo_(canUndo)
     {
-        Tag = kind;
         setWindowTitle(QString::fromStdString(file_));
     }
     std::string FileName() const override { return file_; }
     bool CanUndo() const override { return canUndo_; }
     // A fake of a document kind stands for a window holding edits.
-    bool HoldsEdits() const override { return IsEditorKind(Tag) || Tag == wkInputForm || Tag == wkTable; }
+    bool HoldsEdits() const override { return IsEditor() || Tag() == wkInputForm || Tag() == wkTable; }
     bool CloseQuery() override
     {
         ++closeQuestions;

@@ -16,9 +16,8 @@
 class FakeListing : public TMdiChild {
 public:
     FakeListing(int kind, const QString& caption, int lines, QFont font = QFont("Courier New", 12))
-        : lines_(lines), font_(std::move(font))
+        : TMdiChild(kind), lines_(lines), font_(std::move(font))
     {
-        Tag = kind;
         setWindowTitle(caption);
     }
     void Print() override
@@ -46,13 +45,13 @@ private:
 };
 
 // Prints its caption and advances by its height.
-class FakePlot : public TMdiChild, public TPrintablePlot {
+class FakePlot : public TMdiChild {
 public:
-    FakePlot(const QString& caption, int height) : height_(height)
+    FakePlot(const QString& caption, int height) : TMdiChild(wkPlot), height_(height)
     {
-        Tag = wkPlot;
         setWindowTitle(caption);
     }
+    bool PrintsWholePage() const override { return true; }
     int PrintHeight() override { return height_; }
     void Print() override
     {

@@ -52,7 +52,7 @@ std::string Text(const QLineEdit* e)
 
 class UnitsChild : public TMdiChild {
 public:
-    explicit UnitsChild(int kind) { Tag = kind; }
+    explicit UnitsChild(int kind) : TMdiChild(kind) {}
     void ConvertUnits(int from, int to) override { calls.emplace_back(from, to); }
     std::vector<std::pair<int, int>> calls;
 };

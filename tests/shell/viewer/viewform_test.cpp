@@ -47,7 +47,7 @@ protected:
 TEST_F(ViewFormTest, IsAListingUntilTheShellRetagsIt)
 {
     TViewForm f;
-    EXPECT_EQ(f.Tag, wkListing);
+    EXPECT_EQ(f.Tag(), wkListing);
     f.Viewer->setFileName("DECK.OUT");
     EXPECT_EQ(f.FileName(), "DECK.OUT");
     EXPECT_TRUE(f.FindDialog.Down);
