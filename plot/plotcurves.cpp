@@ -5,9 +5,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "plot/plotmath.h"
@@ -74,9 +75,6 @@ void PixelMap::offsetsOf(std::int32_t pixel, double& lo, double& hi) const
 
 namespace {
 
-// A Real6 widened to a double without the test for zero: a zero's bytes
-// become a value of at most 2^-128 in magnitude, below every other Real6's,
-// so the order of the values is kept (zeros among themselves apart).
 static_assert(sizeof(Real6Bytes) == 6);
 
 // The eight bytes at `p`, the first lowest; `p` points into an array of
@@ -93,30 +91,6 @@ inline std::uint64_t loadWord(const unsigned char* p)
     return w;
 }
 
-constexpr std::uint64_t Real6Mask = (std::uint64_t{1} << 48) - 1;
-constexpr std::uint64_t OrderedFrac = ((std::uint64_t{1} << 39) - 1) << 15;
-
-// A double that orders as the Real6 whose bytes begin `w`: the sign on
-// top, then the exponent and the fraction as they are (below the double's
-// top exponent bit, so never a NaN).  Cheaper than the value itself, and
-// one to one; a zero's bytes order below every other Real6's magnitude,
-// and zeros of different bytes apart from each other.
-inline double orderedReal6(std::uint64_t w)
-{
-    const std::uint64_t bits = ((w << 16) & (std::uint64_t{1} << 63)) | ((w & 0xFF) << 54) | ((w << 7) & OrderedFrac);
-    return std::bit_cast<double>(bits);
-}
-
-// Below this, an ordered value is a zero's.
-constexpr double OrderedZeros = std::bit_cast<double>(std::uint64_t{1} << 54);
-
-// The bytes (as loadWord gives them, masked) of the Real6 ordered as `v`.
-inline std::uint64_t orderedWord(double v)
-{
-    const auto bits = std::bit_cast<std::uint64_t>(v);
-    return (bits >> 63) << 47 | ((bits & OrderedFrac) >> 7) | ((bits >> 54) & 0xFF);
-}
-
 // The bytes of the data's last value.
 inline std::uint64_t lastWord(std::span<const Real6Bytes> ys)
 {
@@ -127,98 +101,173 @@ inline std::uint64_t lastWord(std::span<const Real6Bytes> ys)
     return w;
 }
 
-// A run's extremes: the ordered values (see orderedReal6) and where to
-// look for the first point of each, within a group of points.
+constexpr std::uint64_t FracMask = (std::uint64_t{1} << 39) - 1;
+
+// An integer that orders as the Real6 whose bytes begin `w`: the exponent
+// above the fraction, as they are, and for a negative value all of it
+// inverted.  Cheaper than the value and one to one; the keys of zeros (of
+// any bytes) lie between those of the smallest negative and positive
+// magnitudes, apart from each other.
+inline std::int64_t orderKey(std::uint64_t w)
+{
+    const std::uint64_t mag = (w & 0xFF) << 55 | ((w >> 8) & FracMask) << 15;
+    const std::uint64_t negative = std::uint64_t{0} - ((w >> 47) & 1);
+    return static_cast<std::int64_t>(mag ^ negative);
+}
+
+// Whether a key is a zero's (exponent byte 0).
+inline bool zeroKey(std::int64_t k)
+{
+    constexpr std::int64_t Bound = std::int64_t{1} << 55;
+    return k >= -Bound && k < Bound;
+}
+
+// A run's extremes as keys (see orderKey), and where to look for the
+// first point of each: there or in the group of points from there.
 struct RunExtremes {
-    double lo = 0, hi = 0;
+    std::int64_t lo = 0, hi = 0;
     std::size_t loAt = 0, hiAt = 0;
+
+    void take(std::int64_t k, std::size_t i)
+    {
+        if (k < lo) {
+            lo = k;
+            loAt = i;
+        }
+        if (k > hi) {
+            hi = k;
+            hiAt = i;
+        }
+    }
 };
 
 constexpr std::size_t ExtremeGroup = 8;
 
-// The ordered extremes of the eight values at `g`, which the data's last
-// value follows.
-inline void groupExtremes(const unsigned char* g, double& lo, double& hi)
+// Folds `groups` groups of eight values from value `from` into `s`; the
+// data goes on for at least one value after them.
+void groupsPortable(const unsigned char* bytes, std::size_t from, std::size_t groups, RunExtremes& e)
 {
-#if defined(__SSE2__)
-    // Two values to a register: their bytes, widened as orderedReal6 does.
-    const __m128i sign = _mm_set1_epi64x(static_cast<long long>(std::uint64_t{1} << 63));
-    const __m128i exp = _mm_set1_epi64x(static_cast<long long>(std::uint64_t{0xFF} << 54));
-    const __m128i frac = _mm_set1_epi64x(static_cast<long long>(OrderedFrac));
-    const auto pair = [&](const unsigned char* q) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const __m128i w = _mm_unpacklo_epi64(a, _mm_srli_si128(a, 6));
-        const __m128i bits = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi64(w, 16), sign),
-                                                       _mm_and_si128(_mm_slli_epi64(w, 54), exp)),
-                                          _mm_and_si128(_mm_slli_epi64(w, 7), frac));
-        return _mm_castsi128_pd(bits);
-    };
-    const __m128d p0 = pair(g), p1 = pair(g + 12), p2 = pair(g + 24), p3 = pair(g + 36);
-    const __m128d l = _mm_min_pd(_mm_min_pd(p0, p1), _mm_min_pd(p2, p3));
-    const __m128d h = _mm_max_pd(_mm_max_pd(p0, p1), _mm_max_pd(p2, p3));
-    lo = _mm_cvtsd_f64(_mm_min_sd(l, _mm_unpackhi_pd(l, l)));
-    hi = _mm_cvtsd_f64(_mm_max_sd(h, _mm_unpackhi_pd(h, h)));
-#else
-    const auto at = [g](int k) { return orderedReal6(loadWord(g + k * sizeof(Real6Bytes))); };
-    const double v0 = at(0), v1 = at(1), v2 = at(2), v3 = at(3), v4 = at(4), v5 = at(5), v6 = at(6), v7 = at(7);
-    // Pairwise, so that no step waits long for another.
-    lo = std::min(std::min(std::min(v0, v1), std::min(v2, v3)), std::min(std::min(v4, v5), std::min(v6, v7)));
-    hi = std::max(std::max(std::max(v0, v1), std::max(v2, v3)), std::max(std::max(v4, v5), std::max(v6, v7)));
-#endif
+    const std::size_t end = from + groups * ExtremeGroup;
+    for (std::size_t i = from; i < end; ++i)
+        e.take(orderKey(loadWord(bytes + i * sizeof(Real6Bytes))), i);
 }
 
-// The extremes of the values of [first, end) in one pass, eight values at a
-// time without branches but one for each group that holds a new extreme.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MVX_PLOT_AVX2 1
+#define MVX_AVX2 __attribute__((target("avx2")))
+
+// The keys of the four values at `q`, as orderKey gives them: two values
+// to each half, a value's bytes as one word with the exponent byte on top
+// and the five fraction bytes (with the sign) below it.
+MVX_AVX2 inline __m256i keysAvx2(const unsigned char* q)
+{
+    const __m256i order = _mm256_setr_epi8(-1, -1, 1, 2, 3, 4, 5, 0, -1, -1, 7, 8, 9, 10, 11, 6,  //
+                                           -1, -1, 1, 2, 3, 4, 5, 0, -1, -1, 7, 8, 9, 10, 11, 6);
+    const __m256i a =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q))),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2 * sizeof(Real6Bytes))), 1);
+    const __m256i u = _mm256_shuffle_epi8(a, order);
+    const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), _mm256_slli_epi64(u, 8));
+    const __m256i sign = _mm256_set1_epi64x(std::int64_t{1} << 54);
+    return _mm256_xor_si256(_mm256_andnot_si256(sign, _mm256_srli_epi64(u, 1)), negative);
+}
+
+// Of the lanes that found a new extreme (group > 0), the extreme and its
+// first group; `better` says which of two keys is the new extreme.
+template <typename Better>
+void firstLane(const std::int64_t (&key)[4], const std::int64_t (&group)[4], std::size_t from, Better better,
+               std::int64_t& extreme, std::size_t& at)
+{
+    std::int64_t best = extreme, first = 0;
+    for (int k = 0; k < 4; ++k)
+        if (group[k] > 0 && (first == 0 || better(key[k], best) || (key[k] == best && group[k] < first))) {
+            best = key[k];
+            first = group[k];
+        }
+    if (first > 0) {
+        extreme = best;
+        at = from + static_cast<std::size_t>(first - 1) * ExtremeGroup;
+    }
+}
+
+// groupsPortable eight values a step, without a branch: each lane keeps
+// its extremes and the first group (1-based) that gave them.
+MVX_AVX2 void groupsAvx2(const unsigned char* bytes, std::size_t from, std::size_t groups, RunExtremes& e)
+{
+    const __m256i one = _mm256_set1_epi64x(1), zero = _mm256_setzero_si256();
+    __m256i lo = _mm256_set1_epi64x(e.lo), hi = _mm256_set1_epi64x(e.hi);
+    __m256i loGroup = zero, hiGroup = zero, group = zero;
+    const unsigned char* q = bytes + from * sizeof(Real6Bytes);
+    for (std::size_t g = 0; g < groups; ++g, q += ExtremeGroup * sizeof(Real6Bytes)) {
+        group = _mm256_add_epi64(group, one);
+        const __m256i k0 = keysAvx2(q), k1 = keysAvx2(q + 4 * sizeof(Real6Bytes));
+        const __m256i gLo = _mm256_blendv_epi8(k0, k1, _mm256_cmpgt_epi64(k0, k1));
+        const __m256i gHi = _mm256_blendv_epi8(k0, k1, _mm256_cmpgt_epi64(k1, k0));
+        const __m256i newLo = _mm256_cmpgt_epi64(lo, gLo), newHi = _mm256_cmpgt_epi64(gHi, hi);
+        lo = _mm256_blendv_epi8(lo, gLo, newLo);
+        hi = _mm256_blendv_epi8(hi, gHi, newHi);
+        loGroup = _mm256_blendv_epi8(loGroup, group, newLo);
+        hiGroup = _mm256_blendv_epi8(hiGroup, group, newHi);
+    }
+    alignas(32) std::int64_t l[4], h[4], lg[4], hg[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(l), lo);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(h), hi);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lg), loGroup);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(hg), hiGroup);
+    firstLane(l, lg, from, std::less<>{}, e.lo, e.loAt);
+    firstLane(h, hg, from, std::greater<>{}, e.hi, e.hiAt);
+}
+#endif
+
+bool portableOnly = false;
+
+void groupsExtremes(const unsigned char* bytes, std::size_t from, std::size_t groups, RunExtremes& e)
+{
+#if defined(MVX_PLOT_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && !portableOnly)
+        return groupsAvx2(bytes, from, groups, e);
+#endif
+    groupsPortable(bytes, from, groups, e);
+}
+
+// The extremes of the values of [first, end) in one pass.
 RunExtremes runExtremes(std::span<const Real6Bytes> ys, std::size_t first, std::size_t end)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(ys.data());
-    const auto at = [bytes](std::size_t i) { return orderedReal6(loadWord(bytes + i * sizeof(Real6Bytes))); };
-    const std::size_t plain = std::min(end, ys.size() - 1);  // the data's last value is widened apart
+    const auto at = [bytes](std::size_t i) { return orderKey(loadWord(bytes + i * sizeof(Real6Bytes))); };
+    const std::size_t plain = std::min(end, ys.size() - 1);  // the data's last value is read apart
     RunExtremes e;
-    e.lo = e.hi = orderedReal6(first < plain ? loadWord(bytes + first * sizeof(Real6Bytes)) : lastWord(ys));
+    e.lo = e.hi = first < plain ? at(first) : orderKey(lastWord(ys));
     e.loAt = e.hiAt = first;
-    const auto take = [&e](double lo, double hi, std::size_t i) {
-        if (lo < e.lo) {
-            e.lo = lo;
-            e.loAt = i;
-        }
-        if (hi > e.hi) {
-            e.hi = hi;
-            e.hiAt = i;
-        }
-    };
     std::size_t i = first + 1;
-    for (; i + ExtremeGroup <= plain; i += ExtremeGroup) {
-        const unsigned char* g = bytes + i * sizeof(Real6Bytes);
-        double lo = 0, hi = 0;
-        groupExtremes(g, lo, hi);
-        take(lo, hi, i);
+    if (plain > i) {
+        const std::size_t groups = (plain - i) / ExtremeGroup;
+        groupsExtremes(bytes, i, groups, e);
+        i += groups * ExtremeGroup;
     }
     for (; i < plain; ++i)
-        take(at(i), at(i), i);
-    if (plain < end && plain > first) {
-        const double v = orderedReal6(lastWord(ys));
-        take(v, v, plain);
-    }
+        e.take(at(i), i);
+    if (plain < end && plain > first)
+        e.take(orderKey(lastWord(ys)), plain);
     return e;
 }
 
-// The first point of [first, end) whose ordered value is `v`, which lies
-// at `at` or in the group from there.
-std::size_t firstOf(std::span<const Real6Bytes> ys, std::size_t first, std::size_t at, std::size_t end, double v)
+// The first point of [first, end) whose key is `k`, which lies at `at` or
+// in the group from there.
+std::size_t firstOf(std::span<const Real6Bytes> ys, std::size_t first, std::size_t at, std::size_t end, std::int64_t k)
 {
     std::size_t from = at;
-    if (std::fabs(v) < OrderedZeros) {
+    if (zeroKey(k)) {
         // A zero: the first of any of its spellings.
         from = first;
         while (from + 1 < end && decodeReal6(ys[from]) != 0.0)
             ++from;
         return from;
     }
-    const std::uint64_t want = orderedWord(v);
     const auto* bytes = reinterpret_cast<const unsigned char*>(ys.data());
     const std::size_t plain = std::min(end, ys.size() - 1);
-    while (from < plain && (loadWord(bytes + from * sizeof(Real6Bytes)) & Real6Mask) != want)
+    while (from < plain && orderKey(loadWord(bytes + from * sizeof(Real6Bytes))) != k)
         ++from;
     return std::min(from, end - 1);  // else the data's last point
 }
@@ -417,6 +466,11 @@ void MapSolidCurve(std::span<const Real6Bytes> xs, std::span<const Real6Bytes> y
     std::vector<ColumnRun> runs;
     MapColumnRuns(xs.first(n), x, runs);
     MapSolidRuns(runs, ys.first(n), y, out);
+}
+
+void UsePortableExtremes(bool portable)
+{
+    portableOnly = portable;
 }
 
 void MapSymbols(std::span<const Real6Bytes> xs, std::span<const Real6Bytes> ys, const AxisSpec& x,
