@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -143,7 +144,18 @@ struct RunExtremes {
 
 constexpr std::size_t ExtremeGroup = 8;
 
-// Folds `groups` groups of eight values from value `from` into `s`; the
+// The values whose offsets from the origin, in pixels, lie surely inside
+// one pixel row (see PixelMap::offsetsOf).
+struct OffsetBand {
+    double origin = 0, scale = 0, lo = 0, hi = 0;
+    bool holds(double v) const
+    {
+        const double t = (v - origin) * scale;
+        return t > lo && t < hi;
+    }
+};
+
+// Folds `groups` groups of eight values from value `from` into `e`; the
 // data goes on for at least one value after them.
 void groupsPortable(const unsigned char* bytes, std::size_t from, std::size_t groups, RunExtremes& e)
 {
@@ -156,6 +168,14 @@ void groupsPortable(const unsigned char* bytes, std::size_t from, std::size_t gr
 #define MVX_PLOT_AVX2 1
 #define MVX_AVX2 __attribute__((target("avx2")))
 
+// The four values at `q` and the next four bytes, two values to each half
+// of the register; the data goes on for at least one value after them.
+MVX_AVX2 inline __m256i loadFourAvx2(const unsigned char* q)
+{
+    const auto half = [](const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(half(q)), half(q + 2 * sizeof(Real6Bytes)), 1);
+}
+
 // The keys of the four values at `q`, as orderKey gives them: two values
 // to each half, a value's bytes as one word with the exponent byte on top
 // and the five fraction bytes (with the sign) below it.
@@ -163,10 +183,7 @@ MVX_AVX2 inline __m256i keysAvx2(const unsigned char* q)
 {
     const __m256i order = _mm256_setr_epi8(-1, -1, 1, 2, 3, 4, 5, 0, -1, -1, 7, 8, 9, 10, 11, 6,  //
                                            -1, -1, 1, 2, 3, 4, 5, 0, -1, -1, 7, 8, 9, 10, 11, 6);
-    const __m256i a =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q))),
-                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2 * sizeof(Real6Bytes))), 1);
-    const __m256i u = _mm256_shuffle_epi8(a, order);
+    const __m256i u = _mm256_shuffle_epi8(loadFourAvx2(q), order);
     const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), _mm256_slli_epi64(u, 8));
     const __m256i sign = _mm256_set1_epi64x(std::int64_t{1} << 54);
     return _mm256_xor_si256(_mm256_andnot_si256(sign, _mm256_srli_epi64(u, 1)), negative);
@@ -217,18 +234,101 @@ MVX_AVX2 void groupsAvx2(const unsigned char* bytes, std::size_t from, std::size
     firstLane(l, lg, from, std::less<>{}, e.lo, e.loAt);
     firstLane(h, hg, from, std::greater<>{}, e.hi, e.hiAt);
 }
+
+// Which of the four values at `q` have offsets (v - origin) * scale
+// inside (lo, hi): a bit a value, the first lowest.  The values are
+// decoded as decodeReal6 does.
+MVX_AVX2 inline int insideAvx2(const unsigned char* q, const OffsetBand& b)
+{
+    const __m256i natural = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, -1, -1, 6, 7, 8, 9, 10, 11, -1, -1,  //
+                                             0, 1, 2, 3, 4, 5, -1, -1, 6, 7, 8, 9, 10, 11, -1, -1);
+    const __m256i w = _mm256_shuffle_epi8(loadFourAvx2(q), natural);
+    const __m256i exp = _mm256_and_si256(w, _mm256_set1_epi64x(0xFF));
+    const __m256i top = _mm256_set1_epi64x(std::numeric_limits<std::int64_t>::min());
+    const __m256i sign = _mm256_and_si256(_mm256_slli_epi64(w, 16), top);
+    const __m256i frac = _mm256_and_si256(_mm256_slli_epi64(w, 5), _mm256_set1_epi64x(FracMask << 13));
+    const __m256i biased = _mm256_slli_epi64(_mm256_add_epi64(exp, _mm256_set1_epi64x(1023 - 129)), 52);
+    const __m256i bits = _mm256_andnot_si256(_mm256_cmpeq_epi64(exp, _mm256_setzero_si256()),
+                                             _mm256_or_si256(_mm256_or_si256(sign, biased), frac));
+    const __m256d t = _mm256_mul_pd(_mm256_sub_pd(_mm256_castsi256_pd(bits), _mm256_set1_pd(b.origin)),
+                                    _mm256_set1_pd(b.scale));
+    const __m256d in = _mm256_and_pd(_mm256_cmp_pd(t, _mm256_set1_pd(b.lo), _CMP_GT_OQ),
+                                     _mm256_cmp_pd(t, _mm256_set1_pd(b.hi), _CMP_LT_OQ));
+    return _mm256_movemask_pd(in);
+}
+
+// Passes the values of [from, to) surely inside the band four at a time:
+// where it stops, the next value may be outside (or fewer than four are
+// left).  The data goes on for at least one value after `to`.
+MVX_AVX2 std::size_t firstOutsideAvx2(const unsigned char* bytes, std::size_t from, std::size_t to, const OffsetBand& b)
+{
+    for (; from + 4 <= to; from += 4) {
+        const int in = insideAvx2(bytes + from * sizeof(Real6Bytes), b);
+        if (in != 0xF)
+            return from + static_cast<std::size_t>(std::countr_one(static_cast<unsigned>(in)));
+    }
+    return from;
+}
+
+// The same from `to` down.
+MVX_AVX2 std::size_t lastOutsideAvx2(const unsigned char* bytes, std::size_t from, std::size_t to, const OffsetBand& b)
+{
+    for (; to >= from + 4; to -= 4) {
+        const int in = insideAvx2(bytes + (to - 4) * sizeof(Real6Bytes), b);
+        if (in != 0xF)
+            return to - static_cast<std::size_t>(std::countl_one(static_cast<unsigned>(in) << 28));
+    }
+    return to;
+}
 #endif
 
 bool portableOnly = false;
 
-void groupsExtremes(const unsigned char* bytes, std::size_t from, std::size_t groups, RunExtremes& e)
+// Whether the scans use the processor's wider vectors.
+bool wideVectors()
 {
 #if defined(MVX_PLOT_AVX2)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && !portableOnly)
+    return avx2 && !portableOnly;
+#else
+    return false;
+#endif
+}
+
+void groupsExtremes(const unsigned char* bytes, std::size_t from, std::size_t groups, RunExtremes& e)
+{
+#if defined(MVX_PLOT_AVX2)
+    if (wideVectors())
         return groupsAvx2(bytes, from, groups, e);
 #endif
     groupsPortable(bytes, from, groups, e);
+}
+
+// The first of [from, to) whose value is not surely inside the band, or
+// `to`.
+std::size_t firstOutside(std::span<const Real6Bytes> ys, std::size_t from, std::size_t to, const OffsetBand& b)
+{
+#if defined(MVX_PLOT_AVX2)
+    if (wideVectors())
+        from = firstOutsideAvx2(reinterpret_cast<const unsigned char*>(ys.data()), from,
+                                std::min(to, ys.size() - 1), b);
+#endif
+    while (from < to && b.holds(decodeReal6(ys[from])))
+        ++from;
+    return from;
+}
+
+// One past the last of [from, to) whose value is not surely inside the
+// band, or `from`.
+std::size_t lastOutside(std::span<const Real6Bytes> ys, std::size_t from, std::size_t to, const OffsetBand& b)
+{
+#if defined(MVX_PLOT_AVX2)
+    if (wideVectors() && to < ys.size())
+        to = lastOutsideAvx2(reinterpret_cast<const unsigned char*>(ys.data()), from, to, b);
+#endif
+    while (to > from && b.holds(decodeReal6(ys[to - 1])))
+        --to;
+    return to;
 }
 
 // The extremes of the values of [first, end) in one pass.
@@ -297,19 +397,37 @@ public:
 private:
     std::int32_t row(std::size_t i) const { return my_(decodeReal6(ys_[i])); }
 
-    // Whether a value maps to one pixel row: decided on its offset where it
-    // surely lies inside the row, else mapped.
+    // A pixel row, and the offsets that surely lie inside it.
     struct RowTest {
-        RowTest(const PixelMap& m, std::int32_t r) : row(r) { m.offsetsOf(r, lo, hi); }
-        bool holds(const PixelMap& m, const Real6Bytes& b) const
+        RowTest(const PixelMap& m, std::int32_t r) : row(r)
         {
-            const double v = decodeReal6(b);
-            const double t = m.offset(v);
-            return (t > lo && t < hi) || m(v) == row;
+            m.offsetForm(band.origin, band.scale);
+            m.offsetsOf(r, band.lo, band.hi);
         }
         std::int32_t row;
-        double lo = 0, hi = 0;
+        OffsetBand band;
     };
+
+    // The first of [from, end) that leaves the row, or `end`: the values
+    // surely inside are passed on their offsets, the others mapped.
+    std::size_t firstLeaving(std::size_t from, std::size_t end, const RowTest& r) const
+    {
+        for (;; ++from) {
+            from = firstOutside(ys_, from, end, r.band);
+            if (from == end || row(from) != r.row)
+                return from;
+        }
+    }
+
+    // One past the last of [from, to) that leaves the row, or `from`.
+    std::size_t lastLeaving(std::size_t from, std::size_t to, const RowTest& r) const
+    {
+        for (;; --to) {
+            to = lastOutside(ys_, from, to, r.band);
+            if (to == from || row(to - 1) != r.row)
+                return to;
+        }
+    }
 
     void flush(std::size_t first, std::size_t end, std::int32_t column)
     {
@@ -326,16 +444,10 @@ private:
         keep[n++] = last;
         // The points next to the first and the last that leave their row:
         // a wide pen's joins there turn as the whole run's do.
-        const RowTest firstRow(my_, row(first));
-        std::size_t second = first + 1;
-        while (second < end && firstRow.holds(my_, ys_[second]))
-            ++second;
+        const std::size_t second = firstLeaving(first + 1, end, RowTest(my_, row(first)));
         if (second < end) {
             keep[n++] = second;
-            const RowTest lastRow(my_, row(last));
-            std::size_t before = last;
-            while (before > first && lastRow.holds(my_, ys_[before - 1]))
-                --before;
+            const std::size_t before = lastLeaving(first, last, RowTest(my_, row(last)));
             if (before > first)
                 keep[n++] = before - 1;
         }
@@ -468,7 +580,7 @@ void MapSolidCurve(std::span<const Real6Bytes> xs, std::span<const Real6Bytes> y
     MapSolidRuns(runs, ys.first(n), y, out);
 }
 
-void UsePortableExtremes(bool portable)
+void UsePortableScans(bool portable)
 {
     portableOnly = portable;
 }

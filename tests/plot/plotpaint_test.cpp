@@ -271,13 +271,14 @@ TEST(PlotSolidLine, FewPointsPerColumnDrawTheImageOfEveryPoint)
     }
 }
 
-// The extremes of a pixel column are found with this processor's widest
-// vectors where it has them; the portable form must keep the same points.
-TEST(PlotSolidLine, TheVectorAndPortableExtremesKeepTheSamePoints)
+// A pixel column's extremes and the points that leave its first and last
+// row are found with this processor's wider vectors where it has them; the
+// portable form must keep the same points.
+TEST(PlotSolidLine, TheVectorAndPortableScansKeepTheSamePoints)
 {
     struct Portable {
-        Portable() { UsePortableExtremes(true); }
-        ~Portable() { UsePortableExtremes(false); }
+        Portable() { UsePortableScans(true); }
+        ~Portable() { UsePortableScans(false); }
     };
     for (const CurveCase& c : curveCases()) {
         const auto xs = real6(c.x), ys = yBytes(c);
