@@ -431,35 +431,44 @@ private:
 
     void flush(std::size_t first, std::size_t end, std::int32_t column)
     {
-        const RunExtremes e = runExtremes(ys_, first, end);
-        const std::size_t iMin = firstOf(ys_, first, e.loAt, end, e.lo);
-        const std::size_t iMax = firstOf(ys_, first, e.hiAt, end, e.hi);
-
-        std::array<std::size_t, 6> keep;
-        std::size_t n = 0;
         const std::size_t last = end - 1;
-        keep[n++] = first;
-        keep[n++] = iMin;
-        keep[n++] = iMax;
-        keep[n++] = last;
-        // The points next to the first and the last that leave their row:
-        // a wide pen's joins there turn as the whole run's do.
-        const std::size_t second = firstLeaving(first + 1, end, RowTest(my_, row(first)));
-        if (second < end) {
-            keep[n++] = second;
-            const std::size_t before = lastLeaving(first, last, RowTest(my_, row(last)));
-            if (before > first)
-                keep[n++] = before - 1;
-        }
-        std::sort(keep.begin(), keep.begin() + static_cast<std::ptrdiff_t>(n));
-        for (std::size_t k = 0; k < n; ++k) {
-            if (k > 0 && keep[k] == keep[k - 1])
-                continue;
-            const PlotPoint p{column, row(keep[k])};
-            if (!out_.empty() && out_.back() == p)
-                continue;
-            out_.push_back(p);
-        }
+        const std::int32_t firstRow = row(first);
+        const auto put = [&](std::int32_t r) {
+            const PlotPoint p{column, r};
+            if (out_.empty() || out_.back() != p)
+                out_.push_back(p);
+        };
+        // The point next to the first that leaves its row: a wide pen's
+        // joins there turn as the whole run's do.  Where none does, every
+        // point of the run is at the first's pixel.
+        const std::size_t second = firstLeaving(first + 1, end, RowTest(my_, firstRow));
+        if (second == end)
+            return put(firstRow);
+        const RunExtremes e = runExtremes(ys_, first, end);
+        const std::int32_t lastRow = row(last);
+        const std::size_t before = lastLeaving(first, last, RowTest(my_, lastRow));
+
+        // The points kept, each with its row where mapped already.
+        struct Kept {
+            std::size_t at;
+            std::int32_t row;
+        };
+        constexpr std::int32_t Unmapped = std::numeric_limits<std::int32_t>::min();
+        std::array<Kept, 6> keep;
+        std::size_t n = 0;
+        keep[n++] = {first, firstRow};
+        keep[n++] = {firstOf(ys_, first, e.loAt, end, e.lo), Unmapped};
+        keep[n++] = {firstOf(ys_, first, e.hiAt, end, e.hi), Unmapped};
+        keep[n++] = {last, lastRow};
+        keep[n++] = {second, Unmapped};
+        if (before > first)
+            keep[n++] = {before - 1, Unmapped};  // the point before the last that leaves its row
+        for (std::size_t k = 1; k < n; ++k)  // in their order
+            for (std::size_t j = k; j > 0 && keep[j].at < keep[j - 1].at; --j)
+                std::swap(keep[j], keep[j - 1]);
+        for (std::size_t k = 0; k < n; ++k)
+            if (k == 0 || keep[k].at != keep[k - 1].at)
+                put(keep[k].row != Unmapped ? keep[k].row : row(keep[k].at));
     }
 
     std::span<const ColumnRun> runs_;
