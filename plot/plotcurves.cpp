@@ -142,7 +142,7 @@ struct RunExtremes {
     }
 };
 
-constexpr std::size_t ExtremeGroup = 8;
+constexpr std::size_t ExtremeGroup = 16;
 
 // The values whose offsets from the origin, in pixels, lie surely inside
 // one pixel row (see PixelMap::offsetsOf).
@@ -155,7 +155,7 @@ struct OffsetBand {
     }
 };
 
-// Folds `groups` groups of eight values from value `from` into `e`; the
+// Folds `groups` groups of ExtremeGroup values from value `from` into `e`; the
 // data goes on for at least one value after them.
 void groupsPortable(const unsigned char* bytes, std::size_t from, std::size_t groups, RunExtremes& e)
 {
@@ -189,6 +189,16 @@ MVX_AVX2 inline __m256i keysAvx2(const unsigned char* q)
     return _mm256_xor_si256(_mm256_andnot_si256(sign, _mm256_srli_epi64(u, 1)), negative);
 }
 
+// Lane by lane, the lower and the higher of two keys.
+MVX_AVX2 inline __m256i lowerAvx2(__m256i a, __m256i b)
+{
+    return _mm256_blendv_epi8(a, b, _mm256_cmpgt_epi64(a, b));
+}
+MVX_AVX2 inline __m256i higherAvx2(__m256i a, __m256i b)
+{
+    return _mm256_blendv_epi8(a, b, _mm256_cmpgt_epi64(b, a));
+}
+
 // Of the lanes that found a new extreme (group > 0), the extreme and its
 // first group; `better` says which of two keys is the new extreme.
 template <typename Better>
@@ -207,7 +217,7 @@ void firstLane(const std::int64_t (&key)[4], const std::int64_t (&group)[4], std
     }
 }
 
-// groupsPortable eight values a step, without a branch: each lane keeps
+// groupsPortable a group a step, without a branch: each lane keeps
 // its extremes and the first group (1-based) that gave them.
 MVX_AVX2 void groupsAvx2(const unsigned char* bytes, std::size_t from, std::size_t groups, RunExtremes& e)
 {
@@ -218,8 +228,9 @@ MVX_AVX2 void groupsAvx2(const unsigned char* bytes, std::size_t from, std::size
     for (std::size_t g = 0; g < groups; ++g, q += ExtremeGroup * sizeof(Real6Bytes)) {
         group = _mm256_add_epi64(group, one);
         const __m256i k0 = keysAvx2(q), k1 = keysAvx2(q + 4 * sizeof(Real6Bytes));
-        const __m256i gLo = _mm256_blendv_epi8(k0, k1, _mm256_cmpgt_epi64(k0, k1));
-        const __m256i gHi = _mm256_blendv_epi8(k0, k1, _mm256_cmpgt_epi64(k1, k0));
+        const __m256i k2 = keysAvx2(q + 8 * sizeof(Real6Bytes)), k3 = keysAvx2(q + 12 * sizeof(Real6Bytes));
+        const __m256i gLo = lowerAvx2(lowerAvx2(k0, k1), lowerAvx2(k2, k3));
+        const __m256i gHi = higherAvx2(higherAvx2(k0, k1), higherAvx2(k2, k3));
         const __m256i newLo = _mm256_cmpgt_epi64(lo, gLo), newHi = _mm256_cmpgt_epi64(gHi, hi);
         lo = _mm256_blendv_epi8(lo, gLo, newLo);
         hi = _mm256_blendv_epi8(hi, gHi, newHi);
