@@ -5,9 +5,11 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "plot/plotmath.h"
@@ -74,9 +76,6 @@ void PixelMap::offsetsOf(std::int32_t pixel, double& lo, double& hi) const
 
 namespace {
 
-// A Real6 widened to a double without the test for zero: a zero's bytes
-// become a value of at most 2^-128 in magnitude, below every other Real6's,
-// so the order of the values is kept (zeros among themselves apart).
 static_assert(sizeof(Real6Bytes) == 6);
 
 // The eight bytes at `p`, the first lowest; `p` points into an array of
@@ -93,30 +92,6 @@ inline std::uint64_t loadWord(const unsigned char* p)
     return w;
 }
 
-constexpr std::uint64_t Real6Mask = (std::uint64_t{1} << 48) - 1;
-constexpr std::uint64_t OrderedFrac = ((std::uint64_t{1} << 39) - 1) << 15;
-
-// A double that orders as the Real6 whose bytes begin `w`: the sign on
-// top, then the exponent and the fraction as they are (below the double's
-// top exponent bit, so never a NaN).  Cheaper than the value itself, and
-// one to one; a zero's bytes order below every other Real6's magnitude,
-// and zeros of different bytes apart from each other.
-inline double orderedReal6(std::uint64_t w)
-{
-    const std::uint64_t bits = ((w << 16) & (std::uint64_t{1} << 63)) | ((w & 0xFF) << 54) | ((w << 7) & OrderedFrac);
-    return std::bit_cast<double>(bits);
-}
-
-// Below this, an ordered value is a zero's.
-constexpr double OrderedZeros = std::bit_cast<double>(std::uint64_t{1} << 54);
-
-// The bytes (as loadWord gives them, masked) of the Real6 ordered as `v`.
-inline std::uint64_t orderedWord(double v)
-{
-    const auto bits = std::bit_cast<std::uint64_t>(v);
-    return (bits >> 63) << 47 | ((bits & OrderedFrac) >> 7) | ((bits >> 54) & 0xFF);
-}
-
 // The bytes of the data's last value.
 inline std::uint64_t lastWord(std::span<const Real6Bytes> ys)
 {
@@ -127,98 +102,283 @@ inline std::uint64_t lastWord(std::span<const Real6Bytes> ys)
     return w;
 }
 
-// A run's extremes: the ordered values (see orderedReal6) and where to
-// look for the first point of each, within a group of points.
+constexpr std::uint64_t FracMask = (std::uint64_t{1} << 39) - 1;
+
+// An integer that orders as the Real6 whose bytes begin `w`: the exponent
+// above the fraction, as they are, and for a negative value all of it
+// inverted.  Cheaper than the value and one to one; the keys of zeros (of
+// any bytes) lie between those of the smallest negative and positive
+// magnitudes, apart from each other.
+inline std::int64_t orderKey(std::uint64_t w)
+{
+    const std::uint64_t mag = (w & 0xFF) << 55 | ((w >> 8) & FracMask) << 15;
+    const std::uint64_t negative = std::uint64_t{0} - ((w >> 47) & 1);
+    return static_cast<std::int64_t>(mag ^ negative);
+}
+
+// Whether a key is a zero's (exponent byte 0).
+inline bool zeroKey(std::int64_t k)
+{
+    constexpr std::int64_t Bound = std::int64_t{1} << 55;
+    return k >= -Bound && k < Bound;
+}
+
+// A run's extremes as keys (see orderKey), and where to look for the
+// first point of each: there or in the group of points from there.
 struct RunExtremes {
-    double lo = 0, hi = 0;
+    std::int64_t lo = 0, hi = 0;
     std::size_t loAt = 0, hiAt = 0;
+
+    void take(std::int64_t k, std::size_t i)
+    {
+        if (k < lo) {
+            lo = k;
+            loAt = i;
+        }
+        if (k > hi) {
+            hi = k;
+            hiAt = i;
+        }
+    }
 };
 
-constexpr std::size_t ExtremeGroup = 8;
+constexpr std::size_t ExtremeGroup = 16;
 
-// The ordered extremes of the eight values at `g`, which the data's last
-// value follows.
-inline void groupExtremes(const unsigned char* g, double& lo, double& hi)
+// The values whose offsets from the origin, in pixels, lie surely inside
+// one pixel row (see PixelMap::offsetsOf).
+struct OffsetBand {
+    double origin = 0, scale = 0, lo = 0, hi = 0;
+    bool holds(double v) const
+    {
+        const double t = (v - origin) * scale;
+        return t > lo && t < hi;
+    }
+};
+
+// Folds `groups` groups of ExtremeGroup values from value `from` into `e`; the
+// data goes on for at least one value after them.
+void groupsPortable(const unsigned char* bytes, std::size_t from, std::size_t groups, RunExtremes& e)
 {
-#if defined(__SSE2__)
-    // Two values to a register: their bytes, widened as orderedReal6 does.
-    const __m128i sign = _mm_set1_epi64x(static_cast<long long>(std::uint64_t{1} << 63));
-    const __m128i exp = _mm_set1_epi64x(static_cast<long long>(std::uint64_t{0xFF} << 54));
-    const __m128i frac = _mm_set1_epi64x(static_cast<long long>(OrderedFrac));
-    const auto pair = [&](const unsigned char* q) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const __m128i w = _mm_unpacklo_epi64(a, _mm_srli_si128(a, 6));
-        const __m128i bits = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi64(w, 16), sign),
-                                                       _mm_and_si128(_mm_slli_epi64(w, 54), exp)),
-                                          _mm_and_si128(_mm_slli_epi64(w, 7), frac));
-        return _mm_castsi128_pd(bits);
-    };
-    const __m128d p0 = pair(g), p1 = pair(g + 12), p2 = pair(g + 24), p3 = pair(g + 36);
-    const __m128d l = _mm_min_pd(_mm_min_pd(p0, p1), _mm_min_pd(p2, p3));
-    const __m128d h = _mm_max_pd(_mm_max_pd(p0, p1), _mm_max_pd(p2, p3));
-    lo = _mm_cvtsd_f64(_mm_min_sd(l, _mm_unpackhi_pd(l, l)));
-    hi = _mm_cvtsd_f64(_mm_max_sd(h, _mm_unpackhi_pd(h, h)));
+    const std::size_t end = from + groups * ExtremeGroup;
+    for (std::size_t i = from; i < end; ++i)
+        e.take(orderKey(loadWord(bytes + i * sizeof(Real6Bytes))), i);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MVX_PLOT_AVX2 1
+#define MVX_AVX2 __attribute__((target("avx2")))
+
+// The four values at `q` and the next four bytes, two values to each half
+// of the register; the data goes on for at least one value after them.
+MVX_AVX2 inline __m256i loadFourAvx2(const unsigned char* q)
+{
+    const auto half = [](const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(half(q)), half(q + 2 * sizeof(Real6Bytes)), 1);
+}
+
+// The keys of the four values at `q`, as orderKey gives them: two values
+// to each half, a value's bytes as one word with the exponent byte on top
+// and the five fraction bytes (with the sign) below it.
+MVX_AVX2 inline __m256i keysAvx2(const unsigned char* q)
+{
+    const __m256i order = _mm256_setr_epi8(-1, -1, 1, 2, 3, 4, 5, 0, -1, -1, 7, 8, 9, 10, 11, 6,  //
+                                           -1, -1, 1, 2, 3, 4, 5, 0, -1, -1, 7, 8, 9, 10, 11, 6);
+    const __m256i u = _mm256_shuffle_epi8(loadFourAvx2(q), order);
+    const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), _mm256_slli_epi64(u, 8));
+    const __m256i sign = _mm256_set1_epi64x(std::int64_t{1} << 54);
+    return _mm256_xor_si256(_mm256_andnot_si256(sign, _mm256_srli_epi64(u, 1)), negative);
+}
+
+// Lane by lane, the lower and the higher of two keys.
+MVX_AVX2 inline __m256i lowerAvx2(__m256i a, __m256i b)
+{
+    return _mm256_blendv_epi8(a, b, _mm256_cmpgt_epi64(a, b));
+}
+MVX_AVX2 inline __m256i higherAvx2(__m256i a, __m256i b)
+{
+    return _mm256_blendv_epi8(a, b, _mm256_cmpgt_epi64(b, a));
+}
+
+// Of the lanes that found a new extreme (group > 0), the extreme and its
+// first group; `better` says which of two keys is the new extreme.
+template <typename Better>
+void firstLane(const std::int64_t (&key)[4], const std::int64_t (&group)[4], std::size_t from, Better better,
+               std::int64_t& extreme, std::size_t& at)
+{
+    std::int64_t best = extreme, first = 0;
+    for (int k = 0; k < 4; ++k)
+        if (group[k] > 0 && (first == 0 || better(key[k], best) || (key[k] == best && group[k] < first))) {
+            best = key[k];
+            first = group[k];
+        }
+    if (first > 0) {
+        extreme = best;
+        at = from + static_cast<std::size_t>(first - 1) * ExtremeGroup;
+    }
+}
+
+// groupsPortable a group a step, without a branch: each lane keeps
+// its extremes and the first group (1-based) that gave them.
+MVX_AVX2 void groupsAvx2(const unsigned char* bytes, std::size_t from, std::size_t groups, RunExtremes& e)
+{
+    const __m256i one = _mm256_set1_epi64x(1), zero = _mm256_setzero_si256();
+    __m256i lo = _mm256_set1_epi64x(e.lo), hi = _mm256_set1_epi64x(e.hi);
+    __m256i loGroup = zero, hiGroup = zero, group = zero;
+    const unsigned char* q = bytes + from * sizeof(Real6Bytes);
+    for (std::size_t g = 0; g < groups; ++g, q += ExtremeGroup * sizeof(Real6Bytes)) {
+        group = _mm256_add_epi64(group, one);
+        const __m256i k0 = keysAvx2(q), k1 = keysAvx2(q + 4 * sizeof(Real6Bytes));
+        const __m256i k2 = keysAvx2(q + 8 * sizeof(Real6Bytes)), k3 = keysAvx2(q + 12 * sizeof(Real6Bytes));
+        const __m256i gLo = lowerAvx2(lowerAvx2(k0, k1), lowerAvx2(k2, k3));
+        const __m256i gHi = higherAvx2(higherAvx2(k0, k1), higherAvx2(k2, k3));
+        const __m256i newLo = _mm256_cmpgt_epi64(lo, gLo), newHi = _mm256_cmpgt_epi64(gHi, hi);
+        lo = _mm256_blendv_epi8(lo, gLo, newLo);
+        hi = _mm256_blendv_epi8(hi, gHi, newHi);
+        loGroup = _mm256_blendv_epi8(loGroup, group, newLo);
+        hiGroup = _mm256_blendv_epi8(hiGroup, group, newHi);
+    }
+    alignas(32) std::int64_t l[4], h[4], lg[4], hg[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(l), lo);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(h), hi);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lg), loGroup);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(hg), hiGroup);
+    firstLane(l, lg, from, std::less<>{}, e.lo, e.loAt);
+    firstLane(h, hg, from, std::greater<>{}, e.hi, e.hiAt);
+}
+
+// Which of the four values at `q` have offsets (v - origin) * scale
+// inside (lo, hi): a bit a value, the first lowest.  The values are
+// decoded as decodeReal6 does.
+MVX_AVX2 inline int insideAvx2(const unsigned char* q, const OffsetBand& b)
+{
+    const __m256i natural = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, -1, -1, 6, 7, 8, 9, 10, 11, -1, -1,  //
+                                             0, 1, 2, 3, 4, 5, -1, -1, 6, 7, 8, 9, 10, 11, -1, -1);
+    const __m256i w = _mm256_shuffle_epi8(loadFourAvx2(q), natural);
+    const __m256i exp = _mm256_and_si256(w, _mm256_set1_epi64x(0xFF));
+    const __m256i top = _mm256_set1_epi64x(std::numeric_limits<std::int64_t>::min());
+    const __m256i sign = _mm256_and_si256(_mm256_slli_epi64(w, 16), top);
+    const __m256i frac = _mm256_and_si256(_mm256_slli_epi64(w, 5), _mm256_set1_epi64x(FracMask << 13));
+    const __m256i biased = _mm256_slli_epi64(_mm256_add_epi64(exp, _mm256_set1_epi64x(1023 - 129)), 52);
+    const __m256i bits = _mm256_andnot_si256(_mm256_cmpeq_epi64(exp, _mm256_setzero_si256()),
+                                             _mm256_or_si256(_mm256_or_si256(sign, biased), frac));
+    const __m256d t = _mm256_mul_pd(_mm256_sub_pd(_mm256_castsi256_pd(bits), _mm256_set1_pd(b.origin)),
+                                    _mm256_set1_pd(b.scale));
+    const __m256d in = _mm256_and_pd(_mm256_cmp_pd(t, _mm256_set1_pd(b.lo), _CMP_GT_OQ),
+                                     _mm256_cmp_pd(t, _mm256_set1_pd(b.hi), _CMP_LT_OQ));
+    return _mm256_movemask_pd(in);
+}
+
+// Passes the values of [from, to) surely inside the band four at a time:
+// where it stops, the next value may be outside (or fewer than four are
+// left).  The data goes on for at least one value after `to`.
+MVX_AVX2 std::size_t firstOutsideAvx2(const unsigned char* bytes, std::size_t from, std::size_t to, const OffsetBand& b)
+{
+    for (; from + 4 <= to; from += 4) {
+        const int in = insideAvx2(bytes + from * sizeof(Real6Bytes), b);
+        if (in != 0xF)
+            return from + static_cast<std::size_t>(std::countr_one(static_cast<unsigned>(in)));
+    }
+    return from;
+}
+
+// The same from `to` down.
+MVX_AVX2 std::size_t lastOutsideAvx2(const unsigned char* bytes, std::size_t from, std::size_t to, const OffsetBand& b)
+{
+    for (; to >= from + 4; to -= 4) {
+        const int in = insideAvx2(bytes + (to - 4) * sizeof(Real6Bytes), b);
+        if (in != 0xF)
+            return to - static_cast<std::size_t>(std::countl_one(static_cast<unsigned>(in) << 28));
+    }
+    return to;
+}
+#endif
+
+bool portableOnly = false;
+
+// Whether the scans use the processor's wider vectors.
+bool wideVectors()
+{
+#if defined(MVX_PLOT_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && !portableOnly;
 #else
-    const auto at = [g](int k) { return orderedReal6(loadWord(g + k * sizeof(Real6Bytes))); };
-    const double v0 = at(0), v1 = at(1), v2 = at(2), v3 = at(3), v4 = at(4), v5 = at(5), v6 = at(6), v7 = at(7);
-    // Pairwise, so that no step waits long for another.
-    lo = std::min(std::min(std::min(v0, v1), std::min(v2, v3)), std::min(std::min(v4, v5), std::min(v6, v7)));
-    hi = std::max(std::max(std::max(v0, v1), std::max(v2, v3)), std::max(std::max(v4, v5), std::max(v6, v7)));
+    return false;
 #endif
 }
 
-// The extremes of the values of [first, end) in one pass, eight values at a
-// time without branches but one for each group that holds a new extreme.
+void groupsExtremes(const unsigned char* bytes, std::size_t from, std::size_t groups, RunExtremes& e)
+{
+#if defined(MVX_PLOT_AVX2)
+    if (wideVectors())
+        return groupsAvx2(bytes, from, groups, e);
+#endif
+    groupsPortable(bytes, from, groups, e);
+}
+
+// The first of [from, to) whose value is not surely inside the band, or
+// `to`.
+std::size_t firstOutside(std::span<const Real6Bytes> ys, std::size_t from, std::size_t to, const OffsetBand& b)
+{
+#if defined(MVX_PLOT_AVX2)
+    if (wideVectors())
+        from = firstOutsideAvx2(reinterpret_cast<const unsigned char*>(ys.data()), from,
+                                std::min(to, ys.size() - 1), b);
+#endif
+    while (from < to && b.holds(decodeReal6(ys[from])))
+        ++from;
+    return from;
+}
+
+// One past the last of [from, to) whose value is not surely inside the
+// band, or `from`.
+std::size_t lastOutside(std::span<const Real6Bytes> ys, std::size_t from, std::size_t to, const OffsetBand& b)
+{
+#if defined(MVX_PLOT_AVX2)
+    if (wideVectors() && to < ys.size())
+        to = lastOutsideAvx2(reinterpret_cast<const unsigned char*>(ys.data()), from, to, b);
+#endif
+    while (to > from && b.holds(decodeReal6(ys[to - 1])))
+        --to;
+    return to;
+}
+
+// The extremes of the values of [first, end) in one pass.
 RunExtremes runExtremes(std::span<const Real6Bytes> ys, std::size_t first, std::size_t end)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(ys.data());
-    const auto at = [bytes](std::size_t i) { return orderedReal6(loadWord(bytes + i * sizeof(Real6Bytes))); };
-    const std::size_t plain = std::min(end, ys.size() - 1);  // the data's last value is widened apart
+    const auto at = [bytes](std::size_t i) { return orderKey(loadWord(bytes + i * sizeof(Real6Bytes))); };
+    const std::size_t plain = std::min(end, ys.size() - 1);  // the data's last value is read apart
     RunExtremes e;
-    e.lo = e.hi = orderedReal6(first < plain ? loadWord(bytes + first * sizeof(Real6Bytes)) : lastWord(ys));
+    e.lo = e.hi = first < plain ? at(first) : orderKey(lastWord(ys));
     e.loAt = e.hiAt = first;
-    const auto take = [&e](double lo, double hi, std::size_t i) {
-        if (lo < e.lo) {
-            e.lo = lo;
-            e.loAt = i;
-        }
-        if (hi > e.hi) {
-            e.hi = hi;
-            e.hiAt = i;
-        }
-    };
     std::size_t i = first + 1;
-    for (; i + ExtremeGroup <= plain; i += ExtremeGroup) {
-        const unsigned char* g = bytes + i * sizeof(Real6Bytes);
-        double lo = 0, hi = 0;
-        groupExtremes(g, lo, hi);
-        take(lo, hi, i);
+    if (plain > i) {
+        const std::size_t groups = (plain - i) / ExtremeGroup;
+        groupsExtremes(bytes, i, groups, e);
+        i += groups * ExtremeGroup;
     }
     for (; i < plain; ++i)
-        take(at(i), at(i), i);
-    if (plain < end && plain > first) {
-        const double v = orderedReal6(lastWord(ys));
-        take(v, v, plain);
-    }
+        e.take(at(i), i);
+    if (plain < end && plain > first)
+        e.take(orderKey(lastWord(ys)), plain);
     return e;
 }
 
-// The first point of [first, end) whose ordered value is `v`, which lies
-// at `at` or in the group from there.
-std::size_t firstOf(std::span<const Real6Bytes> ys, std::size_t first, std::size_t at, std::size_t end, double v)
+// The first point of [first, end) whose key is `k`, which lies at `at` or
+// in the group from there.
+std::size_t firstOf(std::span<const Real6Bytes> ys, std::size_t first, std::size_t at, std::size_t end, std::int64_t k)
 {
     std::size_t from = at;
-    if (std::fabs(v) < OrderedZeros) {
+    if (zeroKey(k)) {
         // A zero: the first of any of its spellings.
         from = first;
         while (from + 1 < end && decodeReal6(ys[from]) != 0.0)
             ++from;
         return from;
     }
-    const std::uint64_t want = orderedWord(v);
     const auto* bytes = reinterpret_cast<const unsigned char*>(ys.data());
     const std::size_t plain = std::min(end, ys.size() - 1);
-    while (from < plain && (loadWord(bytes + from * sizeof(Real6Bytes)) & Real6Mask) != want)
+    while (from < plain && orderKey(loadWord(bytes + from * sizeof(Real6Bytes))) != k)
         ++from;
     return std::min(from, end - 1);  // else the data's last point
 }
@@ -248,57 +408,78 @@ public:
 private:
     std::int32_t row(std::size_t i) const { return my_(decodeReal6(ys_[i])); }
 
-    // Whether a value maps to one pixel row: decided on its offset where it
-    // surely lies inside the row, else mapped.
+    // A pixel row, and the offsets that surely lie inside it.
     struct RowTest {
-        RowTest(const PixelMap& m, std::int32_t r) : row(r) { m.offsetsOf(r, lo, hi); }
-        bool holds(const PixelMap& m, const Real6Bytes& b) const
+        RowTest(const PixelMap& m, std::int32_t r) : row(r)
         {
-            const double v = decodeReal6(b);
-            const double t = m.offset(v);
-            return (t > lo && t < hi) || m(v) == row;
+            m.offsetForm(band.origin, band.scale);
+            m.offsetsOf(r, band.lo, band.hi);
         }
         std::int32_t row;
-        double lo = 0, hi = 0;
+        OffsetBand band;
     };
+
+    // The first of [from, end) that leaves the row, or `end`: the values
+    // surely inside are passed on their offsets, the others mapped.
+    std::size_t firstLeaving(std::size_t from, std::size_t end, const RowTest& r) const
+    {
+        for (;; ++from) {
+            from = firstOutside(ys_, from, end, r.band);
+            if (from == end || row(from) != r.row)
+                return from;
+        }
+    }
+
+    // One past the last of [from, to) that leaves the row, or `from`.
+    std::size_t lastLeaving(std::size_t from, std::size_t to, const RowTest& r) const
+    {
+        for (;; --to) {
+            to = lastOutside(ys_, from, to, r.band);
+            if (to == from || row(to - 1) != r.row)
+                return to;
+        }
+    }
 
     void flush(std::size_t first, std::size_t end, std::int32_t column)
     {
-        const RunExtremes e = runExtremes(ys_, first, end);
-        const std::size_t iMin = firstOf(ys_, first, e.loAt, end, e.lo);
-        const std::size_t iMax = firstOf(ys_, first, e.hiAt, end, e.hi);
-
-        std::array<std::size_t, 6> keep;
-        std::size_t n = 0;
         const std::size_t last = end - 1;
-        keep[n++] = first;
-        keep[n++] = iMin;
-        keep[n++] = iMax;
-        keep[n++] = last;
-        // The points next to the first and the last that leave their row:
-        // a wide pen's joins there turn as the whole run's do.
-        const RowTest firstRow(my_, row(first));
-        std::size_t second = first + 1;
-        while (second < end && firstRow.holds(my_, ys_[second]))
-            ++second;
-        if (second < end) {
-            keep[n++] = second;
-            const RowTest lastRow(my_, row(last));
-            std::size_t before = last;
-            while (before > first && lastRow.holds(my_, ys_[before - 1]))
-                --before;
-            if (before > first)
-                keep[n++] = before - 1;
-        }
-        std::sort(keep.begin(), keep.begin() + static_cast<std::ptrdiff_t>(n));
-        for (std::size_t k = 0; k < n; ++k) {
-            if (k > 0 && keep[k] == keep[k - 1])
-                continue;
-            const PlotPoint p{column, row(keep[k])};
-            if (!out_.empty() && out_.back() == p)
-                continue;
-            out_.push_back(p);
-        }
+        const std::int32_t firstRow = row(first);
+        const auto put = [&](std::int32_t r) {
+            const PlotPoint p{column, r};
+            if (out_.empty() || out_.back() != p)
+                out_.push_back(p);
+        };
+        // The point next to the first that leaves its row: a wide pen's
+        // joins there turn as the whole run's do.  Where none does, every
+        // point of the run is at the first's pixel.
+        const std::size_t second = firstLeaving(first + 1, end, RowTest(my_, firstRow));
+        if (second == end)
+            return put(firstRow);
+        const RunExtremes e = runExtremes(ys_, first, end);
+        const std::int32_t lastRow = row(last);
+        const std::size_t before = lastLeaving(first, last, RowTest(my_, lastRow));
+
+        // The points kept, each with its row where mapped already.
+        struct Kept {
+            std::size_t at;
+            std::int32_t row;
+        };
+        constexpr std::int32_t Unmapped = std::numeric_limits<std::int32_t>::min();
+        std::array<Kept, 6> keep;
+        std::size_t n = 0;
+        keep[n++] = {first, firstRow};
+        keep[n++] = {firstOf(ys_, first, e.loAt, end, e.lo), Unmapped};
+        keep[n++] = {firstOf(ys_, first, e.hiAt, end, e.hi), Unmapped};
+        keep[n++] = {last, lastRow};
+        keep[n++] = {second, Unmapped};
+        if (before > first)
+            keep[n++] = {before - 1, Unmapped};  // the point before the last that leaves its row
+        for (std::size_t k = 1; k < n; ++k)  // in their order
+            for (std::size_t j = k; j > 0 && keep[j].at < keep[j - 1].at; --j)
+                std::swap(keep[j], keep[j - 1]);
+        for (std::size_t k = 0; k < n; ++k)
+            if (k == 0 || keep[k].at != keep[k - 1].at)
+                put(keep[k].row != Unmapped ? keep[k].row : row(keep[k].at));
     }
 
     std::span<const ColumnRun> runs_;
@@ -417,6 +598,11 @@ void MapSolidCurve(std::span<const Real6Bytes> xs, std::span<const Real6Bytes> y
     std::vector<ColumnRun> runs;
     MapColumnRuns(xs.first(n), x, runs);
     MapSolidRuns(runs, ys.first(n), y, out);
+}
+
+void UsePortableScans(bool portable)
+{
+    portableOnly = portable;
 }
 
 void MapSymbols(std::span<const Real6Bytes> xs, std::span<const Real6Bytes> ys, const AxisSpec& x,

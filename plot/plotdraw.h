@@ -110,11 +110,14 @@ struct ColumnRun {
 // pixels drawn, not the points.
 class PlotCurves {
 public:
-    // After the record's lines change (opened, edited, lines deleted).
+    // After the record's lines change (opened, edited, lines deleted).  The
+    // buffers stay for the next mapping: freeing and growing them again
+    // costs a first paint more than the mapping itself.
     void invalidate()
     {
-        curves_.clear();
-        shared_ = {};
+        for (Curve& c : curves_)
+            c.lineMap.valid = c.symbolMap.valid = false;
+        shared_.valid = false;
     }
 
     // Line k (0-based) for these axes: the points to draw its line

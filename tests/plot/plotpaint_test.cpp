@@ -210,6 +210,36 @@ std::vector<CurveCase> curveCases()
         cases.push_back(c);
     }
     {
+        // Values of every sign and exponent byte, the largest and smallest
+        // among them, drawn from a few so that a column's extremes recur in
+        // it; zeros with stray bytes among them.
+        CurveCase c{"every exponent and sign, extremes recurring", {}, {}, ax, ay, area, true};
+        std::uniform_int_distribution<int> byte(0, 255);
+        std::vector<mvx::Real6Bytes> pool;
+        for (int k = 0; k < 14; ++k) {
+            mvx::Real6Bytes b;
+            for (auto& v : b)
+                v = static_cast<std::uint8_t>(byte(rng));
+            pool.push_back(b);
+        }
+        pool[0][0] = 255;  // the largest magnitudes, of both signs
+        pool[0][5] = 0xFF;
+        pool[1] = pool[0];
+        pool[1][5] = 0x7F;
+        pool[2][0] = 1;  // the smallest
+        pool[3][0] = 0;  // zeros
+        pool[4][0] = 0;
+        pool[5] = pool[6];  // one value beside its negative
+        pool[5][5] ^= 0x80;
+        std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+        for (int i = 0; i < 5000; ++i) {
+            c.x.push_back(i / 5000.0);
+            c.y.push_back(0);
+            c.rawY.push_back({static_cast<std::size_t>(i), pool[pick(rng)]});
+        }
+        cases.push_back(c);
+    }
+    {
         CurveCase c{"a few points apart", {}, {}, ax, ay, area, false};
         for (int i = 0; i < 30; ++i) {
             c.x.push_back(i / 29.0);
@@ -238,6 +268,27 @@ TEST(PlotSolidLine, FewPointsPerColumnDrawTheImageOfEveryPoint)
             drawLine(b, reduced, width, c.clip);
             EXPECT_EQ(firstDifference(a, b), "") << c.name << ", width " << width;
         }
+    }
+}
+
+// A pixel column's extremes and the points that leave its first and last
+// row are found with this processor's wider vectors where it has them; the
+// portable form must keep the same points.
+TEST(PlotSolidLine, TheVectorAndPortableScansKeepTheSamePoints)
+{
+    struct Portable {
+        Portable() { UsePortableScans(true); }
+        ~Portable() { UsePortableScans(false); }
+    };
+    for (const CurveCase& c : curveCases()) {
+        const auto xs = real6(c.x), ys = yBytes(c);
+        std::vector<PlotPoint> vector, portable;
+        MapSolidCurve(xs, ys, c.ax, c.ay, vector);
+        {
+            const Portable p;
+            MapSolidCurve(xs, ys, c.ax, c.ay, portable);
+        }
+        EXPECT_EQ(vector, portable) << c.name;
     }
 }
 
