@@ -49,7 +49,7 @@ bool DeckYieldsConstants(const std::string& deck)
 
 bool IsInputFormFile(const std::string& name)
 {
-    const std::string ext = DispatchExt(name);
+    const std::string ext = mvx::upperExtension(name);
     return ext == ".QLD" || ext == ".QLX" || IsQeldarFirstLine(FirstLine(name));
 }
 
@@ -103,7 +103,7 @@ void TMVXSHELLFORM::OpenTextEditor(const std::string& Name, int kind)
 void TMVXSHELLFORM::ReadaFile(const std::string& Name)
 {
     CommandScope command(*this);
-    std::string Ext = DispatchExt(Name);
+    std::string Ext = mvx::upperExtension(Name);
 
     AddRecentFile(RecentFiles, Name);
     FixFileNameList();
@@ -300,14 +300,13 @@ void TMVXSHELLFORM::Open1Click()
     }
     DisposeMORVEXWindows(wkOutput);
 
-    auto extOf = [](const std::string& name) { return DispatchExt(name); };
     if (HasIndexFiles) {
         OpenDialog.defaultExt = ".IDX";
         OpenDialog.filterIndex = 4;
         if (!OpenDialog.fileName.empty() && OpenDialog.fileName[0] == '*') {
             OpenDialog.fileName = "*.IDX";
         } else {
-            const std::string ext = extOf(OpenDialog.fileName);
+            const std::string ext = mvx::upperExtension(OpenDialog.fileName);
             OpenDialog.fileName = "*" + ext;
             OpenDialog.filterIndex = OpenFilterIndex(ext);
         }
@@ -338,7 +337,7 @@ void TMVXSHELLFORM::Open1Click()
     }
 
     if (const auto chosen = mvx::ui::openFileDialog(OpenDialog, this)) {
-        if (DispatchExt(*chosen) == ".IDX") {
+        if (mvx::upperExtension(*chosen) == ".IDX") {
             TIndexDlg dlg(this);
             dlg.IndexFile = *chosen;
             mvx::ui::execModal(dlg);

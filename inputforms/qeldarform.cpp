@@ -728,7 +728,7 @@ bool TQELDARForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
         return false;
     Dialog.fileName = Doc.FileName;
     Dialog.defaultExt.clear();
-    if (const auto entry = SaveAsEntry(UpperExt4(Doc.FileName))) {
+    if (const auto entry = SaveAsEntry(mvx::upperExtension(Doc.FileName))) {
         Dialog.filterIndex = entry->FilterIndex;
         Dialog.defaultExt = entry->DefaultExt;
     }

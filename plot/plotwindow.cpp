@@ -191,7 +191,7 @@ bool TPlotForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
     // kernel's plot data, which a plot file would overwrite.
     Dialog.fileName = PlotFileName.empty() ? ProposedName : PlotFileName;
     Dialog.defaultExt.clear();
-    const SaveAsRow row = SaveAsRowFor(UpperExt4(Dialog.fileName));
+    const SaveAsRow row = SaveAsRowFor(mvx::upperExtension(Dialog.fileName));
     if (row.filterIndex != 0) {
         Dialog.filterIndex = row.filterIndex;
         Dialog.defaultExt = row.defaultExt;

@@ -126,7 +126,7 @@ bool TEditForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
 {
     Dialog.fileName = Doc.FileName;
     Dialog.defaultExt.clear();
-    if (const auto entry = SaveAsEntry(UpperExt4(Doc.FileName))) {
+    if (const auto entry = SaveAsEntry(mvx::upperExtension(Doc.FileName))) {
         Dialog.filterIndex = entry->FilterIndex;
         Dialog.defaultExt = entry->DefaultExt;
         if (entry->Kind != 0)

@@ -6,14 +6,9 @@
 #include "platform/core/filenames.h"
 #include "shell/windowkind.h"
 
-ShortStr UpperExt4(const ShortStr& Name)
-{
-    return UpperStr(mvx::fileExtension(Name).substr(0, 4));
-}
-
 int EditKindForFileName(const ShortStr& Name)
 {
-    const ShortStr Ext = UpperExt4(Name);
+    const ShortStr Ext = mvx::upperExtension(Name);
     return Ext == ".DCK" || Ext == ".DEK" ? 1000 : 7000;
 }
 
@@ -107,7 +102,7 @@ int KindAfterSaveAs(int Kind, const ShortStr& Chosen)
 {
     if (Kind != wkTextEditor)
         return Kind;
-    const ShortStr Ext = UpperExt4(Chosen);
+    const ShortStr Ext = mvx::upperExtension(Chosen);
     if (Ext == ".QLD" || Ext == ".QLX")
         return wkQeldarSource;
     if (Ext == ".DCK")

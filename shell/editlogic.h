@@ -50,10 +50,6 @@ std::optional<TSaveAsEntry> SaveAsEntry(const ShortStr& Ext);
 // The filter of the Save dialog.
 extern const char* const SaveDialogFilter;
 
-// The extension of a name as the editor and Save as compare it: from the
-// last "." of its last component, upper-cased, cut to four characters.
-ShortStr UpperExt4(const ShortStr& Name);
-
 // The document of an editor window apart from its text: its name, whether
 // the name is made up, and what the name means for saving and running.
 struct TEditDocument {

@@ -4,15 +4,10 @@
 #include "shell/lib1.h"
 #include "shell/windowkind.h"
 
-std::string DispatchExt(const std::string& name)
-{
-    return UpperStr(mvx::fileExtension(name)).substr(0, 4);
-}
-
 std::string CompanionName(const std::string& name, const std::string& ext)
 {
     // A name that has the extension already is the file itself, as given.
-    if (DispatchExt(name) == UpperStr(ext))
+    if (mvx::upperExtension(name) == UpperStr(ext))
         return name;
     return mvx::baseName(name) + ext;
 }

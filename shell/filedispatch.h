@@ -1,12 +1,8 @@
-// File dispatch rules of the main window that need no window: extensions,
-// companion file names and the rows of the Open and Save dialogs.
+// File dispatch rules of the main window that need no window: companion
+// file names and the rows of the Open and Save dialogs.
 #pragma once
 
 #include <string>
-
-// The extension of the file part from its last ".", upper-cased, cut to its
-// first four characters (".DCK", ".QLDX" -> ".QLD").
-std::string DispatchExt(const std::string& name);
 
 // A companion of a deck: its base name (cut before the first "." of the
 // last path component) followed by `ext`.

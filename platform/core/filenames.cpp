@@ -263,6 +263,11 @@ std::string fileExtension(std::string_view name)
     return std::string(name.substr(dot));
 }
 
+std::string upperExtension(std::string_view name)
+{
+    return upperAscii(fileExtension(name).substr(0, 4));
+}
+
 bool isReadableFile(std::string_view name)
 {
     // stat first, so a FIFO or a device is never opened at all.

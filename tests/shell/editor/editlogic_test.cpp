@@ -1,6 +1,7 @@
 // The editor window's decisions that need no widgets.
 #include <gtest/gtest.h>
 
+#include "platform/core/filenames.h"
 #include "shell/editlogic.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST(SaveAs, ExtensionTable)
         {"a.plt", 0, "", -1},      {"a.formx", 4, "FOR", 7000},
     };
     for (const Case& c : cases) {
-        const auto e = SaveAsEntry(UpperExt4(c.name));
+        const auto e = SaveAsEntry(mvx::upperExtension(c.name));
         if (c.kind < 0) {
             EXPECT_FALSE(e) << c.name;
             continue;

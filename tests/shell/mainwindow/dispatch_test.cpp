@@ -345,8 +345,6 @@ TEST_F(DispatchTest, WebPageWithoutAnAddressSaysSo)
 
 TEST(FileDispatchRules, ExtensionsAndRows)
 {
-    EXPECT_EQ(DispatchExt("C:\\RUNS.OLD\\deck.dckx"), ".DCK");
-    EXPECT_EQ(DispatchExt("noext"), "");
     EXPECT_EQ(CompanionName("C:\\RUNS.OLD\\DECK.DCK", ".LST"), "C:\\RUNS.OLD\\DECK.LST");
     EXPECT_EQ(CompanionName("/runs/pump.v2.tbl", ".TBL"), "/runs/pump.v2.tbl");
     EXPECT_EQ(CompanionName("/runs/pump.v2.dck", ".TBL"), "/runs/pump.TBL");
