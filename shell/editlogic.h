@@ -1,6 +1,6 @@
 // What the editor window decides without its widgets: the kind a file name
-// gives, the made-up names of new windows, the comment toggle and the Save as
-// choices.
+// gives, the made-up names of new windows, the comment toggle and the kind
+// after Save as.
 #pragma once
 
 #include <cstdint>
@@ -37,18 +37,6 @@ std::string ToggleCommentLine(const std::string& Line);
 // when no line remains.
 std::optional<std::pair<int, int>> CommentLines(int SelFirst, int SelLast, int SelLastColumn);
 
-// One row of the Save as extension table.
-struct TSaveAsEntry {
-    int FilterIndex = 0;        // 1-based entry of the Save dialog's filter
-    const char* DefaultExt = "";
-    int Kind = 0;               // kind given to an editor window; 0 keeps it
-};
-// The row for an extension (already upper-cased and cut to four
-// characters), or nothing.
-std::optional<TSaveAsEntry> SaveAsEntry(const ShortStr& Ext);
-
-// The filter of the Save dialog.
-extern const char* const SaveDialogFilter;
 
 // The document of an editor window apart from its text: its name, whether
 // the name is made up, and what the name means for saving and running.

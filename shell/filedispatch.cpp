@@ -1,6 +1,7 @@
 #include "shell/filedispatch.h"
 
 #include "platform/core/filenames.h"
+#include "platform/ui/dialogs.h"
 #include "shell/lib1.h"
 #include "shell/windowkind.h"
 
@@ -48,6 +49,18 @@ SaveAsRow SaveAsRowFor(const std::string& ext)
         if (ext == r.ext)
             return {r.index, r.defaultExt, r.kind};
     return {};
+}
+
+int ProposeSaveAsName(mvx::ui::FileDialogSpec& dialog, const std::string& name)
+{
+    dialog.fileName = name;
+    dialog.defaultExt.clear();
+    const SaveAsRow row = SaveAsRowFor(mvx::upperExtension(name));
+    if (row.filterIndex == 0)
+        return 0;
+    dialog.filterIndex = row.filterIndex;
+    dialog.defaultExt = row.defaultExt;
+    return row.editorKind;
 }
 
 std::string SaveWindowDefaultExt(int kind)
