@@ -221,7 +221,7 @@ TDeckBytes WriteDeckBytes(TFormDocument& doc, const std::string& targetName)
             notNumbers += e.EditModified ? 1 : 0;
             continue;
         }
-        e.Value = doc.UnitSystem == 2 ? x / e.MultValue - e.AddValue : x;
+        e.Value = UnitSystemShown(doc.UnitSystem) == usSecondary ? x / e.MultValue - e.AddValue : x;
         e.ValueIsNumber = true;
         e.ValueEdited = true;
     }
