@@ -223,13 +223,7 @@ void TMVXSHELLFORM::EditQELDARfile1Click()
     CommandScope command(*this);
     const auto chosen = mvx::ui::openFileDialog(OpenQLDDialog, this);
     if (chosen) {
-        std::string ext = mvx::upperExtension(*chosen);
-        if (ext != ".QLD") {
-            const auto first = mvx::readFirstLine(*chosen, mvx::kShortStrMax);
-            if (first && IsQeldarFirstLine(*first))
-                ext = ".QLD";
-        }
-        if (ext == ".QLD") {
+        if (OpenExtension(*chosen) == ".QLD") {
             for (TMdiChild* c : MdiChildren())
                 if (c->Tag == wkQeldarSource && c->FileName() == *chosen) {
                     if (!AskBeforeFreeing(c)) {

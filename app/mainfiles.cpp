@@ -9,7 +9,6 @@
 #include <QScreen>
 
 #include "platform/core/filenames.h"
-#include "platform/core/textlines.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
 #include "inputforms/deckconstants.h"
@@ -34,23 +33,11 @@ namespace {
 using mvx::ui::ScreenCursor;
 using mvx::ui::setScreenCursor;
 
-// Only the first line decides the window, so only it is read.
-std::string FirstLine(const std::string& name)
-{
-    return mvx::readFirstLine(name, mvx::kShortStrMax).value_or(std::string());
-}
-
 // Whether a deck yields constants, for a table read from a file.
 bool DeckYieldsConstants(const std::string& deck)
 {
     mvx::forms::ReadDeckConstants(deck);
     return mvx::forms::DeckConstants.has_value();
-}
-
-bool IsInputFormFile(const std::string& name)
-{
-    const std::string ext = mvx::upperExtension(name);
-    return ext == ".QLD" || ext == ".QLX" || IsQeldarFirstLine(FirstLine(name));
 }
 
 } // namespace
@@ -103,19 +90,15 @@ void TMVXSHELLFORM::OpenTextEditor(const std::string& Name, int kind)
 void TMVXSHELLFORM::ReadaFile(const std::string& Name)
 {
     CommandScope command(*this);
-    std::string Ext = mvx::upperExtension(Name);
-
     AddRecentFile(RecentFiles, Name);
     FixFileNameList();
 
-    if (IsQeldarFirstLine(FirstLine(Name)))
-        Ext = ".QLD";
-
-    if (Globals::QeldarMode && Ext != ".QLD" && Ext != ".QLX")
+    const std::string Ext = OpenExtension(Name);
+    if (Globals::QeldarMode && !IsInputFormExtension(Ext))
         MsgDlg(Name + " is not a QELDAR file.", mkError, true);
 
     setScreenCursor(ScreenCursor::HourGlass);
-    if (Ext == ".DCK" || Ext == ".DEK" || Ext == ".QLD" || Ext == ".QLX") {
+    if (Ext == ".DCK" || Ext == ".DEK" || IsInputFormExtension(Ext)) {
         const bool deck = Ext == ".DCK" || Ext == ".DEK";
         if (DisposeMORVEXWindows(deck ? wkDeckEditor : wkInputForm)) {
             GetDGMFile(Name);
@@ -401,7 +384,7 @@ void TMVXSHELLFORM::Input1Click()
     }
     if (!InputFileName.empty()) {
         setScreenCursor(ScreenCursor::HourGlass);
-        if (IsInputFormFile(InputFileName))
+        if (IsInputFormExtension(OpenExtension(InputFileName)))
             OpenQELDARForm(InputFileName);
         else
             OpenTextEditor(InputFileName, 0);

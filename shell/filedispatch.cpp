@@ -1,6 +1,7 @@
 #include "shell/filedispatch.h"
 
 #include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
 #include "platform/ui/dialogs.h"
 #include "shell/lib1.h"
 #include "shell/windowkind.h"
@@ -16,6 +17,20 @@ std::string CompanionName(const std::string& name, const std::string& ext)
 bool IsQeldarFirstLine(const std::string& line)
 {
     return UpperStr(line) == "*QELDAR";
+}
+
+std::string OpenExtension(const std::string& name)
+{
+    const std::string ext = mvx::upperExtension(name);
+    if (ext == ".QLD")
+        return ext;
+    // Only the first line decides, so only it is read.
+    return IsQeldarFirstLine(mvx::readFirstLine(name, mvx::kShortStrMax).value_or(std::string())) ? ".QLD" : ext;
+}
+
+bool IsInputFormExtension(const std::string& ext)
+{
+    return ext == ".QLD" || ext == ".QLX";
 }
 
 int OpenFilterIndex(const std::string& ext)

@@ -15,6 +15,13 @@ std::string CompanionName(const std::string& name, const std::string& ext);
 // Whether a first line marks an input-form file.
 bool IsQeldarFirstLine(const std::string& line);
 
+// The extension a file is opened by: its upperExtension, or ".QLD" when its
+// first line marks an input form (read only when the name does not say
+// ".QLD" already; a file that cannot be read has an empty first line).
+std::string OpenExtension(const std::string& name);
+// Whether such an extension is an input form's: ".QLD" or ".QLX".
+bool IsInputFormExtension(const std::string& ext);
+
 // The Open dialog's filter entry (1..11) for an extension.
 int OpenFilterIndex(const std::string& ext);
 
