@@ -235,11 +235,7 @@ void TMVXSHELLFORM::EditQELDARfile1Click()
             if (DisposeMORVEXWindows(wkInputForm) && DisposeMORVEXWindows(wkDeckEditor)) {
                 InputFileName = *chosen;
                 OpenTextEditor(*chosen, wkQeldarSource);
-                GetDGMFile(*chosen);
-                GetPLTFile(*chosen, false);
-                GetLSTFile(*chosen, false);
-                GetOUTFile(*chosen, false);
-                GetTBLFile(*chosen, false);
+                RefreshCompanionEntries(*chosen, true);
             }
         }
     }

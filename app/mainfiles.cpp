@@ -101,11 +101,7 @@ void TMVXSHELLFORM::ReadaFile(const std::string& Name)
     if (Ext == ".DCK" || Ext == ".DEK" || IsInputFormExtension(Ext)) {
         const bool deck = Ext == ".DCK" || Ext == ".DEK";
         if (DisposeMORVEXWindows(deck ? wkDeckEditor : wkInputForm)) {
-            GetDGMFile(Name);
-            GetLSTFile(Name, false);
-            GetOUTFile(Name, false);
-            GetTBLFile(Name, false);
-            GetPLTFile(Name, false);
+            RefreshCompanionEntries(Name, true);
             if (deck)
                 OpenTextEditor(Name, 0);
             if (deck || OpenQELDARForm(Name)) {
@@ -130,6 +126,17 @@ void TMVXSHELLFORM::ReadaFile(const std::string& Name)
     }
     FixFileNameList();
     setScreenCursor(ScreenCursor::Default);
+}
+
+void TMVXSHELLFORM::RefreshCompanionEntries(const std::string& Name, bool Opening)
+{
+    if (Opening)
+        GetDGMFile(Name);
+    GetLSTFile(Name, false);
+    GetOUTFile(Name, false);
+    if (Opening)
+        GetTBLFile(Name, false);
+    GetPLTFile(Name, false);
 }
 
 void TMVXSHELLFORM::GetLSTFile(const std::string& Name, bool Open)

@@ -109,9 +109,7 @@ void TMVXSHELLFORM::Calculate1Click()
     if (!RunProgramOK(command) || Closing)
         return;
 
-    GetLSTFile(Deck, false);
-    GetOUTFile(Deck, false);
-    GetPLTFile(Deck, false);
+    RefreshCompanionEntries(Deck, false);
     // ... and after it, when the window still exists.
     if (W)
         if (const auto post = W->AfterRunCommand())

@@ -132,6 +132,10 @@ TEST_F(DispatchTest, EditQELDARfileEditsInputFormSourcesOnly)
         {"form.qlx", "\x9c\xa3\r\n", false},   // encoded: no text to edit
         {"deck.dck", "END\r\n", false},
     };
+    data_.write("form.lst", "listing\r\n");
+    data_.write("form.tbl", "x");
+    data_.write("form.plt", "TIME\r\n");
+    const std::string base = data_.file("form");
     for (const auto& c : cases) {
         const std::string name = data_.write(c.file, c.content);
         script::push(Answer::file(DialogKind::Open, name));
@@ -142,6 +146,10 @@ TEST_F(DispatchTest, EditQELDARfileEditsInputFormSourcesOnly)
         if (c.edited) {
             EXPECT_EQ(sources[0]->FileName(), name);
             EXPECT_EQ(w_.InputFileName, name);
+            // Its companions wait in their entries.
+            EXPECT_EQ(w_.Listing1->text().toStdString(), "Listing " + UpperStr(base) + ".LST");
+            EXPECT_EQ(w_.Table1->text().toStdString(), "Table " + UpperStr(base) + ".TBL");
+            EXPECT_EQ(w_.PltFileName, base + ".PLT");
         }
         for (TMdiChild* child : w_.MdiChildren())
             delete child->subWindow();
