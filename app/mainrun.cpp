@@ -28,6 +28,27 @@ bool ProgramExists(const std::string& program)
     return FileExist(mvx::programFileName(program));
 }
 
+// A MORVEX directory that is no directory falls back to the program's own.
+void KeepMorvexDirectory()
+{
+    if (!mvx::isDirectory(Globals::SetupPaths.ToolDirs[tdMORVEX]))
+        Globals::SetupPaths.ToolDirs[tdMORVEX] = Globals::ProgramDir;
+}
+
+// The run host to start.  When it is missing from the MORVEX directory the
+// user chooses that directory, from the program directory where the run
+// host ships; the choice is not checked again.  Nothing when cancelled.
+std::optional<std::string> FindRunHost(QWidget* parent)
+{
+    if (!ProgramExists(RunHostProgram())) {
+        const auto dir = mvx::ui::selectDirectory("Select the MORVEX directory", Globals::ProgramDir, parent);
+        if (!dir)
+            return std::nullopt;
+        Globals::SetupPaths.ToolDirs[tdMORVEX] = CutStr(*dir);
+    }
+    return mvx::programFileName(RunHostProgram());
+}
+
 // Restores the current directory when a command ends normally.
 struct RememberedDir {
     std::string dir = mvx::currentDir();
@@ -85,8 +106,7 @@ void TMVXSHELLFORM::Calculate1Click()
     }
 
     const RememberedDir before;
-    if (!mvx::isDirectory(Globals::SetupPaths.ToolDirs[tdMORVEX]))
-        Globals::SetupPaths.ToolDirs[tdMORVEX] = Globals::ProgramDir;
+    KeepMorvexDirectory();
 
     // The window's own program before the run (an input form's BEFORE).
     if (W)
@@ -94,16 +114,11 @@ void TMVXSHELLFORM::Calculate1Click()
             if (!RunProgramOK(*pre) || Closing)
                 return;
 
-    std::string Exe = RunHostProgram();
-    if (!ProgramExists(Exe)) {
-        const auto dir = mvx::ui::selectDirectory("Select the MORVEX directory", Globals::ProgramDir, this);
-        if (!dir)
-            return;
-        Globals::SetupPaths.ToolDirs[tdMORVEX] = CutStr(*dir);
-        Exe = RunHostProgram();
-    }
+    const std::optional<std::string> Exe = FindRunHost(this);
+    if (!Exe)
+        return;
 
-    std::vector<std::string> command = {mvx::programFileName(Exe)};
+    std::vector<std::string> command = {*Exe};
     if (!Deck.empty())
         command.push_back(Deck);
     if (!RunProgramOK(command) || Closing)
@@ -193,15 +208,10 @@ void TMVXSHELLFORM::RunTable1Click()
     }
 
     cleanup.Dir.emplace();
-    if (!mvx::isDirectory(Globals::SetupPaths.ToolDirs[tdMORVEX]))
-        Globals::SetupPaths.ToolDirs[tdMORVEX] = Globals::ProgramDir;
-    if (!ProgramExists(RunHostProgram())) {
-        const auto dir = mvx::ui::selectDirectory("Select the MORVEX directory", "", this);
-        if (!dir)
-            return;
-        Globals::SetupPaths.ToolDirs[tdMORVEX] = CutStr(*dir);
-    }
-    const std::string Exe = mvx::programFileName(RunHostProgram());
+    KeepMorvexDirectory();
+    const std::optional<std::string> Exe = FindRunHost(this);
+    if (!Exe)
+        return;
 
     cleanup.Box = ProgressBox();
     for (std::size_t r = 1; r <= cleanup.RunDecks.size(); ++r) {
@@ -216,7 +226,7 @@ void TMVXSHELLFORM::RunTable1Click()
         }
         if (!RunFormCommand(*this, D, true) || Closing)
             return;
-        if (!RunProgramOK({Exe, cleanup.RunDecks[r - 1], "/N"}) || Closing)
+        if (!RunProgramOK({*Exe, cleanup.RunDecks[r - 1], "/N"}) || Closing)
             return;
         if (!RunFormCommand(*this, D, false) || Closing)
             return;
