@@ -49,6 +49,12 @@ std::optional<std::string> FindRunHost(QWidget* parent)
     return mvx::programFileName(RunHostProgram());
 }
 
+// One program started here waits at a time; a second is refused so.
+void ReportStillRunning()
+{
+    MsgDlg("MORVEX or another program started by MVXSHELL is still running.", mkInformation, true);
+}
+
 // Restores the current directory when a command ends normally.
 struct RememberedDir {
     std::string dir = mvx::currentDir();
@@ -66,7 +72,7 @@ bool TMVXSHELLFORM::RunProgramOK(const std::vector<std::string>& CommandLine)
     case mvx::ui::WaitResult::Abandoned:
         return false;
     case mvx::ui::WaitResult::Refused:
-        MsgDlg("MORVEX or another program started by MVXSHELL is still running.", mkInformation, true);
+        ReportStillRunning();
         return false;
     case mvx::ui::WaitResult::NotStarted:
         break;
@@ -82,7 +88,7 @@ bool TMVXSHELLFORM::RunProgramOK(const std::vector<std::string>& CommandLine)
 void TMVXSHELLFORM::Calculate1Click()
 {
     if (mvx::ui::waitingForProgram()) {
-        MsgDlg("MORVEX or another program started by MVXSHELL is still running.", mkInformation, true);
+        ReportStillRunning();
         return;
     }
     // The window the run starts from; it may close while the run goes on.
@@ -171,7 +177,7 @@ bool RunFormCommand(TMVXSHELLFORM& w, const QPointer<TMdiChild>& D, bool before)
 void TMVXSHELLFORM::RunTable1Click()
 {
     if (mvx::ui::waitingForProgram()) {
-        MsgDlg("MORVEX or another program started by MVXSHELL is still running.", mkInformation, true);
+        ReportStillRunning();
         return;
     }
     QPointer<TTableForm> T = TableForm.data();
