@@ -176,13 +176,7 @@ void TMVXSHELLFORM::EditQELDARfile1Click()
     CommandScope command(*this);
     const auto chosen = mvx::ui::openFileDialog(OpenQLDDialog, this);
     if (chosen) {
-        std::string ext = DispatchExt(*chosen);
-        if (ext != ".QLD") {
-            const auto first = mvx::readFirstLine(*chosen, mvx::kShortStrMax);
-            if (first && IsQeldarFirstLine(*first))
-                ext = ".QLD";
-        }
-        if (ext == ".QLD") {
+        if (OpenExtension(*chosen) == ".QLD") {
             for (TMdiChild* c : MdiChildren())
                 if (c->Tag() == wkQeldarSource && c->FileName() == *chosen) {
                     if (!AskBeforeFreeing(c)) {
@@ -194,11 +188,7 @@ void TMVXSHELLFORM::EditQELDARfile1Click()
             if (DisposeMORVEXWindows(wkInputForm) && DisposeMORVEXWindows(wkDeckEditor)) {
                 InputFileName = *chosen;
                 OpenTextEditor(*chosen, true);
-                GetDGMFile(*chosen);
-                GetPLTFile(*chosen, false);
-                GetLSTFile(*chosen, false);
-                GetOUTFile(*chosen, false);
-                GetTBLFile(*chosen, false);
+                RefreshCompanionEntries(*chosen, true);
             }
         }
     }

@@ -9,7 +9,6 @@
 #include <QScreen>
 
 #include "platform/core/filenames.h"
-#include "platform/core/textlines.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
 #include "inputforms/deckconstants.h"
@@ -34,23 +33,11 @@ namespace {
 using mvx::ui::ScreenCursor;
 using mvx::ui::setScreenCursor;
 
-// Only the first line decides the window, so only it is read.
-std::string FirstLine(const std::string& name)
-{
-    return mvx::readFirstLine(name, mvx::kShortStrMax).value_or(std::string());
-}
-
 // Whether a deck yields constants, for a table read from a file.
 bool DeckYieldsConstants(const std::string& deck)
 {
     mvx::forms::ReadDeckConstants(deck);
     return mvx::forms::DeckConstants.has_value();
-}
-
-bool IsInputFormFile(const std::string& name)
-{
-    const std::string ext = DispatchExt(name);
-    return ext == ".QLD" || ext == ".QLX" || IsQeldarFirstLine(FirstLine(name));
 }
 
 } // namespace
@@ -103,26 +90,18 @@ void TMVXSHELLFORM::OpenTextEditor(const std::string& Name, bool QeldarSource)
 void TMVXSHELLFORM::ReadaFile(const std::string& Name)
 {
     CommandScope command(*this);
-    std::string Ext = DispatchExt(Name);
-
     AddRecentFile(RecentFiles, Name);
     FixFileNameList();
 
-    if (IsQeldarFirstLine(FirstLine(Name)))
-        Ext = ".QLD";
-
-    if (Globals::QeldarMode && Ext != ".QLD" && Ext != ".QLX")
+    const std::string Ext = OpenExtension(Name);
+    if (Globals::QeldarMode && !IsInputFormExtension(Ext))
         MsgDlg(Name + " is not a QELDAR file.", mkError, true);
 
     setScreenCursor(ScreenCursor::HourGlass);
-    if (Ext == ".DCK" || Ext == ".DEK" || Ext == ".QLD" || Ext == ".QLX") {
+    if (Ext == ".DCK" || Ext == ".DEK" || IsInputFormExtension(Ext)) {
         const bool deck = Ext == ".DCK" || Ext == ".DEK";
         if (DisposeMORVEXWindows(deck ? wkDeckEditor : wkInputForm)) {
-            GetDGMFile(Name);
-            GetLSTFile(Name, false);
-            GetOUTFile(Name, false);
-            GetTBLFile(Name, false);
-            GetPLTFile(Name, false);
+            RefreshCompanionEntries(Name, true);
             if (deck)
                 OpenTextEditor(Name, false);
             if (deck || OpenQELDARForm(Name)) {
@@ -147,6 +126,17 @@ void TMVXSHELLFORM::ReadaFile(const std::string& Name)
     }
     FixFileNameList();
     setScreenCursor(ScreenCursor::Default);
+}
+
+void TMVXSHELLFORM::RefreshCompanionEntries(const std::string& Name, bool Opening)
+{
+    if (Opening)
+        GetDGMFile(Name);
+    GetLSTFile(Name, false);
+    GetOUTFile(Name, false);
+    if (Opening)
+        GetTBLFile(Name, false);
+    GetPLTFile(Name, false);
 }
 
 void TMVXSHELLFORM::GetLSTFile(const std::string& Name, bool Open)
@@ -299,14 +289,13 @@ void TMVXSHELLFORM::Open1Click()
     }
     DisposeMORVEXWindows(wkOutput);
 
-    auto extOf = [](const std::string& name) { return DispatchExt(name); };
     if (HasIndexFiles) {
         OpenDialog.defaultExt = ".IDX";
         OpenDialog.filterIndex = 4;
         if (!OpenDialog.fileName.empty() && OpenDialog.fileName[0] == '*') {
             OpenDialog.fileName = "*.IDX";
         } else {
-            const std::string ext = extOf(OpenDialog.fileName);
+            const std::string ext = mvx::upperExtension(OpenDialog.fileName);
             OpenDialog.fileName = "*" + ext;
             OpenDialog.filterIndex = OpenFilterIndex(ext);
         }
@@ -337,7 +326,7 @@ void TMVXSHELLFORM::Open1Click()
     }
 
     if (const auto chosen = mvx::ui::openFileDialog(OpenDialog, this)) {
-        if (DispatchExt(*chosen) == ".IDX") {
+        if (mvx::upperExtension(*chosen) == ".IDX") {
             TIndexDlg dlg(this);
             dlg.IndexFile = *chosen;
             mvx::ui::execModal(dlg);
@@ -400,7 +389,7 @@ void TMVXSHELLFORM::Input1Click()
     }
     if (!InputFileName.empty()) {
         setScreenCursor(ScreenCursor::HourGlass);
-        if (IsInputFormFile(InputFileName))
+        if (IsInputFormExtension(OpenExtension(InputFileName)))
             OpenQELDARForm(InputFileName);
         else
             OpenTextEditor(InputFileName, false);

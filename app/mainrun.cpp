@@ -28,6 +28,33 @@ bool ProgramExists(const std::string& program)
     return FileExist(mvx::programFileName(program));
 }
 
+// A MORVEX directory that is no directory falls back to the program's own.
+void KeepMorvexDirectory()
+{
+    if (!mvx::isDirectory(Globals::SetupPaths.ToolDirs[tdMORVEX]))
+        Globals::SetupPaths.ToolDirs[tdMORVEX] = Globals::ProgramDir;
+}
+
+// The run host to start.  When it is missing from the MORVEX directory the
+// user chooses that directory, from the program directory where the run
+// host ships; the choice is not checked again.  Nothing when cancelled.
+std::optional<std::string> FindRunHost(QWidget* parent)
+{
+    if (!ProgramExists(RunHostProgram())) {
+        const auto dir = mvx::ui::selectDirectory("Select the MORVEX directory", Globals::ProgramDir, parent);
+        if (!dir)
+            return std::nullopt;
+        Globals::SetupPaths.ToolDirs[tdMORVEX] = CutStr(*dir);
+    }
+    return mvx::programFileName(RunHostProgram());
+}
+
+// One program started here waits at a time; a second is refused so.
+void ReportStillRunning()
+{
+    MsgDlg("MORVEX or another program started by MVXSHELL is still running.", mkInformation, true);
+}
+
 // Restores the current directory when a command ends normally.
 struct RememberedDir {
     std::string dir = mvx::currentDir();
@@ -45,7 +72,7 @@ bool TMVXSHELLFORM::RunProgramOK(const std::vector<std::string>& CommandLine)
     case mvx::ui::WaitResult::Abandoned:
         return false;
     case mvx::ui::WaitResult::Refused:
-        MsgDlg("MORVEX or another program started by MVXSHELL is still running.", mkInformation, true);
+        ReportStillRunning();
         return false;
     case mvx::ui::WaitResult::NotStarted:
         break;
@@ -61,7 +88,7 @@ bool TMVXSHELLFORM::RunProgramOK(const std::vector<std::string>& CommandLine)
 void TMVXSHELLFORM::Calculate1Click()
 {
     if (mvx::ui::waitingForProgram()) {
-        MsgDlg("MORVEX or another program started by MVXSHELL is still running.", mkInformation, true);
+        ReportStillRunning();
         return;
     }
     // The window the run starts from; it may close while the run goes on.
@@ -85,8 +112,7 @@ void TMVXSHELLFORM::Calculate1Click()
     }
 
     const RememberedDir before;
-    if (!mvx::isDirectory(Globals::SetupPaths.ToolDirs[tdMORVEX]))
-        Globals::SetupPaths.ToolDirs[tdMORVEX] = Globals::ProgramDir;
+    KeepMorvexDirectory();
 
     // The window's own program before the run (an input form's BEFORE).
     if (W)
@@ -94,24 +120,17 @@ void TMVXSHELLFORM::Calculate1Click()
             if (!RunProgramOK(*pre) || Closing)
                 return;
 
-    std::string Exe = RunHostProgram();
-    if (!ProgramExists(Exe)) {
-        const auto dir = mvx::ui::selectDirectory("Select the MORVEX directory", Globals::ProgramDir, this);
-        if (!dir)
-            return;
-        Globals::SetupPaths.ToolDirs[tdMORVEX] = CutStr(*dir);
-        Exe = RunHostProgram();
-    }
+    const std::optional<std::string> Exe = FindRunHost(this);
+    if (!Exe)
+        return;
 
-    std::vector<std::string> command = {mvx::programFileName(Exe)};
+    std::vector<std::string> command = {*Exe};
     if (!Deck.empty())
         command.push_back(Deck);
     if (!RunProgramOK(command) || Closing)
         return;
 
-    GetLSTFile(Deck, false);
-    GetOUTFile(Deck, false);
-    GetPLTFile(Deck, false);
+    RefreshCompanionEntries(Deck, false);
     // ... and after it, when the window still exists.
     if (W)
         if (const auto post = W->AfterRunCommand())
@@ -158,7 +177,7 @@ bool RunFormCommand(TMVXSHELLFORM& w, const QPointer<TMdiChild>& D, bool before)
 void TMVXSHELLFORM::RunTable1Click()
 {
     if (mvx::ui::waitingForProgram()) {
-        MsgDlg("MORVEX or another program started by MVXSHELL is still running.", mkInformation, true);
+        ReportStillRunning();
         return;
     }
     QPointer<TTableForm> T = TableForm.data();
@@ -194,15 +213,10 @@ void TMVXSHELLFORM::RunTable1Click()
     }
 
     cleanup.Dir.emplace();
-    if (!mvx::isDirectory(Globals::SetupPaths.ToolDirs[tdMORVEX]))
-        Globals::SetupPaths.ToolDirs[tdMORVEX] = Globals::ProgramDir;
-    if (!ProgramExists(RunHostProgram())) {
-        const auto dir = mvx::ui::selectDirectory("Select the MORVEX directory", "", this);
-        if (!dir)
-            return;
-        Globals::SetupPaths.ToolDirs[tdMORVEX] = CutStr(*dir);
-    }
-    const std::string Exe = mvx::programFileName(RunHostProgram());
+    KeepMorvexDirectory();
+    const std::optional<std::string> Exe = FindRunHost(this);
+    if (!Exe)
+        return;
 
     cleanup.Box = ProgressBox();
     for (std::size_t r = 1; r <= cleanup.RunDecks.size(); ++r) {
@@ -217,7 +231,7 @@ void TMVXSHELLFORM::RunTable1Click()
         }
         if (!RunFormCommand(*this, D, true) || Closing)
             return;
-        if (!RunProgramOK({Exe, cleanup.RunDecks[r - 1], "/N"}) || Closing)
+        if (!RunProgramOK({*Exe, cleanup.RunDecks[r - 1], "/N"}) || Closing)
             return;
         if (!RunFormCommand(*this, D, false) || Closing)
             return;

@@ -56,6 +56,10 @@ public:
     void GetPLTFile(const std::string& Name, bool Open);
     void GetTBLFile(const std::string& Name, bool Open);
     void GetDGMFile(const std::string& Name);
+    // The companion entries of Name as on disk, none opened: the listing,
+    // output and plot data a run leaves, and for a file being opened its
+    // diagram (shown) and table as well.
+    void RefreshCompanionEntries(const std::string& Name, bool Opening);
     void Open1Click();
     void New1Click();
     void OpenFileItem(QAction* Sender);

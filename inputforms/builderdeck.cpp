@@ -5,6 +5,7 @@
 
 #include "inputforms/compinfo.h"
 #include "platform/core/filenames.h"
+#include "platform/core/text.h"
 #include "platform/core/textlines.h"
 #include "shell/lib1.h"
 
@@ -27,8 +28,7 @@ std::string Key(const std::string& trimmed)
 
 bool IsCommentOrBlank(const std::string& line)
 {
-    std::string t = line;
-    TrimLeading(t);
+    const std::string t = trimLeft(line);
     return t.empty() || t[0] == '*';
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/core/filenames.h"
+#include "platform/core/text.h"
 #include "platform/core/textlines.h"
 #include "shell/lib1.h"
 
@@ -34,11 +35,8 @@ TDescItem TDescItem::Init(std::string_view Name, std::string_view Desc, std::str
     TDescItem d;
     // Trailing blanks go as well: "A =1" names A, and a repeat of it is A1.
     d.Name = Cut(NormalName(Name));
-    d.Desc = std::string(Desc);
-    TrimLeading(d.Desc);
-    d.Desc = Cut(d.Desc, DescCut);
-    d.Units = Cut(std::string(Units));
-    TrimLeading(d.Units);
+    d.Desc = Cut(trimLeft(Desc), DescCut);
+    d.Units = trimLeft(Cut(std::string(Units)));
     return d;
 }
 
@@ -81,11 +79,6 @@ std::string SubstIntArgs(std::string_view Format, const std::array<std::int32_t,
 std::string SubstIntArgs(std::string_view Format, std::int32_t A, std::int32_t B)
 {
     return SubstIntArgs(Format, {A, B, 0, 0, 0, 0, 0, 0, 0, 0});
-}
-
-void TrimLeading(std::string& Text)
-{
-    Text.erase(0, std::min(Text.find_first_not_of(' '), Text.size()));
 }
 
 void UpperInPlace(std::string& Text)

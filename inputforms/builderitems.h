@@ -118,7 +118,6 @@ struct TBuildMessage {
 // Format with its "%d" replaced in turn by the arguments; cut to 255.
 std::string SubstIntArgs(std::string_view Format, const std::array<std::int32_t, 10>& Args);
 std::string SubstIntArgs(std::string_view Format, std::int32_t A, std::int32_t B);
-void TrimLeading(std::string& Text);
 void UpperInPlace(std::string& Text);
 // The one form names are compared in: upper case, blanks around removed.
 std::string NormalName(std::string_view Name);

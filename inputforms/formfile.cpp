@@ -71,35 +71,13 @@ std::string cut(std::string_view s, std::size_t n)
 
 std::optional<int> helpNumber(std::string_view field, bool required)
 {
-    const std::string t = Trimmed(field);
+    const std::string t = trimBlanks(field);
     if (t.empty())
         return required ? std::nullopt : std::optional<int>(0);
     return ParseInt(t);
 }
 
 } // namespace
-
-std::string UpperAscii(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-std::string TrimLeft(std::string_view s)
-{
-    const std::size_t first = s.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string() : std::string(s.substr(first));
-}
-
-std::string Trimmed(std::string_view s)
-{
-    std::string t = TrimLeft(s);
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t;
-}
 
 std::string From(std::string_view s, std::size_t pos)
 {
@@ -163,7 +141,7 @@ TLineKind RecognizeLine(std::string_view line)
         return TLineKind::GroupOpen;
     if (startsWith(line, "*|]"))
         return TLineKind::GroupClose;
-    const std::string u = UpperAscii(line);
+    const std::string u = upperAscii(line);
     static constexpr std::pair<std::string_view, TLineKind> commands[] = {
         {"*|<FONT", TLineKind::FontCmd},   {"*|<TAB", TLineKind::TabCmd},
         {"*|<ALIGN", TLineKind::AlignCmd}, {"*|<SIZE", TLineKind::SizeCmd},
@@ -213,7 +191,7 @@ TCommandResult applyFont(std::string_view line, TFormStyle& style)
     if (c == 0)
         return TCommandResult::InputError;
     TFontClass& font = style.Fonts[static_cast<std::size_t>(c - 1)];
-    const std::string value = TrimLeft(UpperAscii(From(line, 10)));
+    const std::string value = trimLeft(upperAscii(From(line, 10)));
     std::size_t digit = 0;
     while (digit < value.size() && !isDigit(value[digit]))
         ++digit;
@@ -223,7 +201,7 @@ TCommandResult applyFont(std::string_view line, TFormStyle& style)
     }
     if (digit == 0 || value[digit - 1] != ' ')
         return TCommandResult::Ok;
-    const std::optional<int> size = ParseInt(Trimmed(value.substr(digit)));
+    const std::optional<int> size = ParseInt(trimBlanks(value.substr(digit)));
     if (!size || *size <= 0 || *size > kMaxFontSize)
         return TCommandResult::InputError;
     font.Name = cut(value.substr(0, digit - 1), 30);
@@ -236,7 +214,7 @@ TCommandResult applyTab(std::string_view line, TFormStyle& style)
     const char j = charAt(line, 7);
     if (j < '0' || j > '3')
         return TCommandResult::InputError;
-    const std::string value = TrimLeft(UpperAscii(From(line, 9)));
+    const std::string value = trimLeft(upperAscii(From(line, 9)));
     const std::size_t split = value.find_first_not_of("-0123456789.");
     const std::string number = value.substr(0, split);
     const std::string unit = split == std::string::npos ? std::string() : value.substr(split);
@@ -279,7 +257,7 @@ TCommandResult ApplyCommand(TLineKind kind, std::string_view line, TFormStyle& s
         return applyTab(line, style);
     case TLineKind::SizeCmd: {
         TFontClass* f = commandClass(line, 8, style);
-        const std::optional<int> size = ParseInt(Trimmed(From(line, 10)));
+        const std::optional<int> size = ParseInt(trimBlanks(From(line, 10)));
         if (!f || !size || *size <= 0 || *size > kMaxFontSize)
             return TCommandResult::InputError;
         f->Size = *size;
@@ -295,7 +273,7 @@ TCommandResult ApplyCommand(TLineKind kind, std::string_view line, TFormStyle& s
     TFontClass* f = commandClass(line, 9, style);
     if (!f)
         return TCommandResult::InputError;
-    const std::string value = Trimmed(UpperAscii(From(line, 11)));
+    const std::string value = trimBlanks(upperAscii(From(line, 11)));
     if (kind == TLineKind::AlignCmd) {
         if (contains(value, "LEFT"))
             f->Align = alLeft;
@@ -324,7 +302,7 @@ TCommandResult ApplyCommand(TLineKind kind, std::string_view line, TFormStyle& s
 
 TPageCommand ParsePageCommand(std::string_view line)
 {
-    const std::string u = UpperAscii(line);
+    const std::string u = upperAscii(line);
     const std::string_view rest = std::string_view(u).substr(std::min<std::size_t>(2, u.size()));
     TPageCommand cmd;
     if (startsWith(rest, "<BACKGROUND>")) {
@@ -340,7 +318,7 @@ TPageCommand ParsePageCommand(std::string_view line)
         return cmd;
     // Commands keep the case the form gave them: they name programs and
     // their arguments.
-    cmd.Command = Trimmed(line.substr(u.find('>') + 1));
+    cmd.Command = trimBlanks(line.substr(u.find('>') + 1));
     return cmd;
 }
 
@@ -369,10 +347,10 @@ std::optional<TNumberLine> ParseNumberLine(std::string_view line)
     n.Label = f[0];
     n.Unit1 = cut(f[1], 25);
     n.Unit2 = cut(f[2], 25);
-    const auto add = ParseReal(Trimmed(f[3]));
-    const auto mult = ParseReal(Trimmed(f[4]));
-    const auto lo = ParseReal(Trimmed(f[5]));
-    const auto hi = ParseReal(Trimmed(f[6]));
+    const auto add = ParseReal(trimBlanks(f[3]));
+    const auto mult = ParseReal(trimBlanks(f[4]));
+    const auto lo = ParseReal(trimBlanks(f[5]));
+    const auto hi = ParseReal(trimBlanks(f[6]));
     const auto help = helpNumber(f[7], false);
     // A multiplier of 0 could not convert back to primary units.
     if (!add || !mult || !lo || !hi || !help || *mult == 0 || *lo > *hi)
@@ -382,7 +360,7 @@ std::optional<TNumberLine> ParseNumberLine(std::string_view line)
     n.Min = *lo;
     n.Max = *hi;
     n.HelpNo = *help;
-    const std::string maxText = UpperAscii(Trimmed(f[6]));
+    const std::string maxText = upperAscii(trimBlanks(f[6]));
     if (contains(maxText, "E")) {
         n.Fmt = TRealFmt{0, 4};
     } else {
@@ -402,9 +380,9 @@ std::optional<TListLine> ParseListLine(std::string_view line)
         return std::nullopt;
     TListLine l;
     l.Label = f[0];
-    l.ListFile = Trimmed(f[1]);
-    const auto show = ParseInt(Trimmed(f[2]));
-    const auto value = ParseInt(Trimmed(f[3]));
+    l.ListFile = trimBlanks(f[1]);
+    const auto show = ParseInt(trimBlanks(f[2]));
+    const auto value = ParseInt(trimBlanks(f[3]));
     const auto help = helpNumber(f[4], true);
     if (!show || !value || *value < 1 || !help)
         return std::nullopt;
@@ -451,24 +429,24 @@ std::optional<std::pair<std::string, std::string>> ParseNameValue(std::string_vi
     const std::size_t p = deckLine.find('=');
     if (p == std::string_view::npos)
         return std::nullopt;
-    return std::pair{std::string(deckLine.substr(0, p)), Trimmed(deckLine.substr(p + 1))};
+    return std::pair{std::string(deckLine.substr(0, p)), trimBlanks(deckLine.substr(p + 1))};
 }
 
 std::optional<TAssignLine> ParseAssignLine(std::string_view deckLine)
 {
-    if (UpperAscii(deckLine.substr(0, 6)) != "ASSIGN")
+    if (upperAscii(deckLine.substr(0, 6)) != "ASSIGN")
         return std::nullopt;
     const std::size_t blank = deckLine.find(' ');
     if (blank == std::string_view::npos)
         return std::nullopt;
     TAssignLine a;
     a.VarName = cut(deckLine.substr(0, blank), 10);
-    const std::string rest = Trimmed(deckLine.substr(blank + 1));
+    const std::string rest = trimBlanks(deckLine.substr(blank + 1));
     const std::size_t b = rest.find(' ');
     if (b == std::string::npos)
         return std::nullopt;
     a.FileName = rest.substr(0, b);
-    const auto unit = ParseInt(Trimmed(rest.substr(b + 1)));
+    const auto unit = ParseInt(trimBlanks(rest.substr(b + 1)));
     if (!unit)
         return std::nullopt;
     a.UnitNo = *unit;
@@ -488,7 +466,7 @@ TPictureLine ParsePictureLine(std::string_view line, bool linked)
     } else {
         text = From(line, 12);
     }
-    text = TrimLeft(text);
+    text = trimLeft(text);
     std::string tail;
     if (!text.empty() && text[0] == '"') {
         const std::size_t close = text.find('"', 1);
@@ -506,22 +484,22 @@ TPictureLine ParsePictureLine(std::string_view line, bool linked)
         text.erase(text.find_last_not_of(' ') + 1);
         const std::size_t blank = text.find(' ');
         p.Text = text.substr(0, blank);
-        tail = blank == std::string::npos ? std::string() : UpperAscii(text.substr(blank + 1));
+        tail = blank == std::string::npos ? std::string() : upperAscii(text.substr(blank + 1));
     }
-    tail = TrimLeft(tail);
+    tail = trimLeft(tail);
     if (linked) {
         static constexpr std::pair<std::string_view, std::uint8_t> heads[] = {
             {"LEFT ", paLeft}, {"CENTER ", paCenter}, {"RIGHT ", paRight}};
         for (const auto& [head, align] : heads)
-            if (startsWith(UpperAscii(tail), head)) {
+            if (startsWith(upperAscii(tail), head)) {
                 p.Align = align;
-                tail = TrimLeft(tail.substr(head.size()));
+                tail = trimLeft(tail.substr(head.size()));
                 break;
             }
         const std::size_t end = tail.find(' ');
         p.Argument = tail.substr(0, end);
         std::string further =
-            end == std::string::npos ? std::string() : UpperAscii(TrimLeft(tail.substr(end + 1)));
+            end == std::string::npos ? std::string() : upperAscii(trimLeft(tail.substr(end + 1)));
         if (!further.empty() && !contains(further, "LEFT") && !contains(further, "CENTER") && !contains(further, "RIGHT")) {
             p.Argument += " " + further;
             further.clear();
@@ -529,7 +507,7 @@ TPictureLine ParsePictureLine(std::string_view line, bool linked)
         p.Argument = cut(p.Argument, 255);
         tail = further;
     }
-    const std::string rule = UpperAscii(Trimmed(tail));
+    const std::string rule = upperAscii(trimBlanks(tail));
     if (rule == "LEFT")
         p.Align = paLeft;
     else if (rule == "RIGHT")
@@ -544,8 +522,8 @@ TGroupHead ParseGroupHead(std::string_view line)
     const std::string head = From(line, 4);
     const std::size_t bar = head.find('|');
     if (bar == std::string::npos)
-        return {Trimmed(head), {}};
-    return {Trimmed(head.substr(0, bar)), head.substr(bar + 1)};
+        return {trimBlanks(head), {}};
+    return {trimBlanks(head.substr(0, bar)), head.substr(bar + 1)};
 }
 
 std::optional<TGroupItem> ParseItemLine(std::string_view line)
@@ -554,7 +532,7 @@ std::optional<TGroupItem> ParseItemLine(std::string_view line)
     TGroupItem item;
     item.Caption = f[0];
     for (std::size_t k = 1; k < f.size(); ++k) {
-        std::string name = Trimmed(f[k]);
+        std::string name = trimBlanks(f[k]);
         const bool inverted = !name.empty() && name[0] == '_';
         if (inverted)
             name.erase(0, 1);
@@ -578,7 +556,7 @@ std::optional<std::string> GetListColumn(std::string_view row, int col)
     for (int k = 1; k <= col; ++k) {
         if (!more)
             return std::nullopt;
-        rest = Trimmed(rest);
+        rest = trimBlanks(rest);
         const std::size_t comma = rest.find(',');
         if (comma == std::string::npos) {
             more = false;
@@ -638,7 +616,7 @@ TListMatch LookupListRow(const TListFile& file, int keyCol, int resultCol,
             continue;
         const std::optional<long double> keyAsNumber = ParseReal(*key);
         const bool match = keyText.empty() ? keyAsNumber == std::optional<long double>(keyNumber)
-                                           : UpperAscii(*key) == UpperAscii(keyText) ||
+                                           : upperAscii(*key) == upperAscii(keyText) ||
                                                  (keyAsNumber && textAsNumber && *keyAsNumber == *textAsNumber);
         if (match)
             return {true, GetListColumn(file.Rows[r], resultCol).value_or(std::string()), static_cast<int>(r)};

@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "platform/core/formlines.h"
+#include "platform/core/text.h"
 #include "inputforms/formmodel.h"
 
 namespace mvx::forms {
 
 // ---- small text rules of the format -------------------------------------
 
-std::string UpperAscii(std::string_view s);
-std::string Trimmed(std::string_view s);
-std::string TrimLeft(std::string_view s);
 // A real as the format writes it: "." decimal point, leading blanks
 // allowed, a trailing "." allowed; nothing else around it.
 std::optional<long double> ParseReal(std::string_view s);

@@ -40,7 +40,7 @@ TGroupItem& itemOf(TFormDocument& doc, int element, int item)
 TFormElement* findGroup(TFormDocument& doc, const std::string& upperName)
 {
     for (TFormElement& e : doc.Elements)
-        if (e.IsGroupKind() && UpperAscii(e.GroupName) == upperName)
+        if (e.IsGroupKind() && upperAscii(e.GroupName) == upperName)
             return &e;
     return nullptr;
 }
@@ -83,10 +83,10 @@ void checkStartState(TFormDocument& doc, int element, int item, const TFormEleme
 
 void ShowGroup(TFormDocument& doc, std::string_view name, bool show)
 {
-    const std::string n = UpperAscii(name);
+    const std::string n = upperAscii(name);
     int shift = 0;
     for (TFormElement& e : doc.Elements) {
-        if (e.IsGroupKind() && UpperAscii(e.GroupName) == n) {
+        if (e.IsGroupKind() && upperAscii(e.GroupName) == n) {
             if (show) {
                 if (e.Visible)
                     return;
@@ -169,7 +169,7 @@ std::vector<TFormMessage> PostLoadPass(TFormDocument& doc)
         for (std::size_t i = 0; i < doc.Elements[g].Items.size() && !stopped; ++i) {
             const std::vector<std::string> names = doc.Elements[g].Items[i].GroupNames;
             for (std::size_t k = 0; k < names.size(); ++k) {
-                const TFormElement* target = findGroup(doc, UpperAscii(names[k]));
+                const TFormElement* target = findGroup(doc, upperAscii(names[k]));
                 if (!target) {
                     messages.push_back({"Group " + names[k].substr(0, 60) + " is not defined.", 0, true});
                     stopped = true;

@@ -11,7 +11,7 @@ namespace {
 // The help number a ".TOPIC" line names, or none for any other line.
 std::optional<long long> topicOf(std::string_view line)
 {
-    if (line.size() < 6 || UpperAscii(line.substr(0, 6)) != ".TOPIC")
+    if (line.size() < 6 || upperAscii(line.substr(0, 6)) != ".TOPIC")
         return std::nullopt;
     std::size_t i = line.find_first_not_of(' ', 6);
     if (i == std::string_view::npos || line[i] != '=')

@@ -221,7 +221,7 @@ private:
         e.Control = {tab2 >= 0 ? tab2 : fieldLeft(e.Descriptor, (len(e.Descriptor.Caption) + 1) * avg(f2)),
                      e.Descriptor.Rect.Top, std::max(10 * avg(f2), text + FieldFrameWidth), h(f2) + 2};
         TLabelBox& u = e.UnitsLabel;
-        u.Caption = unitSystem_ == 1 ? e.Unit1 : e.Unit2;
+        u.Caption = UnitSystemShown(unitSystem_) == usPrimary ? e.Unit1 : e.Unit2;
         u.Placed = true;
         u.Rect = {e.Control.Right() + avg(f3), e.Descriptor.Rect.Top, tw(f3, u.Caption), h(f3) + 2};
         if (e.InGroup)

@@ -44,7 +44,7 @@ int FontPixelHeight(const TFontClass& font);
 
 // Lays out a document just read: every element's label, units label,
 // control, link button and group box, in file order.  `unitSystem` 1 shows
-// the primary units, 2 the secondary.
+// the primary units, any other value the secondary.
 void LayoutForm(TFormDocument& doc, TFormMetrics& metrics, int unitSystem);
 
 // The client width the window takes, or none when it keeps its own.

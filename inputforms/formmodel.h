@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/reals.h"
+#include "shell/unitsystem.h"
 
 namespace mvx::forms {
 
@@ -168,7 +169,7 @@ struct TFormElement {
     // secondary = (primary + add) x mult.
     long double ShownValue(int unitSystem) const
     {
-        return unitSystem == 1 ? Value : (Value + AddValue) * MultValue;
+        return UnitSystemShown(unitSystem) == usPrimary ? Value : (Value + AddValue) * MultValue;
     }
     bool IsGroupKind() const { return Kind == ekGroup || Kind == ekCheckGroup || Kind == ekRadioGroup; }
 };
@@ -188,7 +189,7 @@ struct TFormDocument {
     // Layout quantities of the window font.
     int LineHeight = 0;
     int CharWidth = 0;
-    // The unit system the number fields show: 1 primary, 2 secondary.
+    // The unit system the number fields show (UnitSystemShown).
     int UnitSystem = 1;
 };
 

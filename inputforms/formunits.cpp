@@ -66,7 +66,7 @@ TFieldCheck CheckField(const TFormElement& e, int unitSystem)
     if (!numberOf(t, x))
         return refused(t.empty() ? "The input field is empty" : "Illegal character in input");
     long double lo = e.MinValue, hi = e.MaxValue;
-    if (unitSystem == 2) {
+    if (UnitSystemShown(unitSystem) == usSecondary) {
         // The limits in the units the field shows, as the message shows
         // them: what the message offers is accepted.
         long double a = 0, b = 0;
@@ -99,7 +99,7 @@ TChosenName ChosenFileName(const std::string& fileSystemName)
 
 int ConvertUnits(TFormDocument& doc, int from, int to)
 {
-    if (from == to)
+    if (UnitSystemShown(from) == UnitSystemShown(to))
         return 0;
     int notNumbers = 0;
     for (TFormElement& e : doc.Elements) {
@@ -108,7 +108,7 @@ int ConvertUnits(TFormDocument& doc, int from, int to)
         if (e.EditModified) {
             long double x = 0;
             if (numberOf(e.EditText, x)) {
-                e.Value = from == 2 ? toPrimary(e, x) : x;
+                e.Value = UnitSystemShown(from) == usSecondary ? toPrimary(e, x) : x;
                 e.ValueIsNumber = true;
                 e.ValueEdited = true;
             } else {
@@ -119,8 +119,8 @@ int ConvertUnits(TFormDocument& doc, int from, int to)
         }
         e.EditModified = false;
         if (e.ValueIsNumber)
-            e.EditText = RealToStr(e.Fmt, to == 2 ? toSecondary(e, e.Value) : e.Value);
-        e.UnitsLabel.Caption = to == 2 ? e.Unit2 : e.Unit1;
+            e.EditText = RealToStr(e.Fmt, e.ShownValue(to));
+        e.UnitsLabel.Caption = UnitSystemShown(to) == usPrimary ? e.Unit1 : e.Unit2;
     }
     doc.UnitSystem = to;
     return notNumbers;

@@ -96,7 +96,7 @@ struct TLineMaker {
             const std::string& v = listValue(e);
             // A value the list file spells in another case is the value
             // read: the line stays as it stands (a file name keeps its case).
-            if (UpperAscii(v) == UpperAscii(e.DeckValue))
+            if (upperAscii(v) == upperAscii(e.DeckValue))
                 return std::nullopt;
             if (!e.IsAssign)
                 return e.VarName + "= " + v;
@@ -136,7 +136,7 @@ void RefreshListValues(TFormDocument& doc, TFormFiles& files)
         if (const auto v = rowValue(lists.Rows(e.ListPath), e.ItemIndex, e.ValueCol))
             e.ListValue = v->substr(0, 80);
         for (TFormElement& d : doc.Elements) {
-            if (d.Kind != ekList || d.ShowCol != 0 || UpperAscii(d.ListFile) != UpperAscii(e.ListFile))
+            if (d.Kind != ekList || d.ShowCol != 0 || upperAscii(d.ListFile) != upperAscii(e.ListFile))
                 continue;
             if (const auto v = rowValue(lists.Rows(d.ListPath), e.ItemIndex, d.ValueCol))
                 d.ListValue = v->substr(0, 80);
@@ -221,7 +221,7 @@ TDeckBytes WriteDeckBytes(TFormDocument& doc, const std::string& targetName)
             notNumbers += e.EditModified ? 1 : 0;
             continue;
         }
-        e.Value = doc.UnitSystem == 2 ? x / e.MultValue - e.AddValue : x;
+        e.Value = UnitSystemShown(doc.UnitSystem) == usSecondary ? x / e.MultValue - e.AddValue : x;
         e.ValueIsNumber = true;
         e.ValueEdited = true;
     }

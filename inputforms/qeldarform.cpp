@@ -760,12 +760,7 @@ bool TQELDARForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
 {
     if (!CheckactiveInput())
         return false;
-    Dialog.fileName = Doc.FileName;
-    Dialog.defaultExt.clear();
-    if (const auto entry = SaveAsEntry(UpperExt4(Doc.FileName))) {
-        Dialog.filterIndex = entry->FilterIndex;
-        Dialog.defaultExt = entry->DefaultExt;
-    }
+    ProposeSaveAsName(Dialog, Doc.FileName);
     QPointer<TQELDARForm> self = this;
     const auto chosen = mvx::ui::saveFileDialog(Dialog, this);
     // The user chose the name: it takes the form whatever the file holds.

@@ -14,15 +14,6 @@ bool isDigit(char c)
 
 } // namespace
 
-std::string upperAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 std::optional<double> parseNumber(std::string_view text)
 {
     const std::string upper = upperAscii(text);

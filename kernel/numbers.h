@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/text.h"
+
 namespace mvx::kernel {
 
 // What "inf" and "-inf" stand for in decks.
@@ -21,7 +23,5 @@ std::optional<long long> parseWholeNumber(std::string_view text);
 std::string shortText(double value);
 // Column form of output rows: "1.2345678E+01".
 std::string columnText(double value);
-
-std::string upperAscii(std::string_view text);
 
 } // namespace mvx::kernel

@@ -188,13 +188,7 @@ bool TPlotForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
 {
     // The plot's own file, or the deck's name with .MSP: never the
     // kernel's plot data, which a plot file would overwrite.
-    Dialog.fileName = PlotFileName.empty() ? ProposedName : PlotFileName;
-    Dialog.defaultExt.clear();
-    const SaveAsRow row = SaveAsRowFor(UpperExt4(Dialog.fileName));
-    if (row.filterIndex != 0) {
-        Dialog.filterIndex = row.filterIndex;
-        Dialog.defaultExt = row.defaultExt;
-    }
+    ProposeSaveAsName(Dialog, PlotFileName.empty() ? ProposedName : PlotFileName);
     QPointer<TPlotForm> self = this;
     const auto chosen = mvx::ui::saveFileDialog(Dialog, this);
     if (!chosen || !self)

@@ -1,14 +1,8 @@
 #include "runhost/commandline.h"
 
-namespace runhost {
+#include "platform/core/text.h"
 
-std::string upperStr(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return s;
-}
+namespace runhost {
 
 CommandLine parseCommandLine(const std::vector<std::string>& args)
 {
@@ -17,7 +11,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
         return cl;
     // Opened as given: an upper-cased name could be another file.
     cl.deck = args[0];
-    if (args.size() > 1 && upperStr(args[1]).find("/N") != std::string::npos)
+    if (args.size() > 1 && mvx::upperAscii(args[1]).find("/N") != std::string::npos)
         cl.AskUser = false;
     return cl;
 }

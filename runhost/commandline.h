@@ -16,7 +16,4 @@ struct CommandLine {
 // only when argument 1 names a deck; further arguments are ignored.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
-// ASCII letters only, as the system upper-cases.
-std::string upperStr(std::string s);
-
 } // namespace runhost

@@ -1,6 +1,7 @@
 #include "runhost/startup.h"
 
 #include "platform/core/filenames.h"
+#include "platform/core/text.h"
 #include "runhost/backdrop.h"
 #include "runhost/commandline.h"
 #include "runhost/errorbox.h"
@@ -31,7 +32,7 @@ std::optional<std::string> homeDirOf(const std::string& programFile)
 {
     // The original looked for "\MORVEX32.EXE"; without the extension the
     // name could also be a folder's, so only the file's own name counts.
-    if (upperStr(mvx::fileNamePart(programFile)) != upperStr(mvx::programFileName("MORVEX32.EXE")))
+    if (mvx::upperAscii(mvx::fileNamePart(programFile)) != mvx::upperAscii(mvx::programFileName("MORVEX32.EXE")))
         return std::nullopt;
     // Spelt as the file system does, so the library found is this folder's.
     const std::size_t start = mvx::fileNameStart(programFile);

@@ -10,6 +10,7 @@
 #include "platform/ui/findreplace.h"
 #include "platform/ui/texteditor.h"
 #include "shell/editlogic.h"
+#include "shell/filedispatch.h"
 #include "shell/globals.h"
 #include "shell/printing.h"
 #include "shell/shellhost.h"
@@ -25,7 +26,7 @@ mvx::ui::FileDialogSpec& EditSaveDialog()
 {
     static mvx::ui::FileDialogSpec setup = [] {
         mvx::ui::FileDialogSpec s;
-        s.filter = SaveDialogFilter;
+        s.filter = SaveFilter;
         s.overwritePrompt = true;
         return s;
     }();
@@ -131,14 +132,8 @@ bool TEditForm::SaveAs()
 
 bool TEditForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
 {
-    Dialog.fileName = Doc.FileName;
-    Dialog.defaultExt.clear();
-    if (const auto entry = SaveAsEntry(UpperExt4(Doc.FileName))) {
-        Dialog.filterIndex = entry->FilterIndex;
-        Dialog.defaultExt = entry->DefaultExt;
-        if (entry->Kind != 0)
-            SetKind(entry->Kind);
-    }
+    if (const int kind = ProposeSaveAsName(Dialog, Doc.FileName))
+        SetKind(kind);
     bool saved = false;
     if (const auto chosen = mvx::ui::saveFileDialog(Dialog, this)) {
         SetKind(KindAfterSaveAs(Tag(), *chosen));

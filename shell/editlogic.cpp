@@ -1,19 +1,13 @@
 #include "shell/editlogic.h"
 
-#include <array>
 #include <string>
 
 #include "platform/core/filenames.h"
 #include "shell/windowkind.h"
 
-ShortStr UpperExt4(const ShortStr& Name)
-{
-    return UpperStr(mvx::fileExtension(Name).substr(0, 4));
-}
-
 int EditKindForFileName(const ShortStr& Name)
 {
-    const ShortStr Ext = UpperExt4(Name);
+    const ShortStr Ext = mvx::upperExtension(Name);
     return Ext == ".DCK" || Ext == ".DEK" ? 1000 : 7000;
 }
 
@@ -43,37 +37,6 @@ std::optional<std::pair<int, int>> CommentLines(int SelFirst, int SelLast, int S
     return std::pair{SelFirst, SelLast};
 }
 
-const char* const SaveDialogFilter =
-    "MORVEX files|*.DCK|QELDAR files|*.QLD|VANTOR files|*.DEK|FORTRAN files|*.FOR|MVXSHELL Plot files|*.MSP|"
-    "Diagram Bitmap files.|*.BMP|Diagram Meta files|*.WMF|QELDAR table files|*.TBL|Encoded QELDAR file|*.QLX|"
-    "All files|*.*";
-
-std::optional<TSaveAsEntry> SaveAsEntry(const ShortStr& Ext)
-{
-    struct Row {
-        const char* Ext;
-        TSaveAsEntry Entry;
-    };
-    // Row 9 has an empty extension: a name without one selects the encoded
-    // input-form files.
-    static const std::array<Row, 10> Rows = {{
-        {".DCK", {1, "DCK", 1000}},
-        {".QLD", {2, "QLD", 2100}},
-        {".DEK", {3, "DEK", 1000}},
-        {".FOR", {4, "FOR", 7000}},
-        {".MSP", {5, "MSP", 0}},
-        {".BMP", {6, "BMP", 0}},
-        {".WMF", {7, "WMF", 0}},
-        {".TBL", {8, "TBL", 0}},
-        {"", {9, "", 0}},
-        {".TXT", {10, "TXT", 7000}},
-    }};
-    for (const Row& r : Rows)
-        if (Ext == r.Ext)
-            return r.Entry;
-    return std::nullopt;
-}
-
 void TEditDocument::MakeUp(int N)
 {
     FileName = NoNameFileName(N);
@@ -100,7 +63,7 @@ int KindAfterSaveAs(int Kind, const ShortStr& Chosen)
 {
     if (Kind != wkTextEditor)
         return Kind;
-    const ShortStr Ext = UpperExt4(Chosen);
+    const ShortStr Ext = mvx::upperExtension(Chosen);
     if (Ext == ".QLD" || Ext == ".QLX")
         return wkQeldarSource;
     if (Ext == ".DCK")

@@ -1,6 +1,6 @@
 // What the editor window decides without its widgets: the kind a file name
-// gives, the made-up names of new windows, the comment toggle and the Save as
-// choices.
+// gives, the made-up names of new windows, the comment toggle and the kind
+// after Save as.
 #pragma once
 
 #include <cstdint>
@@ -34,22 +34,6 @@ inline constexpr const char* CommentMark = "*\\";
 // when no line remains.
 std::optional<std::pair<int, int>> CommentLines(int SelFirst, int SelLast, int SelLastColumn);
 
-// One row of the Save as extension table.
-struct TSaveAsEntry {
-    int FilterIndex = 0;        // 1-based entry of the Save dialog's filter
-    const char* DefaultExt = "";
-    int Kind = 0;               // kind given to an editor window; 0 keeps it
-};
-// The row for an extension (already upper-cased and cut to four
-// characters), or nothing.
-std::optional<TSaveAsEntry> SaveAsEntry(const ShortStr& Ext);
-
-// The filter of the Save dialog.
-extern const char* const SaveDialogFilter;
-
-// The extension of a name as the editor and Save as compare it: from the
-// last "." of its last component, upper-cased, cut to four characters.
-ShortStr UpperExt4(const ShortStr& Name);
 
 // The document of an editor window apart from its text: its name, whether
 // the name is made up, and what the name means for saving and running.

@@ -1,18 +1,15 @@
 #include "shell/filedispatch.h"
 
 #include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
+#include "platform/ui/dialogs.h"
 #include "shell/lib1.h"
 #include "shell/windowkind.h"
-
-std::string DispatchExt(const std::string& name)
-{
-    return UpperStr(mvx::fileExtension(name)).substr(0, 4);
-}
 
 std::string CompanionName(const std::string& name, const std::string& ext)
 {
     // A name that has the extension already is the file itself, as given.
-    if (DispatchExt(name) == UpperStr(ext))
+    if (mvx::upperExtension(name) == UpperStr(ext))
         return name;
     return mvx::baseName(name) + ext;
 }
@@ -20,6 +17,20 @@ std::string CompanionName(const std::string& name, const std::string& ext)
 bool IsQeldarFirstLine(const std::string& line)
 {
     return UpperStr(line) == "*QELDAR";
+}
+
+std::string OpenExtension(const std::string& name)
+{
+    const std::string ext = mvx::upperExtension(name);
+    if (ext == ".QLD")
+        return ext;
+    // Only the first line decides, so only it is read.
+    return IsQeldarFirstLine(mvx::readFirstLine(name, mvx::kShortStrMax).value_or(std::string())) ? ".QLD" : ext;
+}
+
+bool IsInputFormExtension(const std::string& ext)
+{
+    return ext == ".QLD" || ext == ".QLX";
 }
 
 int OpenFilterIndex(const std::string& ext)
@@ -53,6 +64,18 @@ SaveAsRow SaveAsRowFor(const std::string& ext)
         if (ext == r.ext)
             return {r.index, r.defaultExt, r.kind};
     return {};
+}
+
+int ProposeSaveAsName(mvx::ui::FileDialogSpec& dialog, const std::string& name)
+{
+    dialog.fileName = name;
+    dialog.defaultExt.clear();
+    const SaveAsRow row = SaveAsRowFor(mvx::upperExtension(name));
+    if (row.filterIndex == 0)
+        return 0;
+    dialog.filterIndex = row.filterIndex;
+    dialog.defaultExt = row.defaultExt;
+    return row.editorKind;
 }
 
 std::string SaveWindowDefaultExt(int kind)

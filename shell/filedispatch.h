@@ -1,12 +1,12 @@
-// File dispatch rules of the main window that need no window: extensions,
-// companion file names and the rows of the Open and Save dialogs.
+// File dispatch rules of the main window that need no window: companion
+// file names and the rows of the Open and Save dialogs.
 #pragma once
 
 #include <string>
 
-// The extension of the file part from its last ".", upper-cased, cut to its
-// first four characters (".DCK", ".QLDX" -> ".QLD").
-std::string DispatchExt(const std::string& name);
+namespace mvx::ui {
+struct FileDialogSpec;
+}
 
 // A companion of a deck: its base name (cut before the first "." of the
 // last path component) followed by `ext`.
@@ -14,6 +14,13 @@ std::string CompanionName(const std::string& name, const std::string& ext);
 
 // Whether a first line marks an input-form file.
 bool IsQeldarFirstLine(const std::string& line);
+
+// The extension a file is opened by: its upperExtension, or ".QLD" when its
+// first line marks an input form (read only when the name does not say
+// ".QLD" already; a file that cannot be read has an empty first line).
+std::string OpenExtension(const std::string& name);
+// Whether such an extension is an input form's: ".QLD" or ".QLX".
+bool IsInputFormExtension(const std::string& ext);
 
 // The Open dialog's filter entry (1..11) for an extension.
 int OpenFilterIndex(const std::string& ext);
@@ -35,6 +42,11 @@ struct SaveAsRow {
     int editorKind = 0;      // 0: the kind stays
 };
 SaveAsRow SaveAsRowFor(const std::string& ext);
+
+// Save as proposes `name`: the dialog shows it, and the row of its extension
+// sets the filter entry and the default extension (without a row the entry
+// stays as it was).  Returns the kind that row gives an editor, 0 for none.
+int ProposeSaveAsName(mvx::ui::FileDialogSpec& dialog, const std::string& name);
 
 // Default extension of an unnamed window saved by File/Save.
 std::string SaveWindowDefaultExt(int kind);

@@ -9,6 +9,7 @@
 #include <locale.h>
 
 #include "platform/core/filenames.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -167,11 +168,7 @@ long double Log10(long double X)
 
 ShortStr UpperStr(const ShortStr& S)
 {
-    ShortStr r = S;
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return r;
+    return mvx::upperAscii(S);
 }
 
 ShortStr ErrorNumStr(long long N)
@@ -267,13 +264,7 @@ ShortStr IntStr(long long N)
 
 void TrimBlanks(ShortStr& S)
 {
-    const std::size_t first = S.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        S.clear();
-        return;
-    }
-    S.erase(S.find_last_not_of(' ') + 1);
-    S.erase(0, first);
+    S = mvx::trimBlanks(S);
 }
 
 ShortStr CutStr(const ShortStr& S, std::size_t N)

@@ -34,13 +34,7 @@ void TMdiChild::closeEvent(QCloseEvent* event)
 
 std::optional<std::string> TMdiChild::ChooseUnproposedName(mvx::ui::FileDialogSpec& Dialog)
 {
-    Dialog.fileName.clear();
-    Dialog.defaultExt.clear();
-    const SaveAsRow row = SaveAsRowFor("");
-    if (row.filterIndex != 0) {
-        Dialog.filterIndex = row.filterIndex;
-        Dialog.defaultExt = row.defaultExt;
-    }
+    ProposeSaveAsName(Dialog, "");
     return mvx::ui::saveFileDialog(Dialog, this);
 }
 

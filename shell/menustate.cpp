@@ -4,20 +4,15 @@
 #include "shell/lib1.h"
 #include "shell/windowkind.h"
 
-std::string MenuExtension(const std::string& fileName)
-{
-    return UpperStr(mvx::fileExtension(fileName)).substr(0, 4);
-}
-
 bool IsDeckName(const std::string& fileName)
 {
-    const std::string ext = MenuExtension(fileName);
+    const std::string ext = mvx::upperExtension(fileName);
     return ext == ".DCK" || ext == ".QLD" || ext == ".DEK";
 }
 
 bool IsModuleName(const std::string& fileName)
 {
-    return MenuExtension(fileName) == ".FOR";
+    return mvx::upperExtension(fileName) == ".FOR";
 }
 
 namespace {

@@ -13,8 +13,6 @@ struct ActiveWindowInfo {
     bool canUndo = false;   // editors
 };
 
-// Extension of the file part, upper-cased and cut to four characters.
-std::string MenuExtension(const std::string& fileName);
 bool IsDeckName(const std::string& fileName);
 bool IsModuleName(const std::string& fileName);
 

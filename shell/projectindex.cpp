@@ -8,15 +8,11 @@
 #include <cerrno>
 
 #include "platform/core/filenames.h"
+#include "platform/core/text.h"
 #include "platform/core/textlines.h"
 #include "shell/lib1.h"
 
 namespace {
-
-void TrimLeadingBlanks(std::string& S)
-{
-    S.erase(0, std::min(S.find_first_not_of(' '), S.size()));
-}
 
 // Everything up to the first blank is taken out of S, the blank too; the
 // whole of S when it has none.
@@ -57,10 +53,10 @@ bool ReadUpTo(int fd, std::size_t limit, std::string& out)
 myObject ParseSpecLine(std::string Line)
 {
     myObject o;
-    TrimLeadingBlanks(Line);
+    Line = mvx::trimLeft(Line);
     std::replace(Line.begin(), Line.end(), ',', ' ');
     o.ProjectFile = TakeWord(Line);
-    TrimLeadingBlanks(Line);
+    Line = mvx::trimLeft(Line);
     o.PictureFile = TakeWord(Line);
     TrimBlanks(Line);
     o.HelpFile = Line;

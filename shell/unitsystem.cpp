@@ -4,11 +4,6 @@
 #include "shell/mdichild.h"
 #include "shell/shellhost.h"
 
-TUnitSystem UnitSystemShown(std::int32_t UnitSystem)
-{
-    return UnitSystem == usPrimary ? usPrimary : usSecondary;
-}
-
 void ChangeUnitSystem(int NewSystem)
 {
     const int OldSystem = UnitSystemShown(Globals::SetupOptions.UnitSystem);

@@ -10,8 +10,12 @@ enum TUnitSystem : std::int32_t {
 };
 
 // The unit system a setting stands for: 1 primary, any other value
-// secondary.  Forms, the setup dialog and the units items all ask this.
-TUnitSystem UnitSystemShown(std::int32_t UnitSystem);
+// secondary.  Forms, their reader and writer, the setup dialog and the units
+// items all ask this.
+constexpr TUnitSystem UnitSystemShown(std::int32_t UnitSystem)
+{
+    return UnitSystem == usPrimary ? usPrimary : usSecondary;
+}
 
 // Makes NewSystem the unit system; every open input form converts its
 // number fields from the system before.

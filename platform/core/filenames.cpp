@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/core/text.h"
+
 namespace mvx {
 
 namespace {
@@ -20,17 +22,12 @@ bool isSep(char c)
     return c == '/' || c == '\\';
 }
 
-char asciiUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool equalsIgnoreCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiUpper(a[i]) != asciiUpper(b[i]))
+        if (upperAscii(a[i]) != upperAscii(b[i]))
             return false;
     return true;
 }
@@ -266,6 +263,11 @@ std::string fileExtension(std::string_view name)
     return std::string(name.substr(dot));
 }
 
+std::string upperExtension(std::string_view name)
+{
+    return upperAscii(fileExtension(name).substr(0, 4));
+}
+
 bool isReadableFile(std::string_view name)
 {
     // stat first, so a FIFO or a device is never opened at all.
@@ -324,7 +326,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name)
         if (p < pattern.size() && pattern[p] == '*') {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || asciiUpper(pattern[p]) == asciiUpper(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == '?' || upperAscii(pattern[p]) == upperAscii(name[n]))) {
             ++p;
             ++n;
         } else if (starP != std::string_view::npos) {

@@ -55,6 +55,9 @@ std::string baseName(std::string_view name);
 // The extension of the last component from its last ".", dot included;
 // empty when it has none.
 std::string fileExtension(std::string_view name);
+// The extension as the system compares it: upper-cased and cut to its first
+// four characters (".dckx" -> ".DCK").
+std::string upperExtension(std::string_view name);
 
 // A readable regular file (not a folder, FIFO or device).
 bool isReadableFile(std::string_view name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/filenames.h"
+#include "platform/core/text.h"
 #include "platform/core/textlines.h"
 
 namespace mvx::forms {
@@ -17,11 +18,7 @@ constexpr int LineKey = 242;
 
 bool IsEncodedFormName(std::string_view name)
 {
-    std::string own = fileNamePart(name);
-    for (char& c : own)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return own.find(".QLX") != std::string::npos;
+    return upperAscii(fileNamePart(name)).find(".QLX") != std::string::npos;
 }
 
 std::string EncodeLine(std::string_view line)

@@ -1,6 +1,7 @@
 #include "platform/ui/filefilter.h"
 
 #include "platform/core/filenames.h"
+#include "platform/core/text.h"
 #include "platform/ui/dialogs.h"
 
 #include <QRegularExpression>
@@ -9,15 +10,6 @@
 namespace mvx::ui {
 
 namespace {
-
-std::string_view trimBlanks(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
 
 std::vector<std::string_view> split(std::string_view s, char sep)
 {
@@ -36,16 +28,6 @@ bool isAsciiLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 } // namespace
 
 std::vector<FilterEntry> parseFilter(std::string_view filter)
@@ -59,11 +41,9 @@ std::vector<FilterEntry> parseFilter(std::string_view filter)
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
         FilterEntry e;
         e.description = std::string(parts[i]);
-        for (std::string_view p : split(parts[i + 1], ';')) {
-            p = trimBlanks(p);
-            if (!p.empty())
-                e.patterns.emplace_back(p);
-        }
+        for (std::string_view p : split(parts[i + 1], ';'))
+            if (std::string pattern = trimBlanks(p); !pattern.empty())
+                e.patterns.push_back(std::move(pattern));
         entries.push_back(std::move(e));
     }
     return entries;
@@ -80,8 +60,8 @@ std::string caseInsensitivePattern(std::string_view pattern)
     for (char c : pattern) {
         if (isAsciiLetter(c)) {
             out += '[';
-            out += lower(c);
-            out += upper(c);
+            out += lowerAscii(c);
+            out += upperAscii(c);
             out += ']';
         } else if (c == '[' || c == ']') {
             // Brackets are plain characters in the original patterns.

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "platform/core/filenames.h"
+#include "platform/core/text.h"
 #include "platform/core/textlines.h"
 
 namespace mvx::ui {
@@ -23,17 +24,9 @@ DocumentOpener& desktopOpener()
     return opener;
 }
 
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 bool isHtml(const std::string& path)
 {
-    const std::string ext = lower(fileExtension(path));
+    const std::string ext = lowerAscii(fileExtension(path));
     return ext == ".html" || ext == ".htm";
 }
 
@@ -80,7 +73,7 @@ std::string associatedProgram(const std::string& ext)
 {
     // The desktop's default application for the type, from its MIME
     // database (xdg-mime), then the desktop entry's Exec line.
-    const std::string type = lower(ext) == "htm" || lower(ext) == "html" ? "text/html" : "";
+    const std::string type = lowerAscii(ext) == "htm" || lowerAscii(ext) == "html" ? "text/html" : "";
     if (type.empty())
         return {};
     const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");

@@ -51,17 +51,17 @@ bool statesRestorable(const TFormDocument& doc)
     std::map<std::string, int> groups, named;
     for (const TFormElement& e : doc.Elements)
         if (e.IsGroupKind())
-            ++groups[UpperAscii(e.GroupName)];
+            ++groups[mvx::upperAscii(e.GroupName)];
     for (const TFormElement& e : doc.Elements) {
-        if (e.IsGroupKind() && e.Kind != ekGroup && groups[UpperAscii(e.GroupName)] != 0)
-            named[UpperAscii(e.GroupName)] += 100;  // a check-box or radio group switched as a group
+        if (e.IsGroupKind() && e.Kind != ekGroup && groups[mvx::upperAscii(e.GroupName)] != 0)
+            named[mvx::upperAscii(e.GroupName)] += 100;  // a check-box or radio group switched as a group
         for (const TGroupItem& it : e.Items) {
             if (e.Kind == ekRadioGroup && it.GroupNames.empty())
                 return false;
             for (std::size_t k = 0; k < it.GroupNames.size(); ++k) {
                 if (e.Kind == ekRadioGroup && !it.ShowWhenOn[k])
                     return false;
-                ++named[UpperAscii(it.GroupNames[k])];
+                ++named[mvx::upperAscii(it.GroupNames[k])];
             }
         }
     }

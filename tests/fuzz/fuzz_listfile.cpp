@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(m.Found && m.RowIndex >= 0 && static_cast<std::size_t>(m.RowIndex) <= r);
                 // The row found holds the text, or a number equal to it.
                 const auto asNumber = ParseReal(*c);
-                FUZZ_CHECK(UpperAscii(m.Result) == UpperAscii(*c) ||
+                FUZZ_CHECK(mvx::upperAscii(m.Result) == mvx::upperAscii(*c) ||
                            (asNumber && ParseReal(m.Result) == asNumber));
             }
         }

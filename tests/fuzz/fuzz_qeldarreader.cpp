@@ -41,7 +41,7 @@ void checkDocument(const Reading& r, std::size_t lineCount)
     if (r.result.Status == TReadStatus::Failed) {
         FUZZ_CHECK(!messages.empty() && messages.back().Beep);
         for (std::size_t i = 0; i + 1 < messages.size(); ++i)
-            FUZZ_CHECK(UpperAscii(messages[i].Text).find("<BACKGROUND>") != std::string::npos);
+            FUZZ_CHECK(mvx::upperAscii(messages[i].Text).find("<BACKGROUND>") != std::string::npos);
     }
     const auto& elements = r.doc.Elements;
     for (std::size_t i = 0; i < elements.size(); ++i) {
@@ -66,14 +66,14 @@ int groupsNamed(const TFormDocument& doc, const std::string& upperName)
 {
     int n = 0;
     for (const TFormElement& e : doc.Elements)
-        n += e.IsGroupKind() && UpperAscii(e.GroupName) == upperName;
+        n += e.IsGroupKind() && mvx::upperAscii(e.GroupName) == upperName;
     return n;
 }
 
 const TFormElement* groupNamed(const TFormDocument& doc, const std::string& upperName)
 {
     for (const TFormElement& e : doc.Elements)
-        if (e.IsGroupKind() && UpperAscii(e.GroupName) == upperName)
+        if (e.IsGroupKind() && mvx::upperAscii(e.GroupName) == upperName)
             return &e;
     return nullptr;
 }
@@ -83,9 +83,9 @@ const TFormElement* groupNamed(const TFormDocument& doc, const std::string& uppe
 bool consistentItem(const TFormDocument& doc, const TGroupItem& item)
 {
     for (std::size_t k = 0; k < item.GroupNames.size(); ++k) {
-        const std::string n = UpperAscii(item.GroupNames[k]);
+        const std::string n = mvx::upperAscii(item.GroupNames[k]);
         for (std::size_t j = 0; j < k; ++j)
-            if (UpperAscii(item.GroupNames[j]) == n)
+            if (mvx::upperAscii(item.GroupNames[j]) == n)
                 return false;
         if (groupsNamed(doc, n) != 1 || groupNamed(doc, n)->Visible != (item.Checked == item.ShowWhenOn[k]))
             return false;

@@ -4,6 +4,7 @@
 
 #include "inputforms/formfile.h"
 #include "inputforms/formload.h"
+#include "inputforms/formwriter.h"
 #include "tests/inputforms/fakefiles.h"
 #include "tests/inputforms/fixedmetrics.h"
 
@@ -119,6 +120,30 @@ TEST(NumberFields, UnitSwitchesRoundTripWithoutDrift)
     const TFormDocument before = f;
     EXPECT_EQ(ConvertUnits(f, 2, 2), 0);
     EXPECT_EQ(f.Elements, before.Elements);
+}
+
+TEST(NumberFields, AUnitSystemOtherThanOneIsTheSecondaryEverywhere)
+{
+    // The setting as a settings file may hold it: the form shows, checks,
+    // converts and writes in one system, the one the setup dialog shows.
+    for (const int system : {2, 0, 3, -1}) {
+        SCOPED_TRACE(system);
+        TFormDocument doc = loaded(formText({"*QELDAR", "X = 20", "*|T|C|F|0|1.8|0|100|0"}), system);
+        TFormElement& e = doc.Elements[0];
+        EXPECT_EQ(e.EditText, "36");
+        EXPECT_EQ(e.UnitsLabel.Caption, "F");
+        e.EditText = "181";
+        EXPECT_EQ(CheckField(e, doc.UnitSystem).Message, "This parameter must be >= 0 and <= 180");
+        e.EditText = "72";
+        e.EditModified = true;
+        ASSERT_TRUE(WriteDeckBytes(doc, "/f/FORM.QLD").Ok);
+        EXPECT_NEAR(static_cast<double>(e.Value), 40.0, 1e-12);
+        EXPECT_EQ(ConvertUnits(doc, 2, system), 0);
+        EXPECT_EQ(e.EditText, "72");
+        ConvertUnits(doc, system, 1);
+        EXPECT_EQ(e.EditText, "40");
+        EXPECT_EQ(e.UnitsLabel.Caption, "C");
+    }
 }
 
 TEST(NumberFields, AnEditedFieldIsTakenFromItsTextAndStaysAChange)

@@ -2,6 +2,7 @@
 // with dlopen, called through its MORVEX export with buffers of the sizes
 // the run host allocates.
 #include "kernel/kernel.h"
+#include "platform/core/text.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -27,14 +28,6 @@ MorvexEntry morvex()
         return handle ? reinterpret_cast<MorvexEntry>(dlsym(handle, "MORVEX")) : nullptr;
     }();
     return entry;
-}
-
-std::string upperAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
 }
 
 std::string deck(std::initializer_list<std::string> lines)
@@ -344,7 +337,7 @@ TEST_F(KernelProtocol, FindsALowerCaseDeckByItsUpperCasedPath)
 {
     dir.mkdir("Runs/today");
     dir.write("Runs/today/ramp.dck", kRampDeck);
-    std::string given = upperAscii(dir.file("Runs/today/ramp.dck"));
+    std::string given = mvx::upperAscii(dir.file("Runs/today/ramp.dck"));
     for (std::size_t i = 1; i < given.size(); ++i)
         if (given[i] == '/')
             given[i] = '\\';

@@ -448,6 +448,33 @@ TEST_F(RunTableTest, RunsTheRunHostOncePerRunAndRemovesTheRunDecks)
         EXPECT_FALSE(mvx::isReadableFile(RunDeckName(deck_, r))) << RunDeckName(deck_, r);
 }
 
+TEST_F(RunTableTest, AMissingRunHostIsLookedForFromTheProgramDirectory)
+{
+    TTableForm* t = OpenTable({2, 8});
+    ASSERT_NE(t, nullptr);
+    const std::string dist = Globals::SetupPaths.ToolDirs[tdMORVEX];
+    const std::string empty = data_.mkdir("no-host-here");
+
+    // Cancelled: nothing runs, and the run decks go.
+    Globals::SetupPaths.ToolDirs[tdMORVEX] = empty;
+    script::push(Answer::cancelled(DialogKind::Directory));
+    w_.RunTable1->trigger();
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].kind, DialogKind::Directory);
+    EXPECT_EQ(script::shown()[0].initial, Globals::ProgramDir);
+    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], empty);
+    EXPECT_FALSE(mvx::isReadableFile(data_.file("Runs/EXAMPLE.OUT")));
+    EXPECT_FALSE(mvx::isReadableFile(RunDeckName(deck_, 1)));
+
+    // The chosen directory runs every row.
+    script::push(Answer::text(DialogKind::Directory, dist));
+    w_.RunTable1->trigger();
+    ASSERT_EQ(script::shown().size(), 2u);
+    EXPECT_EQ(script::shown()[1].initial, Globals::ProgramDir);
+    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], dist);
+    EXPECT_TRUE(mvx::isReadableFile(data_.file("Runs/EXAMPLE1.OUT")));
+}
+
 TEST_F(RunTableTest, AnUndefinedValueRunsNothing)
 {
     TTableForm* t = OpenTable({2, EnterValueMark});

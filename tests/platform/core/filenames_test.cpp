@@ -187,6 +187,25 @@ TEST(FileNameParts, Table)
     }
 }
 
+TEST(UpperExtensions, Table)
+{
+    const struct {
+        const char* name;
+        const char* ext;
+    } cases[] = {
+        {"deck.Dck", ".DCK"},
+        {"C:\\RUNS.OLD\\deck.dckx", ".DCK"},   // dotted folder, long extension
+        {"C:\\RUNS.DCK\\NOTES", ""},
+        {"/runs/pump.v2.qldx", ".QLD"},
+        {"m.fo", ".FO"},
+        {"noext", ""},
+        {"deck.", "."},
+        {"a.d\xe9k", ".D\xe9K"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(upperExtension(c.name), c.ext) << c.name;
+}
+
 TEST(ProgramNames, Table)
 {
     struct Case {

@@ -1,7 +1,9 @@
 // The editor window's decisions that need no widgets.
 #include <gtest/gtest.h>
 
+#include "platform/ui/dialogs.h"
 #include "shell/editlogic.h"
+#include "shell/filedispatch.h"
 
 namespace {
 
@@ -68,15 +70,21 @@ TEST(SaveAs, ExtensionTable)
         {"a.plt", 0, "", -1},      {"a.formx", 4, "FOR", 7000},
     };
     for (const Case& c : cases) {
-        const auto e = SaveAsEntry(UpperExt4(c.name));
+        mvx::ui::FileDialogSpec dialog;
+        dialog.filterIndex = 7;
+        dialog.defaultExt = "OLD";
+        const int kind = ProposeSaveAsName(dialog, c.name);
+        EXPECT_EQ(dialog.fileName, c.name);
         if (c.kind < 0) {
-            EXPECT_FALSE(e) << c.name;
+            // No row: the filter entry stays, and no default extension.
+            EXPECT_EQ(dialog.filterIndex, 7) << c.name;
+            EXPECT_EQ(dialog.defaultExt, "") << c.name;
+            EXPECT_EQ(kind, 0) << c.name;
             continue;
         }
-        ASSERT_TRUE(e) << c.name;
-        EXPECT_EQ(e->FilterIndex, c.filterIndex) << c.name;
-        EXPECT_STREQ(e->DefaultExt, c.defaultExt) << c.name;
-        EXPECT_EQ(e->Kind, c.kind) << c.name;
+        EXPECT_EQ(dialog.filterIndex, c.filterIndex) << c.name;
+        EXPECT_EQ(dialog.defaultExt, c.defaultExt) << c.name;
+        EXPECT_EQ(kind, c.kind) << c.name;
     }
 }
 

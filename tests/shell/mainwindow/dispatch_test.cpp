@@ -121,6 +121,43 @@ TEST_F(DispatchTest, KindsFollowTheExtensionOrTheFirstLine)
     }
 }
 
+TEST_F(DispatchTest, EditQELDARfileEditsInputFormSourcesOnly)
+{
+    struct {
+        const char* file;
+        const char* content;
+        bool edited;
+    } cases[] = {
+        {"form.txt", "*QELDAR\r\nX = 1\r\n", true},
+        {"form.qld", "X = 1\r\n", true},
+        {"form.qlx", "\x9c\xa3\r\n", false},   // encoded: no text to edit
+        {"deck.dck", "END\r\n", false},
+    };
+    data_.write("form.lst", "listing\r\n");
+    data_.write("form.tbl", "x");
+    data_.write("form.plt", "TIME\r\n");
+    const std::string base = data_.file("form");
+    for (const auto& c : cases) {
+        const std::string name = data_.write(c.file, c.content);
+        script::push(Answer::file(DialogKind::Open, name));
+        w_.EditQELDARfile1Click();
+        const QList<TMdiChild*> sources = OfKind(wkQeldarSource);
+        ASSERT_EQ(sources.size(), c.edited ? 1 : 0) << c.file;
+        EXPECT_EQ(w_.MdiChildren().size(), sources.size()) << c.file;
+        if (c.edited) {
+            EXPECT_EQ(sources[0]->FileName(), name);
+            EXPECT_EQ(w_.InputFileName, name);
+            // Its companions wait in their entries.
+            EXPECT_EQ(w_.Listing1->text().toStdString(), "Listing " + UpperStr(base) + ".LST");
+            EXPECT_EQ(w_.Table1->text().toStdString(), "Table " + UpperStr(base) + ".TBL");
+            EXPECT_EQ(w_.PltFileName, base + ".PLT");
+        }
+        for (TMdiChild* child : w_.MdiChildren())
+            delete child->subWindow();
+        w_.InputFileName.clear();
+    }
+}
+
 TEST_F(DispatchTest, RecentListKeepsTheEightNewest)
 {
     std::vector<std::string> names;
@@ -346,8 +383,6 @@ TEST_F(DispatchTest, WebPageWithoutAnAddressSaysSo)
 
 TEST(FileDispatchRules, ExtensionsAndRows)
 {
-    EXPECT_EQ(DispatchExt("C:\\RUNS.OLD\\deck.dckx"), ".DCK");
-    EXPECT_EQ(DispatchExt("noext"), "");
     EXPECT_EQ(CompanionName("C:\\RUNS.OLD\\DECK.DCK", ".LST"), "C:\\RUNS.OLD\\DECK.LST");
     EXPECT_EQ(CompanionName("/runs/pump.v2.tbl", ".TBL"), "/runs/pump.v2.tbl");
     EXPECT_EQ(CompanionName("/runs/pump.v2.dck", ".TBL"), "/runs/pump.TBL");
@@ -361,6 +396,30 @@ TEST(FileDispatchRules, ExtensionsAndRows)
     }
     EXPECT_EQ(OpenFilterIndex(".QLX"), 10);
     EXPECT_EQ(OpenFilterIndex(".XYZ"), 11);
+}
+
+TEST(FileDispatchRules, AnInputFormFileByItsExtensionOrItsFirstLine)
+{
+    const TempDir dir;
+    const struct {
+        const char* file;
+        const char* content;   // nullptr: no such file
+        const char* ext;
+    } cases[] = {
+        {"a.dck", "*QELDAR\r\n", ".QLD"},       // the first line wins over the name
+        {"b.txt", "*qeldar\r\nX = 1\r\n", ".QLD"},
+        {"c.qlx", "\x9c\xa3\r\n", ".QLX"},       // encoded: the name says so
+        {"d.Qld", "not a form\r\n", ".QLD"},
+        {"e.qldx", nullptr, ".QLD"},
+        {"f.dck", "*QELDAR \r\n", ".DCK"},      // the whole line must match
+        {"g.dck", nullptr, ".DCK"},
+        {"h", "* QELDAR", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.content ? dir.write(c.file, c.content) : dir.file(c.file);
+        EXPECT_EQ(OpenExtension(name), c.ext) << c.file;
+        EXPECT_EQ(IsInputFormExtension(OpenExtension(name)), std::string(c.ext).starts_with(".QL")) << c.file;
+    }
 }
 
 namespace {

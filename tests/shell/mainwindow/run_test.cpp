@@ -164,16 +164,22 @@ TEST_F(CalculateTest, SecondRunIsRefusedWhileOneWaits)
 {
     ASSERT_NE(OpenDeck(), nullptr);
     HostAnswers("modal Continue\n");
-    script::push(Answer::message(mvx::ui::mrOk));
+    for (int k = 0; k < 3; ++k)
+        script::push(Answer::message(mvx::ui::mrOk));
     bool tried = false;
+    bool started = true;
     QTimer::singleShot(0, [&] {
         tried = true;
         w_.Calculate1Click();
+        w_.RunTable1Click();
+        started = w_.RunProgramOK({"true"});
     });
     w_.Calculate1Click();
     EXPECT_TRUE(tried);
-    ASSERT_EQ(script::shown().size(), 1u);
-    EXPECT_EQ(script::shown()[0].text, "MORVEX or another program started by MVXSHELL is still running.");
+    EXPECT_FALSE(started);
+    ASSERT_EQ(script::shown().size(), 3u);
+    for (const auto& shown : script::shown())
+        EXPECT_EQ(shown.text, "MORVEX or another program started by MVXSHELL is still running.");
 }
 
 TEST_F(CalculateTest, DeckErrorsAreReportedByTheRunHostAndListed)
