@@ -148,8 +148,9 @@ TEST(FileLines, FirstLine)
         SCOPED_TRACE(c.what);
         const std::string name = c.bytes ? tmp.write("f.txt", *c.bytes) : tmp.file("FOLDER");
         EXPECT_EQ(readFirstLine(name), c.line);
-        if (c.bytes)
+        if (c.bytes) {
             EXPECT_EQ(std::string(firstLine(*c.bytes)), *c.line);
+        }
     }
     EXPECT_EQ(readFirstLine(tmp.file("missing")), std::nullopt);
 }

@@ -557,8 +557,8 @@ TEST_F(EditFormTest, TheToggleTakesOffOneMarkInColumnOneOrPutsOneOn)
     };
     for (const Case& c : cases) {
         TEditForm f;
+        ASSERT_EQ(f.Tag(), wkDeckEditor); // a new window edits a deck
         f.Editor->setLines({c.line, "X"});
-        f.Tag = 1000;
         // Ends in column 1 of the second line: only the first toggles.
         f.Editor->selectRange(0, 0, 1, 0);
         f.EditorMouseDown(Qt::RightButton);
