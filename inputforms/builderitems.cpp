@@ -81,11 +81,6 @@ std::string SubstIntArgs(std::string_view Format, std::int32_t A, std::int32_t B
     return SubstIntArgs(Format, {A, B, 0, 0, 0, 0, 0, 0, 0, 0});
 }
 
-void UpperInPlace(std::string& Text)
-{
-    Text = UpperStr(Text);
-}
-
 std::string NormalName(std::string_view Name)
 {
     std::string s = UpperStr(std::string(Name));

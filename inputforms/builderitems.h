@@ -31,7 +31,6 @@ struct TWordItem {
     static TWordItem Init(std::string_view Text) { return TWordItem{std::string(Text), false}; }
     // The word and one blank, without ending the line.
     void Write(std::string& line) const;
-    const std::string& GetName() const { return Name; }
 };
 
 // One description of a parameter or an input, or the base of a constant.
@@ -44,9 +43,7 @@ struct TDescItem {
     // Blanks around the name go, the name is upper-cased; leading blanks
     // of description and units go; the description is cut to 40.
     static TDescItem Init(std::string_view Name, std::string_view Desc, std::string_view Units);
-    const std::string& GetName() const { return Name; }
     const std::string& GetDesc() const { return Desc; }
-    const std::string& GetUnits() const { return Units; }
 };
 
 // One named constant: of DeckConstants, or of the builder's ConstList.
@@ -56,7 +53,6 @@ struct TConstItem : TDescItem {
 
     static TConstItem Init(std::string_view Name, std::string_view Desc, std::string_view Units,
                            std::string_view Value, std::int32_t Count);
-    const std::string& GetValue() const { return Value; }
     // NAME=VALUE, and when selected its description line.
     void Write(std::vector<std::string>& out) const;
 };
@@ -118,7 +114,6 @@ struct TBuildMessage {
 // Format with its "%d" replaced in turn by the arguments; cut to 255.
 std::string SubstIntArgs(std::string_view Format, const std::array<std::int32_t, 10>& Args);
 std::string SubstIntArgs(std::string_view Format, std::int32_t A, std::int32_t B);
-void UpperInPlace(std::string& Text);
 // The one form names are compared in: upper case, blanks around removed.
 std::string NormalName(std::string_view Name);
 // The names of a list in NormalName form, indexed once: a lookup costs

@@ -81,14 +81,6 @@ void KernelBuffers::allocate()
     TitlesBuf.assign(kTitlesSize, '\0');
 }
 
-void KernelBuffers::FreeKernelBuffers()
-{
-    InfoBuf = {};
-    ValuesBuf = {};
-    NamesBuf = {};
-    TitlesBuf = {};
-}
-
 bool setDeck(RunState& run, const std::string& path)
 {
     if (path.size() >= kDeckBufSize)

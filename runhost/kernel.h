@@ -50,7 +50,6 @@ struct KernelBuffers {
 
     bool allocated() const { return !InfoBuf.empty(); }
     void allocate();
-    void FreeKernelBuffers();
 };
 
 // What start-up and the run loops share.
