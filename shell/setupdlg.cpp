@@ -26,6 +26,7 @@
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/settingsfile.h"
+#include "shell/settingsload.h"
 #include "shell/unitsystem.h"
 
 

@@ -22,6 +22,7 @@
 #include "shell/lib1.h"
 #include "app/mainwindow.h"
 #include "shell/settingsfile.h"
+#include "shell/settingsload.h"
 #include "app/startup.h"
 #include "tests/shell/mainwindow/shellfixture.h"
 
