@@ -1,5 +1,6 @@
 // MVXSHELL.DFT, the shell's binary settings file: the settings blocks as
-// bytes, and reading and writing the file.
+// bytes, and writing the file.  Plain C++: ReadDFT and WriteDFT, which
+// show their failures, are in settingsload.h.
 //
 // Layout (little-endian, every text slot a ShortStr(255) of 256 bytes):
 //      0  SetupOptions (20 bytes)
@@ -47,17 +48,8 @@ TDftContents DecodeDFT(std::span<const std::uint8_t> data);
 // `refused` names the link.
 std::optional<std::vector<std::uint8_t>> EncodeDFT(const TSettings& s, std::string* refused = nullptr);
 
-// Reads ProgramDir's MVXSHELL.DFT into `out`.  A missing file shows its
-// message and returns false: the shell cannot go on.  A damaged file gives
-// what could be read and one message.  Bitmaps that no longer exist are
-// dropped.
-bool ReadDFT(const std::string& programDir, TSettings& out);
-
 // Writes `s` to `fileName` through a temporary file, so a failure keeps the
 // old file.  No message; `error` receives the reason.
 bool WriteDFTFile(const std::string& fileName, const TSettings& s, std::string* error);
-
-// WriteDFTFile on ProgramDir's MVXSHELL.DFT, reporting a failure.
-bool WriteDFT(const std::string& programDir, const TSettings& s);
 
 std::string DFTFileName(const std::string& programDir);

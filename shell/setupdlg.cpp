@@ -23,6 +23,7 @@
 #include "shell/lib1.h"
 #include "shell/linkglyphs.h"
 #include "shell/settingsfile.h"
+#include "shell/settingsload.h"
 #include "shell/unitsystem.h"
 
 

@@ -13,7 +13,7 @@
 #include "shell/runoptions.h"
 #include "shell/settingsfile.h"
 #include "tables/tablefile.h"
-#include "tests/shell/diagram/wmfwriter.h"
+#include "tests/platform/ui/wmfwriter.h"
 
 namespace {
 

@@ -268,7 +268,7 @@ TEST_F(BuilderDialog, MessagesOfTheBuildInOrder)
 #include "platform/core/textlines.h"
 #include "platform/ui/texteditor.h"
 #include "shell/editform.h"
-#include "tests/shell/mainwindow/shellfixture.h"
+#include "tests/support/shellfixture.h"
 #include "tests/support/runhost.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "plot/plotwindow.h"
 #include "app/startup.h"
-#include "tests/shell/mainwindow/shellfixture.h"
+#include "tests/support/shellfixture.h"
 
 class PlotShellTest : public ShellWindowTest {
 protected:

@@ -25,7 +25,7 @@
 #include "tables/insertrunsdlg.h"
 #include "tables/newtabledlg.h"
 #include "tables/tablewindow.h"
-#include "tests/shell/mainwindow/shellfixture.h"
+#include "tests/support/shellfixture.h"
 
 namespace script = mvx::ui::script;
 using script::Answer;

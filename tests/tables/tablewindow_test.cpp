@@ -28,7 +28,7 @@
 #include "shell/lib1.h"
 #include "shell/printing.h"
 #include "tables/tablewindow.h"
-#include "tests/shell/mainwindow/shellfixture.h"
+#include "tests/support/shellfixture.h"
 
 namespace script = mvx::ui::script;
 using script::Answer;

@@ -20,8 +20,8 @@
 #include "shell/lib1.h"
 #include "app/mainwindow.h"
 #include "shell/printing.h"
-#include "tests/shell/diagram/wmfwriter.h"
-#include "tests/shell/mainwindow/shellfixture.h"
+#include "tests/platform/ui/wmfwriter.h"
+#include "tests/support/shellfixture.h"
 #include "tests/support/tempdir.h"
 
 namespace script = mvx::ui::script;

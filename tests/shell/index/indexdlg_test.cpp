@@ -23,7 +23,7 @@
 #include "shell/indexdlg.h"
 #include "shell/lib1.h"
 #include "app/mainwindow.h"
-#include "tests/shell/mainwindow/shellfixture.h"
+#include "tests/support/shellfixture.h"
 
 namespace script = mvx::ui::script;
 using script::Answer;

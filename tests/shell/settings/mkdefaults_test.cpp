@@ -7,6 +7,7 @@
 #include "platform/core/textlines.h"
 #include "shell/runoptions.h"
 #include "shell/settingsfile.h"
+#include "shell/settingsload.h"
 #include "tests/support/tempdir.h"
 
 TEST(SettingsDefaults, ProgramDirectoryDefaultsReadBack)

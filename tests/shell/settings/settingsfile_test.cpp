@@ -8,6 +8,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "shell/settingsfile.h"
+#include "shell/settingsload.h"
 #include "tests/support/tempdir.h"
 
 namespace script = mvx::ui::script;

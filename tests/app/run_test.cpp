@@ -22,8 +22,9 @@
 #include "shell/lib1.h"
 #include "app/mainwindow.h"
 #include "shell/settingsfile.h"
+#include "shell/settingsload.h"
 #include "app/startup.h"
-#include "tests/shell/mainwindow/shellfixture.h"
+#include "tests/support/shellfixture.h"
 
 namespace script = mvx::ui::script;
 using script::Answer;

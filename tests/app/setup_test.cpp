@@ -10,7 +10,7 @@
 #include "shell/globals.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
-#include "tests/shell/mainwindow/shellfixture.h"
+#include "tests/support/shellfixture.h"
 
 namespace script = mvx::ui::script;
 using script::Answer;

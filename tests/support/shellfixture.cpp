@@ -1,4 +1,4 @@
-#include "tests/shell/mainwindow/shellfixture.h"
+#include "tests/support/shellfixture.h"
 
 #include <cstdint>
 

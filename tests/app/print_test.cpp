@@ -24,7 +24,7 @@
 #include "shell/printdlg.h"
 #include "shell/printing.h"
 #include "app/startup.h"
-#include "tests/shell/mainwindow/shellfixture.h"
+#include "tests/support/shellfixture.h"
 
 namespace script = mvx::ui::script;
 using script::Answer;

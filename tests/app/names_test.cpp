@@ -28,7 +28,7 @@
 #include "shell/lib1.h"
 #include "app/mainwindow.h"
 #include "shell/viewform.h"
-#include "tests/shell/mainwindow/shellfixture.h"
+#include "tests/support/shellfixture.h"
 #include "tests/support/lockedfolder.h"
 
 namespace fs = std::filesystem;

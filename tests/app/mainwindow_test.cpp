@@ -18,7 +18,7 @@
 #include "shell/lib1.h"
 #include "app/mainwindow.h"
 #include "shell/mdilayout.h"
-#include "tests/shell/mainwindow/shellfixture.h"
+#include "tests/support/shellfixture.h"
 
 namespace script = mvx::ui::script;
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "app/startup.h"
-#include "tests/shell/mainwindow/shellfixture.h"
+#include "tests/support/shellfixture.h"
 
 TEST(LocateProgram, TakesTheFolderAsSpeltAndTheModeFromItsUpperCase)
 {

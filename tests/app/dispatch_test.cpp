@@ -21,7 +21,7 @@
 #include "shell/lib1.h"
 #include "app/mainwindow.h"
 #include "shell/viewform.h"
-#include "tests/shell/mainwindow/shellfixture.h"
+#include "tests/support/shellfixture.h"
 
 namespace script = mvx::ui::script;
 using script::Answer;

@@ -12,7 +12,7 @@
 #include "shell/globals.h"
 #include "app/mainwindow.h"
 #include "shell/menustate.h"
-#include "tests/shell/mainwindow/shellfixture.h"
+#include "tests/support/shellfixture.h"
 
 namespace {
 

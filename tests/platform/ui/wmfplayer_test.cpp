@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "platform/ui/wmfplayer.h"
-#include "tests/shell/diagram/wmfwriter.h"
+#include "tests/platform/ui/wmfwriter.h"
 
 using namespace mvx::ui;
 
