@@ -206,7 +206,7 @@ void TMVXSHELLFORM::RunTable1Click()
     TableRunCleanup cleanup;
     mvx::tables::TRunDecks decks = T->WriteTableDeck();
     // The names are copied now: the table may change or close during a run.
-    cleanup.RunDecks = decks.Written;
+    cleanup.RunDecks = decks.written;
     if (decks.Failed) {
         UpdateMenu();
         return;

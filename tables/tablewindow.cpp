@@ -152,7 +152,7 @@ protected:
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 // The value is stored already; Enter goes one run down.
                 emit closeEditor(static_cast<QWidget*>(editor), QAbstractItemDelegate::NoHint);
-                form_.MoveDown();
+                form_.moveDown();
                 return true;
             }
         }
@@ -198,7 +198,7 @@ void drawTop(QPainter& p, int x, int y, const QString& text)
 
 } // namespace
 
-TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(wkTable, parent), Table_(std::move(table))
+TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(wkTable, parent), table_(std::move(table))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
@@ -208,8 +208,8 @@ TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(wkTable, paren
 
     Grid = new TTableGrid(this);
     Grid->setObjectName("Grid");
-    Model_ = new TTableGridModel(*this);
-    Grid->setModel(Model_);
+    model_ = new TTableGridModel(*this);
+    Grid->setModel(model_);
     Grid->setHorizontalHeader(new TTableHeader(Qt::Horizontal, *this));
     Grid->setVerticalHeader(new TTableHeader(Qt::Vertical, *this));
     Grid->setItemDelegate(new TCellEditor(*this));
@@ -237,7 +237,7 @@ TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(wkTable, paren
     setFocusProxy(Grid);
     resize(Col0Width + 1 + 3 * (DefaultColWidth + 1), Row0Height + 1 + 5 * (DefaultRowHeight + 1));
     FirstAlterRun = 1;
-    LastAlterRun = Table_.Runs();
+    LastAlterRun = table_.Runs();
     FormResize();
 }
 
@@ -250,7 +250,7 @@ TTableForm::~TTableForm()
 
 std::string TTableForm::GetS(int c, int r) const
 {
-    return CellText(Table_, c, r);
+    return CellText(table_, c, r);
 }
 
 void TTableForm::Changed(bool changed)
@@ -266,29 +266,29 @@ void TTableForm::Refresh()
     Grid->horizontalHeader()->viewport()->update();
 }
 
-void TTableForm::TableChanged()
+void TTableForm::tableChanged()
 {
     Modified_ = true;
-    Model_->Reset();
+    model_->Reset();
     FormResize();
     Refresh();
 }
 
 void TTableForm::GridSetEditText(int c, int r, const std::string& text)
 {
-    if (SetEditText(Table_, c, r, text))
+    if (SetEditText(table_, c, r, text))
         Modified_ = true;
 }
 
-void TTableForm::MoveDown()
+void TTableForm::moveDown()
 {
     const QModelIndex cur = Grid->currentIndex();
-    if (cur.isValid() && cur.row() + 1 < Table_.Runs())
-        Grid->setCurrentIndex(Model_->index(cur.row() + 1, cur.column()));
+    if (cur.isValid() && cur.row() + 1 < table_.Runs())
+        Grid->setCurrentIndex(model_->index(cur.row() + 1, cur.column()));
     Grid->setFocus();
 }
 
-TCellRange TTableForm::Selection() const
+TCellRange TTableForm::selection() const
 {
     TCellRange s;
     const QModelIndexList sel = Grid->selectionModel()->selectedIndexes();
@@ -310,7 +310,7 @@ TCellRange TTableForm::Selection() const
 
 void TTableForm::CopytoClip()
 {
-    QGuiApplication::clipboard()->setText(mvx::ui::toQt(CopyText(Table_, Selection())));
+    QGuiApplication::clipboard()->setText(mvx::ui::toQt(CopyText(table_, selection())));
 }
 
 void TTableForm::Paste()
@@ -320,7 +320,7 @@ void TTableForm::Paste()
     const int r = cur.isValid() ? cur.row() + 1 : 1;
     const QString text = QGuiApplication::clipboard()->text();
     if (!text.isEmpty()) {
-        const TPasteResult res = PasteText(Table_, c, r, mvx::ui::fromQt(text));
+        const TPasteResult res = PasteText(table_, c, r, mvx::ui::fromQt(text));
         Changed(res.Changed);
         if (res.Bad)
             MsgDlg("Bad number in row " + IntStr(res.BadRow) + " column " + IntStr(res.BadColumn), mkError, true);
@@ -330,7 +330,7 @@ void TTableForm::Paste()
 
 void TTableForm::Clear()
 {
-    Changed(ClearCells(Table_, Selection()));
+    Changed(ClearCells(table_, selection()));
 }
 
 void TTableForm::Cut()
@@ -354,10 +354,10 @@ bool TTableForm::ReadTable(const std::string& FileName, const DeckCheck& deckYie
             MsgDlg("File " + mvx::displayName(t.DeckName) + " which is used by this table was not found.",
                    mkInformation, true);
     }
-    Table_ = std::move(t);
+    table_ = std::move(t);
     TableFileName = FileName;
     setWindowTitle(mvx::ui::captionToQt(FileName));
-    Model_->Reset();
+    model_->Reset();
     const QSize client(contents->geometry.Width, contents->geometry.Height);
     if (client.width() > 0 && client.height() > 0) {
         if (QMdiSubWindow* sub = subWindow())
@@ -375,7 +375,7 @@ bool TTableForm::SaveTable(const std::string& FileName)
     const QPoint origin = mapToGlobal(QPoint(0, 0));
     const TTableGeometry g{origin.x(), origin.y(), width(), height()};
     std::string problem;
-    if (!SaveTableFile(FileName, Table_, g, &problem)) {
+    if (!SaveTableFile(FileName, table_, g, &problem)) {
         MsgDlg(mvx::displayName(FileName) + " could not be saved: " + problem, mkError, false);
         return false;
     }
@@ -446,9 +446,9 @@ TRunDecks TTableForm::WriteTableDeck()
         box->LastUpdateTick = box->TickCount();
     };
     // The window's table stays as it is while the events are processed.
-    TTable table = Table_;
+    TTable table = table_;
     TRunDecks res = mvx::tables::WriteTableDeck(table, io);
-    Table_.RunDeckNames = std::move(table.RunDeckNames);
+    table_.RunDeckNames = std::move(table.RunDeckNames);
     if (box)
         box->hide();
     return res;
@@ -456,7 +456,7 @@ TRunDecks TTableForm::WriteTableDeck()
 
 void TTableForm::FormResize()
 {
-    if (Snapping_)
+    if (snapping_)
         return;
     if (const QMdiSubWindow* sub = subWindow(); sub && (sub->isMaximized() || sub->isMinimized())) {
         // The frame gives a maximized window its size; the grid fills it.
@@ -464,10 +464,10 @@ void TTableForm::FormResize()
         Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         return;
     }
-    Snapping_ = true;
+    snapping_ = true;
     TGridMetrics m;
-    m.Columns = static_cast<int>(Table_.Columns.size());
-    m.Runs = Table_.Runs();
+    m.Columns = static_cast<int>(table_.Columns.size());
+    m.Runs = table_.Runs();
     m.Col0Width = Col0Width;
     m.Row0Height = Row0Height;
     m.DefaultColWidth = DefaultColWidth;
@@ -494,7 +494,7 @@ void TTableForm::FormResize()
         else
             resize(want);
     }
-    Snapping_ = false;
+    snapping_ = false;
 }
 
 namespace {
@@ -570,7 +570,7 @@ bool TTableForm::eventFilter(QObject* watched, QEvent* event)
             return false;
         }
         if (event->type() == QEvent::KeyPress && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            MoveDown();
+            moveDown();
             return true;
         }
     }
@@ -591,8 +591,8 @@ void TTableForm::Print()
     p->setFont(caption);
     drawTop(*p, Printu::LeftMargin, Printu::CurrentY, windowTitle());
 
-    const int columns = static_cast<int>(Table_.Columns.size());
-    const int runs = Table_.Runs();
+    const int columns = static_cast<int>(table_.Columns.size());
+    const int runs = table_.Runs();
     const QFontMetrics boldMetrics(bold, p->device());
     const QFontMetrics regularMetrics(regular, p->device());
     auto textWidth = [&](int c, int r) {

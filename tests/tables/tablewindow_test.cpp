@@ -678,10 +678,10 @@ TEST_F(RunTableOwnDeckTest, LargeNegativeValuesAreRunDeckValues)
     const TRunDecks decks = t->WriteTableDeck();
     EXPECT_FALSE(decks.Failed);
     EXPECT_TRUE(script::shown().empty());
-    ASSERT_EQ(decks.Written.size(), 2u);
-    EXPECT_EQ(mvx::readTextLines(decks.Written[0])->at(1), "X=-1.0E+30");
-    EXPECT_EQ(mvx::readTextLines(decks.Written[1])->at(1), "X=-inf");
-    DeleteRunDecks(decks.Written);
+    ASSERT_EQ(decks.written.size(), 2u);
+    EXPECT_EQ(mvx::readTextLines(decks.written[0])->at(1), "X=-1.0E+30");
+    EXPECT_EQ(mvx::readTextLines(decks.written[1])->at(1), "X=-inf");
+    DeleteRunDecks(decks.written);
 }
 
 TEST_F(RunTableOwnDeckTest, TheProgressBoxCountsTheRunDecksWhileTheWindowsPaint)
@@ -699,8 +699,8 @@ TEST_F(RunTableOwnDeckTest, TheProgressBoxCountsTheRunDecksWhileTheWindowsPaint)
         shown = box_->isVisible();
     });
     const TRunDecks decks = t->WriteTableDeck();
-    DeleteRunDecks(decks.Written);
-    EXPECT_EQ(decks.Written.size(), 500u);
+    DeleteRunDecks(decks.written);
+    EXPECT_EQ(decks.written.size(), 500u);
     EXPECT_TRUE(seen.startsWith("Writing run deck ")) << seen.toStdString();
     EXPECT_TRUE(shown);
     EXPECT_FALSE(box_->isVisible());
