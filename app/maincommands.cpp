@@ -59,7 +59,7 @@ void TMVXSHELLFORM::Save1Click()
     for (const QPointer<TMdiChild> c : MdiChildren()) {
         if (!c)
             continue;
-        if (c->HoldsEdits() && c->FileName().empty())
+        if (c->holdsEdits() && c->FileName().empty())
             SaveWindowAs(c, mvx::ui::nameFromQt(c->windowTitle()), c->Tag());
         else
             c->Save();
@@ -74,7 +74,7 @@ void TMVXSHELLFORM::SaveWindowAs(TMdiChild* Window, const std::string& Caption, 
     QPointer<TMdiChild> w = Window;
     const auto chosen = mvx::ui::saveFileDialog(SaveDialog, this);
     if (chosen && w)
-        w->SaveUnder(*chosen);
+        w->saveUnder(*chosen);
 }
 
 void TMVXSHELLFORM::Saveas1Click()
@@ -82,7 +82,7 @@ void TMVXSHELLFORM::Saveas1Click()
     QPointer<TMdiChild> active = Active();
     if (!active)
         return;
-    active->SaveAs(SaveDialog);
+    active->saveAs(SaveDialog);
     UpdateMenu();
 }
 

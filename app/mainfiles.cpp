@@ -282,7 +282,7 @@ void TMVXSHELLFORM::Open1Click()
 {
     CommandScope command(*this);
     for (TMdiChild* c : MdiChildren()) {
-        if (!c->AskedByOpen())
+        if (!c->askedByOpen())
             continue;
         if (!AskBeforeFreeing(c))
             return;
@@ -381,7 +381,7 @@ void TMVXSHELLFORM::OpenOutFile(QAction* Sender)
 void TMVXSHELLFORM::Input1Click()
 {
     for (TMdiChild* c : MdiChildren()) {
-        if (c->IsInputWindow() && c->FileName() == InputFileName) {
+        if (c->isInputWindow() && c->FileName() == InputFileName) {
             BringToFront(c);
             UpdateMenu();
             return;

@@ -95,7 +95,7 @@ void TMVXSHELLFORM::Calculate1Click()
     QPointer<TMdiChild> W = MdiChildren().isEmpty() ? nullptr : Globals::ActiveChild.data();
 
     // The deck of the window, and whether it holds changes not yet saved.
-    std::string Deck = W ? W->RunDeck() : std::string();
+    std::string Deck = W ? W->runDeck() : std::string();
     const bool DeckChanged = !Deck.empty() && W->Modified();
 
     if (DeckChanged) {
@@ -108,7 +108,7 @@ void TMVXSHELLFORM::Calculate1Click()
             return;
         // Saved under another name (its own file had changed): that runs.
         if (answer == mrYes && W)
-            Deck = W->RunDeck();
+            Deck = W->runDeck();
     }
 
     const RememberedDir before;
@@ -116,7 +116,7 @@ void TMVXSHELLFORM::Calculate1Click()
 
     // The window's own program before the run (an input form's BEFORE).
     if (W)
-        if (const auto pre = W->BeforeRunCommand())
+        if (const auto pre = W->beforeRunCommand())
             if (!RunProgramOK(*pre) || Closing)
                 return;
 
@@ -133,7 +133,7 @@ void TMVXSHELLFORM::Calculate1Click()
     RefreshCompanionEntries(Deck, false);
     // ... and after it, when the window still exists.
     if (W)
-        if (const auto post = W->AfterRunCommand())
+        if (const auto post = W->afterRunCommand())
             if (!RunProgramOK(*post) || Closing)
                 return;
     UpdateMenu();
@@ -168,7 +168,7 @@ bool RunFormCommand(TMVXSHELLFORM& w, const QPointer<TMdiChild>& D, bool before)
 {
     if (!D || D->Tag() != wkInputForm)
         return true;
-    const auto words = before ? D->BeforeRunCommand() : D->AfterRunCommand();
+    const auto words = before ? D->beforeRunCommand() : D->afterRunCommand();
     return !words || w.RunProgramOK(*words);
 }
 
@@ -193,7 +193,7 @@ void TMVXSHELLFORM::RunTable1Click()
             D = c;
             break;
         }
-    const bool DeckChanged = D && D->HoldsDeck() && D->Modified();
+    const bool DeckChanged = D && D->holdsDeck() && D->Modified();
     if (DeckChanged) {
         const int answer = MsgDlg("Do you wish to save file " + Deck + " before running the table?",
                                   mkWarningYesNoCancel, true);
@@ -299,7 +299,7 @@ void TMVXSHELLFORM::StartCommand(std::vector<std::string> words, const std::stri
 void TMVXSHELLFORM::CompileModule1Click()
 {
     TMdiChild* c = Globals::ActiveChild.data();
-    if (!c || !c->IsEditor())
+    if (!c || !c->isEditor())
         return;
     // The file goes as its own argument, whatever blanks it holds.
     std::vector<std::string> words = mvx::ui::splitCommandLine(Globals::ToolCommands[0]);

@@ -23,7 +23,7 @@ void TMVXSHELLFORM::NewTable1Click()
 {
     CommandScope command(*this);
     TMdiChild* a = Globals::ActiveChild.data();
-    if (!a || !a->HoldsDeck())
+    if (!a || !a->holdsDeck())
         return;
     const std::string Deck = a->FileName();
     ReadDeckConstants(Deck);

@@ -430,7 +430,7 @@ void TMVXSHELLFORM::UpdateMenu()
     if (info.present) {
         info.kind = active->Tag();
         info.fileName = active->FileName();
-        info.canUndo = active->CanUndo();
+        info.canUndo = active->canUndo();
     }
     for (const MenuDef& m : kMenus)
         if (const std::optional<bool> on = MenuState(m.rule, info))
@@ -443,7 +443,7 @@ void TMVXSHELLFORM::UpdateMenu()
 
 bool TMVXSHELLFORM::AskBeforeFreeing(TMdiChild* child)
 {
-    if (!child->HoldsEdits())
+    if (!child->holdsEdits())
         return true;
     for (const QPointer<TMdiChild>& a : Asked)
         if (a == child)

@@ -720,7 +720,7 @@ bool TQELDARForm::WriteDeck(const std::string& Name, TSaveCheck Check)
         mvx::ui::FileDialogSpec dialog;
         dialog.filter = SaveFilter;
         dialog.overwritePrompt = true;
-        return SaveAs(dialog);
+        return saveAs(dialog);
     }
     for (const TFormMessage& m : r.Messages)
         MsgDlg(m.Text, mkError, m.Beep);
@@ -756,7 +756,7 @@ bool TQELDARForm::Save()
     return CheckactiveInput() && WriteDeck(Doc.FileName, TSaveCheck::Unchanged);
 }
 
-bool TQELDARForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
+bool TQELDARForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
 {
     if (!CheckactiveInput())
         return false;
@@ -767,12 +767,12 @@ bool TQELDARForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
     return chosen && self && WriteDeck(*chosen, TSaveCheck::None);
 }
 
-std::optional<std::vector<std::string>> TQELDARForm::BeforeRunCommand() const
+std::optional<std::vector<std::string>> TQELDARForm::beforeRunCommand() const
 {
     return RunCommandArgs(Doc.BeforeCommand);
 }
 
-std::optional<std::vector<std::string>> TQELDARForm::AfterRunCommand() const
+std::optional<std::vector<std::string>> TQELDARForm::afterRunCommand() const
 {
     return RunCommandArgs(Doc.AfterCommand);
 }

@@ -172,7 +172,7 @@ bool TPlotForm::Save()
     return !PlotFileName.empty() && SavePlot(PlotFileName);
 }
 
-bool TPlotForm::SaveUnder(const std::string& Name)
+bool TPlotForm::saveUnder(const std::string& Name)
 {
     // The file holds the caption it is saved under; a failed save keeps
     // the one the window had.
@@ -184,7 +184,7 @@ bool TPlotForm::SaveUnder(const std::string& Name)
     return false;
 }
 
-bool TPlotForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
+bool TPlotForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
 {
     // The plot's own file, or the deck's name with .MSP: never the
     // kernel's plot data, which a plot file would overwrite.
@@ -193,7 +193,7 @@ bool TPlotForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
     const auto chosen = mvx::ui::saveFileDialog(Dialog, this);
     if (!chosen || !self)
         return false;
-    return SaveUnder(*chosen);
+    return saveUnder(*chosen);
 }
 
 bool TPlotForm::CloseQuery()
@@ -207,7 +207,7 @@ bool TPlotForm::CloseQuery()
     if (!PlotFileName.empty())
         return Save();
     Globals::ActiveChild = this;
-    SaveAs(SaveDialog);
+    saveAs(SaveDialog);
     // Still unnamed: the Save as was cancelled or failed; the plot stays.
     return !PlotFileName.empty();
 }

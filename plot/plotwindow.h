@@ -78,15 +78,15 @@ public:
 
     // TMdiChild.
     std::string FileName() const override { return PlotFileName; }
-    bool HoldsEdits() const override { return true; }
+    bool holdsEdits() const override { return true; }
     // Changed since it was opened or last saved; a new plot is changed.
     bool Modified() const override { return changed_; }
     bool Save() override;
-    bool SaveUnder(const std::string& Name) override;
-    bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
+    bool saveUnder(const std::string& Name) override;
+    bool saveAs(mvx::ui::FileDialogSpec& Dialog) override;
     bool CloseQuery() override;
     void Print() override;
-    bool PrintsWholePage() const override { return true; }
+    bool printsWholePage() const override { return true; }
     int PrintHeight() override;
     // Edit/Copy: the picture of the client area onto the clipboard.
     void Copy() override;

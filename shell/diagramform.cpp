@@ -138,10 +138,10 @@ void TDiagramForm::Print()
     Printu::PrintNewLine(r.height());
 }
 
-bool TDiagramForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
+bool TDiagramForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
 {
     QPointer<TDiagramForm> self = this;
-    const auto chosen = ChooseUnproposedName(Dialog);
+    const auto chosen = chooseUnproposedName(Dialog);
     if (!chosen || !self)
         return false;
     const auto bytes = mvx::readFileBytes(fileName_);

@@ -68,7 +68,7 @@ public:
     std::string FileName() const override { return fileName_; }
     void Print() override;
     // Save as writes the picture in its own format, whatever the extension.
-    bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
+    bool saveAs(mvx::ui::FileDialogSpec& Dialog) override;
 
     QScrollArea* ScrollBox = nullptr;
     TDiagramImage* Image = nullptr;

@@ -73,7 +73,7 @@ void TEditForm::FormCreate()
     ++NoNameCount;
     Doc.MakeUp(NoNameCount);
     setWindowTitle(toQt(Doc.FileName));
-    SetKind(wkDeckEditor);
+    setKind(wkDeckEditor);
     Editor->setLines({});
 }
 
@@ -91,7 +91,7 @@ void TEditForm::MenuChanged()
 
 bool TEditForm::Open(const ShortStr& Name)
 {
-    SetKind(EditKindForFileName(Name));
+    setKind(EditKindForFileName(Name));
     SetFileName(Name);
 
     std::optional<std::string> bytes = mvx::readFileBytes(Name);
@@ -106,7 +106,7 @@ bool TEditForm::Open(const ShortStr& Name)
 bool TEditForm::OpenQeldarSource(const ShortStr& Name)
 {
     const bool ok = Open(Name);
-    SetKind(wkQeldarSource);
+    setKind(wkQeldarSource);
     return ok;
 }
 
@@ -114,7 +114,7 @@ bool TEditForm::Save()
 {
     // A made-up name must not silently replace a file that is not ours.
     if (Doc.NeedsName(FileExist(Doc.FileName)))
-        return SaveAs();
+        return saveAs();
     std::string error;
     if (!mvx::writeFileAtomic(Doc.FileName, Editor->fileBytes(), &error)) {
         MsgDlg(mvx::displayName(Doc.FileName) + " could not be saved: " + error, mkError, false);
@@ -125,18 +125,18 @@ bool TEditForm::Save()
     return true;
 }
 
-bool TEditForm::SaveAs()
+bool TEditForm::saveAs()
 {
-    return SaveAs(EditSaveDialog());
+    return saveAs(EditSaveDialog());
 }
 
-bool TEditForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
+bool TEditForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
 {
     if (const int kind = ProposeSaveAsName(Dialog, Doc.FileName))
-        SetKind(kind);
+        setKind(kind);
     bool saved = false;
     if (const auto chosen = mvx::ui::saveFileDialog(Dialog, this)) {
-        SetKind(KindAfterSaveAs(Tag(), *chosen));
+        setKind(KindAfterSaveAs(Tag(), *chosen));
         SetFileName(*chosen);
         saved = Save();
     }
@@ -144,7 +144,7 @@ bool TEditForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
     return saved;
 }
 
-bool TEditForm::SaveUnder(const std::string& Name)
+bool TEditForm::saveUnder(const std::string& Name)
 {
     SetFileName(Name);
     return Save();
@@ -155,7 +155,7 @@ bool TEditForm::Modified() const
     return Editor->modified();
 }
 
-bool TEditForm::CanUndo() const
+bool TEditForm::canUndo() const
 {
     return Editor->canUndo();
 }
@@ -226,7 +226,7 @@ void TEditForm::Replace(mvx::ui::TReplaceDialog& Sender)
 
 void TEditForm::EditorMouseDown(Qt::MouseButton Button)
 {
-    if (Button != Qt::RightButton || !HoldsDeck())
+    if (Button != Qt::RightButton || !holdsDeck())
         return;
     if (!Editor->hasSelection())
         return;

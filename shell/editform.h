@@ -39,9 +39,9 @@ public:
     // Save as of the editor: proposes FileName in the Save dialog, follows
     // the chosen extension with the kind, and saves.  False when cancelled
     // or not written.  Without a dialog, the editors' own one is used.
-    bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
-    bool SaveAs();
-    bool SaveUnder(const std::string& Name) override;
+    bool saveAs(mvx::ui::FileDialogSpec& Dialog) override;
+    bool saveAs();
+    bool saveUnder(const std::string& Name) override;
     // Gives the window a new name (caption too), as Save as does.
     void SetFileName(const ShortStr& Name);
 
@@ -69,12 +69,12 @@ public:
     void EditorMouseDown(Qt::MouseButton Button);
 
     bool Modified() const override;
-    bool HoldsEdits() const override { return true; }
-    std::string RunDeck() const override { return Doc.RunDeck(Tag()); }
+    bool holdsEdits() const override { return true; }
+    std::string runDeck() const override { return Doc.runDeck(Tag()); }
 
     // TMdiChild
     std::string FileName() const override { return Doc.FileName; }
-    bool CanUndo() const override;
+    bool canUndo() const override;
     bool CloseQuery() override;
     void Print() override;
 

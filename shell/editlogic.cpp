@@ -54,7 +54,7 @@ bool TEditDocument::NeedsName(bool FileExists) const
     return FileName.empty() || (Untitled && FileExists);
 }
 
-ShortStr TEditDocument::RunDeck(int Kind) const
+ShortStr TEditDocument::runDeck(int Kind) const
 {
     return Kind == wkDeckEditor || Kind == wkQeldarSource ? FileName : ShortStr();
 }

@@ -51,7 +51,7 @@ struct TEditDocument {
     bool NeedsName(bool FileExists) const;
     // The deck Calculate runs from a window of this kind: the name of a
     // deck or of an input-form source, no deck for any other text.
-    ShortStr RunDeck(int Kind) const;
+    ShortStr runDeck(int Kind) const;
 };
 
 // The kind of a plain text editor (7000) saved as Chosen: an input-form

@@ -345,13 +345,13 @@ bool TPrintDlg::PrintList(QPagedPaintDevice& device)
 
 void TPrintDlg::PrintWindow(TMdiChild& window)
 {
-    if (window.PrintsWholePage()) {
+    if (window.printsWholePage()) {
         const int h = window.PrintHeight();
         if (std::int64_t(Printu::CurrentY) + h > std::int64_t(Printu::PageHeight()) - Printu::PageMargin)
             ForcePageBreak();
         window.Print();
         ForcePageBreak();
-    } else if (window.PrintsInFlow()) {
+    } else if (window.printsInFlow()) {
         window.Print();
         Printu::PrintNewLine(2 * Printu::PrintLineHeight);
     }

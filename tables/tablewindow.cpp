@@ -390,14 +390,14 @@ bool TTableForm::Save()
     return !TableFileName.empty() && SaveTable(TableFileName);
 }
 
-bool TTableForm::SaveUnder(const std::string& Name)
+bool TTableForm::saveUnder(const std::string& Name)
 {
     return SaveTable(Name);
 }
 
-bool TTableForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
+bool TTableForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
 {
-    const auto chosen = ChooseUnproposedName(Dialog);
+    const auto chosen = chooseUnproposedName(Dialog);
     return chosen && SaveTable(*chosen);
 }
 
@@ -414,7 +414,7 @@ bool TTableForm::CloseQuery()
             mvx::ui::FileDialogSpec dialog;
             dialog.filter = SaveFilter;
             dialog.overwritePrompt = true;
-            return SaveAs(dialog);
+            return saveAs(dialog);
         }
     case mrNo:
         return true;

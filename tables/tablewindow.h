@@ -69,9 +69,9 @@ public:
     bool CloseQuery() override;
     void Print() override;
     bool Save() override;
-    bool SaveUnder(const std::string& Name) override;
-    bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
-    bool HoldsEdits() const override { return true; }
+    bool saveUnder(const std::string& Name) override;
+    bool saveAs(mvx::ui::FileDialogSpec& Dialog) override;
+    bool holdsEdits() const override { return true; }
     bool Modified() const override { return Modified_; }
     void Cut() override;
     void Copy() override { CopytoClip(); }

@@ -309,7 +309,7 @@ TEST_F(FormWindowTest, CalculateRunsBeforeTheSaveQuestionTheRunHostAndAfter)
     data_.write("TANKFORM.QLD", text);
     TQELDARForm* f = Open(form_);
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(f->BeforeRunCommand().has_value());
+    ASSERT_TRUE(f->beforeRunCommand().has_value());
 
     Retype(C(*f, "Start temperature").Edit, "42.5");
     script::push(Answer::message(mvx::ui::mrYes));

@@ -125,7 +125,7 @@ TEST_F(EditFormTest, OpenTakesKindAndNameFromTheFile)
         EXPECT_EQ(f->windowTitle(), mvx::ui::captionToQt(dir_.file(c.name)));
         EXPECT_EQ(f->Editor->lines(), (Lines{"LINE 1", "LINE 2"})) << c.name;
         EXPECT_FALSE(f->Modified()) << c.name;
-        EXPECT_FALSE(f->CanUndo()) << c.name;
+        EXPECT_FALSE(f->canUndo()) << c.name;
         EXPECT_EQ(f->Editor->caret(), mvx::ui::TextPos{}) << c.name;
     }
 }
@@ -369,7 +369,7 @@ TEST_F(EditFormTest, SaveAsFollowsTheExtensionWithTheKind)
         script::begin();
         auto f = OpenFile(c.opened, "TEXT\r\n");
         script::push(Answer::file(DialogKind::Save, dir_.file(c.chosen)));
-        ASSERT_TRUE(f->SaveAs(dialog)) << c.opened;
+        ASSERT_TRUE(f->saveAs(dialog)) << c.opened;
         EXPECT_EQ(script::shown().at(0).fileName, dir_.file(c.opened));
         EXPECT_EQ(script::shown().at(0).filterIndex, c.filterIndex) << c.opened;
         EXPECT_EQ(f->Tag(), c.kind) << c.opened << " -> " << c.chosen;
@@ -587,7 +587,7 @@ TEST_F(EditFormTest, ClearRemovesTheWholeTextAndUndoBringsItBack)
     f->Clear();
     EXPECT_EQ(f->Editor->lineCount(), 0);
     EXPECT_TRUE(f->Modified());
-    EXPECT_TRUE(f->CanUndo());
+    EXPECT_TRUE(f->canUndo());
     f->Undo();
     EXPECT_EQ(f->Editor->lines(), (Lines{"A", "B"}));
 }

@@ -108,7 +108,7 @@ TEST(EditDocument, NamesDecideSavingAndRunning)
     };
     const Case cases[] = {{1000, "/runs/deck.dck"}, {2100, "/runs/deck.dck"}, {7000, ""}, {0, ""}};
     for (const Case& c : cases)
-        EXPECT_EQ(doc.RunDeck(c.kind), c.deck) << c.kind;
+        EXPECT_EQ(doc.runDeck(c.kind), c.deck) << c.kind;
 }
 
 TEST(EditDocument, SaveAsMovesOnlyPlainTextToAnotherKind)

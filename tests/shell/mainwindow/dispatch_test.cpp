@@ -430,8 +430,8 @@ class RecordingChild : public FakeChild {
 public:
     explicit RecordingChild(std::string file) : FakeChild(wkTable, std::move(file)) {}
     bool Save() override { return record("Save"); }
-    bool SaveUnder(const std::string& Name) override { return record("SaveUnder " + Name); }
-    bool SaveAs(mvx::ui::FileDialogSpec&) override { return record("SaveAs"); }
+    bool saveUnder(const std::string& Name) override { return record("SaveUnder " + Name); }
+    bool saveAs(mvx::ui::FileDialogSpec&) override { return record("SaveAs"); }
     void Undo() override { record("Undo"); }
     void Cut() override { record("Cut"); }
     void Copy() override { record("Copy"); }
