@@ -31,7 +31,7 @@ void TMVXSHELLFORM::OverlayPlot1Click()
 {
     TPlotForm* last = nullptr;
     int plots = 0;
-    for (TMdiChild* c : MdiChildren())
+    for (TMdiChild* c : mdiChildren())
         if (auto* p = qobject_cast<TPlotForm*>(c)) {
             ++plots;
             last = p;

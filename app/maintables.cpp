@@ -44,9 +44,9 @@ void TMVXSHELLFORM::NewTable1Click()
         const std::string name = CompanionName(Deck, ".TBL");
         t->TableFileName = name;
         t->setWindowTitle(mvx::ui::captionToQt(name));
-        AddTableWindow(t);
+        addTableWindow(t);
         TableForm = t;
-        SetEntry(Table1, "Table", name);
+        setEntry(Table1, "Table", name);
         t->Activated();
     }
     UpdateMenu();

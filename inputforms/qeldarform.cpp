@@ -203,7 +203,7 @@ bool TQELDARForm::ReadDeck(const std::string& Name)
 {
     Doc = {};
     setScreenCursor(ScreenCursor::HourGlass);
-    TCompiling* box = ShellHost() ? ShellHost()->ProgressBox() : nullptr;
+    TCompiling* box = ShellHost() ? ShellHost()->progressBox() : nullptr;
     if (box) {
         box->show();
         box->FormActivate();
@@ -733,7 +733,7 @@ bool TQELDARForm::WriteDeck(const std::string& Name, TSaveCheck Check)
     setWindowTitle(mvx::ui::captionToQt(Doc.FileName));
     if (Doc.FileName != before)
         if (TShellHost* host = ShellHost())
-            host->InputFileRenamed(before, Doc.FileName);
+            host->inputFileRenamed(before, Doc.FileName);
     return true;
 }
 
@@ -942,7 +942,7 @@ TQELDARForm* OpenQELDARForm(const std::string& Name)
         delete form;
         return nullptr;
     }
-    QMdiSubWindow* sub = host->AddChild(form);
+    QMdiSubWindow* sub = host->addChild(form);
     // The form watches its own activation: its keys are previewed only
     // while it is the active window.
     QObject::connect(sub, &QMdiSubWindow::windowStateChanged, form,

@@ -109,7 +109,7 @@ TPlotForm* TPlotForm::NewInShell()
     TShellHost* host = ShellHost();
     if (!host)
         return form;
-    if (QMdiSubWindow* sub = host->AddChild(form))
+    if (QMdiSubWindow* sub = host->addChild(form))
         sub->resize(FormWidth, FormHeight);
     return form;
 }

@@ -13,7 +13,7 @@ TMdiChild::TMdiChild(int Kind, QWidget* parent) : QWidget(parent), Kind(Kind) {}
 void TMdiChild::Activated()
 {
     if (TShellHost* host = ShellHost())
-        host->ChildActivated(this);
+        host->childActivated(this);
 }
 
 QMdiSubWindow* TMdiChild::subWindow() const

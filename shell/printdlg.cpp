@@ -216,7 +216,7 @@ void TPrintDlg::FormActivate()
 {
     SrcList->clear();
     DstList->clear();
-    const QList<TMdiChild*> children = ShellHost() ? ShellHost()->MdiChildren() : QList<TMdiChild*>{};
+    const QList<TMdiChild*> children = ShellHost() ? ShellHost()->mdiChildren() : QList<TMdiChild*>{};
     TMdiChild* active = Globals::ActiveChild.data();
     for (TMdiChild* c : children)
         if (c != active)

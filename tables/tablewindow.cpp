@@ -425,7 +425,7 @@ bool TTableForm::CloseQuery()
 
 TRunDecks TTableForm::WriteTableDeck()
 {
-    TCompiling* box = ShellHost() ? ShellHost()->ProgressBox() : nullptr;
+    TCompiling* box = ShellHost() ? ShellHost()->progressBox() : nullptr;
     if (box) {
         box->show();
         box->move(box->x(), 120);

@@ -59,7 +59,7 @@ protected:
     std::vector<TMdiChild*> OfKind(int kind)
     {
         std::vector<TMdiChild*> out;
-        for (TMdiChild* c : w_.MdiChildren())
+        for (TMdiChild* c : w_.mdiChildren())
             if (c->Tag() == kind)
                 out.push_back(c);
         return out;

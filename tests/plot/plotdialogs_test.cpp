@@ -207,7 +207,7 @@ TEST_F(PlotDialogsTest, TheDialogsRulesBeforeOk)
     for (const Case& c : cases) {
         script::begin();
         bool open = false;
-        const int windows = static_cast<int>(w_.MdiChildren().size());
+        const int windows = static_cast<int>(w_.mdiChildren().size());
         script::push(Answer::modal("Cancel", [&](QDialog& dlg) {
             auto& d = static_cast<TPlotSetup&>(dlg);
             c.change(d);
@@ -218,7 +218,7 @@ TEST_F(PlotDialogsTest, TheDialogsRulesBeforeOk)
             script::push(Answer::message(mrOk));
         w_.NewPlot1Click();
         EXPECT_TRUE(open) << c.what;
-        EXPECT_EQ(static_cast<int>(w_.MdiChildren().size()), windows) << c.what;
+        EXPECT_EQ(static_cast<int>(w_.mdiChildren().size()), windows) << c.what;
         if (*c.message) {
             ASSERT_EQ(script::shown().size(), 2u) << c.what;
             EXPECT_NE(script::shown()[1].text.find(c.message), std::string::npos) << script::shown()[1].text;

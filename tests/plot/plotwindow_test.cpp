@@ -226,10 +226,10 @@ TEST_F(PlotWindowTest, ADamagedFileShowsTheLinesReadWholeAndIsNotItsFile)
 
     // A file that cannot be read gives no window.
     script::push(Answer::message(mrOk));
-    const int windows = static_cast<int>(w_.MdiChildren().size());
+    const int windows = static_cast<int>(w_.mdiChildren().size());
     w_.ReadaFile(data_.file("MISSING.MSP"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(static_cast<int>(w_.MdiChildren().size()), windows);
+    EXPECT_EQ(static_cast<int>(w_.mdiChildren().size()), windows);
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_NE(script::shown()[0].text.find("cannot be read"), std::string::npos);
 }

@@ -325,7 +325,7 @@ TEST_F(TableWindowTest, ABadFileIsReportedAndOpensNothing)
     EXPECT_NE(script::shown().back().text.find("cannot be read: its size does not match its counts"),
               std::string::npos)
         << script::shown().back().text;
-    for (TMdiChild* c : w_.MdiChildren())
+    for (TMdiChild* c : w_.mdiChildren())
         EXPECT_NE(c->Tag(), wkTable);
 }
 
@@ -392,7 +392,7 @@ protected:
         setenv("MVX_DIALOG_SCRIPT", io_.write("host-script", "").c_str(), 1);
         setenv("MVX_DIALOG_LOG", io_.file("host-log").c_str(), 1);
         box_ = new TCompiling(&w_);
-        w_.SetDialogs(nullptr, nullptr, nullptr, box_);
+        w_.setDialogs(nullptr, nullptr, nullptr, box_);
     }
     void TearDown() override
     {
@@ -588,7 +588,7 @@ protected:
         // The run host's end-of-run question is answered.
         io_.write("host-script", "modal Continue\n");
         w_.ReadaFile(deck);
-        for (TMdiChild* c : w_.MdiChildren())
+        for (TMdiChild* c : w_.mdiChildren())
             if (c->FileName() == deck)
                 Globals::ActiveChild = c;
         w_.Calculate1Click();

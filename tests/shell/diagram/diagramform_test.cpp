@@ -185,14 +185,14 @@ TEST_F(DiagramFormTest, TaggedFromCreationAndOnEveryActivation)
 
     auto* form = new TDiagramForm;
     EXPECT_EQ(form->Tag(), 8000);
-    main.AddChild(form);
+    main.addChild(form);
     form->Activated();
     EXPECT_EQ(form->Tag(), 8000);
     EXPECT_EQ(Globals::ActiveChild, form);
 
     // Disposing of the diagram windows finds it by its tag.
     main.DisposeMORVEXWindows(8000);
-    EXPECT_TRUE(main.MdiChildren().isEmpty());
+    EXPECT_TRUE(main.mdiChildren().isEmpty());
 }
 
 TEST_F(DiagramFormTest, LargePicturesScroll)

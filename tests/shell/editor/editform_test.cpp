@@ -278,7 +278,7 @@ TEST_F(EditFormTest, ClosingTheMdiWindowFollowsTheAnswer)
 {
     TMVXSHELLFORM main;
     auto* f = new TEditForm;
-    main.AddChild(f);
+    main.addChild(f);
     Type(*f, "TEXT");
     QPointer<TEditForm> alive(f);
 
@@ -636,7 +636,7 @@ TEST_F(EditFormTest, UndoStateReachesTheMenu)
 {
     TMVXSHELLFORM main;
     auto* f = new TEditForm;
-    main.AddChild(f);
+    main.addChild(f);
     Globals::ActiveChild = f;
     main.UpdateMenu();
     EXPECT_FALSE(main.Undo1->isEnabled());

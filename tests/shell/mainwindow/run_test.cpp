@@ -98,7 +98,7 @@ TEST_F(CalculateTest, RunsTheDeckAndOffersItsResults)
 
     w_.Listing1->trigger();
     TMdiChild* listing = nullptr;
-    for (TMdiChild* c : w_.MdiChildren())
+    for (TMdiChild* c : w_.mdiChildren())
         if (c->Tag() == wkListing)
             listing = c;
     ASSERT_NE(listing, nullptr);

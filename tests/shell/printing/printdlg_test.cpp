@@ -80,7 +80,7 @@ protected:
     template <class T>
     T* Add(T* child)
     {
-        main_->AddChild(child);
+        main_->addChild(child);
         return child;
     }
     FakeListing* AddFile(const QString& caption, int kind = wkListing, int lines = 1)

@@ -356,8 +356,8 @@ TEST_F(SettingsDialog, ChangedUnitSystemConvertsTheOpenInputForms)
     TMVXSHELLFORM main;
     auto* form = new UnitsChild(wkInputForm);
     auto* editor = new UnitsChild(wkDeckEditor);
-    main.AddChild(form);
-    main.AddChild(editor);
+    main.addChild(form);
+    main.addChild(editor);
     Run("Cancel", [](TSetupDlg& d) { d.English->setChecked(true); });
     EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
     EXPECT_EQ(form->calls, (std::vector<std::pair<int, int>>{{1, 2}}));
