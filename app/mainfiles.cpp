@@ -81,7 +81,7 @@ void TMVXSHELLFORM::openTextEditor(const std::string& Name, bool QeldarSource)
     auto* e = new TEditForm;
     addChild(e);
     if (QeldarSource)
-        e->OpenQeldarSource(Name);
+        e->openQeldarSource(Name);
     else
         e->Open(Name);
     e->Activated();
@@ -264,7 +264,7 @@ void TMVXSHELLFORM::GetDGMFile(const std::string& Name)
     }
     d->setWindowTitle(mvx::ui::captionToQt(picture));
     if (bitmap) {
-        const QSize pic = d->PictureSize();
+        const QSize pic = d->pictureSize();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         const QPoint origin = d->mapToGlobal(QPoint(0, 0));
         QSize client = d->size();

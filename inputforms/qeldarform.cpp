@@ -404,7 +404,7 @@ void TQELDARForm::BuildLinkButton(std::size_t index, QWidget* parent)
     connect(c.AppButton, &QToolButton::clicked, this, [this, index] { RunLink(index); });
     if (e.ButtonLinkNo >= 1 && e.ButtonLinkNo <= 4) {
         const TLinkGlyph& glyph = LinkGlyph(e.ButtonLinkNo);
-        c.AppButton->setIcon(glyph.Icon);
+        c.AppButton->setIcon(glyph.icon);
         c.AppButton->setIconSize(glyph.Size);
     }
 }

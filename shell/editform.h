@@ -30,7 +30,7 @@ public:
     // False when an existing file could not be read; the message was shown.
     bool Open(const ShortStr& Name);
     // Edit QELDAR file: loads an input-form file as text (kind 2100).
-    bool OpenQeldarSource(const ShortStr& Name);
+    bool openQeldarSource(const ShortStr& Name);
     // Writes every line to FileName.  A made-up name that already names a
     // file goes to Save as instead.  False when nothing was written (the
     // failure was reported, or Save as was cancelled); the window then
@@ -43,7 +43,7 @@ public:
     bool saveAs();
     bool saveUnder(const std::string& Name) override;
     // Gives the window a new name (caption too), as Save as does.
-    void SetFileName(const ShortStr& Name);
+    void setFileName(const ShortStr& Name);
 
     // Edit commands of the main window.
     void Undo() override;
@@ -51,12 +51,12 @@ public:
     void Copy() override;
     void Paste() override;
     void Clear() override;
-    void ShowFind();
-    void ShowReplace();
-    void Find() override { ShowFind(); }
+    void showFind();
+    void showReplace();
+    void Find() override { showFind(); }
     bool Replace() override
     {
-        ShowReplace();
+        showReplace();
         return true;
     }
     void SearchAgain(bool FindActive, bool ReplaceActive) override;
@@ -70,10 +70,10 @@ public:
 
     bool Modified() const override;
     bool holdsEdits() const override { return true; }
-    std::string runDeck() const override { return Doc.runDeck(Tag()); }
+    std::string runDeck() const override { return doc_.runDeck(Tag()); }
 
     // TMdiChild
-    std::string FileName() const override { return Doc.FileName; }
+    std::string FileName() const override { return doc_.FileName; }
     bool canUndo() const override;
     bool CloseQuery() override;
     void Print() override;
@@ -84,7 +84,7 @@ public:
 
 private:
     void FormCreate();
-    void MenuChanged();
+    void menuChanged();
 
-    TEditDocument Doc;
+    TEditDocument doc_;
 };

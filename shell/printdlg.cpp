@@ -206,7 +206,7 @@ bool TPrintDlg::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void TPrintDlg::AddWindow(QListWidget* list, TMdiChild* window)
+void TPrintDlg::addWindow(QListWidget* list, TMdiChild* window)
 {
     const std::string name = ShortWindowName(mvx::ui::nameFromQt(window->windowTitle()));
     list->addItem(new TWindowItem(mvx::ui::nameToQt(name), window));
@@ -220,9 +220,9 @@ void TPrintDlg::FormActivate()
     TMdiChild* active = Globals::ActiveChild.data();
     for (TMdiChild* c : children)
         if (c != active)
-            AddWindow(SrcList, c);
+            addWindow(SrcList, c);
     if (active && children.contains(active))
-        AddWindow(DstList, active);
+        addWindow(DstList, active);
     SetButtons();
 }
 
@@ -309,7 +309,7 @@ void TPrintDlg::OKBtnClick()
     if (DstList->count() == 0 || !Printu::ChooseOutputFile(this))
         return;
     std::string writeError;
-    if (Printu::PrintOnPrinter([this](QPagedPaintDevice& device) { return PrintList(device); }, writeError)) {
+    if (Printu::PrintOnPrinter([this](QPagedPaintDevice& device) { return printList(device); }, writeError)) {
         accept();
         return;
     }
@@ -319,7 +319,7 @@ void TPrintDlg::OKBtnClick()
                mkError, false);
 }
 
-bool TPrintDlg::PrintList(QPagedPaintDevice& device)
+bool TPrintDlg::printList(QPagedPaintDevice& device)
 {
     auto progress = std::make_unique<TPrintProgress>(this);
     progress->show();
@@ -335,7 +335,7 @@ bool TPrintDlg::PrintList(QPagedPaintDevice& device)
     }
     for (int i = 0; i < DstList->count(); ++i)
         if (TMdiChild* window = WindowOf(DstList->item(i)))
-            PrintWindow(*window);
+            printWindow(*window);
     Printu::EndJob();
 
     progress.reset();
@@ -343,7 +343,7 @@ bool TPrintDlg::PrintList(QPagedPaintDevice& device)
     return true;
 }
 
-void TPrintDlg::PrintWindow(TMdiChild& window)
+void TPrintDlg::printWindow(TMdiChild& window)
 {
     if (window.printsWholePage()) {
         const int h = window.PrintHeight();

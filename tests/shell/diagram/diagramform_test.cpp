@@ -167,7 +167,7 @@ TEST_F(DiagramFormTest, OpensBitmapsAndMetafilesAtTheirSize)
         TDiagramForm form;
         // The system names its files in upper case.
         ASSERT_TRUE(form.LoadFromFile(UpperStr(dir_.file(c.file))));
-        EXPECT_EQ(form.PictureSize(), c.size);
+        EXPECT_EQ(form.pictureSize(), c.size);
         EXPECT_EQ(form.Image->size(), c.size);
         EXPECT_EQ(form.FileName(), UpperStr(dir_.file(c.file)));
         const QImage shown = Grab(form.Image);
@@ -246,7 +246,7 @@ TEST_F(DiagramFormTest, DamagedPicturesGiveAMessageAndAnEmptyWindow)
         EXPECT_EQ(msg.msgType, int(mvx::ui::MsgType::Error));
         EXPECT_EQ(msg.text.rfind(dir_.file(c.file) + " cannot be shown: ", 0), 0u) << msg.text;
         EXPECT_NE(msg.text.find(c.reason), std::string::npos) << msg.text;
-        EXPECT_TRUE(form.PictureSize().isEmpty());
+        EXPECT_TRUE(form.pictureSize().isEmpty());
         form.resize(100, 100);
         EXPECT_FALSE(Grab(&form).isNull());
         // Printing an empty window draws nothing and keeps the position.

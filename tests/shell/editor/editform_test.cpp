@@ -215,7 +215,7 @@ TEST_F(EditFormTest, AFailedSaveIsReportedAndKeepsTheWindowModified)
     };
     for (const Case& c : cases) {
         auto f = OpenFile("deck.dck", "OLD\r\n");
-        f->SetFileName(c.target);
+        f->setFileName(c.target);
         Type(*f, "NEW ");
         const std::set<std::string> before = FilesIn(dir_.path());
 
@@ -524,7 +524,7 @@ TEST_F(EditFormTest, RightClickTogglesTheCommentOfTheSelectedLines)
         // input-form file as text, any other text.
         TEditForm f;
         const std::string name = dir_.file(c.kind == 7000 ? "NOTES.TXT" : c.kind == 2100 ? "F.QLD" : "D.DCK");
-        ASSERT_TRUE(c.kind == 2100 ? f.OpenQeldarSource(name) : f.Open(name));
+        ASSERT_TRUE(c.kind == 2100 ? f.openQeldarSource(name) : f.Open(name));
         ASSERT_EQ(f.Tag(), c.kind) << c.name;
         f.Editor->setLines(text);
         f.Editor->selectRange(c.l1, c.c1, c.l2, c.c2);

@@ -93,14 +93,14 @@ TEST(SaveAs, ExtensionTable)
 TEST(EditDocument, NamesDecideSavingAndRunning)
 {
     TEditDocument doc;
-    doc.MakeUp(3);
+    doc.makeUp(3);
     EXPECT_EQ(doc.FileName, "NoName3.DCK");
     // A made-up name is saved without a question unless a file has it.
-    EXPECT_FALSE(doc.NeedsName(false));
-    EXPECT_TRUE(doc.NeedsName(true));
-    doc.Rename("/runs/deck.dck");
-    EXPECT_FALSE(doc.NeedsName(true));
-    EXPECT_TRUE(TEditDocument{}.NeedsName(false));
+    EXPECT_FALSE(doc.needsName(false));
+    EXPECT_TRUE(doc.needsName(true));
+    doc.rename("/runs/deck.dck");
+    EXPECT_FALSE(doc.needsName(true));
+    EXPECT_TRUE(TEditDocument{}.needsName(false));
 
     struct Case {
         int kind;

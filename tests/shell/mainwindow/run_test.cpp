@@ -312,7 +312,7 @@ TEST_F(CalculateTest, DirectoryChosenDuringARunIsStoredBySetup)
 
     QString shown;
     script::push(Answer::modal("Store", [&shown](QDialog& d) {
-        shown = static_cast<TSetupDlg&>(d).DirEdits[0]->text();
+        shown = static_cast<TSetupDlg&>(d).dirEdits[0]->text();
     }));
     w_.Setup1->trigger();
     EXPECT_EQ(shown.toStdString(), dist_);
