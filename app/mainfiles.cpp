@@ -110,7 +110,7 @@ void TMVXSHELLFORM::ReadaFile(const std::string& Name)
             }
         }
     } else if (Ext == ".MSP") {
-        TPlotForm* plot = TPlotForm::NewInShell();
+        TPlotForm* plot = TPlotForm::newInShell();
         if (!plot->Open(Name))
             delete plot->subWindow();
     } else if (Ext == ".BMP" || Ext == ".DGM" || Ext == ".WMF") {

@@ -51,6 +51,6 @@ void TMVXSHELLFORM::OverlayPlot1Click()
 
 void TMVXSHELLFORM::ModifyPlot1Click()
 {
-    TModPlot::ShowFor(qobject_cast<TPlotForm*>(Globals::ActiveChild.data()), this);
+    TModPlot::showFor(qobject_cast<TPlotForm*>(Globals::ActiveChild.data()), this);
     UpdateMenu();
 }
