@@ -37,10 +37,10 @@ namespace {
 
 // The grid's sizes.  Qt draws a cell's grid line inside its section, so
 // each section is one pixel wider than the cell it stands for.
-constexpr int DefaultColWidth = 90;
-constexpr int DefaultRowHeight = 20;
-constexpr int Col0Width = 45;
-constexpr int Row0Height = 30;
+constexpr int defaultColWidth = 90;
+constexpr int defaultRowHeight = 20;
+constexpr int col0Width = 45;
+constexpr int row0Height = 30;
 
 QFont gridFont()
 {
@@ -221,21 +221,21 @@ TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(wkTable, paren
     Grid->setCornerButtonEnabled(false);
     QHeaderView* h = Grid->horizontalHeader();
     h->setSectionResizeMode(QHeaderView::Fixed);
-    h->setDefaultSectionSize(DefaultColWidth + 1);
+    h->setDefaultSectionSize(defaultColWidth + 1);
     h->setMinimumSectionSize(1);
-    h->setFixedHeight(Row0Height + 1);
+    h->setFixedHeight(row0Height + 1);
     QHeaderView* v = Grid->verticalHeader();
     v->setSectionResizeMode(QHeaderView::Fixed);
     v->setMinimumSectionSize(1);
-    v->setDefaultSectionSize(DefaultRowHeight + 1);
-    v->setFixedWidth(Col0Width + 1);
+    v->setDefaultSectionSize(defaultRowHeight + 1);
+    v->setFixedWidth(col0Width + 1);
     for (QWidget* w : {static_cast<QWidget*>(Grid), h->viewport(), v->viewport()})
         w->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Grid);
     setFocusProxy(Grid);
-    resize(Col0Width + 1 + 3 * (DefaultColWidth + 1), Row0Height + 1 + 5 * (DefaultRowHeight + 1));
+    resize(col0Width + 1 + 3 * (defaultColWidth + 1), row0Height + 1 + 5 * (defaultRowHeight + 1));
     FirstAlterRun = 1;
     LastAlterRun = table_.Runs();
     FormResize();
@@ -468,13 +468,13 @@ void TTableForm::FormResize()
     TGridMetrics m;
     m.Columns = static_cast<int>(table_.Columns.size());
     m.Runs = table_.Runs();
-    m.Col0Width = Col0Width;
-    m.Row0Height = Row0Height;
-    m.DefaultColWidth = DefaultColWidth;
-    m.DefaultRowHeight = DefaultRowHeight;
+    m.col0Width = col0Width;
+    m.row0Height = row0Height;
+    m.defaultColWidth = defaultColWidth;
+    m.defaultRowHeight = defaultRowHeight;
     m.HBarHeight = m.VBarWidth = Grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    m.HasHBar = Grid->horizontalScrollBar()->isVisible();
-    m.HasVBar = Grid->verticalScrollBar()->isVisible();
+    m.hasHBar = Grid->horizontalScrollBar()->isVisible();
+    m.hasVBar = Grid->verticalScrollBar()->isVisible();
     const TSnap s = SnapClient(m, width(), height());
     Grid->setHorizontalScrollBarPolicy(s.HBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     Grid->setVerticalScrollBarPolicy(s.VBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -485,7 +485,7 @@ void TTableForm::FormResize()
         const QWidget* frame = subWindow() ? static_cast<const QWidget*>(subWindow()) : this;
         const int buttons = 4 * frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
         width = std::clamp(frame->fontMetrics().horizontalAdvance(windowTitle()) + buttons,
-                           Col0Width + 1 + DefaultColWidth + 1, Col0Width + 1 + 3 * (DefaultColWidth + 1));
+                           col0Width + 1 + defaultColWidth + 1, col0Width + 1 + 3 * (defaultColWidth + 1));
     }
     const QSize want(width, s.Height);
     if (want != size()) {
