@@ -35,7 +35,7 @@ TMdiChild* Active()
 
 } // namespace
 
-void TMVXSHELLFORM::SetUpFileDialogs()
+void TMVXSHELLFORM::setUpFileDialogs()
 {
     OpenDialog.filter = OpenFilter;
     OpenDialog.filterIndex = 1;
@@ -56,10 +56,10 @@ void TMVXSHELLFORM::SetUpFileDialogs()
 
 void TMVXSHELLFORM::Save1Click()
 {
-    for (const QPointer<TMdiChild> c : MdiChildren()) {
+    for (const QPointer<TMdiChild> c : mdiChildren()) {
         if (!c)
             continue;
-        if (c->HoldsEdits() && c->FileName().empty())
+        if (c->holdsEdits() && c->FileName().empty())
             SaveWindowAs(c, mvx::ui::nameFromQt(c->windowTitle()), c->Tag());
         else
             c->Save();
@@ -74,7 +74,7 @@ void TMVXSHELLFORM::SaveWindowAs(TMdiChild* Window, const std::string& Caption, 
     QPointer<TMdiChild> w = Window;
     const auto chosen = mvx::ui::saveFileDialog(SaveDialog, this);
     if (chosen && w)
-        w->SaveUnder(*chosen);
+        w->saveUnder(*chosen);
 }
 
 void TMVXSHELLFORM::Saveas1Click()
@@ -82,7 +82,7 @@ void TMVXSHELLFORM::Saveas1Click()
     QPointer<TMdiChild> active = Active();
     if (!active)
         return;
-    active->SaveAs(SaveDialog);
+    active->saveAs(SaveDialog);
     UpdateMenu();
 }
 
@@ -177,9 +177,9 @@ void TMVXSHELLFORM::EditQELDARfile1Click()
     const auto chosen = mvx::ui::openFileDialog(OpenQLDDialog, this);
     if (chosen) {
         if (OpenExtension(*chosen) == ".QLD") {
-            for (TMdiChild* c : MdiChildren())
+            for (TMdiChild* c : mdiChildren())
                 if (c->Tag() == wkQeldarSource && c->FileName() == *chosen) {
-                    if (!AskBeforeFreeing(c)) {
+                    if (!askBeforeFreeing(c)) {
                         UpdateMenu();
                         return;
                     }
@@ -187,8 +187,8 @@ void TMVXSHELLFORM::EditQELDARfile1Click()
                 }
             if (DisposeMORVEXWindows(wkInputForm) && DisposeMORVEXWindows(wkDeckEditor)) {
                 InputFileName = *chosen;
-                OpenTextEditor(*chosen, true);
-                RefreshCompanionEntries(*chosen, true);
+                openTextEditor(*chosen, true);
+                refreshCompanionEntries(*chosen, true);
             }
         }
     }
@@ -238,7 +238,7 @@ void TMVXSHELLFORM::PrintSetup1Click()
 
 // ---- Help -----------------------------------------------------------------
 
-void TMVXSHELLFORM::ShowHelpFile(const std::string& helpFile)
+void TMVXSHELLFORM::showHelpFile(const std::string& helpFile)
 {
     const auto doc = mvx::ui::findHelpDocument(helpFile);
     if (!doc) {
@@ -247,7 +247,7 @@ void TMVXSHELLFORM::ShowHelpFile(const std::string& helpFile)
     }
     const bool opened = mvx::ui::openHelpDocument(*doc, [this](const std::string& path) {
         // Plain-text help in the shell's own viewer; it belongs to no kind.
-        TMdiChild* v = OpenViewer(path, mvx::fileNamePart(path), wkNone);
+        TMdiChild* v = openViewer(path, mvx::fileNamePart(path), wkNone);
         return v != nullptr;
     });
     if (!opened)
@@ -256,22 +256,22 @@ void TMVXSHELLFORM::ShowHelpFile(const std::string& helpFile)
 
 void TMVXSHELLFORM::MORVEXIndex1Click()
 {
-    ShowHelpFile(mvx::joinName(Globals::ProgramDir, Globals::QeldarMode ? "QELDAR.HLP" : "MVXSHELL.HLP"));
+    showHelpFile(mvx::joinName(Globals::ProgramDir, Globals::QeldarMode ? "QELDAR.HLP" : "MVXSHELL.HLP"));
 }
 
 void TMVXSHELLFORM::TypesIndex1Click()
 {
-    ShowHelpFile(mvx::joinName(Globals::ProgramDir, "Types.Hlp"));
+    showHelpFile(mvx::joinName(Globals::ProgramDir, "Types.Hlp"));
 }
 
 void TMVXSHELLFORM::MORVEXIndex2Click()
 {
-    ShowHelpFile(mvx::joinName(Globals::ProgramDir, "Typeindx.Hlp"));
+    showHelpFile(mvx::joinName(Globals::ProgramDir, "Typeindx.Hlp"));
 }
 
 void TMVXSHELLFORM::MORVEXErrorMessges1Click()
 {
-    ShowHelpFile(mvx::joinName(Globals::ProgramDir, "Error.Hlp"));
+    showHelpFile(mvx::joinName(Globals::ProgramDir, "Error.Hlp"));
 }
 
 void TMVXSHELLFORM::WebSiteClick()

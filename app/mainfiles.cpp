@@ -42,46 +42,46 @@ bool DeckYieldsConstants(const std::string& deck)
 
 } // namespace
 
-TMdiChild* TMVXSHELLFORM::FirstOfKind(int kind) const
+TMdiChild* TMVXSHELLFORM::firstOfKind(int kind) const
 {
-    for (TMdiChild* c : MdiChildren())
+    for (TMdiChild* c : mdiChildren())
         if (c->Tag() == kind)
             return c;
     return nullptr;
 }
 
-void TMVXSHELLFORM::BringToFront(TMdiChild* child)
+void TMVXSHELLFORM::bringToFront(TMdiChild* child)
 {
     if (QMdiSubWindow* sub = child->subWindow()) {
         sub->show();
-        MdiArea->setActiveSubWindow(sub);
+        mdiArea_->setActiveSubWindow(sub);
     }
 }
 
-TMdiChild* TMVXSHELLFORM::OpenViewer(const std::string& fileName, const std::string& caption, int kind)
+TMdiChild* TMVXSHELLFORM::openViewer(const std::string& fileName, const std::string& caption, int kind)
 {
     auto* v = new TViewForm(kind);
     v->Viewer->setFileName(fileName);
     v->Viewer->open();
     v->setWindowTitle(mvx::ui::captionToQt(caption));
-    AddChild(v);
+    addChild(v);
     return v;
 }
 
-void TMVXSHELLFORM::OpenTextEditor(const std::string& Name, bool QeldarSource)
+void TMVXSHELLFORM::openTextEditor(const std::string& Name, bool QeldarSource)
 {
     const std::optional<std::uint64_t> size = mvx::fileSize(Name);
     if (size && *size > MaxEditorFileSize) {
         MsgDlg(TooLargeForEditorText(mvx::displayName(Name), *size), mkInformation, false);
         // A viewer of the output kind: its commands and menu state, and no
         // Windows-menu entry brings it forward in place of a listing.
-        OpenViewer(Name, Name, wkOutput);
+        openViewer(Name, Name, wkOutput);
         return;
     }
     auto* e = new TEditForm;
-    AddChild(e);
+    addChild(e);
     if (QeldarSource)
-        e->OpenQeldarSource(Name);
+        e->openQeldarSource(Name);
     else
         e->Open(Name);
     e->Activated();
@@ -101,16 +101,16 @@ void TMVXSHELLFORM::ReadaFile(const std::string& Name)
     if (Ext == ".DCK" || Ext == ".DEK" || IsInputFormExtension(Ext)) {
         const bool deck = Ext == ".DCK" || Ext == ".DEK";
         if (DisposeMORVEXWindows(deck ? wkDeckEditor : wkInputForm)) {
-            RefreshCompanionEntries(Name, true);
+            refreshCompanionEntries(Name, true);
             if (deck)
-                OpenTextEditor(Name, false);
+                openTextEditor(Name, false);
             if (deck || OpenQELDARForm(Name)) {
-                SetEntry(Input1, "Input", Name);
+                setEntry(Input1, "Input", Name);
                 InputFileName = Name;
             }
         }
     } else if (Ext == ".MSP") {
-        TPlotForm* plot = TPlotForm::NewInShell();
+        TPlotForm* plot = TPlotForm::newInShell();
         if (!plot->Open(Name))
             delete plot->subWindow();
     } else if (Ext == ".BMP" || Ext == ".DGM" || Ext == ".WMF") {
@@ -122,13 +122,13 @@ void TMVXSHELLFORM::ReadaFile(const std::string& Name)
     } else if (Ext == ".LST") {
         GetLSTFile(Name, true);
     } else {
-        OpenTextEditor(Name, false);
+        openTextEditor(Name, false);
     }
     FixFileNameList();
     setScreenCursor(ScreenCursor::Default);
 }
 
-void TMVXSHELLFORM::RefreshCompanionEntries(const std::string& Name, bool Opening)
+void TMVXSHELLFORM::refreshCompanionEntries(const std::string& Name, bool Opening)
 {
     if (Opening)
         GetDGMFile(Name);
@@ -146,10 +146,10 @@ void TMVXSHELLFORM::GetLSTFile(const std::string& Name, bool Open)
     const std::string L = CompanionName(Name, ".LST");
     if (FileExist(L)) {
         if (Open)
-            OpenViewer(L, L, wkListing);
-        SetEntry(Listing1, "Listing", L);
+            openViewer(L, L, wkListing);
+        setEntry(Listing1, "Listing", L);
     } else {
-        SetEntry(Listing1, "Listing", "");
+        setEntry(Listing1, "Listing", "");
     }
 }
 
@@ -171,7 +171,7 @@ void TMVXSHELLFORM::GetOUTFile(const std::string& Name, bool Open)
         entry->setData(QString::fromLatin1(full.data(), static_cast<int>(full.size())));
         connect(entry, &QAction::triggered, this, [this, entry] { OpenOutFile(entry); });
         if (Open)
-            OpenViewer(full, match, wkOutput);
+            openViewer(full, match, wkOutput);
     }
     if (found == 0) {
         Output1Item->setText("Output");
@@ -184,7 +184,7 @@ void TMVXSHELLFORM::GetPLTFile(const std::string& Name, bool Open)
     // Plot windows close here; one with changes not yet saved asks first,
     // and stays open when the answer keeps it.
     QList<QPointer<TMdiChild>> plots;
-    for (TMdiChild* c : MdiChildren())
+    for (TMdiChild* c : mdiChildren())
         if (c->Tag() == wkPlot)
             plots.append(c);
     for (const QPointer<TMdiChild>& c : plots) {
@@ -197,17 +197,17 @@ void TMVXSHELLFORM::GetPLTFile(const std::string& Name, bool Open)
     if (FileExist(P)) {
         PltFileName = P;
         if (Open)
-            OpenViewer(P, P, wkListing);
+            openViewer(P, P, wkListing);
     } else {
         PltFileName.clear();
     }
 }
 
-void TMVXSHELLFORM::AddTableWindow(TTableForm* table)
+void TMVXSHELLFORM::addTableWindow(TTableForm* table)
 {
     QPointer<TMdiChild> front = Globals::ActiveChild.data();
-    const bool alone = MdiChildren().isEmpty();
-    QMdiSubWindow* sub = AddChild(table);
+    const bool alone = mdiChildren().isEmpty();
+    QMdiSubWindow* sub = addChild(table);
     if (alone || !front || !front->subWindow())
         sub->move(10, 20);
     else
@@ -224,7 +224,7 @@ void TMVXSHELLFORM::GetTBLFile(const std::string& Name, bool Open)
             delete TableForm->subWindow();
         if (Open) {
             auto* t = new TTableForm;
-            AddTableWindow(t);
+            addTableWindow(t);
             if (t->ReadTable(T, DeckYieldsConstants)) {
                 TableForm = t;
                 t->Activated();
@@ -232,9 +232,9 @@ void TMVXSHELLFORM::GetTBLFile(const std::string& Name, bool Open)
                 delete t->subWindow();
             }
         }
-        SetEntry(Table1, "Table", T);
+        setEntry(Table1, "Table", T);
     } else {
-        SetEntry(Table1, "Table", "");
+        setEntry(Table1, "Table", "");
     }
 }
 
@@ -250,21 +250,21 @@ void TMVXSHELLFORM::GetDGMFile(const std::string& Name)
     const bool bitmap = FileExist(B);
     const std::string picture = bitmap ? B : (FileExist(W) ? W : std::string());
     if (picture.empty()) {
-        SetEntry(Diagram1, "Diagram", "");
+        setEntry(Diagram1, "Diagram", "");
         return;
     }
 
     auto* d = new TDiagramForm;
-    QMdiSubWindow* sub = AddChild(d);
+    QMdiSubWindow* sub = addChild(d);
     if (!d->LoadFromFile(picture)) {
         // The reason has been shown; an empty window would only mislead.
         delete sub;
-        SetEntry(Diagram1, "Diagram", "");
+        setEntry(Diagram1, "Diagram", "");
         return;
     }
     d->setWindowTitle(mvx::ui::captionToQt(picture));
     if (bitmap) {
-        const QSize pic = d->PictureSize();
+        const QSize pic = d->pictureSize();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         const QPoint origin = d->mapToGlobal(QPoint(0, 0));
         QSize client = d->size();
@@ -275,16 +275,16 @@ void TMVXSHELLFORM::GetDGMFile(const std::string& Name)
         const QSize frame = sub->size() - d->size();
         sub->resize(client + frame);
     }
-    SetEntry(Diagram1, "Diagram", picture);
+    setEntry(Diagram1, "Diagram", picture);
 }
 
 void TMVXSHELLFORM::Open1Click()
 {
     CommandScope command(*this);
-    for (TMdiChild* c : MdiChildren()) {
-        if (!c->AskedByOpen())
+    for (TMdiChild* c : mdiChildren()) {
+        if (!c->askedByOpen())
             continue;
-        if (!AskBeforeFreeing(c))
+        if (!askBeforeFreeing(c))
             return;
     }
     DisposeMORVEXWindows(wkOutput);
@@ -341,7 +341,7 @@ void TMVXSHELLFORM::Open1Click()
 void TMVXSHELLFORM::New1Click()
 {
     auto* e = new TEditForm;
-    AddChild(e);
+    addChild(e);
     e->Activated();
 }
 
@@ -374,15 +374,15 @@ void TMVXSHELLFORM::OpenOutFile(QAction* Sender)
     }
     if (!mvx::folderPart(F).empty())
         mvx::setCurrentDir(mvx::folderPart(F));
-    OpenViewer(F, mvx::fileNamePart(F), wkOutput);
+    openViewer(F, mvx::fileNamePart(F), wkOutput);
     UpdateMenu();
 }
 
 void TMVXSHELLFORM::Input1Click()
 {
-    for (TMdiChild* c : MdiChildren()) {
-        if (c->IsInputWindow() && c->FileName() == InputFileName) {
-            BringToFront(c);
+    for (TMdiChild* c : mdiChildren()) {
+        if (c->isInputWindow() && c->FileName() == InputFileName) {
+            bringToFront(c);
             UpdateMenu();
             return;
         }
@@ -392,7 +392,7 @@ void TMVXSHELLFORM::Input1Click()
         if (IsInputFormExtension(OpenExtension(InputFileName)))
             OpenQELDARForm(InputFileName);
         else
-            OpenTextEditor(InputFileName, false);
+            openTextEditor(InputFileName, false);
     }
     UpdateMenu();
     setScreenCursor(ScreenCursor::Default);
@@ -400,8 +400,8 @@ void TMVXSHELLFORM::Input1Click()
 
 void TMVXSHELLFORM::Listing1Click()
 {
-    if (TMdiChild* c = FirstOfKind(wkListing))
-        BringToFront(c);
+    if (TMdiChild* c = firstOfKind(wkListing))
+        bringToFront(c);
     else if (!InputFileName.empty())
         GetLSTFile(InputFileName, true);
     UpdateMenu();
@@ -409,8 +409,8 @@ void TMVXSHELLFORM::Listing1Click()
 
 void TMVXSHELLFORM::Table1Click()
 {
-    if (TMdiChild* c = FirstOfKind(wkTable))
-        BringToFront(c);
+    if (TMdiChild* c = firstOfKind(wkTable))
+        bringToFront(c);
     else if (!InputFileName.empty())
         GetTBLFile(InputFileName, true);
     UpdateMenu();
@@ -418,8 +418,8 @@ void TMVXSHELLFORM::Table1Click()
 
 void TMVXSHELLFORM::Diagram1Click()
 {
-    if (TMdiChild* c = FirstOfKind(wkDiagram))
-        BringToFront(c);
+    if (TMdiChild* c = firstOfKind(wkDiagram))
+        bringToFront(c);
     else if (!InputFileName.empty())
         GetDGMFile(InputFileName);
     UpdateMenu();

@@ -31,7 +31,7 @@ void TMVXSHELLFORM::OverlayPlot1Click()
 {
     TPlotForm* last = nullptr;
     int plots = 0;
-    for (TMdiChild* c : MdiChildren())
+    for (TMdiChild* c : mdiChildren())
         if (auto* p = qobject_cast<TPlotForm*>(c)) {
             ++plots;
             last = p;
@@ -51,6 +51,6 @@ void TMVXSHELLFORM::OverlayPlot1Click()
 
 void TMVXSHELLFORM::ModifyPlot1Click()
 {
-    TModPlot::ShowFor(qobject_cast<TPlotForm*>(Globals::ActiveChild.data()), this);
+    TModPlot::showFor(qobject_cast<TPlotForm*>(Globals::ActiveChild.data()), this);
     UpdateMenu();
 }

@@ -92,10 +92,10 @@ void TMVXSHELLFORM::Calculate1Click()
         return;
     }
     // The window the run starts from; it may close while the run goes on.
-    QPointer<TMdiChild> W = MdiChildren().isEmpty() ? nullptr : Globals::ActiveChild.data();
+    QPointer<TMdiChild> W = mdiChildren().isEmpty() ? nullptr : Globals::ActiveChild.data();
 
     // The deck of the window, and whether it holds changes not yet saved.
-    std::string Deck = W ? W->RunDeck() : std::string();
+    std::string Deck = W ? W->runDeck() : std::string();
     const bool DeckChanged = !Deck.empty() && W->Modified();
 
     if (DeckChanged) {
@@ -108,7 +108,7 @@ void TMVXSHELLFORM::Calculate1Click()
             return;
         // Saved under another name (its own file had changed): that runs.
         if (answer == mrYes && W)
-            Deck = W->RunDeck();
+            Deck = W->runDeck();
     }
 
     const RememberedDir before;
@@ -116,7 +116,7 @@ void TMVXSHELLFORM::Calculate1Click()
 
     // The window's own program before the run (an input form's BEFORE).
     if (W)
-        if (const auto pre = W->BeforeRunCommand())
+        if (const auto pre = W->beforeRunCommand())
             if (!RunProgramOK(*pre) || Closing)
                 return;
 
@@ -130,10 +130,10 @@ void TMVXSHELLFORM::Calculate1Click()
     if (!RunProgramOK(command) || Closing)
         return;
 
-    RefreshCompanionEntries(Deck, false);
+    refreshCompanionEntries(Deck, false);
     // ... and after it, when the window still exists.
     if (W)
-        if (const auto post = W->AfterRunCommand())
+        if (const auto post = W->afterRunCommand())
             if (!RunProgramOK(*post) || Closing)
                 return;
     UpdateMenu();
@@ -168,7 +168,7 @@ bool RunFormCommand(TMVXSHELLFORM& w, const QPointer<TMdiChild>& D, bool before)
 {
     if (!D || D->Tag() != wkInputForm)
         return true;
-    const auto words = before ? D->BeforeRunCommand() : D->AfterRunCommand();
+    const auto words = before ? D->beforeRunCommand() : D->afterRunCommand();
     return !words || w.RunProgramOK(*words);
 }
 
@@ -188,12 +188,12 @@ void TMVXSHELLFORM::RunTable1Click()
     // The window that holds the deck, if one does (the table may spell its
     // name otherwise); it may close meanwhile.
     QPointer<TMdiChild> D;
-    for (TMdiChild* c : MdiChildren())
+    for (TMdiChild* c : mdiChildren())
         if (!c->FileName().empty() && mvx::sameFile(c->FileName(), Deck)) {
             D = c;
             break;
         }
-    const bool DeckChanged = D && D->HoldsDeck() && D->Modified();
+    const bool DeckChanged = D && D->holdsDeck() && D->Modified();
     if (DeckChanged) {
         const int answer = MsgDlg("Do you wish to save file " + Deck + " before running the table?",
                                   mkWarningYesNoCancel, true);
@@ -206,7 +206,7 @@ void TMVXSHELLFORM::RunTable1Click()
     TableRunCleanup cleanup;
     mvx::tables::TRunDecks decks = T->WriteTableDeck();
     // The names are copied now: the table may change or close during a run.
-    cleanup.RunDecks = decks.Written;
+    cleanup.RunDecks = decks.written;
     if (decks.Failed) {
         UpdateMenu();
         return;
@@ -218,7 +218,7 @@ void TMVXSHELLFORM::RunTable1Click()
     if (!Exe)
         return;
 
-    cleanup.Box = ProgressBox();
+    cleanup.Box = progressBox();
     for (std::size_t r = 1; r <= cleanup.RunDecks.size(); ++r) {
         if (cleanup.Box) {
             // The box hides itself when the run host takes the focus;
@@ -239,7 +239,7 @@ void TMVXSHELLFORM::RunTable1Click()
     UpdateMenu();
 }
 
-void TMVXSHELLFORM::StartTool(int k, const std::string& program, const std::string& name)
+void TMVXSHELLFORM::startTool(int k, const std::string& program, const std::string& name)
 {
     const RememberedDir before;
     std::string& dir = Globals::SetupPaths.ToolDirs[static_cast<std::size_t>(k)];
@@ -261,32 +261,32 @@ void TMVXSHELLFORM::StartTool(int k, const std::string& program, const std::stri
 void TMVXSHELLFORM::VANTOR1Click()
 {
     if (Globals::UseNorvane)
-        StartTool(tdVANTOR, "Splash.exe", "Norvane");
+        startTool(tdVANTOR, "Splash.exe", "Norvane");
     else
-        StartTool(tdVANTOR, "VANTOR.exe", "VANTOR");
+        startTool(tdVANTOR, "VANTOR.exe", "VANTOR");
 }
 
 void TMVXSHELLFORM::KELDIM1Click()
 {
-    StartTool(tdKELDIM, "KELDIM.exe", "KELDIM");
+    startTool(tdKELDIM, "KELDIM.exe", "KELDIM");
 }
 
 void TMVXSHELLFORM::XOQ1Click()
 {
-    StartTool(tdXOQ, "XOQWIN.exe", "XOQ");
+    startTool(tdXOQ, "XOQWIN.exe", "XOQ");
 }
 
 void TMVXSHELLFORM::HALM1Click()
 {
-    StartTool(tdHALM, "HALM.exe", "HALM");
+    startTool(tdHALM, "HALM.exe", "HALM");
 }
 
 void TMVXSHELLFORM::DEBUG1Click()
 {
-    StartTool(tdFENWIK, "Fenwik.exe", "MVXFENWIK");
+    startTool(tdFENWIK, "Fenwik.exe", "MVXFENWIK");
 }
 
-void TMVXSHELLFORM::StartCommand(std::vector<std::string> words, const std::string& errorText)
+void TMVXSHELLFORM::startCommand(std::vector<std::string> words, const std::string& errorText)
 {
     if (!words.empty())
         words[0] = mvx::programFileName(words[0]);
@@ -299,18 +299,18 @@ void TMVXSHELLFORM::StartCommand(std::vector<std::string> words, const std::stri
 void TMVXSHELLFORM::CompileModule1Click()
 {
     TMdiChild* c = Globals::ActiveChild.data();
-    if (!c || !c->IsEditor())
+    if (!c || !c->isEditor())
         return;
     // The file goes as its own argument, whatever blanks it holds.
     std::vector<std::string> words = mvx::ui::splitCommandLine(Globals::ToolCommands[0]);
     words.push_back(c->FileName());
-    StartCommand(words, " encountered while trying to compile " + c->FileName());
+    startCommand(words, " encountered while trying to compile " + c->FileName());
 }
 
 void TMVXSHELLFORM::RebuildMORVEX1Click()
 {
     const std::string& line = Globals::ToolCommands[1];
-    StartCommand(mvx::ui::splitCommandLine(line), " encountered while trying to execute " + line);
+    startCommand(mvx::ui::splitCommandLine(line), " encountered while trying to execute " + line);
 }
 
 void TMVXSHELLFORM::ExecuteCommand1Click()
@@ -324,5 +324,5 @@ void TMVXSHELLFORM::ExecuteCommand1Click()
         Globals::ToolCommands[2] = *edited;
     }
     const std::string& line = Globals::ToolCommands[2];
-    StartCommand(mvx::ui::splitCommandLine(line), " encountered while trying to execute " + line);
+    startCommand(mvx::ui::splitCommandLine(line), " encountered while trying to execute " + line);
 }

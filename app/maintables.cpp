@@ -23,7 +23,7 @@ void TMVXSHELLFORM::NewTable1Click()
 {
     CommandScope command(*this);
     TMdiChild* a = Globals::ActiveChild.data();
-    if (!a || !a->HoldsDeck())
+    if (!a || !a->holdsDeck())
         return;
     const std::string Deck = a->FileName();
     ReadDeckConstants(Deck);
@@ -36,17 +36,17 @@ void TMVXSHELLFORM::NewTable1Click()
     TNewTableDlg dlg(this);
     dlg.DeckFileName = Deck;
     dlg.EditMode = false;
-    dlg.FillFromConstants(*DeckConstants);
+    dlg.fillFromConstants(*DeckConstants);
     if (mvx::ui::execModal(dlg) == QDialog::Accepted && DisposeMORVEXWindows(wkTable)) {
         // The open table has had its save question; the new one takes its
         // place under the deck's base name.
-        auto* t = new TTableForm(mvx::tables::NewTable(Deck, dlg.RunCount(), dlg.ChosenNames()));
+        auto* t = new TTableForm(mvx::tables::NewTable(Deck, dlg.runCount(), dlg.chosenNames()));
         const std::string name = CompanionName(Deck, ".TBL");
         t->TableFileName = name;
         t->setWindowTitle(mvx::ui::captionToQt(name));
-        AddTableWindow(t);
+        addTableWindow(t);
         TableForm = t;
-        SetEntry(Table1, "Table", name);
+        setEntry(Table1, "Table", name);
         t->Activated();
     }
     UpdateMenu();
@@ -80,10 +80,10 @@ void TMVXSHELLFORM::InsertDeleteVars1Click()
     ReadDeckConstants(T->DeckName());
     TNewTableDlg dlg(this);
     dlg.EditMode = true;
-    dlg.FillForTable(T->Table(), DeckConstants ? *DeckConstants : std::vector<mvx::forms::TConstItem>{});
+    dlg.fillForTable(T->Table(), DeckConstants ? *DeckConstants : std::vector<mvx::forms::TConstItem>{});
     if (mvx::ui::execModal(dlg) == QDialog::Accepted && T) {
         const mvx::ui::HourGlassWhile busy;
-        T->ChangeTable([&](mvx::tables::TTable& t) { mvx::tables::RebuildColumns(t, dlg.ChosenNames()); });
+        T->changeTable([&](mvx::tables::TTable& t) { mvx::tables::RebuildColumns(t, dlg.chosenNames()); });
     }
     UpdateMenu();
 }

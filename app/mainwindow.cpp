@@ -101,7 +101,7 @@ const MenuDef kMenus[] = {
     {&F::Parametrics1, "Parametrics1", "&Parametrics", "01 -----", 0, nullptr},
     {&F::Utilities1, "Utilities1", "&Utilities", kKeep, NormalOnly, &F::Utilities1Click},
     {&F::Plot1, "Plot1", "&Plot", kKeep, 0, &F::Plot1Click},
-    {&F::Windows1, "Windows1", "&Windows", kKeep, 0, &F::RebuildWindowList},
+    {&F::Windows1, "Windows1", "&Windows", kKeep, 0, &F::rebuildWindowList},
     {&F::Help1, "Help1", "&Help", kKeep, 0, nullptr},
 };
 
@@ -222,21 +222,21 @@ TMVXSHELLFORM::TMVXSHELLFORM(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName("MVXSHELLFORM");
     setWindowTitle("MVXSHELL");
-    MdiArea = new QMdiArea(this);
-    MdiArea->setObjectName("MdiArea");
-    setCentralWidget(MdiArea);
-    connect(MdiArea, &QMdiArea::subWindowActivated, this, &TMVXSHELLFORM::SubWindowActivated);
+    mdiArea_ = new QMdiArea(this);
+    mdiArea_->setObjectName("MdiArea");
+    setCentralWidget(mdiArea_);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TMVXSHELLFORM::SubWindowActivated);
     MVXSHELLFORM = this;
     SetShellHost(this);
-    CreateMenus();
+    createMenus();
 }
 
 TMVXSHELLFORM::~TMVXSHELLFORM()
 {
     // Children are destroyed with the MDI area; they must not call back into
     // a half-destroyed frame.
-    disconnect(MdiArea, nullptr, this, nullptr);
-    for (QMdiSubWindow* w : MdiArea->subWindowList())
+    disconnect(mdiArea_, nullptr, this, nullptr);
+    for (QMdiSubWindow* w : mdiArea_->subWindowList())
         if (QWidget* child = w->widget())
             disconnect(child, &QObject::destroyed, this, nullptr);
     if (MVXSHELLFORM == this)
@@ -246,7 +246,7 @@ TMVXSHELLFORM::~TMVXSHELLFORM()
     Globals::ActiveChild = nullptr;
 }
 
-QAction* TMVXSHELLFORM::NewCommand(QMenu* menu, std::size_t row)
+QAction* TMVXSHELLFORM::newCommand(QMenu* menu, std::size_t row)
 {
     const CommandDef& c = kCommands[row];
     QAction* a = nullptr;
@@ -273,11 +273,11 @@ QAction* TMVXSHELLFORM::NewCommand(QMenu* menu, std::size_t row)
         a->setEnabled(false);
     if (c.item)
         this->*c.item = a;
-    CommandActions[row] = a;
+    commandActions_[row] = a;
     return a;
 }
 
-void TMVXSHELLFORM::CreateMenus()
+void TMVXSHELLFORM::createMenus()
 {
     QMenuBar* bar = menuBar();
     for (const MenuDef& m : kMenus) {
@@ -290,13 +290,13 @@ void TMVXSHELLFORM::CreateMenus()
         if (m.onOpen)
             connect(menu, &QMenu::aboutToShow, this, m.onOpen);
     }
-    CommandActions.assign(kCommandCount, nullptr);
+    commandActions_.assign(kCommandCount, nullptr);
     for (std::size_t row = 0; row < kCommandCount; ++row)
         if (!(kCommands[row].flags & QeldarOnly)) {
             QMenu* menu = this->*kCommands[row].menu;
-            menu->addAction(NewCommand(menu, row));
+            menu->addAction(newCommand(menu, row));
         }
-    SetUpFileDialogs();
+    setUpFileDialogs();
 }
 
 bool TMVXSHELLFORM::FormCreate()
@@ -309,7 +309,7 @@ bool TMVXSHELLFORM::FormCreate()
     Globals::WebSite = ini.WebSite;
 
     if (Globals::QeldarMode)
-        ApplyQeldarMode();
+        applyQeldarMode();
     else
         setWindowTitle("MVXSHELL 32");
 
@@ -334,7 +334,7 @@ bool TMVXSHELLFORM::FormCreate()
     return true;
 }
 
-void TMVXSHELLFORM::ApplyQeldarMode()
+void TMVXSHELLFORM::applyQeldarMode()
 {
     QCoreApplication::setApplicationName("QELDAR");
     setWindowTitle("QELDAR");
@@ -349,16 +349,16 @@ void TMVXSHELLFORM::ApplyQeldarMode()
         const CommandDef& c = kCommands[row];
         QMenu* menu = this->*c.menu;
         if (c.flags & NormalOnly) {
-            menu->removeAction(CommandActions[row]);
+            menu->removeAction(commandActions_[row]);
             continue;
         }
         if (c.flags & QeldarOnly)
-            InsertAt(menu, shown[menu], NewCommand(menu, row));
+            InsertAt(menu, shown[menu], newCommand(menu, row));
         if (c.qeldarCaption)
-            CommandActions[row]->setText(c.qeldarCaption);
+            commandActions_[row]->setText(c.qeldarCaption);
         ++shown[menu];
     }
-    CheckUnitsItems();
+    checkUnitsItems();
 }
 
 void TMVXSHELLFORM::FindIndexFiles()
@@ -371,24 +371,24 @@ void TMVXSHELLFORM::FindIndexFiles()
     }
 }
 
-QMdiSubWindow* TMVXSHELLFORM::AddChild(TMdiChild* child)
+QMdiSubWindow* TMVXSHELLFORM::addChild(TMdiChild* child)
 {
-    QMdiSubWindow* w = MdiArea->addSubWindow(child);
+    QMdiSubWindow* w = mdiArea_->addSubWindow(child);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    connect(child, &QObject::destroyed, this, &TMVXSHELLFORM::ChildDestroyed);
+    connect(child, &QObject::destroyed, this, &TMVXSHELLFORM::childDestroyed);
     child->show();
     // Documents open at a working size, not at their controls' minimum, and
     // wholly inside the area with their captions in sight.
-    const QSize area = MdiArea->viewport()->size();
-    if (MdiArea->isVisible() && area.width() > 200 && area.height() > 150)
-        w->setGeometry(NewChildRect(area, int(MdiArea->subWindowList().size()) - 1, CaptionHeight(w)));
+    const QSize area = mdiArea_->viewport()->size();
+    if (mdiArea_->isVisible() && area.width() > 200 && area.height() > 150)
+        w->setGeometry(NewChildRect(area, int(mdiArea_->subWindowList().size()) - 1, CaptionHeight(w)));
     return w;
 }
 
-QList<TMdiChild*> TMVXSHELLFORM::MdiChildren() const
+QList<TMdiChild*> TMVXSHELLFORM::mdiChildren() const
 {
     QList<TMdiChild*> children;
-    for (QMdiSubWindow* w : MdiArea->subWindowList())
+    for (QMdiSubWindow* w : mdiArea_->subWindowList())
         if (auto* c = qobject_cast<TMdiChild*>(w->widget()))
             children.append(c);
     return children;
@@ -404,20 +404,20 @@ void TMVXSHELLFORM::SubWindowActivated(QMdiSubWindow* w)
         c->Activated();
 }
 
-void TMVXSHELLFORM::ChildActivated(TMdiChild* child)
+void TMVXSHELLFORM::childActivated(TMdiChild* child)
 {
     Globals::ActiveChild = child;
-    ActiveChildObject = child;
+    activeChildObject_ = child;
     UpdateMenu();
 }
 
-void TMVXSHELLFORM::ChildDestroyed(QObject* child)
+void TMVXSHELLFORM::childDestroyed(QObject* child)
 {
     // The signal comes while the widget is being destroyed, when it is no
     // longer a TMdiChild: it is known by its address only.
-    if (child != ActiveChildObject)
+    if (child != activeChildObject_)
         return;
-    ActiveChildObject = nullptr;
+    activeChildObject_ = nullptr;
     Globals::ActiveChild = nullptr;
     UpdateMenu();
 }
@@ -426,29 +426,29 @@ void TMVXSHELLFORM::UpdateMenu()
 {
     ActiveWindowInfo info;
     TMdiChild* active = Globals::ActiveChild.data();
-    info.present = active && !MdiChildren().isEmpty();
+    info.present = active && !mdiChildren().isEmpty();
     if (info.present) {
         info.kind = active->Tag();
         info.fileName = active->FileName();
-        info.canUndo = active->CanUndo();
+        info.canUndo = active->canUndo();
     }
     for (const MenuDef& m : kMenus)
         if (const std::optional<bool> on = MenuState(m.rule, info))
             (this->*m.menu)->menuAction()->setEnabled(*on);
     for (std::size_t row = 0; row < kCommandCount; ++row)
-        if (QAction* a = CommandActions[row])
+        if (QAction* a = commandActions_[row])
             if (const std::optional<bool> on = MenuState(kCommands[row].rule, info))
                 a->setEnabled(*on);
 }
 
-bool TMVXSHELLFORM::AskBeforeFreeing(TMdiChild* child)
+bool TMVXSHELLFORM::askBeforeFreeing(TMdiChild* child)
 {
-    if (!child->HoldsEdits())
+    if (!child->holdsEdits())
         return true;
-    for (const QPointer<TMdiChild>& a : Asked)
+    for (const QPointer<TMdiChild>& a : asked_)
         if (a == child)
             return true;
-    Asked.append(child);
+    asked_.append(child);
     return child->CloseQuery();
 }
 
@@ -456,14 +456,14 @@ bool TMVXSHELLFORM::DisposeMORVEXWindows(int Kind)
 {
     for (;;) {
         TMdiChild* match = nullptr;
-        for (TMdiChild* c : MdiChildren())
+        for (TMdiChild* c : mdiChildren())
             if (c->Tag() == Kind) {
                 match = c;
                 break;
             }
         if (!match)
             return true;
-        if (!AskBeforeFreeing(match))
+        if (!askBeforeFreeing(match))
             return false;
         if (QMdiSubWindow* sub = match->subWindow())
             delete sub;
@@ -473,14 +473,14 @@ bool TMVXSHELLFORM::DisposeMORVEXWindows(int Kind)
         switch (Kind) {
         case wkDeckEditor:
         case wkInputForm:
-            SetEntry(Input1, "Input", "");
+            setEntry(Input1, "Input", "");
             InputFileName.clear();
             break;
         case wkListing:
-            SetEntry(Listing1, "Listing", "");
+            setEntry(Listing1, "Listing", "");
             break;
         case wkTable:
-            SetEntry(Table1, "Table", "");
+            setEntry(Table1, "Table", "");
             break;
         case wkOutput:
             Output1->clear();
@@ -488,7 +488,7 @@ bool TMVXSHELLFORM::DisposeMORVEXWindows(int Kind)
             Output1Item->setEnabled(false);
             break;
         case wkDiagram:
-            SetEntry(Diagram1, "Diagram", "");
+            setEntry(Diagram1, "Diagram", "");
             break;
         default:
             break;
@@ -496,7 +496,7 @@ bool TMVXSHELLFORM::DisposeMORVEXWindows(int Kind)
     }
 }
 
-void TMVXSHELLFORM::SetEntry(QAction* entry, const char* plain, const std::string& file)
+void TMVXSHELLFORM::setEntry(QAction* entry, const char* plain, const std::string& file)
 {
     if (file.empty()) {
         entry->setText(plain);
@@ -507,12 +507,12 @@ void TMVXSHELLFORM::SetEntry(QAction* entry, const char* plain, const std::strin
     }
 }
 
-void TMVXSHELLFORM::InputFileRenamed(const std::string& From, const std::string& To)
+void TMVXSHELLFORM::inputFileRenamed(const std::string& From, const std::string& To)
 {
     if (From != InputFileName)
         return;
     InputFileName = To;
-    SetEntry(Input1, "Input", To);
+    setEntry(Input1, "Input", To);
 }
 
 void TMVXSHELLFORM::FixFileNameList()
@@ -538,17 +538,17 @@ void TMVXSHELLFORM::FixFileNameList()
     }
 }
 
-void TMVXSHELLFORM::RebuildWindowList()
+void TMVXSHELLFORM::rebuildWindowList()
 {
-    for (QAction* a : WindowListActions) {
+    for (QAction* a : windowListActions_) {
         Windows1->removeAction(a);
         delete a;
     }
-    WindowListActions.clear();
-    const QList<QMdiSubWindow*> subs = MdiArea->subWindowList();
+    windowListActions_.clear();
+    const QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
     if (subs.isEmpty())
         return;
-    WindowListActions.append(Windows1->addSeparator());
+    windowListActions_.append(Windows1->addSeparator());
     int n = 0;
     for (QMdiSubWindow* w : subs) {
         ++n;
@@ -556,16 +556,16 @@ void TMVXSHELLFORM::RebuildWindowList()
         caption.replace('&', "&&");
         QAction* a = Windows1->addAction(QString("&%1 %2").arg(n).arg(caption));
         a->setCheckable(true);
-        a->setChecked(w == MdiArea->activeSubWindow());
+        a->setChecked(w == mdiArea_->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, w] {
-            if (MdiArea->subWindowList().contains(w))
-                MdiArea->setActiveSubWindow(w);
+            if (mdiArea_->subWindowList().contains(w))
+                mdiArea_->setActiveSubWindow(w);
         });
-        WindowListActions.append(a);
+        windowListActions_.append(a);
     }
 }
 
-bool TMVXSHELLFORM::WriteRecentFiles()
+bool TMVXSHELLFORM::writeRecentFiles()
 {
     mvx::setCurrentDir(Globals::ProgramDir);
     std::string error;
@@ -580,12 +580,12 @@ void TMVXSHELLFORM::Exit1Click()
     close();
     // Written whether or not the windows agreed to close.
     if (ShowRecentFiles)
-        WriteRecentFiles();
+        writeRecentFiles();
 }
 
 void TMVXSHELLFORM::closeEvent(QCloseEvent* event)
 {
-    for (TMdiChild* c : MdiChildren())
+    for (TMdiChild* c : mdiChildren())
         if (!c->CloseQuery()) {
             event->ignore();
             return;
@@ -596,17 +596,17 @@ void TMVXSHELLFORM::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-TCompiling* TMVXSHELLFORM::ProgressBox() const
+TCompiling* TMVXSHELLFORM::progressBox() const
 {
     return Compiling;
 }
 
-TSetupDlg* TMVXSHELLFORM::SetupDialog() const
+TSetupDlg* TMVXSHELLFORM::setupDialog() const
 {
     return SetupDlg;
 }
 
-void TMVXSHELLFORM::SetDialogs(TSetupDlg* Setup, QDialog* About, TPrintDlg* Print, TCompiling* Progress)
+void TMVXSHELLFORM::setDialogs(TSetupDlg* Setup, QDialog* About, TPrintDlg* Print, TCompiling* Progress)
 {
     SetupDlg = Setup;
     AboutBox = About;
@@ -629,7 +629,7 @@ void TMVXSHELLFORM::AboutMVXSHELL1Click()
 
 void TMVXSHELLFORM::Tile1Click()
 {
-    MdiArea->tileSubWindows();
+    mdiArea_->tileSubWindows();
 }
 
 void TMVXSHELLFORM::Cascade1Click()
@@ -637,13 +637,13 @@ void TMVXSHELLFORM::Cascade1Click()
     // Qt's own cascade shrinks every window to its size hint; the windows
     // keep a working size here, back to front, the active one in front.
     QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* w : MdiArea->subWindowList(QMdiArea::StackingOrder))
+    for (QMdiSubWindow* w : mdiArea_->subWindowList(QMdiArea::StackingOrder))
         if (!w->isMinimized())
             windows.append(w);
     if (windows.isEmpty())
         return;
     const std::vector<QRect> rects =
-        CascadeRects(int(windows.size()), MdiArea->viewport()->size(), CaptionHeight(windows.front()));
+        CascadeRects(int(windows.size()), mdiArea_->viewport()->size(), CaptionHeight(windows.front()));
     for (qsizetype i = 0; i < windows.size(); ++i) {
         if (windows[i]->isMaximized())
             windows[i]->showNormal();
@@ -657,7 +657,7 @@ void TMVXSHELLFORM::Utilities1Click()
     VANTOR1->setText(Globals::UseNorvane ? "Norvane" : "VANTOR");
 }
 
-void TMVXSHELLFORM::CheckUnitsItems()
+void TMVXSHELLFORM::checkUnitsItems()
 {
     const TUnitSystem shown = UnitSystemShown(Globals::SetupOptions.UnitSystem);
     PrimaryUnitsItem->setChecked(shown == usPrimary);
@@ -667,11 +667,11 @@ void TMVXSHELLFORM::CheckUnitsItems()
 void TMVXSHELLFORM::SIUnitsClick()
 {
     ChangeUnitSystem(usPrimary);
-    CheckUnitsItems();
+    checkUnitsItems();
 }
 
 void TMVXSHELLFORM::EngUnitsClick()
 {
     ChangeUnitSystem(usSecondary);
-    CheckUnitsItems();
+    checkUnitsItems();
 }

@@ -35,9 +35,9 @@ public:
     bool FormCreate();
 
     // Adds a document window as an MDI child and shows it.
-    QMdiSubWindow* AddChild(TMdiChild* child) override;
-    QList<TMdiChild*> MdiChildren() const override;
-    QMdiArea* mdiArea() const { return MdiArea; }
+    QMdiSubWindow* addChild(TMdiChild* child) override;
+    QList<TMdiChild*> mdiChildren() const override;
+    QMdiArea* mdiArea() const { return mdiArea_; }
 
     void UpdateMenu() override;
     // Frees every child of the kind; a window holding unsaved edits is
@@ -46,8 +46,8 @@ public:
     void FixFileNameList();
 
     // Child-window protocol, called by every child.
-    void ChildActivated(TMdiChild* child) override;
-    void ChildDestroyed(QObject* child) override;
+    void childActivated(TMdiChild* child) override;
+    void childDestroyed(QObject* child) override;
 
     // File dispatch and companion files.
     void ReadaFile(const std::string& Name) override;
@@ -59,7 +59,7 @@ public:
     // The companion entries of Name as on disk, none opened: the listing,
     // output and plot data a run leaves, and for a file being opened its
     // diagram (shown) and table as well.
-    void RefreshCompanionEntries(const std::string& Name, bool Opening);
+    void refreshCompanionEntries(const std::string& Name, bool Opening);
     void Open1Click();
     void New1Click();
     void OpenFileItem(QAction* Sender);
@@ -95,7 +95,7 @@ public:
 
     // Runs, tools and configured commands.
     bool RunProgramOK(const std::vector<std::string>& CommandLine) override;
-    void InputFileRenamed(const std::string& From, const std::string& To) override;
+    void inputFileRenamed(const std::string& From, const std::string& To) override;
     void Calculate1Click();
     void RunTable1Click();
     void VANTOR1Click();
@@ -131,9 +131,9 @@ public:
     void InsertDeleteVars1Click();
     void SIUnitsClick();
     void EngUnitsClick();
-    void CheckUnitsItems();
+    void checkUnitsItems();
     // The Windows menu is opening: its list of document windows is made anew.
-    void RebuildWindowList();
+    void rebuildWindowList();
 
     // Fields of the main window.
     bool FindActive = false;
@@ -171,9 +171,9 @@ public:
 
     // The shared dialogs, made by the start-up (startup.h) and handed over
     // once; each is gone from here when it is destroyed.
-    void SetDialogs(TSetupDlg* Setup, QDialog* About, TPrintDlg* Print, TCompiling* Progress);
-    TCompiling* ProgressBox() const override;
-    TSetupDlg* SetupDialog() const override;
+    void setDialogs(TSetupDlg* Setup, QDialog* About, TPrintDlg* Print, TCompiling* Progress);
+    TCompiling* progressBox() const override;
+    TSetupDlg* setupDialog() const override;
     QPointer<TSetupDlg> SetupDlg;
     QPointer<QDialog> AboutBox;
     QPointer<TPrintDlg> PrintDlg;
@@ -184,50 +184,50 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void CreateMenus();
-    void ApplyQeldarMode();
+    void createMenus();
+    void applyQeldarMode();
     void FindIndexFiles();
     void SubWindowActivated(QMdiSubWindow* w);
     // Makes the item of a row of the command table (mainwindow.cpp).
-    QAction* NewCommand(QMenu* menu, std::size_t row);
-    void SetUpFileDialogs();
+    QAction* newCommand(QMenu* menu, std::size_t row);
+    void setUpFileDialogs();
     // The close question of a window holding unsaved edits, asked at most
     // once per command; false when the user cancelled.
-    bool AskBeforeFreeing(TMdiChild* child);
-    void BringToFront(TMdiChild* child);
-    TMdiChild* FirstOfKind(int kind) const;
-    TMdiChild* OpenViewer(const std::string& fileName, const std::string& caption, int kind);
+    bool askBeforeFreeing(TMdiChild* child);
+    void bringToFront(TMdiChild* child);
+    TMdiChild* firstOfKind(int kind) const;
+    TMdiChild* openViewer(const std::string& fileName, const std::string& caption, int kind);
     // An editor of the file; QeldarSource: an input-form file as text.
-    void OpenTextEditor(const std::string& Name, bool QeldarSource);
-    void ShowHelpFile(const std::string& helpFile);
-    void StartTool(int k, const std::string& program, const std::string& name);
-    void StartCommand(std::vector<std::string> words, const std::string& errorText);
-    void SetEntry(QAction* entry, const char* plain, const std::string& file);
+    void openTextEditor(const std::string& Name, bool QeldarSource);
+    void showHelpFile(const std::string& helpFile);
+    void startTool(int k, const std::string& program, const std::string& name);
+    void startCommand(std::vector<std::string> words, const std::string& errorText);
+    void setEntry(QAction* entry, const char* plain, const std::string& file);
     // A table window joins the frame at its corner, or a little below and
     // to the right of the window in front.
-    void AddTableWindow(TTableForm* table);
-    QList<QPointer<TMdiChild>> Asked;   // asked by the running command
-    int CommandDepth = 0;
+    void addTableWindow(TTableForm* table);
+    QList<QPointer<TMdiChild>> asked_;   // asked by the running command
+    int commandDepth_ = 0;
     // Marks a user command: the windows asked are forgotten when the
     // outermost command ends.
     struct CommandScope {
-        explicit CommandScope(TMVXSHELLFORM& w) : w(w) { ++w.CommandDepth; }
+        explicit CommandScope(TMVXSHELLFORM& w) : w(w) { ++w.commandDepth_; }
         ~CommandScope()
         {
-            if (--w.CommandDepth == 0)
-                w.Asked.clear();
+            if (--w.commandDepth_ == 0)
+                w.asked_.clear();
         }
         TMVXSHELLFORM& w;
     };
-    bool WriteRecentFiles();
+    bool writeRecentFiles();
 
-    QMdiArea* MdiArea = nullptr;
-    QList<QAction*> WindowListActions;
+    QMdiArea* mdiArea_ = nullptr;
+    QList<QAction*> windowListActions_;
     // The item of each row of the command table; none for a row of the
     // other mode.
-    std::vector<QAction*> CommandActions;
+    std::vector<QAction*> commandActions_;
     // The child activated last, as its destroyed signal names it.
-    const QObject* ActiveChildObject = nullptr;
+    const QObject* activeChildObject_ = nullptr;
 };
 
 // The main window of the running shell.

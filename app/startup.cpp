@@ -75,7 +75,7 @@ TShellDialogs::TShellDialogs(TMVXSHELLFORM& MainWindow)
     // shell's help document.
     QObject::connect(&PrintDlg, &TPrintDlg::HelpRequested, &MainWindow,
                      [&MainWindow](int) { MainWindow.MORVEXIndex1Click(); });
-    MainWindow.SetDialogs(&SetupDlg, &AboutBox, &PrintDlg, &Compiling);
+    MainWindow.setDialogs(&SetupDlg, &AboutBox, &PrintDlg, &Compiling);
     MainWindow.PlotSetup = &PlotSetup;
 }
 

@@ -59,13 +59,13 @@ int main(int argc, char** argv)
         io.Progress = [&at](int run, int) { at[static_cast<std::size_t>(run)] = Clock::now(); };
         at[0] = Clock::now();
         const mvx::tables::TRunDecks decks = mvx::tables::WriteTableDeck(t, io);
-        if (decks.Failed || decks.Written.size() != static_cast<std::size_t>(Runs))
+        if (decks.Failed || decks.written.size() != static_cast<std::size_t>(Runs))
             return 1;
         auto span = [&](int from, int to) { return std::chrono::duration<double>(at[to] - at[from]).count(); };
         first.push_back(span(0, 1000) / 1000);
         last.push_back(span(Runs - 1000, Runs) / 1000);
         whole.push_back(span(0, Runs));
-        mvx::tables::DeleteRunDecks(decks.Written);
+        mvx::tables::DeleteRunDecks(decks.written);
     }
     std::printf("run decks of %d runs, median of %d rounds\n", Runs, Rounds);
     std::printf("first thousand: %.1f us per run deck\n", median(first) * 1e6);

@@ -90,18 +90,18 @@ int main(int argc, char** argv)
         const auto w0 = std::chrono::steady_clock::now();
         const mvx::tables::TRunDecks decks = TableForm->WriteTableDeck();
         writing = std::min(writing, std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
-        if (decks.Failed || decks.Written.size() != static_cast<std::size_t>(Runs)) {
+        if (decks.Failed || decks.written.size() != static_cast<std::size_t>(Runs)) {
             std::fprintf(stderr, "runtable_bench: the run decks were not written\n");
             return false;
         }
         const auto d0 = std::chrono::steady_clock::now();
-        for (const std::string& name : decks.Written)
+        for (const std::string& name : decks.written)
             if (bench::timeRun({host, mvx::resolvePath(name), "/N"}) < 0) {
                 std::fprintf(stderr, "runtable_bench: %s failed on %s\n", host.c_str(), name.c_str());
                 return false;
             }
         direct = std::min(direct, std::chrono::duration<double>(std::chrono::steady_clock::now() - d0).count());
-        mvx::tables::DeleteRunDecks(decks.Written);
+        mvx::tables::DeleteRunDecks(decks.written);
         directOut = outputs();
         return true;
     };

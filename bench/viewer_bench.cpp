@@ -90,7 +90,7 @@ double Ms(const QElapsedTimer& t)
 }
 
 // Opens the file in a viewer window and waits until its first screen is painted.
-std::unique_ptr<TViewForm> OpenViewer(const std::string& path)
+std::unique_ptr<TViewForm> openViewer(const std::string& path)
 {
     auto form = std::make_unique<TViewForm>();
     form->resize(800, 600);
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
     {
         const std::string small = dir + "/SMALL.LST";
         std::ofstream(small) << "warm up\r\n";
-        OpenViewer(small);
+        openViewer(small);
     }
 
     // Best of three for both, the file in the page cache for both.
@@ -143,7 +143,7 @@ int main(int argc, char** argv)
         const long rssBefore = bench::statusKb("VmRSS:");
         const bool reset = bench::resetPeak();
         t.start();
-        std::unique_ptr<TViewForm> form = OpenViewer(path);
+        std::unique_ptr<TViewForm> form = openViewer(path);
         openMs = std::min(openMs, Ms(t));
         viewerLines = form->Viewer->lineCount();
         if (run == 0 && reset)

@@ -203,7 +203,7 @@ bool TQELDARForm::ReadDeck(const std::string& Name)
 {
     Doc = {};
     setScreenCursor(ScreenCursor::HourGlass);
-    TCompiling* box = ShellHost() ? ShellHost()->ProgressBox() : nullptr;
+    TCompiling* box = ShellHost() ? ShellHost()->progressBox() : nullptr;
     if (box) {
         box->show();
         box->FormActivate();
@@ -404,7 +404,7 @@ void TQELDARForm::BuildLinkButton(std::size_t index, QWidget* parent)
     connect(c.AppButton, &QToolButton::clicked, this, [this, index] { RunLink(index); });
     if (e.ButtonLinkNo >= 1 && e.ButtonLinkNo <= 4) {
         const TLinkGlyph& glyph = LinkGlyph(e.ButtonLinkNo);
-        c.AppButton->setIcon(glyph.Icon);
+        c.AppButton->setIcon(glyph.icon);
         c.AppButton->setIconSize(glyph.Size);
     }
 }
@@ -720,7 +720,7 @@ bool TQELDARForm::WriteDeck(const std::string& Name, TSaveCheck Check)
         mvx::ui::FileDialogSpec dialog;
         dialog.filter = SaveFilter;
         dialog.overwritePrompt = true;
-        return SaveAs(dialog);
+        return saveAs(dialog);
     }
     for (const TFormMessage& m : r.Messages)
         MsgDlg(m.Text, mkError, m.Beep);
@@ -733,7 +733,7 @@ bool TQELDARForm::WriteDeck(const std::string& Name, TSaveCheck Check)
     setWindowTitle(mvx::ui::captionToQt(Doc.FileName));
     if (Doc.FileName != before)
         if (TShellHost* host = ShellHost())
-            host->InputFileRenamed(before, Doc.FileName);
+            host->inputFileRenamed(before, Doc.FileName);
     return true;
 }
 
@@ -756,7 +756,7 @@ bool TQELDARForm::Save()
     return CheckactiveInput() && WriteDeck(Doc.FileName, TSaveCheck::Unchanged);
 }
 
-bool TQELDARForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
+bool TQELDARForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
 {
     if (!CheckactiveInput())
         return false;
@@ -767,12 +767,12 @@ bool TQELDARForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
     return chosen && self && WriteDeck(*chosen, TSaveCheck::None);
 }
 
-std::optional<std::vector<std::string>> TQELDARForm::BeforeRunCommand() const
+std::optional<std::vector<std::string>> TQELDARForm::beforeRunCommand() const
 {
     return RunCommandArgs(Doc.BeforeCommand);
 }
 
-std::optional<std::vector<std::string>> TQELDARForm::AfterRunCommand() const
+std::optional<std::vector<std::string>> TQELDARForm::afterRunCommand() const
 {
     return RunCommandArgs(Doc.AfterCommand);
 }
@@ -942,7 +942,7 @@ TQELDARForm* OpenQELDARForm(const std::string& Name)
         delete form;
         return nullptr;
     }
-    QMdiSubWindow* sub = host->AddChild(form);
+    QMdiSubWindow* sub = host->addChild(form);
     // The form watches its own activation: its keys are previewed only
     // while it is the active window.
     QObject::connect(sub, &QMdiSubWindow::windowStateChanged, form,

@@ -56,15 +56,15 @@ public:
     void ClearModify();
 
     std::string FileName() const override { return Doc.FileName; }
-    bool HoldsEdits() const override { return true; }
+    bool holdsEdits() const override { return true; }
     bool Modified() const override { return DCKChanged(); }
     bool CloseQuery() override;
     bool Save() override;
-    bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
-    std::string RunDeck() const override { return Doc.FileName; }
+    bool saveAs(mvx::ui::FileDialogSpec& Dialog) override;
+    std::string runDeck() const override { return Doc.FileName; }
     // The form's BEFORE and AFTER commands, as argument lists.
-    std::optional<std::vector<std::string>> BeforeRunCommand() const override;
-    std::optional<std::vector<std::string>> AfterRunCommand() const override;
+    std::optional<std::vector<std::string>> beforeRunCommand() const override;
+    std::optional<std::vector<std::string>> afterRunCommand() const override;
     void Print() override;
     void ConvertUnits(int from, int to) override;
     // Checks the field that has the focus as leaving it would; false (after

@@ -128,7 +128,7 @@ AxisProposal ScaleMinMax(DataRange data)
     TrimTicks(w);
     p.Lo = w.lo;
     p.Hi = w.hi;
-    p.HasTicks = true;
+    p.hasTicks = true;
     p.Ticks = w.ticks;
     p.Digits = w.digits;
     return p;

@@ -11,7 +11,7 @@ struct AxisProposal {
     long double Lo = 0;
     long double Hi = 0;
     // Set only when the range is usable (not degenerate, not empty).
-    bool HasTicks = false;
+    bool hasTicks = false;
     std::int32_t Ticks = 0;
     std::int32_t Digits = 0;
 };

@@ -75,7 +75,7 @@ TModPlot::TModPlot(QWidget* parent) : QDialog(parent)
     Delete = new QPushButton("Delete", this);
     right->addWidget(Delete, 2, 0, 1, 3);
     Previews = std::make_unique<TLinePreviews>(this);
-    Previews->AddTo(*right, 3, 0);
+    Previews->addTo(*right, 3, 0);
     SmoothingBox = new QCheckBox("Smoothing", this);
     LegendBox = new QCheckBox("Legend", this);
     right->addWidget(SmoothingBox, 6, 0, 1, 3);
@@ -107,14 +107,14 @@ TModPlot::TModPlot(QWidget* parent) : QDialog(parent)
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TModPlot::ShowFor(TPlotForm* plot, QWidget* owner)
+void TModPlot::showFor(TPlotForm* plot, QWidget* owner)
 {
     if (!plot)
         return;
     TModPlot dlg(owner);
     dlg.TargetPlot = plot;
     mvx::ui::execModal(dlg);
-    if (dlg.ReleaseTarget && dlg.TargetPlot) {
+    if (dlg.releaseTarget && dlg.TargetPlot) {
         // Released on the next message cycle, without a save question.
         if (QMdiSubWindow* sub = dlg.TargetPlot->subWindow())
             sub->deleteLater();
@@ -200,7 +200,7 @@ void TModPlot::OKBtnClick()
         return;
     const ModifyRefusal r = ApplyModify(TargetPlot->PlotRec, Choice());
     if (!r.refused()) {
-        TargetPlot->PlotChanged(false);
+        TargetPlot->plotChanged(false);
         accept();
         return;
     }
@@ -223,10 +223,10 @@ void TModPlot::DeleteClick()
         return;
     SelectedLine = PlotLineBox->currentIndex() + 1;
     if (TargetPlot->PlotRec.LineCount <= 1) {
-        ReleaseTarget = true;
+        releaseTarget = true;
     } else {
         DeletePlotLine(TargetPlot->PlotRec, SelectedLine - 1);
-        TargetPlot->PlotChanged();
+        TargetPlot->plotChanged();
     }
     accept();
 }

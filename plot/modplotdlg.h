@@ -27,12 +27,12 @@ public:
 
     // Shows the dialog modally for a plot window; the window closes, without
     // a question, when its only line was deleted.
-    static void ShowFor(TPlotForm* plot, QWidget* owner);
+    static void showFor(TPlotForm* plot, QWidget* owner);
 
     QPointer<TPlotForm> TargetPlot;
     int SelectedLine = 0;   // 1-based
     // Delete took the plot's only line: the window is to be released.
-    bool ReleaseTarget = false;
+    bool releaseTarget = false;
 
     void FormActivate();
     void OKBtnClick();

@@ -166,7 +166,7 @@ TLinePreviews::TLinePreviews(QWidget* parent)
     QObject::connect(SpinColor, &TSpinButton::changed, PaintColor, qOverload<>(&QWidget::update));
 }
 
-void TLinePreviews::AddTo(QGridLayout& grid, int row, int column)
+void TLinePreviews::addTo(QGridLayout& grid, int row, int column)
 {
     const std::pair<const char*, std::pair<TPreview*, TSpinButton*>> rows[] = {
         {"Line", {PaintLine, SpinLine}}, {"Symbol", {PaintSymbol, SpinSymbol}}, {"Color", {PaintColor, SpinColor}}};

@@ -69,7 +69,7 @@ private:
 struct TLinePreviews {
     explicit TLinePreviews(QWidget* parent);
     // Adds "Line", "Symbol" and "Color" rows from `row` on.
-    void AddTo(QGridLayout& grid, int row, int column);
+    void addTo(QGridLayout& grid, int row, int column);
     void Set(int lineType, int symbol, int color);
 
     TSpinButton *SpinLine, *SpinSymbol, *SpinColor;

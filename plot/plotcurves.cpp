@@ -41,7 +41,7 @@ PixelMap::PixelMap(const AxisSpec& axis) : axis_(axis)
     // How far t may lie from the exact (extended) computation: the
     // roundings of the double steps, the minimum's own rounding, and on a
     // log axis the logarithm's (|ln v| < 90 for every Real6).
-    double g = 4 * FarAway * Eps + std::fabs(static_cast<double>(lo - static_cast<long double>(min_)) * k_);
+    double g = 4 * kFarAway * Eps + std::fabs(static_cast<double>(lo - static_cast<long double>(min_)) * k_);
     if (axis.Log)
         g += (90 * Log10Factor * 4 * Eps + std::fabs(min_) * 2 * Eps) * std::fabs(k_);
     guard_ = g + 1e-12;
@@ -54,10 +54,10 @@ std::int32_t PixelMap::slow(double v) const
 {
     if (fastLog_ && v > 0) {
         const double t = (std::log(v) * Log10Factor - min_) * k_;
-        if (std::fabs(t) < FarAway) {
-            const double r = (t + Magic) - Magic;
+        if (std::fabs(t) < kFarAway) {
+            const double r = (t + kMagic) - kMagic;
             const double p = origin_ + r;
-            if (0.5 - std::fabs(t - r) >= guard_ && std::fabs(p) < Clamped)
+            if (0.5 - std::fabs(t - r) >= guard_ && std::fabs(p) < kClamped)
                 return static_cast<std::int32_t>(p);
         }
     }
@@ -67,7 +67,7 @@ std::int32_t PixelMap::slow(double v) const
 void PixelMap::offsetsOf(std::int32_t pixel, double& lo, double& hi) const
 {
     lo = hi = 0;
-    if (!linear_ || !(std::abs(pixel) < Clamped))
+    if (!linear_ || !(std::abs(pixel) < kClamped))
         return;
     const double n = pixel - origin_;
     lo = n - 0.5 + guard_;

@@ -27,12 +27,12 @@ public:
         if (!linear_)
             return slow(v);
         const double t = (v - min_) * k_;
-        if (!(std::fabs(t) < FarAway))
+        if (!(std::fabs(t) < kFarAway))
             return slow(v);
         // Rounds to the nearest integer, ties to even (|t| < 2^51).
-        const double r = (t + Magic) - Magic;
+        const double r = (t + kMagic) - kMagic;
         const double p = origin_ + r;
-        if (0.5 - std::fabs(t - r) < guard_ || !(std::fabs(p) < Clamped))
+        if (0.5 - std::fabs(t - r) < guard_ || !(std::fabs(p) < kClamped))
             return slow(v);  // near a tie, or clamped: the exact rule decides
         return static_cast<std::int32_t>(p);
     }
@@ -50,9 +50,9 @@ public:
     void offsetsOf(std::int32_t pixel, double& lo, double& hi) const;
 
 private:
-    static constexpr double FarAway = 1e6;   // pixels within which the guard holds
-    static constexpr double Clamped = 32000;  // pixels beyond which clamping may start
-    static constexpr double Magic = 6755399441055744.0;  // 1.5 * 2^52
+    static constexpr double kFarAway = 1e6;   // pixels within which the guard holds
+    static constexpr double kClamped = 32000;  // pixels beyond which clamping may start
+    static constexpr double kMagic = 6755399441055744.0;  // 1.5 * 2^52
     std::int32_t slow(double v) const;
 
     AxisSpec axis_;

@@ -651,7 +651,7 @@ PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom, PltSeco
     else
         readRows(rows, columns, s.ColData, room, totals, end);
     const std::int32_t read = totals.read;
-    s.BadValues = totals.bad;
+    s.badValues = totals.bad;
     std::copy(totals.lo.begin(), totals.lo.end(), s.ColMin.begin());
     std::copy(totals.hi.begin(), totals.hi.end(), s.ColMax.begin());
 

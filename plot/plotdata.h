@@ -62,7 +62,7 @@ struct PlotColumns {
     std::array<double, MaxPlotColumns> ColMax{};
     std::array<Real6Column, MaxPlotColumns> ColData;
     // Data tokens that were not numbers; each is stored as 0.
-    std::int64_t BadValues = 0;
+    std::int64_t badValues = 0;
 
     double value(int column, std::int32_t row) const { return decodeReal6(ColData[column][row]); }
 };

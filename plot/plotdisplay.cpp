@@ -265,8 +265,8 @@ DisplayResult DisplayPlot(const TPlotRec& rec, PlotCurves& curves, PlotView& vie
         view.PlotTop = saved[3];
         view.DrawnBox = screenBox;
     } else {
-        result.ScrollWidth = view.DrawnBox.right + 50;
-        result.ScrollHeight = view.DrawnBox.bottom + 50;
+        result.scrollWidth = view.DrawnBox.right + 50;
+        result.scrollHeight = view.DrawnBox.bottom + 50;
     }
     return result;
 }

@@ -154,8 +154,8 @@ private:
 };
 
 struct DisplayResult {
-    std::int32_t ScrollWidth = 0;   // screen: horizontal scroll range
-    std::int32_t ScrollHeight = 0;  // screen: vertical scroll range
+    std::int32_t scrollWidth = 0;   // screen: horizontal scroll range
+    std::int32_t scrollHeight = 0;  // screen: vertical scroll range
 };
 
 // Draws the whole plot: the white plot area, each line with its curve,

@@ -69,7 +69,7 @@ TPlotSetup::TPlotSetup(QWidget* parent) : QDialog(parent)
     right->addWidget(new QLabel("To Row", this), 2, 0);
     right->addWidget(ToRowV, 2, 1, 1, 2);
     Previews = std::make_unique<TLinePreviews>(this);
-    Previews->AddTo(*right, 3, 0);
+    Previews->addTo(*right, 3, 0);
     SmoothingBox = new QCheckBox("Smoothing", this);
     LegendBox = new QCheckBox("LegendBox", this);
     right->addWidget(SmoothingBox, 6, 0, 1, 3);
@@ -100,14 +100,14 @@ void TPlotSetup::showEvent(QShowEvent* event)
 void TPlotSetup::done(int result)
 {
     // Every close, whichever way: the shell's file name comes back.
-    ReleaseStore();
+    releaseStore();
     if (shown_)
         FileName = SavedFileName;
     shown_ = false;
     QDialog::done(result);
 }
 
-void TPlotSetup::ReleaseStore()
+void TPlotSetup::releaseStore()
 {
     Store = mvx::plot::PlotColumns{};
 }
@@ -239,7 +239,7 @@ void TPlotSetup::MinMax(int Axis)
     for (int i = 0; i < list->count() && i < MaxPlotColumns; ++i)
         selected[static_cast<std::size_t>(i)] = list->item(i)->isSelected();
     const AxisProposal a = ScaleMinMax(ColumnRange(Store.ColMin, Store.ColMax, selected));
-    if (a.HasTicks) {
+    if (a.hasTicks) {
         (Axis == 1 ? XDigits : YDigits)->setCurrentIndex(std::clamp<int>(a.Digits, 0, 9));
         (Axis == 1 ? TicksVX : TicksVY)->setText(QString::number(a.Ticks));
     }
@@ -250,7 +250,7 @@ void TPlotSetup::MinMax(int Axis)
     SetText(max, RealToStr(fmt, a.Hi));
 }
 
-bool TPlotSetup::ReadTicks(QLineEdit* edit, std::int32_t& ticks)
+bool TPlotSetup::readTicks(QLineEdit* edit, std::int32_t& ticks)
 {
     // Any integer: the drawing takes its absolute value.
     const std::optional<std::int32_t> n = WholeNumber(Text(edit));
@@ -278,7 +278,7 @@ void TPlotSetup::OKBtnClick()
             GetEditReal(MinYV, axes.YMin, ok, 0, 0, 0);
         if (ok)
             GetEditReal(MaxYV, axes.YMax, ok, 1, axes.YMin, 0);
-        if (!ok || !ReadTicks(TicksVX, axes.XTickCount) || !ReadTicks(TicksVY, axes.YTickCount))
+        if (!ok || !readTicks(TicksVX, axes.XTickCount) || !readTicks(TicksVY, axes.YTickCount))
             return;
         axes.XLog = LogX->isChecked() ? 1 : 0;
         axes.YLog = LogY->isChecked() ? 1 : 0;
@@ -323,19 +323,19 @@ void TPlotSetup::OKBtnClick()
         t.XFormat = axes.XFormat;
         t.YFormat = axes.YFormat;
         t.LineCount = 0;
-        target = TPlotForm::NewInShell();
+        target = TPlotForm::newInShell();
         target->PlotRec.LineCount = 0;
-        target->SetCaption("Plot " + IntStr(Globals::PlotCount) + ": from " + FileName);
+        target->setCaption("Plot " + IntStr(Globals::PlotCount) + ": from " + FileName);
         const std::string deck = SavedFileName.empty() ? Files.path(PlotFileList->currentIndex()) : SavedFileName;
         target->ProposedName = CompanionName(deck, ".MSP");
     }
     if (!target)
         return;
     AddPlotLines(target->PlotRec, Store, c, *rows);
-    LastPlot = target;
+    lastPlot = target;
     accept();
     target->show();
-    target->PlotChanged();
+    target->plotChanged();
 }
 
 void TPlotSetup::CancelBtnClick()

@@ -37,7 +37,7 @@ public:
     mvx::plot::PlotColumns Store;
     mvx::plot::PlotFileList Files;
     // The window the last OK made or added to.
-    QPointer<TPlotForm> LastPlot;
+    QPointer<TPlotForm> lastPlot;
 
     void FormActivate();
     void PlotFileListChange();
@@ -68,7 +68,7 @@ protected:
     void done(int result) override;
 
 private:
-    void ReleaseStore();
+    void releaseStore();
     bool shown_ = false;
-    bool ReadTicks(QLineEdit* edit, std::int32_t& ticks);
+    bool readTicks(QLineEdit* edit, std::int32_t& ticks);
 };

@@ -99,22 +99,22 @@ TPlotForm::TPlotForm(QWidget* parent) : TMdiChild(wkPlot, parent), PlotRec(PlotT
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Surface);
-    SetCaption("PlotForm");
+    setCaption("PlotForm");
     Curves.invalidate();
 }
 
-TPlotForm* TPlotForm::NewInShell()
+TPlotForm* TPlotForm::newInShell()
 {
     auto* form = new TPlotForm;
     TShellHost* host = ShellHost();
     if (!host)
         return form;
-    if (QMdiSubWindow* sub = host->AddChild(form))
+    if (QMdiSubWindow* sub = host->addChild(form))
         sub->resize(FormWidth, FormHeight);
     return form;
 }
 
-void TPlotForm::SetCaption(const std::string& text)
+void TPlotForm::setCaption(const std::string& text)
 {
     caption_ = CutStr(text);
     setWindowTitle(mvx::ui::messageToQt(caption_));
@@ -127,9 +127,9 @@ bool TPlotForm::Open(const std::string& Name)
         MsgDlg("The plot " + mvx::displayName(Name) + " cannot be read.", mkError, true);
         return false;
     }
-    SetCaption(c.caption);
+    setCaption(c.caption);
     PlotRec = std::move(c.rec);
-    PlotChanged();
+    plotChanged();
     if (c.outOfMemory) {
         MsgDlg("Insufficient memory available for opening the plot", mkWarningOkCancel, true);
         return true;
@@ -142,24 +142,24 @@ bool TPlotForm::Open(const std::string& Name)
                mkError, true);
         return true;
     }
-    PlotFileName = Name;
+    plotFileName = Name;
     changed_ = false;
     return true;
 }
 
-bool TPlotForm::SavePlot(const std::string& Name)
+bool TPlotForm::savePlot(const std::string& Name)
 {
     std::string error;
     if (!WritePlotFile(Name, caption_, PlotRec, &error)) {
         MsgDlg("The plot could not be saved as " + mvx::displayName(Name) + ": " + error, mkError, true);
         return false;
     }
-    PlotFileName = Name;
+    plotFileName = Name;
     changed_ = false;
     return true;
 }
 
-void TPlotForm::PlotChanged(bool pointsChanged)
+void TPlotForm::plotChanged(bool pointsChanged)
 {
     changed_ = true;
     if (pointsChanged)
@@ -169,52 +169,52 @@ void TPlotForm::PlotChanged(bool pointsChanged)
 
 bool TPlotForm::Save()
 {
-    return !PlotFileName.empty() && SavePlot(PlotFileName);
+    return !plotFileName.empty() && savePlot(plotFileName);
 }
 
-bool TPlotForm::SaveUnder(const std::string& Name)
+bool TPlotForm::saveUnder(const std::string& Name)
 {
     // The file holds the caption it is saved under; a failed save keeps
     // the one the window had.
     const std::string kept = caption_;
-    SetCaption(Name);
-    if (SavePlot(Name))
+    setCaption(Name);
+    if (savePlot(Name))
         return true;
-    SetCaption(kept);
+    setCaption(kept);
     return false;
 }
 
-bool TPlotForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
+bool TPlotForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
 {
     // The plot's own file, or the deck's name with .MSP: never the
     // kernel's plot data, which a plot file would overwrite.
-    ProposeSaveAsName(Dialog, PlotFileName.empty() ? ProposedName : PlotFileName);
+    ProposeSaveAsName(Dialog, plotFileName.empty() ? ProposedName : plotFileName);
     QPointer<TPlotForm> self = this;
     const auto chosen = mvx::ui::saveFileDialog(Dialog, this);
     if (!chosen || !self)
         return false;
-    return SaveUnder(*chosen);
+    return saveUnder(*chosen);
 }
 
 bool TPlotForm::CloseQuery()
 {
-    const std::string name = PlotFileName.empty() ? std::string("This plot") : mvx::displayName(PlotFileName);
+    const std::string name = plotFileName.empty() ? std::string("This plot") : mvx::displayName(plotFileName);
     const int answer = MsgDlg(ChangedQuestion(name), mkWarningYesNoCancel, false);
     if (answer == mrCancel)
         return false;
     if (answer != mrYes)
         return true;
-    if (!PlotFileName.empty())
+    if (!plotFileName.empty())
         return Save();
     Globals::ActiveChild = this;
-    SaveAs(SaveDialog);
+    saveAs(SaveDialog);
     // Still unnamed: the Save as was cancelled or failed; the plot stays.
-    return !PlotFileName.empty();
+    return !plotFileName.empty();
 }
 
 // ---- Painting ---------------------------------------------------------------
 
-PlotTarget TPlotForm::ScreenTarget(const QRect& visible) const
+PlotTarget TPlotForm::screenTarget(const QRect& visible) const
 {
     const int h = Surface->horizontalScrollBar()->value();
     const int v = Surface->verticalScrollBar()->value();
@@ -240,7 +240,7 @@ void TPlotForm::FormPaint(QPainter& painter, const QRect& visible)
             dragBackdrop_.fill(Surface->viewport()->palette().color(QPalette::Base));
             QPainter p(&dragBackdrop_);
             p.translate(-h, -v);
-            const PlotTarget whole = ScreenTarget(QRect(QPoint(0, 0), client));
+            const PlotTarget whole = screenTarget(QRect(QPoint(0, 0), client));
             QPainterCanvas canvas(p, whole.Clip);
             DisplayPlot(PlotRec, Curves, View, canvas, whole);
             dragBackdropAt_ = QPoint(h, v);
@@ -248,7 +248,7 @@ void TPlotForm::FormPaint(QPainter& painter, const QRect& visible)
         painter.drawImage(visible.topLeft(), dragBackdrop_, visible);
     }
     painter.translate(-h, -v);
-    const PlotTarget target = ScreenTarget(visible);
+    const PlotTarget target = screenTarget(visible);
     DisplayResult result;
     if (!fromBackdrop) {
         dragBackdrop_ = QImage();
@@ -269,8 +269,8 @@ void TPlotForm::FormPaint(QPainter& painter, const QRect& visible)
     if (fromBackdrop)
         return;
     const QSize client = Surface->viewport()->size();
-    const int hmax = std::max(0, result.ScrollWidth - client.width());
-    const int vmax = std::max(0, result.ScrollHeight - client.height());
+    const int hmax = std::max(0, result.scrollWidth - client.width());
+    const int vmax = std::max(0, result.scrollHeight - client.height());
     QPointer<TPlotSurface> surface = Surface;
     QMetaObject::invokeMethod(
         Surface,
@@ -285,7 +285,7 @@ void TPlotForm::FormPaint(QPainter& painter, const QRect& visible)
         Qt::QueuedConnection);
 }
 
-void TPlotForm::EnsureDrawnOnce()
+void TPlotForm::ensureDrawnOnce()
 {
     // Printing maps the layout of the last screen drawing; a window not
     // yet painted is drawn once off screen for it.
@@ -313,7 +313,7 @@ void TPlotForm::Copy()
 
 // ---- Printing ---------------------------------------------------------------
 
-long double TPlotForm::PrintScale() const
+long double TPlotForm::printScale() const
 {
     const int w = Printu::PageWidth(), h = Printu::PageHeight();
     const QSize client = Surface->viewport()->size();
@@ -322,8 +322,8 @@ long double TPlotForm::PrintScale() const
 
 int TPlotForm::PrintHeight()
 {
-    EnsureDrawnOnce();
-    return PlotPrintHeight(View, PrintScale());
+    ensureDrawnOnce();
+    return PlotPrintHeight(View, printScale());
 }
 
 void TPlotForm::Print()
@@ -331,11 +331,11 @@ void TPlotForm::Print()
     QPainter* painter = Printu::Canvas();
     if (!painter)
         return;
-    EnsureDrawnOnce();
+    ensureDrawnOnce();
     Printu::Printing = true;
     PlotTarget t;
     t.Printing = true;
-    t.Scale = PrintScale();
+    t.Scale = printScale();
     t.Clip = {0, 0, Printu::PageWidth(), Printu::PageHeight()};
     t.Visible = t.Clip;
     t.FormatReal = RealToStr;
@@ -358,7 +358,7 @@ void TPlotForm::Print()
 
 // ---- Moving and resizing the plot area --------------------------------------
 
-void TPlotForm::UpdateCursor(QPoint at)
+void TPlotForm::updateCursor(QPoint at)
 {
     Qt::CursorShape shape = Qt::ArrowCursor;
     if (Moving)
@@ -384,7 +384,7 @@ void TPlotForm::FormMouseDown(QPoint at)
         Moving = Resizing = false;
         return;
     }
-    UpdateCursor(at);
+    updateCursor(at);
     LastMouseX = at.x();
     LastMouseY = at.y();
     DragRect = View.PlotRect;
@@ -393,7 +393,7 @@ void TPlotForm::FormMouseDown(QPoint at)
 
 void TPlotForm::FormMouseMove(QPoint at)
 {
-    UpdateCursor(at);
+    updateCursor(at);
     if (!Moving && !Resizing)
         return;
     if (Moving) {
@@ -432,5 +432,5 @@ void TPlotForm::FormMouseUp()
 void TPlotForm::FormDblClick()
 {
     Moving = Resizing = false;
-    TModPlot::ShowFor(this, this);
+    TModPlot::showFor(this, this);
 }

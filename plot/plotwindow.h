@@ -47,7 +47,7 @@ public:
     explicit TPlotForm(QWidget* parent = nullptr);
 
     // A new plot window in the shell, at the window's own size.
-    static TPlotForm* NewInShell();
+    static TPlotForm* newInShell();
 
     mvx::plot::TPlotRec PlotRec;
     mvx::plot::PlotView View;
@@ -55,38 +55,38 @@ public:
 
     // TPlotForm.FileName: the plot description file, empty until saved or
     // opened.
-    std::string PlotFileName;
+    std::string plotFileName;
     // What Save as proposes while the plot has no file: the deck's base
     // name with .MSP.
     std::string ProposedName;
 
     // The caption as the system keeps it (the file's caption block).
     std::string Caption() const { return caption_; }
-    void SetCaption(const std::string& text);
+    void setCaption(const std::string& text);
 
     // Reads a plot description file into this fresh window.  A damaged
     // file is reported; the window keeps the lines read whole.
     bool Open(const std::string& Name);
     // Writes the plot to Name and makes it the window's file; a failed
     // write is reported and changes nothing.
-    bool SavePlot(const std::string& Name);
+    bool savePlot(const std::string& Name);
 
     // After the record's lines changed (added, deleted): decode them again
     // and repaint.  `pointsChanged` false for changes of axes, styles and
     // titles only, which the kept points are mapped and drawn for anew.
-    void PlotChanged(bool pointsChanged = true);
+    void plotChanged(bool pointsChanged = true);
 
     // TMdiChild.
-    std::string FileName() const override { return PlotFileName; }
-    bool HoldsEdits() const override { return true; }
+    std::string FileName() const override { return plotFileName; }
+    bool holdsEdits() const override { return true; }
     // Changed since it was opened or last saved; a new plot is changed.
     bool Modified() const override { return changed_; }
     bool Save() override;
-    bool SaveUnder(const std::string& Name) override;
-    bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
+    bool saveUnder(const std::string& Name) override;
+    bool saveAs(mvx::ui::FileDialogSpec& Dialog) override;
     bool CloseQuery() override;
     void Print() override;
-    bool PrintsWholePage() const override { return true; }
+    bool printsWholePage() const override { return true; }
     int PrintHeight() override;
     // Edit/Copy: the picture of the client area onto the clipboard.
     void Copy() override;
@@ -109,10 +109,10 @@ public:
     TPlotSurface* Surface = nullptr;
 
 private:
-    mvx::plot::PlotTarget ScreenTarget(const QRect& visible) const;
-    long double PrintScale() const;
-    void UpdateCursor(QPoint at);
-    void EnsureDrawnOnce();
+    mvx::plot::PlotTarget screenTarget(const QRect& visible) const;
+    long double printScale() const;
+    void updateCursor(QPoint at);
+    void ensureDrawnOnce();
 
     std::string caption_;
     bool painted_ = false;

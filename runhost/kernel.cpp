@@ -51,7 +51,7 @@ bool KernelLibrary::load(const std::string& path)
     KernelHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!KernelHandle) {
         const char* why = dlerror();
-        LoadError = why ? why : "";
+        loadError_ = why ? why : "";
     }
     return KernelHandle != nullptr;
 }

@@ -27,7 +27,7 @@ public:
 
     bool load(const std::string& path);
     // The loader's reason when load failed.
-    const std::string& loadError() const { return LoadError; }
+    const std::string& loadError() const { return loadError_; }
     // Looks up "MORVEX" in the loaded library.
     bool findEntry();
     void free();
@@ -37,7 +37,7 @@ public:
 
 private:
     void* KernelHandle = nullptr;
-    std::string LoadError;
+    std::string loadError_;
     MorvexProc MorvexEntry = nullptr;
 };
 
@@ -67,7 +67,7 @@ struct RunState {
     mvx::Real6Bytes SimTime{};
     // The message catalogue beside the program, found whatever folder the
     // run has made current.
-    std::string Catalogue = "err.txt";
+    std::string catalogue = "err.txt";
 };
 
 // Copies a deck path into DeckBuf; false (nothing copied) when it does not

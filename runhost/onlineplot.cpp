@@ -210,7 +210,7 @@ void PlotState::InitMorvex(const KernelView& k, std::int32_t numSteps)
     }
     PlotTimeStart = info[kInfoStart];
     PlotTimeStop = info[kInfoStop];
-    TimeStep = info[kInfoStep];
+    timeStep = info[kInfoStep];
     XDivisions = roundedWithin(info[kInfoDivisions], 0, MaxDivisions);
     LeftTitle = cutTitle(k.titles);
     RightTitle = cutTitle(k.titles + kTitleWidth);
@@ -245,7 +245,7 @@ void PlotState::turnPage()
 
 double PlotState::pageSpan() const
 {
-    return double(paging.StepsPerPage) * TimeStep;
+    return double(paging.StepsPerPage) * timeStep;
 }
 
 double PlotState::pageStart() const

@@ -100,7 +100,7 @@ struct PlotState {
     std::int32_t PageNo = 1;
     std::int32_t NextStep = 2;
     bool PausePerPage = false;
-    double PlotTimeStart = 0, PlotTimeStop = 0, TimeStep = 1;
+    double PlotTimeStart = 0, PlotTimeStop = 0, timeStep = 1;
     std::int32_t XDivisions = 0;
     std::string LeftTitle, RightTitle;
     std::vector<int> XPos;   // from 1, like Data

@@ -150,25 +150,25 @@ void TOnlineWindow::fullRepaint()
 {
     if (Image.isNull())
         return;
-    Renderer.fullRepaint(Image, simTime());
-    PendingTime = false;
+    renderer_.fullRepaint(Image, simTime());
+    pendingTime_ = false;
     Canvas->update();
     ZoomWindow.refresh();
 }
 
 void TOnlineWindow::showRun(bool now)
 {
-    if (!now && FrameClock.isValid() && FrameClock.elapsed() < FrameMs)
+    if (!now && frameClock_.isValid() && frameClock_.elapsed() < kFrameMs)
         return;
-    if (PendingTime)
-        Renderer.DrawTime(Image, 0, PendingTimeValue);
-    PendingTime = false;
+    if (pendingTime_)
+        renderer_.DrawTime(Image, 0, pendingTimeValue_);
+    pendingTime_ = false;
     // The legend changes during the run only while Shift shows the values
     // or after it did; otherwise it already shows the names.
-    if (ShiftHeld || !Draw.NamesShown)
-        Renderer.DrawLabels(Image, State.PointCount, false, false, ShiftHeld);
+    if (shiftHeld_ || !Draw.NamesShown)
+        renderer_.DrawLabels(Image, State.PointCount, false, false, shiftHeld_);
     Canvas->update();
-    FrameClock.start();
+    frameClock_.start();
 }
 
 void TOnlineWindow::paintClient(QPainter& p)
@@ -203,11 +203,11 @@ bool TOnlineWindow::runSteps()
         // A page left full by a pause is turned before its next step.
         if (run.StepNo == full && i != run.NumSteps)
             turnPage();
-        if (!pumped || coarseTickCount() - lastPump >= PumpIntervalMs) {
+        if (!pumped || coarseTickCount() - lastPump >= pumpIntervalMs) {
             QCoreApplication::processEvents();
             pumped = true;
             lastPump = coarseTickCount();
-            if (run.StopFlag || QuitCode)
+            if (run.StopFlag || quitCode_)
                 return false;
         }
         ++run.StepNo;
@@ -215,7 +215,7 @@ bool TOnlineWindow::runSteps()
         if (status != 0) {
             // The box stands over the plot as far as the run got.
             showRun(true);
-            ReportRunError(this, status, K.run.Catalogue);
+            ReportRunError(this, status, K.run.catalogue);
             endHost(1);
             return false;
         }
@@ -226,19 +226,19 @@ bool TOnlineWindow::runSteps()
         if (added) {
             // New segments go into the image at once; the time text, the
             // legend and the window follow at most once a frame.
-            DrawnWidth = Renderer.drawNewPoint(Image) - Draw.PlotRect.left;
-            PendingTime = true;
-            PendingTimeValue = simTime();
+            DrawnWidth = renderer_.drawNewPoint(Image) - Draw.PlotRect.left;
+            pendingTime_ = true;
+            pendingTimeValue_ = simTime();
         }
         Draw.LegendIndex = State.PointCount;
-        if (added || ShiftHeld || !Draw.NamesShown)
+        if (added || shiftHeld_ || !Draw.NamesShown)
             showRun(false);
         if (run.StepNo == full && i != run.NumSteps - 1 && i != run.NumSteps) {
             if (State.PausePerPage && run.AskUser) {
                 showRun(true);
                 const int answer = showCaptionedBox("MORVEX", "Continue calculations?", MsgType::Confirmation,
                                                     mvx::ui::mbYes | mvx::ui::mbNo, this);
-                if (QuitCode)
+                if (quitCode_)
                     return false;
                 if (answer != mvx::ui::mrYes) {
                     run.StopFlag = true;
@@ -253,14 +253,14 @@ bool TOnlineWindow::runSteps()
 
 void TOnlineWindow::Start1Click()
 {
-    if (Running || QuitCode)
+    if (Running || quitCode_)
         return;
     Running = true;
     K.run.StopFlag = false;
     const bool done = runSteps();
     showRun(true);
     Running = false;
-    if (done && !QuitCode)
+    if (done && !quitCode_)
         finishRun();
 }
 
@@ -293,18 +293,18 @@ void TOnlineWindow::Exit1Click()
 
 void TOnlineWindow::endHost(int code)
 {
-    if (!QuitCode)
-        QuitCode = code;
+    if (!quitCode_)
+        quitCode_ = code;
     K.run.StopFlag = true;
     ZoomWindow.hide();
     hide();
-    QCoreApplication::exit(*QuitCode);
+    QCoreApplication::exit(*quitCode_);
 }
 
 void TOnlineWindow::closeEvent(QCloseEvent* event)
 {
     // Closing the window during a run or after it is Exit.
-    if (!QuitCode)
+    if (!quitCode_)
         endHost(0);
     event->accept();
 }
@@ -357,12 +357,12 @@ void TOnlineWindow::mouseMove(int x, int y, bool shiftAlone)
     Canvas->unsetCursor();
     if (!shiftAlone && ReadoutActive) {
         ReadoutActive = false;
-        Renderer.DrawLabels(Image, 1, true, true, false);
+        renderer_.DrawLabels(Image, 1, true, true, false);
         Canvas->update();
     } else if (shiftAlone && Draw.PlotRect.contains(x, y)) {
         const int k = readoutIndex(State.XPos, State.PointCount, Draw.PlotRect, x);
-        Renderer.DrawLabels(Image, k, false, false, true);
-        Renderer.DrawTime(Image, k, 0);
+        renderer_.DrawLabels(Image, k, false, false, true);
+        renderer_.DrawTime(Image, k, 0);
         LastPoint = {x, y};
         ReadoutActive = true;
         Canvas->update();
@@ -423,16 +423,16 @@ void TOnlineWindow::Zoom(const ZoomRange& range)
 
 void TOnlineWindow::shiftDown()
 {
-    ShiftHeld = true;
+    shiftHeld_ = true;
     if (!ReadoutActive) {
-        Renderer.DrawLabels(Image, Draw.LegendIndex, false, false, true);
+        renderer_.DrawLabels(Image, Draw.LegendIndex, false, false, true);
         Canvas->update();
     }
 }
 
 void TOnlineWindow::shiftUp()
 {
-    ShiftHeld = false;
+    shiftHeld_ = false;
 }
 
 void TOnlineWindow::keyPressEvent(QKeyEvent* event)

@@ -64,7 +64,7 @@ public:
 
     // Set once the host is to end: 0 after Exit, Yes to the end question or
     // an unattended end, 1 after a kernel error.
-    std::optional<int> quitCode() const { return QuitCode; }
+    std::optional<int> quitCode() const { return quitCode_; }
     bool running() const { return Running; }
 
     const QImage& image() const { return Image; }
@@ -77,7 +77,7 @@ public:
 
     // Pending messages are let through before the first step and then once
     // this many milliseconds have passed, as in the batch loop.
-    std::int64_t PumpIntervalMs = 10;
+    std::int64_t pumpIntervalMs = 10;
 
     QAction* Start1 = nullptr;
     QAction* Stop1 = nullptr;
@@ -116,20 +116,20 @@ private:
     QImage Image;
     PlotState State;
     DrawState Draw;
-    OnlineRenderer Renderer{State, Draw};
+    OnlineRenderer renderer_{State, Draw};
 
     bool Running = false;
-    bool ShiftHeld = false;
+    bool shiftHeld_ = false;
     int ActiveZone = 0;
     bool Banding = false;
     bool ReadoutActive = false;
     PxPoint PressPoint, ReleasePoint, LastPoint;
     int DrawnWidth = 0;
-    std::optional<int> QuitCode;
-    bool PendingTime = false;
-    double PendingTimeValue = 0;
-    QElapsedTimer FrameClock;
-    static constexpr qint64 FrameMs = 16;
+    std::optional<int> quitCode_;
+    bool pendingTime_ = false;
+    double pendingTimeValue_ = 0;
+    QElapsedTimer frameClock_;
+    static constexpr qint64 kFrameMs = 16;
 };
 
 } // namespace runhost

@@ -144,8 +144,8 @@ TProg32::TProg32(Kernel& kernel, QWidget* parent)
 void TProg32::FormCreate()
 {
     K.run.StepNo = 1;
-    LastPercent = 0;
-    Seconds = 0;
+    lastPercent_ = 0;
+    seconds_ = 0;
     Elapsed->setText(QStringLiteral("0 sec"));
 }
 
@@ -169,7 +169,7 @@ void TProg32::closeEvent(QCloseEvent* event)
 
 void TProg32::showSeconds(std::int32_t seconds)
 {
-    Seconds = seconds;
+    seconds_ = seconds;
     Elapsed->setText(QString::number(seconds) + QStringLiteral(" sec"));
     Elapsed->repaint();
 }
@@ -177,8 +177,8 @@ void TProg32::showSeconds(std::int32_t seconds)
 void TProg32::endHost(int code)
 {
     K.run.StopFlag = true;
-    if (!QuitCode)
-        QuitCode = code;
+    if (!quitCode_)
+        quitCode_ = code;
     done(QDialog::Accepted);
 }
 
@@ -194,16 +194,16 @@ void TProg32::StartRun()
     Button1->setText(QStringLiteral("Abort"));
 
     const std::int64_t startTicks = TickCount();
-    const std::int32_t base = Seconds;
+    const std::int32_t base = seconds_;
     std::int64_t lastShown = std::int64_t(base) - 1;
     std::int64_t lastPump = 0;
     bool pumped = false;
     HeldGauge gauge(Gauge1);
-    std::int64_t nextCheck = percentCheckStep(LastPercent, run.NumSteps);
+    std::int64_t nextCheck = percentCheckStep(lastPercent_, run.NumSteps);
 
     while (run.StepNo <= run.NumSteps) {
-        if (!pumped || coarseTickCount() - lastPump >= PumpIntervalMs) {
-            gauge.beforePass(coarseTickCount(), GaugeFrameMs);
+        if (!pumped || coarseTickCount() - lastPump >= pumpIntervalMs) {
+            gauge.beforePass(coarseTickCount(), gaugeFrameMs);
             // Abort is handled here.
             QCoreApplication::processEvents();
             pumped = true;
@@ -214,7 +214,7 @@ void TProg32::StartRun()
                 return;
         }
         const std::int32_t status = K.call(1);
-        if (status != 0 && ReportRunError(this, status, K.run.Catalogue)) {
+        if (status != 0 && ReportRunError(this, status, K.run.catalogue)) {
             endHost(1);
             return;
         }
@@ -223,8 +223,8 @@ void TProg32::StartRun()
             continue;
         const std::int32_t percent = batchPercent(run.StepNo, run.NumSteps);
         // Percents are whole: any growth is at least one.
-        if (std::int64_t(percent) - LastPercent > 0) {
-            LastPercent = percent;
+        if (std::int64_t(percent) - lastPercent_ > 0) {
+            lastPercent_ = percent;
             const std::int64_t seconds = (TickCount() - startTicks) / 1000 + base;
             if (seconds > lastShown) {
                 showSeconds(std::int32_t(seconds));
@@ -232,7 +232,7 @@ void TProg32::StartRun()
             }
             gauge.set(gaugePosition(percent));
         }
-        nextCheck = percentCheckStep(LastPercent, run.NumSteps);
+        nextCheck = percentCheckStep(lastPercent_, run.NumSteps);
     }
 
     run.StopFlag = true;

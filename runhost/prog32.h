@@ -35,7 +35,7 @@ public:
 
     // Set once the host is to end: 0 after Abort, Continue or an unattended
     // end, 1 after a kernel error.
-    std::optional<int> quitCode() const { return QuitCode; }
+    std::optional<int> quitCode() const { return quitCode_; }
 
     // The clock of the elapsed time; tests replace it.
     std::function<std::int64_t()> TickCount = tickCount;
@@ -43,9 +43,9 @@ public:
     // pending messages are let through before the first step and then once
     // this many milliseconds have passed (by the coarse clock).  A click
     // waits for the step under way either way.
-    std::int64_t PumpIntervalMs = 10;
+    std::int64_t pumpIntervalMs = 10;
     // The gauge is painted at most this often while the run goes on.
-    std::int64_t GaugeFrameMs = 40;
+    std::int64_t gaugeFrameMs = 40;
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -68,9 +68,9 @@ private:
     void endHost(int code);
 
     Kernel& K;
-    std::int32_t LastPercent = 0;
-    std::int32_t Seconds = 0;
-    std::optional<int> QuitCode;
+    std::int32_t lastPercent_ = 0;
+    std::int32_t seconds_ = 0;
+    std::optional<int> quitCode_;
 };
 
 } // namespace runhost

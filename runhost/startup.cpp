@@ -40,7 +40,7 @@ std::optional<std::string> homeDirOf(const std::string& programFile)
 }
 
 RunHost::RunHost(std::string programFile, std::vector<std::string> args)
-    : ProgramFile(std::move(programFile)), Args(std::move(args))
+    : programFile_(std::move(programFile)), Args(std::move(args))
 {
     OpenDialog1.title = "Open";
     OpenDialog1.filter =
@@ -49,13 +49,13 @@ RunHost::RunHost(std::string programFile, std::vector<std::string> args)
 
 int RunHost::QuitHost(int code)
 {
-    Library.free();
+    library_.free();
     return code;
 }
 
 std::optional<int> RunHost::Initialize()
 {
-    const std::optional<std::string> home = homeDirOf(ProgramFile);
+    const std::optional<std::string> home = homeDirOf(programFile_);
     if (!home)
         return fail("Did not find default directory.");
     HomeDir = *home;
@@ -64,12 +64,12 @@ std::optional<int> RunHost::Initialize()
     if (libraryPath.size() >= kLibraryPathSize)
         return fail("The program directory " + mvx::displayName(HomeDir) + " is too long: the path of MVXLIB32.DLL may hold at most " +
                     std::to_string(kLibraryPathSize - 1) + " characters.");
-    if (!Library.load(mvx::resolvePath(libraryPath)))
-        return fail("Did not find MVXLIB32.DLL.\n" + Library.loadError());
-    if (!Library.findEntry())
+    if (!library_.load(mvx::resolvePath(libraryPath)))
+        return fail("Did not find MVXLIB32.DLL.\n" + library_.loadError());
+    if (!library_.findEntry())
         return fail("Did not find MORVEX.");
-    kernel.entry = Library.entry();
-    kernel.run.Catalogue = mvx::resolvePath(mvx::joinName(HomeDir, "err.txt"));
+    kernel.entry = library_.entry();
+    kernel.run.catalogue = mvx::resolvePath(mvx::joinName(HomeDir, "err.txt"));
 
     auto backdrop = std::make_unique<TForm1>();
     backdrop->show();
@@ -90,7 +90,7 @@ std::optional<int> RunHost::Initialize()
                              std::to_string(kDeckBufSize - 1) + " characters."));
 
     const InitResult init = InitKernel(kernel);
-    if (ReportRunError(nullptr, init.status, kernel.run.Catalogue))
+    if (ReportRunError(nullptr, init.status, kernel.run.catalogue))
         return QuitHost(1);
     if (!init.descriptionError.empty())
         return QuitHost(fail(init.descriptionError));

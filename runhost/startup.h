@@ -35,9 +35,9 @@ private:
     int runOnline();
     int QuitHost(int code);
 
-    std::string ProgramFile;
+    std::string programFile_;
     std::vector<std::string> Args;
-    KernelLibrary Library;
+    KernelLibrary library_;
 };
 
 } // namespace runhost

@@ -19,7 +19,7 @@ void TZoomWindow::showZoom(const PlotState& state, const DrawState& draw, const 
 {
     State = &state;
     Draw = &draw;
-    Range = range;
+    range_ = range;
     // Tall enough for the legend of every visible curve, as far as the
     // screen allows.
     int needed = zoomLegendBottom(state) + 4;
@@ -51,7 +51,7 @@ void TZoomWindow::render()
     if (Image.size() != s)
         Image = QImage(s, QImage::Format_RGB32);
     if (State && Draw)
-        drawZoom(Image, *State, Range, Draw->BlackBackground);
+        drawZoom(Image, *State, range_, Draw->BlackBackground);
     else
         Image.fill(TextGrey);
     update();

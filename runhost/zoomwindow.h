@@ -25,7 +25,7 @@ public:
     void forget();
 
     const QImage& image() const { return Image; }
-    const ZoomRange& range() const { return Range; }
+    const ZoomRange& range() const { return range_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,7 +36,7 @@ private:
 
     const PlotState* State = nullptr;
     const DrawState* Draw = nullptr;
-    ZoomRange Range;
+    ZoomRange range_;
     QImage Image;
 };
 

@@ -81,7 +81,7 @@ TDiagramImage::TDiagramImage(QWidget* parent) : QWidget(parent)
     setFixedSize(0, 0);
 }
 
-void TDiagramImage::SetPicture(TDiagramPicture picture)
+void TDiagramImage::setPicture(TDiagramPicture picture)
 {
     picture_ = std::move(picture);
     // A picture that could not be read has no size: the image shrinks to none.
@@ -114,13 +114,13 @@ bool TDiagramForm::LoadFromFile(const std::string& Name)
     TDiagramPicture picture;
     std::string error;
     const bool ok = LoadDiagramPicture(Name, ScreenPPI(), picture, error);
-    Image->SetPicture(std::move(picture));
+    Image->setPicture(std::move(picture));
     if (!ok)
         MsgDlg(Name + " cannot be shown: " + error, mkError, true);
     return ok;
 }
 
-QSize TDiagramForm::PictureSize() const
+QSize TDiagramForm::pictureSize() const
 {
     return Image->Picture().size;
 }
@@ -130,7 +130,7 @@ void TDiagramForm::Print()
     QPainter* canvas = Printu::Canvas();
     if (!canvas || Image->Picture().isNull())
         return;
-    const QRect r = DiagramPrintRect(PictureSize(), Printu::PrinterPPI, ScreenPPI(), Printu::LeftMargin,
+    const QRect r = DiagramPrintRect(pictureSize(), Printu::PrinterPPI, ScreenPPI(), Printu::LeftMargin,
                                      Printu::CurrentY);
     canvas->save();
     Image->Picture().draw(*canvas, r);
@@ -138,10 +138,10 @@ void TDiagramForm::Print()
     Printu::PrintNewLine(r.height());
 }
 
-bool TDiagramForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
+bool TDiagramForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
 {
     QPointer<TDiagramForm> self = this;
-    const auto chosen = ChooseUnproposedName(Dialog);
+    const auto chosen = chooseUnproposedName(Dialog);
     if (!chosen || !self)
         return false;
     const auto bytes = mvx::readFileBytes(fileName_);

@@ -42,7 +42,7 @@ class TDiagramImage : public QWidget {
     Q_OBJECT
 public:
     explicit TDiagramImage(QWidget* parent = nullptr);
-    void SetPicture(TDiagramPicture picture);
+    void setPicture(TDiagramPicture picture);
     const TDiagramPicture& Picture() const { return picture_; }
 
 protected:
@@ -63,12 +63,12 @@ public:
     // empty.  The main window sets caption and size afterwards.
     bool LoadFromFile(const std::string& Name);
     // The picture's size in screen pixels (empty when none is loaded).
-    QSize PictureSize() const;
+    QSize pictureSize() const;
 
     std::string FileName() const override { return fileName_; }
     void Print() override;
     // Save as writes the picture in its own format, whatever the extension.
-    bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
+    bool saveAs(mvx::ui::FileDialogSpec& Dialog) override;
 
     QScrollArea* ScrollBox = nullptr;
     TDiagramImage* Image = nullptr;

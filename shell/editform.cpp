@@ -56,7 +56,7 @@ TEditForm::TEditForm(QWidget* parent) : TMdiChild(wkDeckEditor, parent)
     connect(Editor, &mvx::ui::TextEditor::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { EditorMouseDown(button); });
     // Undo's menu state follows the editor's.
-    connect(Editor, &mvx::ui::TextEditor::undoAvailable, this, [this](bool) { MenuChanged(); });
+    connect(Editor, &mvx::ui::TextEditor::undoAvailable, this, [this](bool) { menuChanged(); });
 
     FormCreate();
 }
@@ -71,19 +71,19 @@ TEditForm::~TEditForm()
 void TEditForm::FormCreate()
 {
     ++NoNameCount;
-    Doc.MakeUp(NoNameCount);
-    setWindowTitle(toQt(Doc.FileName));
-    SetKind(wkDeckEditor);
+    doc_.makeUp(NoNameCount);
+    setWindowTitle(toQt(doc_.FileName));
+    setKind(wkDeckEditor);
     Editor->setLines({});
 }
 
-void TEditForm::SetFileName(const ShortStr& Name)
+void TEditForm::setFileName(const ShortStr& Name)
 {
-    Doc.Rename(Name);
+    doc_.rename(Name);
     setWindowTitle(mvx::ui::captionToQt(Name));
 }
 
-void TEditForm::MenuChanged()
+void TEditForm::menuChanged()
 {
     if (TShellHost* host = ShellHost())
         host->UpdateMenu();
@@ -91,8 +91,8 @@ void TEditForm::MenuChanged()
 
 bool TEditForm::Open(const ShortStr& Name)
 {
-    SetKind(EditKindForFileName(Name));
-    SetFileName(Name);
+    setKind(EditKindForFileName(Name));
+    setFileName(Name);
 
     std::optional<std::string> bytes = mvx::readFileBytes(Name);
     const bool ok = bytes || !FileExist(Name);
@@ -103,50 +103,50 @@ bool TEditForm::Open(const ShortStr& Name)
     return ok;
 }
 
-bool TEditForm::OpenQeldarSource(const ShortStr& Name)
+bool TEditForm::openQeldarSource(const ShortStr& Name)
 {
     const bool ok = Open(Name);
-    SetKind(wkQeldarSource);
+    setKind(wkQeldarSource);
     return ok;
 }
 
 bool TEditForm::Save()
 {
     // A made-up name must not silently replace a file that is not ours.
-    if (Doc.NeedsName(FileExist(Doc.FileName)))
-        return SaveAs();
+    if (doc_.needsName(FileExist(doc_.FileName)))
+        return saveAs();
     std::string error;
-    if (!mvx::writeFileAtomic(Doc.FileName, Editor->fileBytes(), &error)) {
-        MsgDlg(mvx::displayName(Doc.FileName) + " could not be saved: " + error, mkError, false);
+    if (!mvx::writeFileAtomic(doc_.FileName, Editor->fileBytes(), &error)) {
+        MsgDlg(mvx::displayName(doc_.FileName) + " could not be saved: " + error, mkError, false);
         return false;
     }
-    Doc.Untitled = false;
+    doc_.untitled = false;
     Editor->setModified(false);
     return true;
 }
 
-bool TEditForm::SaveAs()
+bool TEditForm::saveAs()
 {
-    return SaveAs(EditSaveDialog());
+    return saveAs(EditSaveDialog());
 }
 
-bool TEditForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
+bool TEditForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
 {
-    if (const int kind = ProposeSaveAsName(Dialog, Doc.FileName))
-        SetKind(kind);
+    if (const int kind = ProposeSaveAsName(Dialog, doc_.FileName))
+        setKind(kind);
     bool saved = false;
     if (const auto chosen = mvx::ui::saveFileDialog(Dialog, this)) {
-        SetKind(KindAfterSaveAs(Tag(), *chosen));
-        SetFileName(*chosen);
+        setKind(KindAfterSaveAs(Tag(), *chosen));
+        setFileName(*chosen);
         saved = Save();
     }
-    MenuChanged();
+    menuChanged();
     return saved;
 }
 
-bool TEditForm::SaveUnder(const std::string& Name)
+bool TEditForm::saveUnder(const std::string& Name)
 {
-    SetFileName(Name);
+    setFileName(Name);
     return Save();
 }
 
@@ -155,7 +155,7 @@ bool TEditForm::Modified() const
     return Editor->modified();
 }
 
-bool TEditForm::CanUndo() const
+bool TEditForm::canUndo() const
 {
     return Editor->canUndo();
 }
@@ -185,12 +185,12 @@ void TEditForm::Clear()
     Editor->clearText();
 }
 
-void TEditForm::ShowFind()
+void TEditForm::showFind()
 {
     FindDialog->Execute();
 }
 
-void TEditForm::ShowReplace()
+void TEditForm::showReplace()
 {
     ReplaceDialog->Execute();
 }
@@ -221,12 +221,12 @@ void TEditForm::Replace(mvx::ui::TReplaceDialog& Sender)
         Editor->replaceText(CutStr(Sender.FindText()), CutStr(Sender.ReplaceText()), all, Sender.Options());
     if (count == 0 && !all)
         Beep();
-    MenuChanged();
+    menuChanged();
 }
 
 void TEditForm::EditorMouseDown(Qt::MouseButton Button)
 {
-    if (Button != Qt::RightButton || !HoldsDeck())
+    if (Button != Qt::RightButton || !holdsDeck())
         return;
     if (!Editor->hasSelection())
         return;
@@ -254,7 +254,7 @@ bool TEditForm::CloseQuery()
 {
     if (!Editor->modified())
         return true;
-    switch (MsgDlg(ChangedQuestion(Doc.FileName), mkWarningYesNoCancel, false)) {
+    switch (MsgDlg(ChangedQuestion(doc_.FileName), mkWarningYesNoCancel, false)) {
     case mrYes:
         return Save();
     case mrNo:

@@ -30,7 +30,7 @@ public:
     // False when an existing file could not be read; the message was shown.
     bool Open(const ShortStr& Name);
     // Edit QELDAR file: loads an input-form file as text (kind 2100).
-    bool OpenQeldarSource(const ShortStr& Name);
+    bool openQeldarSource(const ShortStr& Name);
     // Writes every line to FileName.  A made-up name that already names a
     // file goes to Save as instead.  False when nothing was written (the
     // failure was reported, or Save as was cancelled); the window then
@@ -39,11 +39,11 @@ public:
     // Save as of the editor: proposes FileName in the Save dialog, follows
     // the chosen extension with the kind, and saves.  False when cancelled
     // or not written.  Without a dialog, the editors' own one is used.
-    bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
-    bool SaveAs();
-    bool SaveUnder(const std::string& Name) override;
+    bool saveAs(mvx::ui::FileDialogSpec& Dialog) override;
+    bool saveAs();
+    bool saveUnder(const std::string& Name) override;
     // Gives the window a new name (caption too), as Save as does.
-    void SetFileName(const ShortStr& Name);
+    void setFileName(const ShortStr& Name);
 
     // Edit commands of the main window.
     void Undo() override;
@@ -51,12 +51,12 @@ public:
     void Copy() override;
     void Paste() override;
     void Clear() override;
-    void ShowFind();
-    void ShowReplace();
-    void Find() override { ShowFind(); }
+    void showFind();
+    void showReplace();
+    void Find() override { showFind(); }
     bool Replace() override
     {
-        ShowReplace();
+        showReplace();
         return true;
     }
     void SearchAgain(bool FindActive, bool ReplaceActive) override;
@@ -69,12 +69,12 @@ public:
     void EditorMouseDown(Qt::MouseButton Button);
 
     bool Modified() const override;
-    bool HoldsEdits() const override { return true; }
-    std::string RunDeck() const override { return Doc.RunDeck(Tag()); }
+    bool holdsEdits() const override { return true; }
+    std::string runDeck() const override { return doc_.runDeck(Tag()); }
 
     // TMdiChild
-    std::string FileName() const override { return Doc.FileName; }
-    bool CanUndo() const override;
+    std::string FileName() const override { return doc_.FileName; }
+    bool canUndo() const override;
     bool CloseQuery() override;
     void Print() override;
 
@@ -84,7 +84,7 @@ public:
 
 private:
     void FormCreate();
-    void MenuChanged();
+    void menuChanged();
 
-    TEditDocument Doc;
+    TEditDocument doc_;
 };

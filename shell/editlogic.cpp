@@ -37,24 +37,24 @@ std::optional<std::pair<int, int>> CommentLines(int SelFirst, int SelLast, int S
     return std::pair{SelFirst, SelLast};
 }
 
-void TEditDocument::MakeUp(int N)
+void TEditDocument::makeUp(int N)
 {
     FileName = NoNameFileName(N);
-    Untitled = true;
+    untitled = true;
 }
 
-void TEditDocument::Rename(const ShortStr& Name)
+void TEditDocument::rename(const ShortStr& Name)
 {
     FileName = Name;
-    Untitled = false;
+    untitled = false;
 }
 
-bool TEditDocument::NeedsName(bool FileExists) const
+bool TEditDocument::needsName(bool FileExists) const
 {
-    return FileName.empty() || (Untitled && FileExists);
+    return FileName.empty() || (untitled && FileExists);
 }
 
-ShortStr TEditDocument::RunDeck(int Kind) const
+ShortStr TEditDocument::runDeck(int Kind) const
 {
     return Kind == wkDeckEditor || Kind == wkQeldarSource ? FileName : ShortStr();
 }

@@ -40,18 +40,18 @@ std::optional<std::pair<int, int>> CommentLines(int SelFirst, int SelLast, int S
 struct TEditDocument {
     ShortStr FileName;
     // The name is made up (NoName<n>.DCK) and no file of ours is behind it.
-    bool Untitled = false;
+    bool untitled = false;
 
     // A new window's made-up name.
-    void MakeUp(int N);
+    void makeUp(int N);
     // A name the window was given: opened, or chosen in Save as.
-    void Rename(const ShortStr& Name);
+    void rename(const ShortStr& Name);
     // Save has to ask for a name first: there is none, or the made-up one
     // already names a file that is not ours.
-    bool NeedsName(bool FileExists) const;
+    bool needsName(bool FileExists) const;
     // The deck Calculate runs from a window of this kind: the name of a
     // deck or of an input-form source, no deck for any other text.
-    ShortStr RunDeck(int Kind) const;
+    ShortStr runDeck(int Kind) const;
 };
 
 // The kind of a plain text editor (7000) saved as Chosen: an input-form

@@ -71,7 +71,7 @@ void TAddHelpDlg::SetupWindow()
     switch (load.kind) {
     case THelpLoad::WinHelp:
         UsedWinHelp = true;
-        ShowWinHelp();
+        showWinHelp();
         return;
     case THelpLoad::TooLarge:
         MsgDlg("This file contains " + IntStr(static_cast<long long>(load.size)) +
@@ -89,7 +89,7 @@ void TAddHelpDlg::SetupWindow()
 
 // A Windows help file is served by the readable document of its name, as
 // the main window's help commands do.
-void TAddHelpDlg::ShowWinHelp()
+void TAddHelpDlg::showWinHelp()
 {
     const auto doc = mvx::ui::findHelpDocument(HelpFileName);
     if (!doc) {

@@ -29,5 +29,5 @@ public:
     QPushButton* CopyB = nullptr;
 
 private:
-    void ShowWinHelp();
+    void showWinHelp();
 };

@@ -118,10 +118,10 @@ void TIndexDlg::FormActivate()
     if (Opening)
         return;
     const auto read = ReadProjectIndex(IndexFile);
-    if (!read && !IndexFailed) {
+    if (!read && !indexFailed_) {
         // Once only: closing the message activates the dialog again.  The
         // dialog stays, empty, for Cancel.
-        IndexFailed = true;
+        indexFailed_ = true;
         MsgDlg("The index file " + IndexFile + " could not be read.", mkError, true);
     }
     const TProjectIndex index = read ? *read : TProjectIndex{};
@@ -138,7 +138,7 @@ void TIndexDlg::FormActivate()
     HelpBtn->setEnabled(false);
 }
 
-std::string TIndexDlg::EntryFile(const std::string& Name) const
+std::string TIndexDlg::entryFile(const std::string& Name) const
 {
     return IndexRelativeName(IndexFile, Name);
 }
@@ -154,7 +154,7 @@ const TIndexEntry* TIndexDlg::Selected() const
     return &Entries[static_cast<std::size_t>(row)];
 }
 
-void TIndexDlg::ClearPreview()
+void TIndexDlg::clearPreview()
 {
     Image1->clear();
 }
@@ -162,24 +162,24 @@ void TIndexDlg::ClearPreview()
 void TIndexDlg::theListClick()
 {
     const TIndexEntry* entry = Selected();
-    if (!entry || !FileExist(EntryFile(entry->Files.ProjectFile))) {
+    if (!entry || !FileExist(entryFile(entry->Files.ProjectFile))) {
         OKBtn->setEnabled(false);
         HelpBtn->setEnabled(false);
-        ClearPreview();
+        clearPreview();
         return;
     }
     OKBtn->setEnabled(true);
-    const std::string picture = EntryFile(entry->Files.PictureFile);
+    const std::string picture = entryFile(entry->Files.PictureFile);
     // Read as bytes: the name is the system's, not this platform's.
     QPixmap pixmap;
     if (FileExist(picture))
         if (const auto bytes = mvx::readFileBytes(picture))
             pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size()));
     if (pixmap.isNull())
-        ClearPreview();
+        clearPreview();
     else
         Image1->setPixmap(pixmap);
-    HelpBtn->setEnabled(FileExist(EntryFile(entry->Files.HelpFile)));
+    HelpBtn->setEnabled(FileExist(entryFile(entry->Files.HelpFile)));
 }
 
 void TIndexDlg::OKBtnClick()
@@ -188,7 +188,7 @@ void TIndexDlg::OKBtnClick()
     if (!entry || entry->Files.ProjectFile.empty())
         return;
     // Held absolute: opening it may change the current directory.
-    const std::string F = mvx::absoluteName(EntryFile(entry->Files.ProjectFile), mvx::currentDir());
+    const std::string F = mvx::absoluteName(entryFile(entry->Files.ProjectFile), mvx::currentDir());
     if (!FileExist(F)) {
         MsgDlg("File " + mvx::displayName(F) + " was not found", mkError, true);
         return;
@@ -217,7 +217,7 @@ void TIndexDlg::HelpBtnClick()
         return;
     TAddHelpDlg viewer(this);
     viewer.Subject = entry->Display;
-    const std::string help = EntryFile(entry->Files.HelpFile);
+    const std::string help = entryFile(entry->Files.HelpFile);
     if (FileExist(help)) {
         viewer.HelpFileName = help;
         viewer.SetupWindow();

@@ -30,7 +30,7 @@ public:
     void HelpBtnClick();
 
     // A name of the selected entry as it is opened and tested.
-    std::string EntryFile(const std::string& Name) const;
+    std::string entryFile(const std::string& Name) const;
 
     std::string IndexFile;
     bool Opening = false;
@@ -51,10 +51,10 @@ protected:
 private:
     // The entry of the selected row; nil when none is selected.
     const TIndexEntry* Selected() const;
-    void ClearPreview();
+    void clearPreview();
 
     // The list's entries, row by row.
     std::vector<TIndexEntry> Entries;
     // An unreadable index is reported once.
-    bool IndexFailed = false;
+    bool indexFailed_ = false;
 };

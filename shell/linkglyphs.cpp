@@ -54,11 +54,11 @@ bool LoadLinkGlyph(int k, const std::string& FileName)
     TLinkGlyph g;
     if (pm.width() == 32) {
         g.NumGlyphs = 2;
-        g.Icon.addPixmap(pm.copy(0, 0, 16, pm.height()), QIcon::Normal);
-        g.Icon.addPixmap(pm.copy(16, 0, 16, pm.height()), QIcon::Disabled);
+        g.icon.addPixmap(pm.copy(0, 0, 16, pm.height()), QIcon::Normal);
+        g.icon.addPixmap(pm.copy(16, 0, 16, pm.height()), QIcon::Disabled);
         g.Size = QSize(16, pm.height());
     } else {
-        g.Icon.addPixmap(pm);
+        g.icon.addPixmap(pm);
         g.Size = pm.size();
     }
     Glyphs()[static_cast<std::size_t>(k - 1)] = g;

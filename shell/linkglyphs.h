@@ -9,7 +9,7 @@
 #include <string>
 
 struct TLinkGlyph {
-    QIcon Icon;
+    QIcon icon;
     QSize Size{16, 16};
     // 2 for a bitmap 32 pixels wide (normal and disabled side by side), else 1.
     int NumGlyphs = 1;

@@ -13,7 +13,7 @@ TMdiChild::TMdiChild(int Kind, QWidget* parent) : QWidget(parent), Kind(Kind) {}
 void TMdiChild::Activated()
 {
     if (TShellHost* host = ShellHost())
-        host->ChildActivated(this);
+        host->childActivated(this);
 }
 
 QMdiSubWindow* TMdiChild::subWindow() const
@@ -32,14 +32,14 @@ void TMdiChild::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-std::optional<std::string> TMdiChild::ChooseUnproposedName(mvx::ui::FileDialogSpec& Dialog)
+std::optional<std::string> TMdiChild::chooseUnproposedName(mvx::ui::FileDialogSpec& Dialog)
 {
     ProposeSaveAsName(Dialog, "");
     return mvx::ui::saveFileDialog(Dialog, this);
 }
 
-bool TMdiChild::SaveAs(mvx::ui::FileDialogSpec& Dialog)
+bool TMdiChild::saveAs(mvx::ui::FileDialogSpec& Dialog)
 {
-    ChooseUnproposedName(Dialog);
+    chooseUnproposedName(Dialog);
     return false;
 }

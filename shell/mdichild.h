@@ -27,25 +27,25 @@ public:
 
     // What the frame asks of the window; by default its kind answers.
     // Edits text: Compile Module serves it.
-    virtual bool IsEditor() const { return KindTraits(Kind).editor; }
+    virtual bool isEditor() const { return KindTraits(Kind).editor; }
     // Holds a deck or an input form: New Table and a table's run use it.
-    virtual bool HoldsDeck() const { return KindTraits(Kind).holdsDeck; }
+    virtual bool holdsDeck() const { return KindTraits(Kind).holdsDeck; }
     // The Windows menu's Input entry brings it forward.
-    virtual bool IsInputWindow() const { return KindTraits(Kind).inputWindow; }
+    virtual bool isInputWindow() const { return KindTraits(Kind).inputWindow; }
     // File/Open asks its close question before the dialog.
-    virtual bool AskedByOpen() const { return KindTraits(Kind).askedByOpen; }
+    virtual bool askedByOpen() const { return KindTraits(Kind).askedByOpen; }
     // A print job prints it where the last window ended, two blank lines
     // after it.
-    virtual bool PrintsInFlow() const { return KindTraits(Kind).printsInFlow; }
+    virtual bool printsInFlow() const { return KindTraits(Kind).printsInFlow; }
     // A print job keeps it whole on a page of its own, which it shares with
     // nothing that follows; PrintHeight is its printed height.
-    virtual bool PrintsWholePage() const { return false; }
+    virtual bool printsWholePage() const { return false; }
     virtual int PrintHeight() { return 0; }
 
     // The file the window shows, as the system names it; empty when none.
     virtual std::string FileName() const { return {}; }
     // Editors: whether Undo has something to undo.
-    virtual bool CanUndo() const { return false; }
+    virtual bool canUndo() const { return false; }
     // The close question (Yes saves, No discards, Cancel refuses).
     // Returns true when the window may close.
     virtual bool CloseQuery() { return true; }
@@ -58,20 +58,20 @@ public:
     // nothing was written.
     virtual bool Save() { return false; }
     // Gives the window the name chosen for it and writes it there.
-    virtual bool SaveUnder(const std::string& /*Name*/) { return false; }
+    virtual bool saveUnder(const std::string& /*Name*/) { return false; }
     // File/Save as on this window.  By default the dialog proposes no name
     // and nothing is written.
-    virtual bool SaveAs(mvx::ui::FileDialogSpec& Dialog);
+    virtual bool saveAs(mvx::ui::FileDialogSpec& Dialog);
     // The window edits a document that a save question guards.
-    virtual bool HoldsEdits() const { return false; }
+    virtual bool holdsEdits() const { return false; }
     // The document has changes that are not saved.
     virtual bool Modified() const { return false; }
     // The deck that Calculate runs from this window; empty when none.
-    virtual std::string RunDeck() const { return {}; }
+    virtual std::string runDeck() const { return {}; }
     // The programs Calculate (and a table run) starts before and after the
-    // run of RunDeck, as argument lists; none when the window has none.
-    virtual std::optional<std::vector<std::string>> BeforeRunCommand() const { return std::nullopt; }
-    virtual std::optional<std::vector<std::string>> AfterRunCommand() const { return std::nullopt; }
+    // run of runDeck, as argument lists; none when the window has none.
+    virtual std::optional<std::vector<std::string>> beforeRunCommand() const { return std::nullopt; }
+    virtual std::optional<std::vector<std::string>> afterRunCommand() const { return std::nullopt; }
     virtual void Undo() {}
     virtual void Cut() {}
     virtual void Copy() {}
@@ -94,11 +94,11 @@ public:
 
 protected:
     // For a window whose kind follows what it holds (the editor).
-    void SetKind(int NewKind) { Kind = NewKind; }
+    void setKind(int NewKind) { Kind = NewKind; }
     void closeEvent(QCloseEvent* event) override;
     // The Save dialog of Save as with nothing proposed: the row of the
     // empty extension applies.  The chosen name, or nothing when cancelled.
-    std::optional<std::string> ChooseUnproposedName(mvx::ui::FileDialogSpec& Dialog);
+    std::optional<std::string> chooseUnproposedName(mvx::ui::FileDialogSpec& Dialog);
 
 private:
     int Kind;

@@ -33,7 +33,7 @@ struct MenuRule {
         for (const char* p = text; *p; ++p) {
             if (*p == ' ')
                 continue;
-            if (n == kStates || !IsState(*p))
+            if (n == kStates || !isState(*p))
                 throw "a menu rule is seven states of 1 0 - U D M";
             states[n++] = *p;
         }
@@ -44,7 +44,7 @@ struct MenuRule {
     char states[kStates] = {};
 
 private:
-    static constexpr bool IsState(char c)
+    static constexpr bool isState(char c)
     {
         return c == '1' || c == '0' || c == '-' || c == 'U' || c == 'D' || c == 'M';
     }

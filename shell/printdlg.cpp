@@ -206,7 +206,7 @@ bool TPrintDlg::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void TPrintDlg::AddWindow(QListWidget* list, TMdiChild* window)
+void TPrintDlg::addWindow(QListWidget* list, TMdiChild* window)
 {
     const std::string name = ShortWindowName(mvx::ui::nameFromQt(window->windowTitle()));
     list->addItem(new TWindowItem(mvx::ui::nameToQt(name), window));
@@ -216,13 +216,13 @@ void TPrintDlg::FormActivate()
 {
     SrcList->clear();
     DstList->clear();
-    const QList<TMdiChild*> children = ShellHost() ? ShellHost()->MdiChildren() : QList<TMdiChild*>{};
+    const QList<TMdiChild*> children = ShellHost() ? ShellHost()->mdiChildren() : QList<TMdiChild*>{};
     TMdiChild* active = Globals::ActiveChild.data();
     for (TMdiChild* c : children)
         if (c != active)
-            AddWindow(SrcList, c);
+            addWindow(SrcList, c);
     if (active && children.contains(active))
-        AddWindow(DstList, active);
+        addWindow(DstList, active);
     SetButtons();
 }
 
@@ -309,7 +309,7 @@ void TPrintDlg::OKBtnClick()
     if (DstList->count() == 0 || !Printu::ChooseOutputFile(this))
         return;
     std::string writeError;
-    if (Printu::PrintOnPrinter([this](QPagedPaintDevice& device) { return PrintList(device); }, writeError)) {
+    if (Printu::PrintOnPrinter([this](QPagedPaintDevice& device) { return printList(device); }, writeError)) {
         accept();
         return;
     }
@@ -319,7 +319,7 @@ void TPrintDlg::OKBtnClick()
                mkError, false);
 }
 
-bool TPrintDlg::PrintList(QPagedPaintDevice& device)
+bool TPrintDlg::printList(QPagedPaintDevice& device)
 {
     auto progress = std::make_unique<TPrintProgress>(this);
     progress->show();
@@ -335,7 +335,7 @@ bool TPrintDlg::PrintList(QPagedPaintDevice& device)
     }
     for (int i = 0; i < DstList->count(); ++i)
         if (TMdiChild* window = WindowOf(DstList->item(i)))
-            PrintWindow(*window);
+            printWindow(*window);
     Printu::EndJob();
 
     progress.reset();
@@ -343,15 +343,15 @@ bool TPrintDlg::PrintList(QPagedPaintDevice& device)
     return true;
 }
 
-void TPrintDlg::PrintWindow(TMdiChild& window)
+void TPrintDlg::printWindow(TMdiChild& window)
 {
-    if (window.PrintsWholePage()) {
+    if (window.printsWholePage()) {
         const int h = window.PrintHeight();
         if (std::int64_t(Printu::CurrentY) + h > std::int64_t(Printu::PageHeight()) - Printu::PageMargin)
             ForcePageBreak();
         window.Print();
         ForcePageBreak();
-    } else if (window.PrintsInFlow()) {
+    } else if (window.printsInFlow()) {
         window.Print();
         Printu::PrintNewLine(2 * Printu::PrintLineHeight);
     }

@@ -47,7 +47,7 @@ public:
 
     // The job of OK on any paged device.  False when the device could not
     // start printing (reported to the user); nothing is printed then.
-    bool PrintList(QPagedPaintDevice& device);
+    bool printList(QPagedPaintDevice& device);
 
     QListWidget *SrcList = nullptr, *DstList = nullptr;
     QPushButton *IncludeBtn = nullptr, *IncAllBtn = nullptr, *ExcludeBtn = nullptr, *ExAllBtn = nullptr;
@@ -62,7 +62,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void AddWindow(QListWidget* list, TMdiChild* window);
-    void PrintWindow(TMdiChild& window);
+    void addWindow(QListWidget* list, TMdiChild* window);
+    void printWindow(TMdiChild& window);
 };
 

@@ -23,8 +23,8 @@ struct TSetupPaths {
     std::array<std::string, 7> ToolDirs;      // [6] unused
     std::int32_t LinkCount = 5;
     std::array<std::string, 6> LinkApps;      // 1..5 used; [0] unused
-    std::array<std::int32_t, 10> ReservedInts{};
-    std::array<std::uint8_t, 10> ReservedBytes{};
+    std::array<std::int32_t, 10> reservedInts{};
+    std::array<std::uint8_t, 10> reservedBytes{};
 };
 
 // Bitmap file of each link button, 1..5; [0] unused.

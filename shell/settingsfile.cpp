@@ -71,12 +71,12 @@ bool ReadLinkPart(mvx::ByteReader& r, TSettings& s)
         inRange = false;
         if (!r.skip(static_cast<std::size_t>(count - kDftLinkSlots) * kSlotSize)) return false;
     }
-    for (std::int32_t& v : s.SetupPaths.ReservedInts) {
+    for (std::int32_t& v : s.SetupPaths.reservedInts) {
         std::int32_t x = 0;
         if (!r.i32(x)) return false;
         v = x;
     }
-    for (std::uint8_t& v : s.SetupPaths.ReservedBytes) {
+    for (std::uint8_t& v : s.SetupPaths.reservedBytes) {
         std::uint8_t x = 0;
         if (!r.u8(x)) return false;
         v = x;
@@ -118,11 +118,11 @@ TDftContents DecodeDFT(std::span<const std::uint8_t> data)
     s.SetupPaths.LinkCount = kDftLinkSlots;
     mvx::ByteReader r(data);
     if (!ReadOptions(r, s.SetupOptions) || !ReadSlots(r, s.ToolCommands) || !ReadSlots(r, s.SetupPaths.ToolDirs)) {
-        c.Damaged = true;
+        c.damaged = true;
         return c;
     }
     if (r.atEnd()) return c;   // a file without the link part is complete
-    if (!ReadLinkPart(r, s)) c.Damaged = true;
+    if (!ReadLinkPart(r, s)) c.damaged = true;
     return c;
 }
 
@@ -146,8 +146,8 @@ std::optional<std::vector<std::uint8_t>> EncodeDFT(const TSettings& s, std::stri
         }
         w.shortStr(entry, kSlotCapacity);
     }
-    for (std::int32_t v : s.SetupPaths.ReservedInts) w.i32(v);
-    for (std::uint8_t v : s.SetupPaths.ReservedBytes) w.u8(v);
+    for (std::int32_t v : s.SetupPaths.reservedInts) w.i32(v);
+    for (std::uint8_t v : s.SetupPaths.reservedBytes) w.u8(v);
     w.zeros(2);
     return w.take();
 }

@@ -34,7 +34,7 @@ inline constexpr char kBitmapMark = '\x01';
 struct TDftContents {
     TSettings Settings;
     // The data ended inside a block, or the link count was out of range.
-    bool Damaged = false;
+    bool damaged = false;
 };
 
 // Decodes the bytes of a settings file.  Only whole fields are taken; what

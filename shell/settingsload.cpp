@@ -21,13 +21,13 @@ bool ReadDFT(const std::string& programDir, TSettings& out)
     if (bytes) {
         c = DecodeDFT(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
     } else {
-        c.Damaged = true;
+        c.damaged = true;
     }
     for (int k = 1; k <= kDftLinkSlots; ++k) {
         std::string& bitmap = c.Settings.LinkBitmaps[k];
         if (!bitmap.empty() && !FileExist(bitmap)) bitmap.clear();
     }
-    if (c.Damaged)
+    if (c.damaged)
         MsgDlg("The settings file " + name + " is damaged; the settings that could be read are used.", mkError,
                false);
     out = std::move(c.Settings);

@@ -68,11 +68,11 @@ TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     Notebook = Named(new QStackedWidget, "Notebook");
-    Notebook->addWidget(CreateConfigPage());
-    Notebook->addWidget(CreateQeldarPage());
-    Notebook->addWidget(CreateCompilePage());
-    Notebook->addWidget(CreateDirectoriesPage());
-    Notebook->addWidget(CreateLinksPage());
+    Notebook->addWidget(createConfigPage());
+    Notebook->addWidget(createQeldarPage());
+    Notebook->addWidget(createCompilePage());
+    Notebook->addWidget(createDirectoriesPage());
+    Notebook->addWidget(createLinksPage());
     TabSet = Named(new QTabBar, "TabSet");
     TabSet->setShape(QTabBar::RoundedSouth);
     TabSet->setExpanding(false);
@@ -82,7 +82,7 @@ TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent)
     left->addWidget(TabSet);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
-    layout->addWidget(CreateButtonPanel());
+    layout->addWidget(createButtonPanel());
 
     OpenPictureDialog1.filter = "Bitmaps (*.bmp)|*.bmp";
     OpenPictureDialog1.defaultExt = ".bmp";
@@ -92,28 +92,28 @@ TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent)
 }
 
 
-QWidget* TSetupDlg::CreateConfigPage()
+QWidget* TSetupDlg::createConfigPage()
 {
     auto* page = Named(new QWidget, "Config");
     auto* group = Named(new QGroupBox("Configure"), "ConfigureGroup");
     auto* box = new QVBoxLayout(group);
     for (int i = 0; i < kRunOptionCount; ++i) {
-        RunOptionBoxes[i] = Named(new QCheckBox(RunOptionInfo[i].Caption), RunOptionInfo[i].Name);
-        box->addWidget(RunOptionBoxes[i]);
+        runOptionBoxes[i] = Named(new QCheckBox(RunOptionInfo[i].Caption), RunOptionInfo[i].Name);
+        box->addWidget(runOptionBoxes[i]);
     }
     box->addStretch();
-    SimStatus = RunOptionBoxes[0];
-    WriteHeader = RunOptionBoxes[1];
-    WriteLabels = RunOptionBoxes[2];
-    WriteUnits = RunOptionBoxes[3];
-    CheckUnlinked = RunOptionBoxes[4];
-    CheckInputOutput = RunOptionBoxes[5];
-    PrintWarnings = RunOptionBoxes[6];
+    SimStatus = runOptionBoxes[0];
+    WriteHeader = runOptionBoxes[1];
+    WriteLabels = runOptionBoxes[2];
+    WriteUnits = runOptionBoxes[3];
+    CheckUnlinked = runOptionBoxes[4];
+    CheckInputOutput = runOptionBoxes[5];
+    PrintWarnings = runOptionBoxes[6];
     (new QVBoxLayout(page))->addWidget(group);
     return page;
 }
 
-QWidget* TSetupDlg::CreateQeldarPage()
+QWidget* TSetupDlg::createQeldarPage()
 {
     auto* page = Named(new QWidget, "QELDAR");
     QELDARGroup = Named(new QGroupBox("QELDAR"), "QELDARGroup");
@@ -137,7 +137,7 @@ QWidget* TSetupDlg::CreateQeldarPage()
     return page;
 }
 
-QWidget* TSetupDlg::CreateCompilePage()
+QWidget* TSetupDlg::createCompilePage()
 {
     auto* page = Named(new QWidget, "Compile");
     auto* group = Named(new QGroupBox("Compiler"), "CompilerGroup");
@@ -156,7 +156,7 @@ QWidget* TSetupDlg::CreateCompilePage()
     return page;
 }
 
-QWidget* TSetupDlg::CreateDirectoriesPage()
+QWidget* TSetupDlg::createDirectoriesPage()
 {
     auto* page = Named(new QWidget, "Directories");
     auto* group = Named(new QGroupBox("Directories"), "DirectoriesGroup");
@@ -166,17 +166,17 @@ QWidget* TSetupDlg::CreateDirectoriesPage()
     for (int i = 0; i < 6; ++i) {
         auto* label = new QLabel(captions[i]);
         if (i == tdVANTOR) VantorLabel = Named(label, "VantorLabel");
-        DirEdits[i] = NewEdit(names[i]);
+        dirEdits[i] = NewEdit(names[i]);
         grid->addWidget(label, i, 0);
-        grid->addWidget(DirEdits[i], i, 1);
+        grid->addWidget(dirEdits[i], i, 1);
     }
     grid->setRowStretch(6, 1);
-    VANTORX = DirEdits[tdVANTOR];
+    VANTORX = dirEdits[tdVANTOR];
     (new QVBoxLayout(page))->addWidget(group);
     return page;
 }
 
-QWidget* TSetupDlg::CreateLinksPage()
+QWidget* TSetupDlg::createLinksPage()
 {
     auto* page = Named(new QWidget, "Links");
     auto* group = Named(new QGroupBox("Link File Application Names"), "LinksGroup");
@@ -186,30 +186,30 @@ QWidget* TSetupDlg::CreateLinksPage()
     for (int k = 1; k <= 4; ++k) {
         const std::string edit = "LinkFile" + std::to_string(k) + "E";
         const std::string button = "SpeedButton" + std::to_string(k);
-        LinkEdits[k - 1] = NewEdit(edit.c_str());
+        linkEdits[k - 1] = NewEdit(edit.c_str());
         QToolButton* b = Named(new QToolButton, button.c_str());
         b->setProperty("Tag", k);
-        SpeedButtons[k - 1] = b;
-        ShowGlyph(k);
+        speedButtons[k - 1] = b;
+        showGlyph(k);
         connect(b, &QToolButton::clicked, this, [this, b] { SpeedButton1Click(b); });
         grid->addWidget(new QLabel(QString::number(k) + "."), k, 0);
-        grid->addWidget(LinkEdits[k - 1], k, 1);
+        grid->addWidget(linkEdits[k - 1], k, 1);
         grid->addWidget(b, k, 2);
     }
     grid->setRowStretch(5, 1);
-    LinkFile1E = LinkEdits[0];
-    LinkFile2E = LinkEdits[1];
-    LinkFile3E = LinkEdits[2];
-    LinkFile4E = LinkEdits[3];
-    SpeedButton1 = SpeedButtons[0];
-    SpeedButton2 = SpeedButtons[1];
-    SpeedButton3 = SpeedButtons[2];
-    SpeedButton4 = SpeedButtons[3];
+    LinkFile1E = linkEdits[0];
+    LinkFile2E = linkEdits[1];
+    LinkFile3E = linkEdits[2];
+    LinkFile4E = linkEdits[3];
+    SpeedButton1 = speedButtons[0];
+    SpeedButton2 = speedButtons[1];
+    SpeedButton3 = speedButtons[2];
+    SpeedButton4 = speedButtons[3];
     (new QVBoxLayout(page))->addWidget(group);
     return page;
 }
 
-QWidget* TSetupDlg::CreateButtonPanel()
+QWidget* TSetupDlg::createButtonPanel()
 {
     auto* panel = Named(new QWidget, "ButtonPanel");
     auto* box = new QVBoxLayout(panel);
@@ -233,11 +233,11 @@ QWidget* TSetupDlg::CreateButtonPanel()
 
     // OK and Cancel both apply the settings and close with the result OK.
     auto close = [this] {
-        if (NoRunOptions) {
+        if (noRunOptions_) {
             QDialog::reject();
             return;
         }
-        if (!FieldsFit())
+        if (!fieldsFit())
             return;
         OKBtnClick();
         accept();
@@ -245,11 +245,11 @@ QWidget* TSetupDlg::CreateButtonPanel()
     connect(OKBtn, &QPushButton::clicked, this, close);
     connect(CancelBtn, &QPushButton::clicked, this, close);
     connect(Store, &QPushButton::clicked, this, [this] {
-        if (NoRunOptions) {
+        if (noRunOptions_) {
             QDialog::reject();
             return;
         }
-        if (FieldsFit())
+        if (fieldsFit())
             StoreClick();
     });
     return panel;
@@ -285,7 +285,7 @@ void TSetupDlg::showEvent(QShowEvent* event)
 
 void TSetupDlg::FormActivate()
 {
-    NoRunOptions = false;
+    noRunOptions_ = false;
     const TSetupOptions& o = Globals::SetupOptions;
     SIB->setChecked(UnitSystemShown(o.UnitSystem) == usPrimary);
     English->setChecked(UnitSystemShown(o.UnitSystem) == usSecondary);
@@ -300,39 +300,39 @@ void TSetupDlg::FormActivate()
     Compile->setText(nameToQt(Globals::ToolCommands[0]));
     Build->setText(nameToQt(Globals::ToolCommands[1]));
     DOSCommand->setText(nameToQt(Globals::ToolCommands[2]));
-    for (int i = 0; i < 6; ++i) DirEdits[i]->setText(nameToQt(Globals::SetupPaths.ToolDirs[i]));
-    for (int k = 1; k <= 4; ++k) LinkEdits[k - 1]->setText(nameToQt(Globals::SetupPaths.LinkApps[k]));
+    for (int i = 0; i < 6; ++i) dirEdits[i]->setText(nameToQt(Globals::SetupPaths.ToolDirs[i]));
+    for (int k = 1; k <= 4; ++k) linkEdits[k - 1]->setText(nameToQt(Globals::SetupPaths.LinkApps[k]));
     for (int k = 1; k <= 4; ++k)
-        if (!Globals::LinkBitmaps[k].empty()) LoadGlyph(k, Globals::LinkBitmaps[k]);
+        if (!Globals::LinkBitmaps[k].empty()) loadGlyph(k, Globals::LinkBitmaps[k]);
 
     if (!FileExist(RunOptionsFileName(Globals::ProgramDir))) {
         MsgDlg("Please put the CNFGMV.MVX file in the MVXSHELL directory", mkInformation, true);
-        CloseWithoutRunOptions();
+        closeWithoutRunOptions();
         return;
     }
     VantorLabel->setText(Globals::UseNorvane ? "Norvane" : "VANTOR");
     const TRunFlags flags = ReadRunOptions(Globals::ProgramDir).value_or(TRunFlags{});
-    for (int i = 0; i < kRunOptionCount; ++i) RunOptionBoxes[i]->setChecked(flags[i]);
+    for (int i = 0; i < kRunOptionCount; ++i) runOptionBoxes[i]->setChecked(flags[i]);
 }
 
-void TSetupDlg::CloseWithoutRunOptions()
+void TSetupDlg::closeWithoutRunOptions()
 {
-    NoRunOptions = true;
+    noRunOptions_ = true;
     // Closing from inside the show would leave a modal loop that started
     // afterwards running with no window: close once it runs.
     QTimer::singleShot(0, this, [this] {
-        if (NoRunOptions && isVisible()) QDialog::reject();
+        if (noRunOptions_ && isVisible()) QDialog::reject();
     });
 }
 
 void TSetupDlg::reject()
 {
     // Escape acts as the Cancel button.
-    if (NoRunOptions) {
+    if (noRunOptions_) {
         QDialog::reject();
         return;
     }
-    if (!FieldsFit())
+    if (!fieldsFit())
         return;
     OKBtnClick();
     accept();
@@ -343,7 +343,7 @@ void TSetupDlg::ApplyUnitSystem()
     ChangeUnitSystem(SIB->isChecked() ? usPrimary : usSecondary);
 }
 
-bool TSetupDlg::FieldsFit()
+bool TSetupDlg::fieldsFit()
 {
     struct Field {
         QLineEdit* edit;
@@ -356,10 +356,10 @@ bool TSetupDlg::FieldsFit()
     const std::array<const char*, 6> dirs{"MORVEX", "VANTOR", "KELDIM", "XOQ", "HALM", "FENWIK"};
     for (int i = 0; i < 6; ++i) {
         const std::string label = i == tdVANTOR ? fromQt(VantorLabel->text()) : dirs[std::size_t(i)];
-        fields.push_back({DirEdits[std::size_t(i)], "The " + label + " directory", false});
+        fields.push_back({dirEdits[std::size_t(i)], "The " + label + " directory", false});
     }
     for (int k = 1; k <= 4; ++k)
-        fields.push_back({LinkEdits[std::size_t(k - 1)], "Link file application " + std::to_string(k), true});
+        fields.push_back({linkEdits[std::size_t(k - 1)], "Link file application " + std::to_string(k), true});
     for (const Field& f : fields) {
         std::string text = EditText(f.edit);
         if (f.link)
@@ -388,10 +388,10 @@ void TSetupDlg::OKBtnClick()
     o.IncludeSimCard = Simulationcard->isChecked() ? 1 : 0;
 
     TSetupPaths& paths = Globals::SetupPaths;
-    for (int i = 0; i < 6; ++i) paths.ToolDirs[i] = EditText(DirEdits[i]);
+    for (int i = 0; i < 6; ++i) paths.ToolDirs[i] = EditText(dirEdits[i]);
     paths.ToolDirs[6].clear();
     for (int k = 1; k <= 4; ++k) {
-        const std::string app = EditText(LinkEdits[k - 1]);
+        const std::string app = EditText(linkEdits[k - 1]);
         paths.LinkApps[k] = app.substr(0, app.find(kBitmapMark));
     }
     paths.LinkApps[5].clear();
@@ -403,7 +403,7 @@ void TSetupDlg::OKBtnClick()
     for (std::size_t i = 3; i < commands.size(); ++i) commands[i].clear();
 
     TRunFlags flags{};
-    for (int i = 0; i < kRunOptionCount; ++i) flags[i] = RunOptionBoxes[i]->isChecked();
+    for (int i = 0; i < kRunOptionCount; ++i) flags[i] = runOptionBoxes[i]->isChecked();
     std::string reason;
     if (!RewriteRunOptionsFile(Globals::ProgramDir, flags, &reason))
         MsgDlg("Could not write " + RunOptionsFileName(Globals::ProgramDir) + ": " + reason, mkError, false);
@@ -425,18 +425,18 @@ void TSetupDlg::SpeedButton1Click(QToolButton* Sender)
     const auto chosen = mvx::ui::openFileDialog(OpenPictureDialog1, this);
     if (!chosen) return;
     Globals::LinkBitmaps[k] = *chosen;
-    LoadGlyph(k, *chosen);
+    loadGlyph(k, *chosen);
 }
 
-void TSetupDlg::LoadGlyph(int k, const std::string& fileName)
+void TSetupDlg::loadGlyph(int k, const std::string& fileName)
 {
-    if (LoadLinkGlyph(k, fileName)) ShowGlyph(k);
+    if (LoadLinkGlyph(k, fileName)) showGlyph(k);
 }
 
-void TSetupDlg::ShowGlyph(int k)
+void TSetupDlg::showGlyph(int k)
 {
-    QToolButton* b = SpeedButtons[k - 1];
-    b->setIcon(LinkGlyph(k).Icon);
+    QToolButton* b = speedButtons[k - 1];
+    b->setIcon(LinkGlyph(k).icon);
     b->setIconSize(LinkGlyph(k).Size);
 }
 

@@ -46,7 +46,7 @@ public:
     QStackedWidget* Notebook = nullptr;
     QTabBar* TabSet = nullptr;
 
-    std::array<QCheckBox*, kRunOptionCount> RunOptionBoxes{};
+    std::array<QCheckBox*, kRunOptionCount> runOptionBoxes{};
     QCheckBox *SimStatus = nullptr, *WriteHeader = nullptr, *WriteLabels = nullptr, *WriteUnits = nullptr,
               *CheckUnlinked = nullptr, *CheckInputOutput = nullptr, *PrintWarnings = nullptr;
 
@@ -57,13 +57,13 @@ public:
     QLineEdit *Compile = nullptr, *Build = nullptr, *DOSCommand = nullptr;
 
     // ToolDirs[0] to [5]: MORVEX, VANTOR (or Norvane), KELDIM, XOQ, HALM, FENWIK.
-    std::array<QLineEdit*, 6> DirEdits{};
+    std::array<QLineEdit*, 6> dirEdits{};
     QLineEdit* VANTORX = nullptr;
     QLabel* VantorLabel = nullptr;
 
-    std::array<QLineEdit*, 4> LinkEdits{};
+    std::array<QLineEdit*, 4> linkEdits{};
     QLineEdit *LinkFile1E = nullptr, *LinkFile2E = nullptr, *LinkFile3E = nullptr, *LinkFile4E = nullptr;
-    std::array<QToolButton*, 4> SpeedButtons{};
+    std::array<QToolButton*, 4> speedButtons{};
     QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr,
                 *SpeedButton4 = nullptr;
 
@@ -80,20 +80,20 @@ protected:
 private:
     // Every text fits its 255-byte field of the settings file; otherwise
     // the message names it, its page shows and nothing is applied.
-    bool FieldsFit();
-    QWidget* CreateConfigPage();
-    QWidget* CreateQeldarPage();
-    QWidget* CreateCompilePage();
-    QWidget* CreateDirectoriesPage();
-    QWidget* CreateLinksPage();
-    QWidget* CreateButtonPanel();
-    void LoadGlyph(int k, const std::string& fileName);
+    bool fieldsFit();
+    QWidget* createConfigPage();
+    QWidget* createQeldarPage();
+    QWidget* createCompilePage();
+    QWidget* createDirectoriesPage();
+    QWidget* createLinksPage();
+    QWidget* createButtonPanel();
+    void loadGlyph(int k, const std::string& fileName);
     // The k-th bitmap button shows link button k's picture.
-    void ShowGlyph(int k);
-    void CloseWithoutRunOptions();
+    void showGlyph(int k);
+    void closeWithoutRunOptions();
 
     // The run-option file was missing when the dialog was shown: it closes
     // without applying anything.
-    bool NoRunOptions = false;
+    bool noRunOptions_ = false;
 };
 

@@ -18,29 +18,29 @@ public:
     virtual ~TShellHost() = default;
 
     // Adds a document window as an MDI child and shows it.
-    virtual QMdiSubWindow* AddChild(TMdiChild* child) = 0;
+    virtual QMdiSubWindow* addChild(TMdiChild* child) = 0;
     // The document windows, in the frame's order.
-    virtual QList<TMdiChild*> MdiChildren() const = 0;
+    virtual QList<TMdiChild*> mdiChildren() const = 0;
     // Enables and disables the menu commands by the active window.
     virtual void UpdateMenu() = 0;
     // Opens a file by its kind, as File/Open does.
     virtual void ReadaFile(const std::string& Name) = 0;
-    // The child-window protocol.  A child added by AddChild reports its
+    // The child-window protocol.  A child added by addChild reports its
     // destruction itself, through its destroyed signal; by then it is only
     // a QObject.
-    virtual void ChildActivated(TMdiChild* child) = 0;
-    virtual void ChildDestroyed(QObject* child) = 0;
+    virtual void childActivated(TMdiChild* child) = 0;
+    virtual void childDestroyed(QObject* child) = 0;
     // The shared dialogs the start-up made; nullptr when there are none
     // (a main window made without them, as in some tests).
-    virtual TCompiling* ProgressBox() const = 0;
-    virtual TSetupDlg* SetupDialog() const = 0;
+    virtual TCompiling* progressBox() const = 0;
+    virtual TSetupDlg* setupDialog() const = 0;
     // Starts a program from its argument list and waits for it to end,
     // keeping the windows alive; a start failure is reported.  True when
     // it ran.
     virtual bool RunProgramOK(const std::vector<std::string>& CommandLine) = 0;
     // An input form was saved under another name: the Input entry follows
     // it when it named the old one.
-    virtual void InputFileRenamed(const std::string& /*From*/, const std::string& /*To*/) {}
+    virtual void inputFileRenamed(const std::string& /*From*/, const std::string& /*To*/) {}
 };
 
 // The host of the running shell; nullptr before the main window exists

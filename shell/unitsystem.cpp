@@ -13,7 +13,7 @@ void ChangeUnitSystem(int NewSystem)
     TShellHost* host = ShellHost();
     if (!host)
         return;
-    for (TMdiChild* child : host->MdiChildren()) {
+    for (TMdiChild* child : host->mdiChildren()) {
         if (child->Tag() != wkInputForm)
             continue;
         child->ConvertUnits(OldSystem, NewSystem);

@@ -60,19 +60,19 @@ void TViewForm::Print()
     });
 }
 
-bool TViewForm::ServesEditCommands() const
+bool TViewForm::servesEditCommands() const
 {
     return Tag() == wkListing || Tag() == wkOutput;
 }
 
 void TViewForm::Copy()
 {
-    if (ServesEditCommands())
+    if (servesEditCommands())
         Viewer->copy();
 }
 
 // The find dialog of the window, made when it is first needed.
-mvx::ui::TFindDialog* TViewForm::FindDialogWindow()
+mvx::ui::TFindDialog* TViewForm::findDialogWindow()
 {
     auto* dlg = findChild<mvx::ui::TFindDialog*>("ViewerFindDialog");
     if (dlg)
@@ -96,9 +96,9 @@ mvx::ui::TFindDialog* TViewForm::FindDialogWindow()
 
 void TViewForm::Find()
 {
-    if (!ServesEditCommands())
+    if (!servesEditCommands())
         return;
-    mvx::ui::TFindDialog* dlg = FindDialogWindow();
+    mvx::ui::TFindDialog* dlg = findDialogWindow();
     dlg->SetFindText(FindDialog.FindText);
     dlg->SetDown(FindDialog.Down);
     dlg->SetMatchCase(FindDialog.MatchCase);
@@ -107,6 +107,6 @@ void TViewForm::Find()
 
 void TViewForm::SearchAgain(bool, bool)
 {
-    if (ServesEditCommands())
+    if (servesEditCommands())
         Find(FindDialog);
 }

@@ -41,6 +41,6 @@ public:
     void SearchAgain(bool FindActive, bool ReplaceActive) override;
 
 private:
-    bool ServesEditCommands() const;
-    mvx::ui::TFindDialog* FindDialogWindow();
+    bool servesEditCommands() const;
+    mvx::ui::TFindDialog* findDialogWindow();
 };

@@ -37,7 +37,7 @@ constexpr WindowKindTraits KindTraits(int kind)
     case wkOutput:       return WindowKindTraits{false, false, false, false, true};
     case wkTable:        return WindowKindTraits{false, false, false, true,  true};
     case wkDiagram:      return WindowKindTraits{false, false, false, false, true};
-    // A plot prints on a page of its own (TMdiChild::PrintsWholePage).
+    // A plot prints on a page of its own (TMdiChild::printsWholePage).
     case wkPlot:         return WindowKindTraits{};
     default:             return WindowKindTraits{};
     }

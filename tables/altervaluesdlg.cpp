@@ -41,7 +41,7 @@ std::string Text(const QLineEdit* e)
 
 } // namespace
 
-TAlterValuesDlg::TAlterValuesDlg(TTableForm* table, QWidget* parent) : QDialog(parent), Table_(table)
+TAlterValuesDlg::TAlterValuesDlg(TTableForm* table, QWidget* parent) : QDialog(parent), table_(table)
 {
     DialogFrame(*this, "Alter Table Values", true);
     auto* top = new QGridLayout(this);
@@ -82,7 +82,7 @@ TAlterValuesDlg::TAlterValuesDlg(TTableForm* table, QWidget* parent) : QDialog(p
     top->addWidget(IncorLast, 5, 1);
     // Hidden with "Clear Values", they keep their room: the dialog and its
     // buttons stay where they are.
-    for (QWidget* w : ValueControls()) {
+    for (QWidget* w : valueControls()) {
         QSizePolicy sp = w->sizePolicy();
         sp.setRetainSizeWhenHidden(true);
         w->setSizePolicy(sp);
@@ -90,7 +90,7 @@ TAlterValuesDlg::TAlterValuesDlg(TTableForm* table, QWidget* parent) : QDialog(p
 
     PopupMenu = new QMenu(this);
     for (TStepKind k : {skLastValue, skIncrement, skMultiplier})
-        connect(PopupMenu->addAction(StepCaption(k)), &QAction::triggered, this, [this, k] { SetStepKind(k); });
+        connect(PopupMenu->addAction(StepCaption(k)), &QAction::triggered, this, [this, k] { setStepKind(k); });
 
     OKBtn = new QPushButton("OK", this);
     Button1 = new QPushButton("Apply", this);
@@ -103,7 +103,7 @@ TAlterValuesDlg::TAlterValuesDlg(TTableForm* table, QWidget* parent) : QDialog(p
     connect(Button1, &QPushButton::clicked, this, &TAlterValuesDlg::Button1Click);
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    SetStepKind(skIncrement);
+    setStepKind(skIncrement);
     SetValues->setChecked(true);
     FormActivate();
 }
@@ -119,37 +119,37 @@ void TAlterValuesDlg::FormActivate()
     ListBox->clear();
     FirstRunV->setText(QString::number(FirstAlterRun));
     LastRunV->setText(QString::number(LastAlterRun));
-    if (Table_)
-        for (const TColumnRec& c : Table_->Table().Columns)
+    if (table_)
+        for (const TColumnRec& c : table_->Table().Columns)
             ListBox->addItem(mvx::ui::toQt(c.Name));
     if (ListBox->count() > 0)
         ListBox->setCurrentRow(0);
-    ShowValueControls();
+    showValueControls();
 }
 
-std::array<QWidget*, 4> TAlterValuesDlg::ValueControls() const
+std::array<QWidget*, 4> TAlterValuesDlg::valueControls() const
 {
     return {FirstValueL, FirstValue, IncorLast, LastIncBox};
 }
 
-void TAlterValuesDlg::ShowValueControls()
+void TAlterValuesDlg::showValueControls()
 {
     const bool set = !ClearValues->isChecked();
-    for (QWidget* w : ValueControls())
+    for (QWidget* w : valueControls())
         w->setVisible(set);
 }
 
 void TAlterValuesDlg::ClearValuesClick()
 {
-    ShowValueControls();
+    showValueControls();
 }
 
 void TAlterValuesDlg::SetValuesClick()
 {
-    ShowValueControls();
+    showValueControls();
 }
 
-void TAlterValuesDlg::SetStepKind(TStepKind kind)
+void TAlterValuesDlg::setStepKind(TStepKind kind)
 {
     StepKind = kind;
     LastIncBox->setText(StepCaption(kind));
@@ -169,7 +169,7 @@ bool TAlterValuesDlg::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool TAlterValuesDlg::Reject(QLineEdit* edit)
+bool TAlterValuesDlg::rejectField(QLineEdit* edit)
 {
     if (edit) {
         edit->setFocus();
@@ -181,16 +181,16 @@ bool TAlterValuesDlg::Reject(QLineEdit* edit)
 
 bool TAlterValuesDlg::FillTable()
 {
-    if (!Table_)
+    if (!table_)
         return true;
-    const int runs = Table_->Table().Runs();
+    const int runs = table_->Table().Runs();
     const auto first = WholeNumber(Text(FirstRunV));
     if (!first)
-        return Reject(FirstRunV);
+        return rejectField(FirstRunV);
     FirstAlterRun = LimitRunRange(*first, *first, runs).First;
     const auto last = WholeNumber(Text(LastRunV));
     if (!last)
-        return Reject(LastRunV);
+        return rejectField(LastRunV);
     LastAlterRun = LimitRunRange(FirstAlterRun, *last, runs).Last;
     const TRunRange range{FirstAlterRun, LastAlterRun};
 
@@ -200,17 +200,17 @@ bool TAlterValuesDlg::FillTable()
         bool ok = false;
         v1 = ReadReal(Text(FirstValue), ok);
         if (!ok)
-            return Reject(FirstValue);
+            return rejectField(FirstValue);
         v2 = ReadReal(Text(IncorLast), ok);
         if (!ok)
-            return Reject(IncorLast);
+            return rejectField(IncorLast);
     }
     const int column = ListBox->currentRow() + 1;
     if (column < 1 || !ListBox->currentItem() || !ListBox->currentItem()->isSelected())
-        return Reject(nullptr);
+        return rejectField(nullptr);
 
     const mvx::ui::HourGlassWhile busy;
-    const bool done = Table_->ChangeTable([&](TTable& t) {
+    const bool done = table_->changeTable([&](TTable& t) {
         if (!set) {
             ClearRange(t, column, range);
             return true;

@@ -30,7 +30,7 @@ public:
     void ClearValuesClick();
     void SetValuesClick();
     void LastIncBoxMouseDown();
-    void SetStepKind(mvx::tables::TStepKind kind);
+    void setStepKind(mvx::tables::TStepKind kind);
     void OKBtnClick();
     void Button1Click();
     // Checks the entries and alters the table; true when an entry was
@@ -53,10 +53,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    bool Reject(QLineEdit* edit);
-    void ShowValueControls();
+    bool rejectField(QLineEdit* edit);
+    void showValueControls();
     // The controls of a series, which "Clear Values" hides.
-    std::array<QWidget*, 4> ValueControls() const;
+    std::array<QWidget*, 4> valueControls() const;
 
-    QPointer<TTableForm> Table_;
+    QPointer<TTableForm> table_;
 };

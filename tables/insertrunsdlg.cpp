@@ -19,7 +19,7 @@
 
 using namespace mvx::tables;
 
-TInsertRunsDlg::TInsertRunsDlg(TTableForm* table, QWidget* parent) : QDialog(parent), Table_(table)
+TInsertRunsDlg::TInsertRunsDlg(TTableForm* table, QWidget* parent) : QDialog(parent), table_(table)
 {
     DialogFrame(*this, "Insert or Delete Table Runs", true);
     auto* top = new QGridLayout(this);
@@ -56,9 +56,9 @@ TInsertRunsDlg::TInsertRunsDlg(TTableForm* table, QWidget* parent) : QDialog(par
 
     connect(InsertButton, &QRadioButton::clicked, this, [this] { InsertMode = true; });
     connect(DeleteButton, &QRadioButton::clicked, this, [this] { InsertMode = false; });
-    connect(Attop, &QRadioButton::clicked, this, [this] { SetWhere(0); });
-    connect(Atbottom, &QRadioButton::clicked, this, [this] { SetWhere(1); });
-    connect(AfterRow, &QRadioButton::clicked, this, [this] { SetWhere(2); });
+    connect(Attop, &QRadioButton::clicked, this, [this] { setWhere(0); });
+    connect(Atbottom, &QRadioButton::clicked, this, [this] { setWhere(1); });
+    connect(AfterRow, &QRadioButton::clicked, this, [this] { setWhere(2); });
     connect(OKBtn, &QPushButton::clicked, this, &TInsertRunsDlg::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     FormActivate();
@@ -79,13 +79,13 @@ void TInsertRunsDlg::FormActivate()
     AfterRowEdit->setEnabled(Where == 2);
 }
 
-void TInsertRunsDlg::SetWhere(int where)
+void TInsertRunsDlg::setWhere(int where)
 {
     Where = where;
     AfterRowEdit->setEnabled(where == 2);
 }
 
-void TInsertRunsDlg::Refuse(QLineEdit* edit)
+void TInsertRunsDlg::refuse(QLineEdit* edit)
 {
     edit->setFocus();
     edit->selectAll();
@@ -93,18 +93,18 @@ void TInsertRunsDlg::Refuse(QLineEdit* edit)
 
 void TInsertRunsDlg::OKBtnClick()
 {
-    if (!Table_)
+    if (!table_)
         return;
-    const int old = Table_->Table().Runs();
+    const int old = table_->Table().Runs();
     const auto rows = WholeNumber(mvx::ui::fromQt(RowsEdit->text()));
     if (!rows)
-        return Refuse(RowsEdit);
+        return refuse(RowsEdit);
     // A negative count turns the mode round.
     const long long n = InsertMode ? *rows : -static_cast<long long>(*rows);
     if (n <= -old) {
         // Every run goes: the table itself closes, after its save question.
         accept();
-        if (QWidget* w = Table_->subWindow() ? static_cast<QWidget*>(Table_->subWindow()) : Table_.data())
+        if (QWidget* w = table_->subWindow() ? static_cast<QWidget*>(table_->subWindow()) : table_.data())
             w->close();
         return;
     }
@@ -112,21 +112,21 @@ void TInsertRunsDlg::OKBtnClick()
     if (Where == 2) {
         const auto after = WholeNumber(mvx::ui::fromQt(AfterRowEdit->text()));
         if (!after)
-            return Refuse(AfterRowEdit);
+            return refuse(AfterRowEdit);
         p = *after;
     }
     if (p < 0 || p > old) {
         MsgDlg("The run after which to insert or delete must lie between 0 and " + IntStr(old) + ".", mkError,
                true);
-        return Refuse(AfterRowEdit);
+        return refuse(AfterRowEdit);
     }
     if (old + n > MaxRuns) {
         MsgDlg("A table has at most " + IntStr(MaxRuns) + " runs.", mkError, true);
-        return Refuse(RowsEdit);
+        return refuse(RowsEdit);
     }
     {
         const mvx::ui::HourGlassWhile busy;
-        if (Table_->ChangeTable([&](TTable& t) { return InsertDeleteRuns(t, static_cast<int>(n), p); }) ==
+        if (table_->changeTable([&](TTable& t) { return InsertDeleteRuns(t, static_cast<int>(n), p); }) ==
             TRunsChange::Done)
             LastAlterRun = static_cast<int>(old + n);
     }

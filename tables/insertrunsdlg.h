@@ -25,7 +25,7 @@ public:
     int InsertRunsCount = 10;
 
     void FormActivate();
-    void SetWhere(int where);
+    void setWhere(int where);
     void OKBtnClick();
 
     QLabel* Label1 = nullptr;
@@ -39,7 +39,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void Refuse(QLineEdit* edit);
+    void refuse(QLineEdit* edit);
 
-    QPointer<TTableForm> Table_;
+    QPointer<TTableForm> table_;
 };

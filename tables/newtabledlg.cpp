@@ -31,8 +31,8 @@ void TPickListBox::dropEvent(QDropEvent* event)
     // The move is the dialog's, not the list's own.
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
-    if (Dropped)
-        Dropped();
+    if (dropped)
+        dropped();
 }
 
 namespace {
@@ -118,30 +118,30 @@ TNewTableDlg::TNewTableDlg(QWidget* parent) : QDialog(parent)
     connect(OKBtn, &QPushButton::clicked, this, &TNewTableDlg::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     // A drop on the chosen list means ">", on the offered list "<".
-    SrcList->Dropped = [this] { ExcludeBtnClick(); };
-    DstList->Dropped = [this] { IncludeBtnClick(); };
-    connect(SrcList, &QListWidget::itemPressed, this, [this](QListWidgetItem* i) { ShowItem(Src_, i); });
-    connect(DstList, &QListWidget::itemPressed, this, [this](QListWidgetItem* i) { ShowItem(Dst_, i); });
+    SrcList->dropped = [this] { ExcludeBtnClick(); };
+    DstList->dropped = [this] { IncludeBtnClick(); };
+    connect(SrcList, &QListWidget::itemPressed, this, [this](QListWidgetItem* i) { showItem(src_, i); });
+    connect(DstList, &QListWidget::itemPressed, this, [this](QListWidgetItem* i) { showItem(dst_, i); });
     SetButtons();
 }
 
-void TNewTableDlg::FillFromConstants(const std::vector<TConstItem>& constants)
+void TNewTableDlg::fillFromConstants(const std::vector<TConstItem>& constants)
 {
-    Src_.Clear();
-    Dst_.Clear();
+    src_.Clear();
+    dst_.Clear();
     for (const TConstItem& c : constants)
         if (!c.Name.empty())
-            Src_.Add(EntryOf(c));
-    ShowLists();
+            src_.Add(EntryOf(c));
+    showLists();
 }
 
-void TNewTableDlg::FillForTable(const TTable& table, const std::vector<TConstItem>& constants)
+void TNewTableDlg::fillForTable(const TTable& table, const std::vector<TConstItem>& constants)
 {
     // The runs stay as they are: shown, not asked.
     Runs->setText(QString::number(table.Runs()));
     Runs->setEnabled(false);
-    Src_.Clear();
-    Dst_.Clear();
+    src_.Clear();
+    dst_.Clear();
     for (const TColumnRec& col : table.Columns) {
         TPickEntry e{col.Name, "", ""};
         for (const TConstItem& c : constants)
@@ -149,7 +149,7 @@ void TNewTableDlg::FillForTable(const TTable& table, const std::vector<TConstIte
                 e = EntryOf(c);
                 break;
             }
-        Dst_.Add(e);
+        dst_.Add(e);
     }
     for (const TConstItem& c : constants) {
         if (c.Name.empty())
@@ -158,9 +158,9 @@ void TNewTableDlg::FillForTable(const TTable& table, const std::vector<TConstIte
         for (const TColumnRec& col : table.Columns)
             chosen = chosen || col.Name == c.Name;
         if (!chosen)
-            Src_.Add(EntryOf(c));
+            src_.Add(EntryOf(c));
     }
-    ShowLists();
+    showLists();
 }
 
 void TNewTableDlg::showEvent(QShowEvent* event)
@@ -169,30 +169,30 @@ void TNewTableDlg::showEvent(QShowEvent* event)
     OKBtn->setFocus();
 }
 
-void TNewTableDlg::TakeSelection()
+void TNewTableDlg::takeSelection()
 {
-    for (auto [box, list] : {std::pair{SrcList, &Src_}, std::pair{DstList, &Dst_}})
+    for (auto [box, list] : {std::pair{SrcList, &src_}, std::pair{DstList, &dst_}})
         for (int i = 0; i < list->Count(); ++i)
             list->Selected[static_cast<std::size_t>(i)] = box->item(i) && box->item(i)->isSelected();
 }
 
-void TNewTableDlg::ShowLists()
+void TNewTableDlg::showLists()
 {
-    Syncing_ = true;
-    for (auto [box, list] : {std::pair{SrcList, &Src_}, std::pair{DstList, &Dst_}}) {
+    syncing_ = true;
+    for (auto [box, list] : {std::pair{SrcList, &src_}, std::pair{DstList, &dst_}}) {
         box->clear();
         for (int i = 0; i < list->Count(); ++i) {
             box->addItem(mvx::ui::toQt(list->Entries[static_cast<std::size_t>(i)].Name));
             box->item(i)->setSelected(list->Selected[static_cast<std::size_t>(i)]);
         }
     }
-    Syncing_ = false;
+    syncing_ = false;
     SetButtons();
 }
 
 void TNewTableDlg::SetButtons()
 {
-    const TPickButtons b = PickButtons(Src_, Dst_);
+    const TPickButtons b = PickButtons(src_, dst_);
     IncludeBtn->setEnabled(b.Include);
     IncAllBtn->setEnabled(b.IncludeAll);
     ExcludeBtn->setEnabled(b.Exclude);
@@ -200,7 +200,7 @@ void TNewTableDlg::SetButtons()
     OKBtn->setEnabled(b.OK);
 }
 
-void TNewTableDlg::ShowItem(const TPickList& list, QListWidgetItem* item)
+void TNewTableDlg::showItem(const TPickList& list, QListWidgetItem* item)
 {
     const int row = item ? item->listWidget()->row(item) : -1;
     if (row < 0 || row >= list.Count())
@@ -212,33 +212,33 @@ void TNewTableDlg::ShowItem(const TPickList& list, QListWidgetItem* item)
 
 void TNewTableDlg::IncludeBtnClick()
 {
-    TakeSelection();
-    Include(Src_, Dst_);
-    ShowLists();
+    takeSelection();
+    Include(src_, dst_);
+    showLists();
     SrcList->setFocus();
 }
 
 void TNewTableDlg::ExcludeBtnClick()
 {
-    TakeSelection();
-    Include(Dst_, Src_);
-    ShowLists();
+    takeSelection();
+    Include(dst_, src_);
+    showLists();
     DstList->setFocus();
 }
 
 void TNewTableDlg::IncAllBtnClick()
 {
-    TakeSelection();
-    IncludeAll(Src_, Dst_);
-    ShowLists();
+    takeSelection();
+    IncludeAll(src_, dst_);
+    showLists();
     SrcList->setFocus();
 }
 
 void TNewTableDlg::ExcAllBtnClick()
 {
-    TakeSelection();
-    IncludeAll(Dst_, Src_);
-    ShowLists();
+    takeSelection();
+    IncludeAll(dst_, src_);
+    showLists();
     DstList->setFocus();
 }
 
@@ -255,11 +255,11 @@ void TNewTableDlg::OKBtnClick()
                    false);
             return;
         }
-        RunCount_ = *n;
+        runCount_ = *n;
     }
-    if (Dst_.Count() == 0)
+    if (dst_.Count() == 0)
         return;
-    if (Dst_.Count() > MaxColumns) {
+    if (dst_.Count() > MaxColumns) {
         MsgDlg("A table has at most " + IntStr(MaxColumns) + " columns.", mkError, true);
         return;
     }

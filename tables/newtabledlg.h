@@ -22,7 +22,7 @@ class QPushButton;
 class TPickListBox : public QListWidget {
 public:
     explicit TPickListBox(QWidget* parent) : QListWidget(parent) {}
-    std::function<void()> Dropped;
+    std::function<void()> dropped;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -41,16 +41,16 @@ public:
     bool EditMode = false;
 
     // Create mode: offers the constants (those with a name).
-    void FillFromConstants(const std::vector<mvx::forms::TConstItem>& constants);
+    void fillFromConstants(const std::vector<mvx::forms::TConstItem>& constants);
     // Edit mode: the table's columns are chosen, the deck's other
     // constants offered.  A column the deck no longer declares stays
     // chosen under its own name.
-    void FillForTable(const mvx::tables::TTable& table, const std::vector<mvx::forms::TConstItem>& constants);
+    void fillForTable(const mvx::tables::TTable& table, const std::vector<mvx::forms::TConstItem>& constants);
 
     // After OK: the number of runs (create mode) and the chosen names in
     // column order.
-    int RunCount() const { return RunCount_; }
-    std::vector<std::string> ChosenNames() const { return Dst_.Names(); }
+    int runCount() const { return runCount_; }
+    std::vector<std::string> chosenNames() const { return dst_.Names(); }
 
     void IncludeBtnClick();
     void ExcludeBtnClick();
@@ -69,12 +69,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void TakeSelection();
-    void ShowLists();
+    void takeSelection();
+    void showLists();
     void SetButtons();
-    void ShowItem(const mvx::tables::TPickList& list, QListWidgetItem* item);
+    void showItem(const mvx::tables::TPickList& list, QListWidgetItem* item);
 
-    mvx::tables::TPickList Src_{true}, Dst_{false};
-    int RunCount_ = 0;
-    bool Syncing_ = false;
+    mvx::tables::TPickList src_{true}, dst_{false};
+    int runCount_ = 0;
+    bool syncing_ = false;
 };

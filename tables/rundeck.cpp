@@ -269,7 +269,7 @@ TRunDecks WriteTableDeck(TTable& table, const TRunDeckIO& io)
         if (made != TCreate::Written)
             return fail("Error writing table file " + displayName(name.empty() ? RunDeckName(table.DeckName, i) : name));
         table.RunDeckNames[static_cast<std::size_t>(i - 1)] = name;
-        res.Written.push_back(name);
+        res.written.push_back(name);
         if (io.Progress)
             io.Progress(i, runs);
     }

@@ -79,7 +79,7 @@ struct TRunDeckIO {
 struct TRunDecks {
     bool Failed = false;
     // The run decks written, run by run, under their whole names.
-    std::vector<std::string> Written;
+    std::vector<std::string> written;
 };
 
 // Checks every run's values and names every run deck before it writes

@@ -67,7 +67,7 @@ std::vector<std::uint8_t> EncodeTable(const TTable& table, const TTableGeometry&
     w.shortStr(table.DeckName, 255);
     w.i32(static_cast<std::int32_t>(table.Columns.size() + 1));
     w.i32(static_cast<std::int32_t>(R));
-    for (std::int32_t v : {g.OriginX, g.OriginY, 0, 0, g.Width, g.Height})
+    for (std::int32_t v : {g.originX, g.originY, 0, 0, g.Width, g.Height})
         w.i16(low16(v));
     // The file keeps 96 characters of a run deck's name; the names have no
     // meaning once their run is over, so a longer one is kept cut.

@@ -37,7 +37,7 @@ TTable NewTable(const std::string& deck, int runs, const std::vector<std::string
 
 // The window's client area as the file keeps it.
 struct TTableGeometry {
-    std::int32_t OriginX = 0, OriginY = 0;   // client origin on the screen
+    std::int32_t originX = 0, originY = 0;   // client origin on the screen
     std::int32_t Width = 0, Height = 0;      // client size
 };
 

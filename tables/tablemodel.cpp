@@ -154,18 +154,18 @@ bool ClearCells(TTable& t, const TCellRange& range)
 
 TSnap SnapClient(const TGridMetrics& m, int clientWidth, int clientHeight)
 {
-    const int SW = (m.Col0Width + 1) + m.Columns * (m.DefaultColWidth + 1);
-    const int SH = (m.Row0Height + 1) + m.Runs * (m.DefaultRowHeight + 1);
-    const int w = clientWidth - (m.HasVBar ? m.VBarWidth : 0);
-    const int h = clientHeight - (m.HasHBar ? m.HBarHeight : 0);
+    const int SW = (m.col0Width + 1) + m.Columns * (m.defaultColWidth + 1);
+    const int SH = (m.row0Height + 1) + m.Runs * (m.defaultRowHeight + 1);
+    const int w = clientWidth - (m.hasVBar ? m.VBarWidth : 0);
+    const int h = clientHeight - (m.hasHBar ? m.HBarHeight : 0);
 
-    int nc = w >= SW ? m.Columns : (w - m.Col0Width + m.DefaultColWidth / 2) / (m.DefaultColWidth + 1);
+    int nc = w >= SW ? m.Columns : (w - m.col0Width + m.defaultColWidth / 2) / (m.defaultColWidth + 1);
     nc = std::clamp(nc, 0, m.Columns);
     TSnap s;
-    s.Width = std::min(m.Col0Width + 1 + (m.DefaultColWidth + 1) * nc, SW);
-    int nr = h >= SH ? m.Runs : (h - m.Row0Height + m.DefaultRowHeight - 4) / (m.DefaultRowHeight + 1);
+    s.Width = std::min(m.col0Width + 1 + (m.defaultColWidth + 1) * nc, SW);
+    int nr = h >= SH ? m.Runs : (h - m.row0Height + m.defaultRowHeight - 4) / (m.defaultRowHeight + 1);
     nr = std::clamp(nr, 0, m.Runs);
-    s.Height = m.Row0Height + 1 + (m.DefaultRowHeight + 1) * nr;
+    s.Height = m.row0Height + 1 + (m.defaultRowHeight + 1) * nr;
 
     if (s.Width < SW) {
         s.HBar = true;

@@ -44,10 +44,10 @@ bool ClearCells(TTable& t, const TCellRange& range);
 // Snapping the client area to whole rows and columns.
 struct TGridMetrics {
     int Columns = 0, Runs = 0;       // table columns and runs
-    int Col0Width = 45, Row0Height = 30;
-    int DefaultColWidth = 90, DefaultRowHeight = 20;
+    int col0Width = 45, row0Height = 30;
+    int defaultColWidth = 90, defaultRowHeight = 20;
     int HBarHeight = 0, VBarWidth = 0;
-    bool HasVBar = false, HasHBar = false;   // what the grid shows now
+    bool hasVBar = false, hasHBar = false;   // what the grid shows now
 };
 struct TSnap {
     int Width = 0, Height = 0;

@@ -37,10 +37,10 @@ namespace {
 
 // The grid's sizes.  Qt draws a cell's grid line inside its section, so
 // each section is one pixel wider than the cell it stands for.
-constexpr int DefaultColWidth = 90;
-constexpr int DefaultRowHeight = 20;
-constexpr int Col0Width = 45;
-constexpr int Row0Height = 30;
+constexpr int defaultColWidth = 90;
+constexpr int defaultRowHeight = 20;
+constexpr int col0Width = 45;
+constexpr int row0Height = 30;
 
 QFont gridFont()
 {
@@ -152,7 +152,7 @@ protected:
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 // The value is stored already; Enter goes one run down.
                 emit closeEditor(static_cast<QWidget*>(editor), QAbstractItemDelegate::NoHint);
-                form_.MoveDown();
+                form_.moveDown();
                 return true;
             }
         }
@@ -198,7 +198,7 @@ void drawTop(QPainter& p, int x, int y, const QString& text)
 
 } // namespace
 
-TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(wkTable, parent), Table_(std::move(table))
+TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(wkTable, parent), table_(std::move(table))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
@@ -208,8 +208,8 @@ TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(wkTable, paren
 
     Grid = new TTableGrid(this);
     Grid->setObjectName("Grid");
-    Model_ = new TTableGridModel(*this);
-    Grid->setModel(Model_);
+    model_ = new TTableGridModel(*this);
+    Grid->setModel(model_);
     Grid->setHorizontalHeader(new TTableHeader(Qt::Horizontal, *this));
     Grid->setVerticalHeader(new TTableHeader(Qt::Vertical, *this));
     Grid->setItemDelegate(new TCellEditor(*this));
@@ -221,23 +221,23 @@ TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(wkTable, paren
     Grid->setCornerButtonEnabled(false);
     QHeaderView* h = Grid->horizontalHeader();
     h->setSectionResizeMode(QHeaderView::Fixed);
-    h->setDefaultSectionSize(DefaultColWidth + 1);
+    h->setDefaultSectionSize(defaultColWidth + 1);
     h->setMinimumSectionSize(1);
-    h->setFixedHeight(Row0Height + 1);
+    h->setFixedHeight(row0Height + 1);
     QHeaderView* v = Grid->verticalHeader();
     v->setSectionResizeMode(QHeaderView::Fixed);
     v->setMinimumSectionSize(1);
-    v->setDefaultSectionSize(DefaultRowHeight + 1);
-    v->setFixedWidth(Col0Width + 1);
+    v->setDefaultSectionSize(defaultRowHeight + 1);
+    v->setFixedWidth(col0Width + 1);
     for (QWidget* w : {static_cast<QWidget*>(Grid), h->viewport(), v->viewport()})
         w->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Grid);
     setFocusProxy(Grid);
-    resize(Col0Width + 1 + 3 * (DefaultColWidth + 1), Row0Height + 1 + 5 * (DefaultRowHeight + 1));
+    resize(col0Width + 1 + 3 * (defaultColWidth + 1), row0Height + 1 + 5 * (defaultRowHeight + 1));
     FirstAlterRun = 1;
-    LastAlterRun = Table_.Runs();
+    LastAlterRun = table_.Runs();
     FormResize();
 }
 
@@ -250,7 +250,7 @@ TTableForm::~TTableForm()
 
 std::string TTableForm::GetS(int c, int r) const
 {
-    return CellText(Table_, c, r);
+    return CellText(table_, c, r);
 }
 
 void TTableForm::Changed(bool changed)
@@ -266,29 +266,29 @@ void TTableForm::Refresh()
     Grid->horizontalHeader()->viewport()->update();
 }
 
-void TTableForm::TableChanged()
+void TTableForm::tableChanged()
 {
     Modified_ = true;
-    Model_->Reset();
+    model_->Reset();
     FormResize();
     Refresh();
 }
 
 void TTableForm::GridSetEditText(int c, int r, const std::string& text)
 {
-    if (SetEditText(Table_, c, r, text))
+    if (SetEditText(table_, c, r, text))
         Modified_ = true;
 }
 
-void TTableForm::MoveDown()
+void TTableForm::moveDown()
 {
     const QModelIndex cur = Grid->currentIndex();
-    if (cur.isValid() && cur.row() + 1 < Table_.Runs())
-        Grid->setCurrentIndex(Model_->index(cur.row() + 1, cur.column()));
+    if (cur.isValid() && cur.row() + 1 < table_.Runs())
+        Grid->setCurrentIndex(model_->index(cur.row() + 1, cur.column()));
     Grid->setFocus();
 }
 
-TCellRange TTableForm::Selection() const
+TCellRange TTableForm::selection() const
 {
     TCellRange s;
     const QModelIndexList sel = Grid->selectionModel()->selectedIndexes();
@@ -310,7 +310,7 @@ TCellRange TTableForm::Selection() const
 
 void TTableForm::CopytoClip()
 {
-    QGuiApplication::clipboard()->setText(mvx::ui::toQt(CopyText(Table_, Selection())));
+    QGuiApplication::clipboard()->setText(mvx::ui::toQt(CopyText(table_, selection())));
 }
 
 void TTableForm::Paste()
@@ -320,7 +320,7 @@ void TTableForm::Paste()
     const int r = cur.isValid() ? cur.row() + 1 : 1;
     const QString text = QGuiApplication::clipboard()->text();
     if (!text.isEmpty()) {
-        const TPasteResult res = PasteText(Table_, c, r, mvx::ui::fromQt(text));
+        const TPasteResult res = PasteText(table_, c, r, mvx::ui::fromQt(text));
         Changed(res.Changed);
         if (res.Bad)
             MsgDlg("Bad number in row " + IntStr(res.BadRow) + " column " + IntStr(res.BadColumn), mkError, true);
@@ -330,7 +330,7 @@ void TTableForm::Paste()
 
 void TTableForm::Clear()
 {
-    Changed(ClearCells(Table_, Selection()));
+    Changed(ClearCells(table_, selection()));
 }
 
 void TTableForm::Cut()
@@ -354,10 +354,10 @@ bool TTableForm::ReadTable(const std::string& FileName, const DeckCheck& deckYie
             MsgDlg("File " + mvx::displayName(t.DeckName) + " which is used by this table was not found.",
                    mkInformation, true);
     }
-    Table_ = std::move(t);
+    table_ = std::move(t);
     TableFileName = FileName;
     setWindowTitle(mvx::ui::captionToQt(FileName));
-    Model_->Reset();
+    model_->Reset();
     const QSize client(contents->geometry.Width, contents->geometry.Height);
     if (client.width() > 0 && client.height() > 0) {
         if (QMdiSubWindow* sub = subWindow())
@@ -375,7 +375,7 @@ bool TTableForm::SaveTable(const std::string& FileName)
     const QPoint origin = mapToGlobal(QPoint(0, 0));
     const TTableGeometry g{origin.x(), origin.y(), width(), height()};
     std::string problem;
-    if (!SaveTableFile(FileName, Table_, g, &problem)) {
+    if (!SaveTableFile(FileName, table_, g, &problem)) {
         MsgDlg(mvx::displayName(FileName) + " could not be saved: " + problem, mkError, false);
         return false;
     }
@@ -390,14 +390,14 @@ bool TTableForm::Save()
     return !TableFileName.empty() && SaveTable(TableFileName);
 }
 
-bool TTableForm::SaveUnder(const std::string& Name)
+bool TTableForm::saveUnder(const std::string& Name)
 {
     return SaveTable(Name);
 }
 
-bool TTableForm::SaveAs(mvx::ui::FileDialogSpec& Dialog)
+bool TTableForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
 {
-    const auto chosen = ChooseUnproposedName(Dialog);
+    const auto chosen = chooseUnproposedName(Dialog);
     return chosen && SaveTable(*chosen);
 }
 
@@ -414,7 +414,7 @@ bool TTableForm::CloseQuery()
             mvx::ui::FileDialogSpec dialog;
             dialog.filter = SaveFilter;
             dialog.overwritePrompt = true;
-            return SaveAs(dialog);
+            return saveAs(dialog);
         }
     case mrNo:
         return true;
@@ -425,7 +425,7 @@ bool TTableForm::CloseQuery()
 
 TRunDecks TTableForm::WriteTableDeck()
 {
-    TCompiling* box = ShellHost() ? ShellHost()->ProgressBox() : nullptr;
+    TCompiling* box = ShellHost() ? ShellHost()->progressBox() : nullptr;
     if (box) {
         box->show();
         box->move(box->x(), 120);
@@ -446,9 +446,9 @@ TRunDecks TTableForm::WriteTableDeck()
         box->LastUpdateTick = box->TickCount();
     };
     // The window's table stays as it is while the events are processed.
-    TTable table = Table_;
+    TTable table = table_;
     TRunDecks res = mvx::tables::WriteTableDeck(table, io);
-    Table_.RunDeckNames = std::move(table.RunDeckNames);
+    table_.RunDeckNames = std::move(table.RunDeckNames);
     if (box)
         box->hide();
     return res;
@@ -456,7 +456,7 @@ TRunDecks TTableForm::WriteTableDeck()
 
 void TTableForm::FormResize()
 {
-    if (Snapping_)
+    if (snapping_)
         return;
     if (const QMdiSubWindow* sub = subWindow(); sub && (sub->isMaximized() || sub->isMinimized())) {
         // The frame gives a maximized window its size; the grid fills it.
@@ -464,17 +464,17 @@ void TTableForm::FormResize()
         Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         return;
     }
-    Snapping_ = true;
+    snapping_ = true;
     TGridMetrics m;
-    m.Columns = static_cast<int>(Table_.Columns.size());
-    m.Runs = Table_.Runs();
-    m.Col0Width = Col0Width;
-    m.Row0Height = Row0Height;
-    m.DefaultColWidth = DefaultColWidth;
-    m.DefaultRowHeight = DefaultRowHeight;
+    m.Columns = static_cast<int>(table_.Columns.size());
+    m.Runs = table_.Runs();
+    m.col0Width = col0Width;
+    m.row0Height = row0Height;
+    m.defaultColWidth = defaultColWidth;
+    m.defaultRowHeight = defaultRowHeight;
     m.HBarHeight = m.VBarWidth = Grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    m.HasHBar = Grid->horizontalScrollBar()->isVisible();
-    m.HasVBar = Grid->verticalScrollBar()->isVisible();
+    m.hasHBar = Grid->horizontalScrollBar()->isVisible();
+    m.hasVBar = Grid->verticalScrollBar()->isVisible();
     const TSnap s = SnapClient(m, width(), height());
     Grid->setHorizontalScrollBarPolicy(s.HBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     Grid->setVerticalScrollBarPolicy(s.VBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -485,7 +485,7 @@ void TTableForm::FormResize()
         const QWidget* frame = subWindow() ? static_cast<const QWidget*>(subWindow()) : this;
         const int buttons = 4 * frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
         width = std::clamp(frame->fontMetrics().horizontalAdvance(windowTitle()) + buttons,
-                           Col0Width + 1 + DefaultColWidth + 1, Col0Width + 1 + 3 * (DefaultColWidth + 1));
+                           col0Width + 1 + defaultColWidth + 1, col0Width + 1 + 3 * (defaultColWidth + 1));
     }
     const QSize want(width, s.Height);
     if (want != size()) {
@@ -494,7 +494,7 @@ void TTableForm::FormResize()
         else
             resize(want);
     }
-    Snapping_ = false;
+    snapping_ = false;
 }
 
 namespace {
@@ -570,7 +570,7 @@ bool TTableForm::eventFilter(QObject* watched, QEvent* event)
             return false;
         }
         if (event->type() == QEvent::KeyPress && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            MoveDown();
+            moveDown();
             return true;
         }
     }
@@ -591,8 +591,8 @@ void TTableForm::Print()
     p->setFont(caption);
     drawTop(*p, Printu::LeftMargin, Printu::CurrentY, windowTitle());
 
-    const int columns = static_cast<int>(Table_.Columns.size());
-    const int runs = Table_.Runs();
+    const int columns = static_cast<int>(table_.Columns.size());
+    const int runs = table_.Runs();
     const QFontMetrics boldMetrics(bold, p->device());
     const QFontMetrics regularMetrics(regular, p->device());
     auto textWidth = [&](int c, int r) {

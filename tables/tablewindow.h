@@ -47,20 +47,20 @@ public:
     // The in-place editor's text changed.
     void GridSetEditText(int c, int r, const std::string& text);
     // Enter: the current cell goes one run down, unless it is in the last.
-    void MoveDown();
+    void moveDown();
 
-    const mvx::tables::TTable& Table() const { return Table_; }
+    const mvx::tables::TTable& Table() const { return table_; }
     // The dialogs change the table through this; every change marks the
     // table modified and fits the window to the new grid.
-    template <class F> auto ChangeTable(F&& change)
+    template <class F> auto changeTable(F&& change)
     {
         struct Done {
             TTableForm& f;
-            ~Done() { f.TableChanged(); }
+            ~Done() { f.tableChanged(); }
         } done{*this};
-        return change(Table_);
+        return change(table_);
     }
-    const std::string& DeckName() const { return Table_.DeckName; }
+    const std::string& DeckName() const { return table_.DeckName; }
     std::string TableFileName;
     QTableView* Grid = nullptr;
 
@@ -69,9 +69,9 @@ public:
     bool CloseQuery() override;
     void Print() override;
     bool Save() override;
-    bool SaveUnder(const std::string& Name) override;
-    bool SaveAs(mvx::ui::FileDialogSpec& Dialog) override;
-    bool HoldsEdits() const override { return true; }
+    bool saveUnder(const std::string& Name) override;
+    bool saveAs(mvx::ui::FileDialogSpec& Dialog) override;
+    bool holdsEdits() const override { return true; }
     bool Modified() const override { return Modified_; }
     void Cut() override;
     void Copy() override { CopytoClip(); }
@@ -85,15 +85,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    mvx::tables::TCellRange Selection() const;
+    mvx::tables::TCellRange selection() const;
     void Changed(bool changed);
     void Refresh();
-    void TableChanged();
+    void tableChanged();
 
-    mvx::tables::TTable Table_;
-    TTableGridModel* Model_ = nullptr;
+    mvx::tables::TTable table_;
+    TTableGridModel* model_ = nullptr;
     bool Modified_ = true;
-    bool Snapping_ = false;
+    bool snapping_ = false;
 };
 
 // The one table window; empty when none is open.

@@ -48,7 +48,7 @@ protected:
     QList<TMdiChild*> OfKind(int kind) const
     {
         QList<TMdiChild*> out;
-        for (TMdiChild* c : w_.MdiChildren())
+        for (TMdiChild* c : w_.mdiChildren())
             if (c->Tag() == kind)
                 out << c;
         return out;
@@ -116,7 +116,7 @@ TEST_F(DispatchTest, KindsFollowTheExtensionOrTheFirstLine)
         const std::string name = data_.write(c.file, std::string(c.file) == "pic.bmp" ? TinyBmp() : c.content);
         w_.ReadaFile(name);
         EXPECT_EQ(OfKind(c.kind).size(), 1) << c.file;
-        for (TMdiChild* child : w_.MdiChildren())
+        for (TMdiChild* child : w_.mdiChildren())
             delete child->subWindow();
     }
 }
@@ -143,7 +143,7 @@ TEST_F(DispatchTest, EditQELDARfileEditsInputFormSourcesOnly)
         w_.EditQELDARfile1Click();
         const QList<TMdiChild*> sources = OfKind(wkQeldarSource);
         ASSERT_EQ(sources.size(), c.edited ? 1 : 0) << c.file;
-        EXPECT_EQ(w_.MdiChildren().size(), sources.size()) << c.file;
+        EXPECT_EQ(w_.mdiChildren().size(), sources.size()) << c.file;
         if (c.edited) {
             EXPECT_EQ(sources[0]->FileName(), name);
             EXPECT_EQ(w_.InputFileName, name);
@@ -152,7 +152,7 @@ TEST_F(DispatchTest, EditQELDARfileEditsInputFormSourcesOnly)
             EXPECT_EQ(w_.Table1->text().toStdString(), "Table " + UpperStr(base) + ".TBL");
             EXPECT_EQ(w_.PltFileName, base + ".PLT");
         }
-        for (TMdiChild* child : w_.MdiChildren())
+        for (TMdiChild* child : w_.mdiChildren())
             delete child->subWindow();
         w_.InputFileName.clear();
     }
@@ -287,7 +287,7 @@ TEST_F(DispatchTest, SaveWritesEveryEditorAndClearCanBeUndone)
     const std::string b = data_.write("b.txt", "B\r\n");
     w_.ReadaFile(a);
     w_.ReadaFile(b);
-    for (TMdiChild* c : w_.MdiChildren())
+    for (TMdiChild* c : w_.mdiChildren())
         qobject_cast<TEditForm*>(c)->Editor->insertPlainText("+");
     w_.Save1Click();
     EXPECT_EQ(readAll(a), "+A\r\n");
@@ -360,8 +360,8 @@ TEST_F(DispatchTest, HelpOpensTheDocumentOrSaysWhichFileIsMissing)
 
     prog_.write("error.txt", "Error 1: something\r\n");
     w_.MORVEXErrorMessges1Click();
-    ASSERT_EQ(w_.MdiChildren().size(), 1);
-    EXPECT_EQ(w_.MdiChildren()[0]->Tag(), wkNone);
+    ASSERT_EQ(w_.mdiChildren().size(), 1);
+    EXPECT_EQ(w_.mdiChildren()[0]->Tag(), wkNone);
 
     std::string opened;
     mvx::ui::setDesktopOpener([&](const std::string& path) {
@@ -430,8 +430,8 @@ class RecordingChild : public FakeChild {
 public:
     explicit RecordingChild(std::string file) : FakeChild(wkTable, std::move(file)) {}
     bool Save() override { return record("Save"); }
-    bool SaveUnder(const std::string& Name) override { return record("SaveUnder " + Name); }
-    bool SaveAs(mvx::ui::FileDialogSpec&) override { return record("SaveAs"); }
+    bool saveUnder(const std::string& Name) override { return record("SaveUnder " + Name); }
+    bool saveAs(mvx::ui::FileDialogSpec&) override { return record("SaveAs"); }
     void Undo() override { record("Undo"); }
     void Cut() override { record("Cut"); }
     void Copy() override { record("Copy"); }
@@ -458,7 +458,7 @@ private:
 TEST_F(DispatchTest, CommandsReachTheActiveWindowsOwnOperations)
 {
     auto* child = new RecordingChild("/R/RUNS.TBL");
-    w_.AddChild(child);
+    w_.addChild(child);
     child->Activated();
     struct Case {
         void (TMVXSHELLFORM::*command)();
@@ -488,8 +488,8 @@ TEST_F(DispatchTest, SaveAsksANameOnlyForAnUnnamedWindowHoldingEdits)
 {
     auto* unnamed = new RecordingChild("");
     auto* listing = new FakeChild(wkListing, "");
-    w_.AddChild(unnamed);
-    w_.AddChild(listing);
+    w_.addChild(unnamed);
+    w_.addChild(listing);
     const std::string target = data_.file("runs.tbl");
     script::push(Answer::file(DialogKind::Save, target));
     w_.Save1Click();
@@ -519,7 +519,7 @@ TEST_F(DispatchTest, EachCommandServesTheKindsItIsFor)
         QPointer<FakeChild> child = new FakeChild(c.kind, deck);
         // A refused close question ends File/Open before its dialog.
         child->allowClose = false;
-        w_.AddChild(child);
+        w_.addChild(child);
         child->Activated();
         ASSERT_EQ(Globals::ActiveChild.data(), child);
         std::size_t before = script::shown().size();
@@ -538,7 +538,7 @@ TEST_F(DispatchTest, EachCommandServesTheKindsItIsFor)
 
         w_.InputFileName = deck;
         w_.Input1Click();
-        EXPECT_EQ(w_.MdiChildren().size(), c.inputWindow ? 1 : 2) << c.kind;
+        EXPECT_EQ(w_.mdiChildren().size(), c.inputWindow ? 1 : 2) << c.kind;
 
         if (!c.askedByOpen)
             script::push(Answer::cancelled(DialogKind::Open));
@@ -549,7 +549,7 @@ TEST_F(DispatchTest, EachCommandServesTheKindsItIsFor)
             ASSERT_TRUE(child) << c.kind;
             EXPECT_EQ(child->closeQuestions, 1) << c.kind;
         }
-        for (TMdiChild* other : w_.MdiChildren())
+        for (TMdiChild* other : w_.mdiChildren())
             delete other->subWindow();
     }
 }

@@ -179,8 +179,8 @@ TEST_F(MainWindowTest, ActiveChildFollowsActivationAndDestruction)
     ASSERT_TRUE(w.FormCreate());
     auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
     auto* listing = new FakeChild(wkListing, "/R/DECK.LST");
-    w.AddChild(deck);
-    w.AddChild(listing);
+    w.addChild(deck);
+    w.addChild(listing);
 
     deck->Activated();
     EXPECT_EQ(Globals::ActiveChild.data(), deck);
@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, ClosingAChildAsksItAndItFreesItself)
     TMVXSHELLFORM w;
     ASSERT_TRUE(w.FormCreate());
     auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
-    QPointer<QMdiSubWindow> sub = w.AddChild(deck);
+    QPointer<QMdiSubWindow> sub = w.addChild(deck);
     deck->Activated();
 
     deck->allowClose = false;
@@ -232,7 +232,7 @@ TEST_F(MainWindowTest, DisposeFreesEveryWindowOfTheKindWithoutAsking)
     auto* l2 = new FakeChild(wkListing, "/R/B.LST");
     auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
     for (FakeChild* c : {l1, l2, deck})
-        w.AddChild(c);
+        w.addChild(c);
     l1->allowClose = l2->allowClose = false;
     w.Listing1->setText("Listing /R/A.LST");
     w.Listing1->setEnabled(true);
@@ -241,8 +241,8 @@ TEST_F(MainWindowTest, DisposeFreesEveryWindowOfTheKindWithoutAsking)
     w.InputFileName = "/R/DECK.DCK";
 
     w.DisposeMORVEXWindows(wkListing);
-    ASSERT_EQ(w.MdiChildren().size(), 1);
-    EXPECT_EQ(w.MdiChildren()[0], deck);
+    ASSERT_EQ(w.mdiChildren().size(), 1);
+    EXPECT_EQ(w.mdiChildren()[0], deck);
     EXPECT_EQ(w.Listing1->text(), "Listing");
     EXPECT_FALSE(w.Listing1->isEnabled());
     EXPECT_EQ(w.InputFileName, "/R/DECK.DCK");
@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, DisposeFreesEveryWindowOfTheKindWithoutAsking)
     EXPECT_EQ(w.Listing1->text(), "Listing /R/C.LST");
 
     w.DisposeMORVEXWindows(wkDeckEditor);
-    EXPECT_TRUE(w.MdiChildren().isEmpty());
+    EXPECT_TRUE(w.mdiChildren().isEmpty());
     EXPECT_EQ(w.Input1->text(), "Input");
     EXPECT_FALSE(w.Input1->isEnabled());
     EXPECT_EQ(w.InputFileName, "");
@@ -300,7 +300,7 @@ TEST_F(MainWindowTest, RecentFilesAreWrittenOnlyByExit)
     w.show();
     auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
     deck->allowClose = false;
-    w.AddChild(deck);
+    w.addChild(deck);
     mvx::setCurrentDir("/");
     w.Exit1Click();
     EXPECT_TRUE(w.isVisible());
@@ -339,8 +339,8 @@ TEST_F(MainWindowTest, TileAndCascadeArrangeTheChildren)
     w.show();
     auto* a = new FakeChild(wkListing, "/R/A.LST");
     auto* b = new FakeChild(wkOutput, "/R/B.OUT");
-    w.AddChild(a);
-    w.AddChild(b);
+    w.addChild(a);
+    w.addChild(b);
     w.Tile1->trigger();
     const QRect ra = a->subWindow()->geometry(), rb = b->subWindow()->geometry();
     EXPECT_FALSE(ra.intersects(rb));
@@ -359,7 +359,7 @@ TEST_F(MainWindowTest, NewChildrenOpenWhollyInsideTheArea)
     QList<QMdiSubWindow*> subs;
     for (int i = 0; i < 12; ++i) {
         auto* c = new FakeChild(wkListing, "/R/F" + std::to_string(i) + ".LST");
-        subs.append(w.AddChild(c));
+        subs.append(w.addChild(c));
         const QRect r = subs.last()->geometry();
         EXPECT_TRUE(area.contains(r)) << i << ": " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
         EXPECT_GE(r.width(), area.width() / 2) << i;
@@ -378,7 +378,7 @@ TEST_F(MainWindowTest, CascadeKeepsTheWindowsLargeOneCaptionApart)
     w.show();
     QList<QMdiSubWindow*> subs;
     for (int i = 0; i < 3; ++i)
-        subs.append(w.AddChild(new FakeChild(wkListing, "/R/F" + std::to_string(i) + ".LST")));
+        subs.append(w.addChild(new FakeChild(wkListing, "/R/F" + std::to_string(i) + ".LST")));
     subs[2]->showMinimized();
     w.mdiArea()->setActiveSubWindow(subs[1]);
     subs[1]->showMaximized();
@@ -428,14 +428,14 @@ TEST_F(MainWindowTest, ActiveChildDeletedOnItsOwnLeavesNoActiveChild)
     ASSERT_TRUE(w.FormCreate());
     auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
     auto* other = new FakeChild(wkDeckEditor, "/R/OTHER.DCK");
-    w.AddChild(deck);
-    w.AddChild(other);
+    w.addChild(deck);
+    w.addChild(other);
     deck->Activated();
     ASSERT_TRUE(w.Calculate1->isEnabled());
     // The window itself goes, its MDI frame stays for the moment.
     delete deck;
     EXPECT_EQ(Globals::ActiveChild.data(), nullptr);
     EXPECT_FALSE(w.Save1->isEnabled());
-    ASSERT_EQ(w.MdiChildren().size(), 1);
-    EXPECT_EQ(w.MdiChildren()[0], other);
+    ASSERT_EQ(w.mdiChildren().size(), 1);
+    EXPECT_EQ(w.mdiChildren()[0], other);
 }

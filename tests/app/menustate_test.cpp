@@ -78,7 +78,7 @@ TEST_P(MenuStateTest, UpdateMenuFollowsTheActiveKind)
         FakeChild* child = nullptr;
         if (c.kind >= 0) {
             child = new FakeChild(c.kind, c.file, c.canUndo);
-            w.AddChild(child);
+            w.addChild(child);
         }
         for (QAction* a : items)
             a->setEnabled(initial);

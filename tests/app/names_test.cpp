@@ -81,7 +81,7 @@ protected:
     {
         TMdiChild* found = nullptr;
         int n = 0;
-        for (TMdiChild* c : w_.MdiChildren())
+        for (TMdiChild* c : w_.mdiChildren())
             if (c->Tag() == kind) {
                 found = c;
                 ++n;
@@ -252,7 +252,7 @@ TEST_F(NamesTest, RecentEntryOfAnOldRelativeNameOpensAfterTheDirectoryMoved)
     QAction* entry = w.File1->actions().last();
     entry->trigger();
     TMdiChild* editor = nullptr;
-    for (TMdiChild* c : w.MdiChildren())
+    for (TMdiChild* c : w.mdiChildren())
         if (c->Tag() == wkDeckEditor)
             editor = c;
     ASSERT_NE(editor, nullptr);
@@ -277,7 +277,7 @@ TEST_F(NamesTest, FileTooLargeForTheEditorOpensInTheViewer)
     EXPECT_EQ(script::shown().back().text,
               file + " is too large for the editor (65 MB; at most 64 MB): it is shown in the read-only viewer.");
     TViewForm* viewer = nullptr;
-    for (TMdiChild* c : w_.MdiChildren())
+    for (TMdiChild* c : w_.mdiChildren())
         if (auto* v = qobject_cast<TViewForm*>(c))
             viewer = v;
     ASSERT_NE(viewer, nullptr);
@@ -325,7 +325,7 @@ TEST_F(NamesTest, CopiedProgramDirectoryRunsItsOwnRunHost)
 
     const std::string deck = data_.write("deck.dck", RateDeck(1));
     w.ReadaFile(deck);
-    for (TMdiChild* c : w.MdiChildren())
+    for (TMdiChild* c : w.mdiChildren())
         if (c->Tag() == wkDeckEditor)
             Globals::ActiveChild = c;
     w.Calculate1Click();
@@ -362,7 +362,7 @@ TEST_F(OwnerlessClipboardTest, PasteDoesNothingThroughTheMenuAndTheKey)
         for (const auto& paste : paths) {
             w_.ReadaFile(file);
             TEditForm* editor = nullptr;
-            for (TMdiChild* c : w_.MdiChildren())
+            for (TMdiChild* c : w_.mdiChildren())
                 if (c->FileName() == file)
                     editor = qobject_cast<TEditForm*>(c);
             ASSERT_NE(editor, nullptr) << file;

@@ -99,7 +99,7 @@ TEST_F(CalculateTest, RunsTheDeckAndOffersItsResults)
 
     w_.Listing1->trigger();
     TMdiChild* listing = nullptr;
-    for (TMdiChild* c : w_.MdiChildren())
+    for (TMdiChild* c : w_.mdiChildren())
         if (c->Tag() == wkListing)
             listing = c;
     ASSERT_NE(listing, nullptr);
@@ -313,7 +313,7 @@ TEST_F(CalculateTest, DirectoryChosenDuringARunIsStoredBySetup)
 
     QString shown;
     script::push(Answer::modal("Store", [&shown](QDialog& d) {
-        shown = static_cast<TSetupDlg&>(d).DirEdits[0]->text();
+        shown = static_cast<TSetupDlg&>(d).dirEdits[0]->text();
     }));
     w_.Setup1->trigger();
     EXPECT_EQ(shown.toStdString(), dist_);

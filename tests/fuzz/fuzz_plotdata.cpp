@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const AxisProposal p = ScaleMinMax({s.ColMin[c], s.ColMax[c]});
         FUZZ_CHECK(p.Lo <= s.ColMin[c] && p.Hi >= s.ColMax[c]);
-        if (p.HasTicks)
+        if (p.hasTicks)
             FUZZ_CHECK(p.Ticks >= 1);
     }
     for (int c = s.Columns; c < MaxPlotColumns; ++c)
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same for the rows read in two halves (the second half's reader
     // on this thread: a thread per input would cost more than the reading).
     for (const PlotColumns& g : {ParsePlt(tabbed), ParsePlt(bytes, 0, PltSecondReader::CallingThread)}) {
-        FUZZ_CHECK(g.Rows == s.Rows && g.Columns == s.Columns && g.BadValues == s.BadValues);
+        FUZZ_CHECK(g.Rows == s.Rows && g.Columns == s.Columns && g.badValues == s.badValues);
         for (int c = 0; c < s.Columns; ++c) {
             FUZZ_CHECK(g.ColData[c] == s.ColData[c]);
             FUZZ_CHECK(std::memcmp(&g.ColMin[c], &s.ColMin[c], sizeof(double)) == 0);

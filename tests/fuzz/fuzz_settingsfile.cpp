@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(bytes->size() == kDftSize);
 
     const TDftContents second = DecodeDFT(*bytes);
-    FUZZ_CHECK(!second.Damaged);
+    FUZZ_CHECK(!second.damaged);
     const auto again = EncodeDFT(second.Settings);
     FUZZ_CHECK(again.has_value());
     FUZZ_CHECK(*again == *bytes);

@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const auto pick = [](std::int32_t g, int n) { return static_cast<int>(static_cast<std::uint32_t>(g) % n); };
     TCellRange block;
-    block.Left = 1 + pick(c->geometry.OriginX, columns);
-    block.Right = block.Left + pick(c->geometry.OriginY, columns - block.Left + 1);
+    block.Left = 1 + pick(c->geometry.originX, columns);
+    block.Right = block.Left + pick(c->geometry.originY, columns - block.Left + 1);
     block.Top = 1 + pick(c->geometry.Width, runs);
     block.Bottom = block.Top + pick(c->geometry.Height, runs - block.Top + 1);
     bool changes = false;

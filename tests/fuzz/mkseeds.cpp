@@ -64,8 +64,8 @@ void settingsSeeds()
     full.SetupPaths.LinkApps[1] = "C:\\TOOLS\\EDIT.EXE";
     full.LinkBitmaps[1] = "C:\\TOOLS\\EDIT.BMP";
     full.SetupPaths.LinkApps[3] = "CALC.EXE";
-    full.SetupPaths.ReservedInts[0] = 7;
-    full.SetupPaths.ReservedBytes[9] = 1;
+    full.SetupPaths.reservedInts[0] = 7;
+    full.SetupPaths.reservedBytes[9] = 1;
     const std::string bytes = fromBytes(*EncodeDFT(full));
     seed("settingsfile", "links", bytes);
     // A file of the fixed blocks only.

@@ -225,7 +225,7 @@ TEST_F(FormWindowTest, UnitsItemsConvertTheOpenFormBothWaysWithoutDrift)
 {
     // The setup dialog's units (the QELDAR menu's units items go the same
     // way, through the shell's unit-system switch).
-    TSetupDlg* setup = w_.SetupDialog();
+    TSetupDlg* setup = w_.setupDialog();
     ASSERT_NE(setup, nullptr);
     const auto units = [&](bool secondary) {
         (secondary ? setup->English : setup->SIB)->setChecked(true);
@@ -270,7 +270,7 @@ TEST_F(FormWindowTest, UnitsItemsConvertTheOpenFormBothWaysWithoutDrift)
 
 TEST_F(FormWindowTest, TheSetupAndTheFormReadTheUnitSystemAlike)
 {
-    TSetupDlg* setup = w_.SetupDialog();
+    TSetupDlg* setup = w_.setupDialog();
     ASSERT_NE(setup, nullptr);
     prog_.write("CNFGMV.MVX", "");
     for (const int setting : {0, 3}) {
@@ -309,7 +309,7 @@ TEST_F(FormWindowTest, CalculateRunsBeforeTheSaveQuestionTheRunHostAndAfter)
     data_.write("TANKFORM.QLD", text);
     TQELDARForm* f = Open(form_);
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(f->BeforeRunCommand().has_value());
+    ASSERT_TRUE(f->beforeRunCommand().has_value());
 
     Retype(C(*f, "Start temperature").Edit, "42.5");
     script::push(Answer::message(mvx::ui::mrYes));
@@ -448,7 +448,7 @@ TEST_F(FormWindowTest, LinkButtonsShowTheSetupDialogsPictureOfTheirNumber)
     ASSERT_TRUE(bitmap.save(QString::fromStdString(prog_.file("LINK1.BMP")), "BMP"));
     Globals::LinkBitmaps[1] = prog_.file("LINK1.BMP");
     prog_.write("CNFGMV.MVX", "");
-    TSetupDlg* setup = w_.SetupDialog();
+    TSetupDlg* setup = w_.setupDialog();
     ASSERT_NE(setup, nullptr);
     setup->FormActivate();
     f = Open(form_);

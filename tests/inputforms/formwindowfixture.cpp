@@ -23,7 +23,7 @@ TQELDARForm* QeldarFormTest::Open(const std::string& name)
 std::vector<TMdiChild*> QeldarFormTest::OfKind(int kind)
 {
     std::vector<TMdiChild*> out;
-    for (TMdiChild* c : w_.MdiChildren())
+    for (TMdiChild* c : w_.mdiChildren())
         if (c->Tag() == kind)
             out.push_back(c);
     return out;

@@ -359,7 +359,7 @@ TEST_F(QeldarFormTest, TheProgressBoxCountsTheLinesRead)
     TCompiling box;
     std::int64_t clock = 0;
     box.TickCount = [&] { return clock += 1000; };
-    w_.SetDialogs(nullptr, nullptr, nullptr, &box);
+    w_.setDialogs(nullptr, nullptr, nullptr, &box);
     ASSERT_NE(Open(form_), nullptr);
     EXPECT_FALSE(box.isVisible());
     const std::string text = readAll(form_);
@@ -367,7 +367,7 @@ TEST_F(QeldarFormTest, TheProgressBoxCountsTheLinesRead)
     for (char ch : text)
         lines += ch == '\n';
     EXPECT_EQ(box.LineL->text().toStdString(), std::to_string(lines));
-    w_.SetDialogs(nullptr, nullptr, nullptr, nullptr);
+    w_.setDialogs(nullptr, nullptr, nullptr, nullptr);
 }
 
 TEST_F(QeldarFormTest, InputReopensTheClosedForm)

@@ -29,7 +29,7 @@ TEST(AutoScale, ProposesRoundRangesTicksAndDecimals)
     };
     for (const ScaleCase& c : cases) {
         const AxisProposal p = ScaleMinMax({c.lo, c.hi});
-        ASSERT_TRUE(p.HasTicks) << c.lo << ".." << c.hi;
+        ASSERT_TRUE(p.hasTicks) << c.lo << ".." << c.hi;
         EXPECT_NEAR(static_cast<double>(p.Lo), static_cast<double>(c.wantLo), 1e-9) << c.lo << ".." << c.hi;
         EXPECT_NEAR(static_cast<double>(p.Hi), static_cast<double>(c.wantHi), 1e-9) << c.lo << ".." << c.hi;
         EXPECT_EQ(p.Ticks, c.ticks) << c.lo << ".." << c.hi;
@@ -42,21 +42,21 @@ TEST(AutoScale, ProposesRoundRangesTicksAndDecimals)
 TEST(AutoScale, AConstantColumnGetsAUnitRangeAndNoTicks)
 {
     const AxisProposal p = ScaleMinMax({12.3L, 12.3L});
-    EXPECT_FALSE(p.HasTicks);
+    EXPECT_FALSE(p.hasTicks);
     EXPECT_NEAR(static_cast<double>(p.Lo), 11.8, 1e-12);
     EXPECT_NEAR(static_cast<double>(p.Hi), 12.8, 1e-12);
 }
 
 TEST(AutoScale, NoColumnChosenGivesNoTicks)
 {
-    EXPECT_FALSE(ScaleMinMax(DataRange{}).HasTicks);
+    EXPECT_FALSE(ScaleMinMax(DataRange{}).hasTicks);
 }
 
 TEST(AutoScale, SpansOfFiveDecadesOrMoreGetThreeDecimals)
 {
     for (const DataRange d : {DataRange{0, 250000}, DataRange{1, 1.000002L}, DataRange{-2e7L, 3e7L}}) {
         const AxisProposal p = ScaleMinMax(d);
-        ASSERT_TRUE(p.HasTicks) << d.Lo << ".." << d.Hi;
+        ASSERT_TRUE(p.hasTicks) << d.Lo << ".." << d.Hi;
         EXPECT_EQ(p.Digits, 3) << d.Lo << ".." << d.Hi;
         EXPECT_LE(p.Lo, d.Lo);
         EXPECT_GE(p.Hi, d.Hi);

@@ -50,7 +50,7 @@ void expectSameStore(const PlotColumns& a, const PlotColumns& b, const std::stri
     ASSERT_EQ(a.Rows, b.Rows) << what;
     EXPECT_EQ(a.HasHeader, b.HasHeader) << what;
     EXPECT_EQ(a.HasUnits, b.HasUnits) << what;
-    EXPECT_EQ(a.BadValues, b.BadValues) << what;
+    EXPECT_EQ(a.badValues, b.badValues) << what;
     for (int c = 0; c < a.Columns; ++c) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(a.ColMin[c]), std::bit_cast<std::uint64_t>(b.ColMin[c])) << what;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(a.ColMax[c]), std::bit_cast<std::uint64_t>(b.ColMax[c])) << what;
@@ -244,7 +244,7 @@ TEST(PlotDataRows, ShortRowsTakeValuesFromTheNextLineAndLongRowsAreCut)
 TEST(PlotDataValues, AValueJoinedByACommaIsOneBadValue)
 {
     const PlotColumns s = ParsePlt("T A\r\nh -\r\n1,2 3\r\n");
-    EXPECT_EQ(s.BadValues, 1);
+    EXPECT_EQ(s.badValues, 1);
     EXPECT_EQ(s.value(0, 0), 0);
     EXPECT_EQ(s.value(1, 0), 3);
 }
@@ -266,7 +266,7 @@ TEST(PlotDataValues, ValuesAreRoundedToReal6AndGiveTheColumnExtremes)
     EXPECT_GT(s.value(3, 0), 1.7e38);
     EXPECT_EQ(s.value(3, 1), 0);
     EXPECT_EQ(s.value(3, 2), 5);
-    EXPECT_EQ(s.BadValues, 0);
+    EXPECT_EQ(s.badValues, 0);
 }
 
 TEST(PlotDataValues, EveryWrittenFormReadsAsTheNearestDouble)
@@ -280,7 +280,7 @@ TEST(PlotDataValues, EveryWrittenFormReadsAsTheNearestDouble)
         file += t + "\r\n";
     const PlotColumns s = ParsePlt(file);
     ASSERT_EQ(s.Rows, static_cast<std::int32_t>(texts.size()));
-    EXPECT_EQ(s.BadValues, 0);
+    EXPECT_EQ(s.badValues, 0);
     for (std::size_t r = 0; r < texts.size(); ++r) {
         const double nearest = std::strtod(texts[r].c_str(), nullptr);
         EXPECT_EQ(s.value(0, static_cast<std::int32_t>(r)), mvx::decodeReal6(mvx::encodeReal6(nearest).bytes))
@@ -401,7 +401,7 @@ void expectSameAsBefore(const std::vector<std::string>& tokens)
     }
     const PlotColumns s = ParsePlt(file);
     ASSERT_EQ(s.Rows, static_cast<std::int32_t>(rows.size()));
-    EXPECT_EQ(s.BadValues, bad);
+    EXPECT_EQ(s.badValues, bad);
     for (std::size_t r = 0; r < rows.size(); ++r)
         ASSERT_EQ(std::bit_cast<std::uint64_t>(s.value(0, static_cast<std::int32_t>(r))),
                   std::bit_cast<std::uint64_t>(oldStored(rows[r])))
@@ -543,7 +543,7 @@ TEST(PlotDataRows, KernelLayoutRowsStoreWhatTheGeneralReadingStores)
     const PlotColumns fast = ParsePlt(padded);
     ASSERT_EQ(fast.Columns, columns);
     ASSERT_EQ(fast.Rows, 6000);
-    EXPECT_GT(fast.BadValues, 0);
+    EXPECT_GT(fast.badValues, 0);
     expectSameStore(fast, ParsePlt(tabbed), "padded and tabbed");
     // The rows before the first that leaves the layout hold what the old
     // conversion stored for their tokens.
@@ -692,7 +692,7 @@ TEST(PlotDataFile, ReadsWhatTheKernelWrites)
     EXPECT_EQ(names(s), (std::vector<std::string>{"TIME", "U1.1", "WAVE"}));
     EXPECT_EQ(units(s), (std::vector<std::string>{"h", "-", "-"}));
     ASSERT_EQ(s.Rows, 21);
-    EXPECT_EQ(s.BadValues, 0);
+    EXPECT_EQ(s.badValues, 0);
     for (std::int32_t r = 0; r < s.Rows; ++r) {
         const double t = 0.5 * r;
         EXPECT_NEAR(s.value(0, r), t, 1e-9);

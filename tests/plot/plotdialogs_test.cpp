@@ -83,7 +83,7 @@ protected:
         w_.Plot1Click();   // the Plot menu opens
         w_.NewPlot1->trigger();
         QApplication::processEvents();
-        return dialogs_.PlotSetup.LastPlot;
+        return dialogs_.PlotSetup.lastPlot;
     }
     std::string deck_;
 };
@@ -154,7 +154,7 @@ TEST_F(PlotDialogsTest, NewPlotListsThePlotDataAndPlotsTheChosenColumns)
     ASSERT_EQ(script::shown().back().kind, DialogKind::Save);
     EXPECT_EQ(script::shown().back().caption, "Saving window Plot 1: from DECK.PLT");
     EXPECT_EQ(script::shown().back().fileName, "*.MSP");
-    EXPECT_EQ(plot->PlotFileName, named);
+    EXPECT_EQ(plot->plotFileName, named);
     EXPECT_EQ(DecodePlotFile(readAll(named)).rec.LineCount, 1);
 }
 
@@ -207,7 +207,7 @@ TEST_F(PlotDialogsTest, TheDialogsRulesBeforeOk)
     for (const Case& c : cases) {
         script::begin();
         bool open = false;
-        const int windows = static_cast<int>(w_.MdiChildren().size());
+        const int windows = static_cast<int>(w_.mdiChildren().size());
         script::push(Answer::modal("Cancel", [&](QDialog& dlg) {
             auto& d = static_cast<TPlotSetup&>(dlg);
             c.change(d);
@@ -218,7 +218,7 @@ TEST_F(PlotDialogsTest, TheDialogsRulesBeforeOk)
             script::push(Answer::message(mrOk));
         w_.NewPlot1Click();
         EXPECT_TRUE(open) << c.what;
-        EXPECT_EQ(static_cast<int>(w_.MdiChildren().size()), windows) << c.what;
+        EXPECT_EQ(static_cast<int>(w_.mdiChildren().size()), windows) << c.what;
         if (*c.message) {
             ASSERT_EQ(script::shown().size(), 2u) << c.what;
             EXPECT_NE(script::shown()[1].text.find(c.message), std::string::npos) << script::shown()[1].text;
@@ -384,7 +384,7 @@ TEST_F(PlotDialogsTest, FromARunToAPlotFileAndBack)
     const std::string msp = data_.file("EXAMPLE.MSP");
     script::push(Answer::file(DialogKind::Save, msp));
     w_.Saveas1->trigger();
-    ASSERT_EQ(plot->PlotFileName, msp);
+    ASSERT_EQ(plot->plotFileName, msp);
     delete plot->subWindow();
 
     w_.ReadaFile(msp);

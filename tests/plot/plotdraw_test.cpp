@@ -500,8 +500,8 @@ TEST(PlotDisplay, TheDrawnBoxSetsTheScrollRanges)
     draw(d, rec);
     EXPECT_LE(d.view.DrawnBox.left, 100);
     EXPECT_GE(d.view.DrawnBox.right, 400 + 35);  // the legend's name
-    EXPECT_EQ(d.result.ScrollWidth, d.view.DrawnBox.right + 50);
-    EXPECT_EQ(d.result.ScrollHeight, d.view.DrawnBox.bottom + 50);
+    EXPECT_EQ(d.result.scrollWidth, d.view.DrawnBox.right + 50);
+    EXPECT_EQ(d.result.scrollHeight, d.view.DrawnBox.bottom + 50);
     EXPECT_EQ(d.view.HandleRect, (PlotBox{390, 215, 410, 235}));
 }
 

@@ -469,7 +469,7 @@ TEST(PlotDrawnBox, HoldsTheAxesLabelsAndLegendButNotPointsClippedAway)
         EXPECT_LE(box.right, 500) << c.name;
         EXPECT_GE(box.top, 0) << c.name;
         EXPECT_LE(box.bottom, 340) << c.name;
-        EXPECT_LT(result.ScrollWidth, 600) << c.name;
+        EXPECT_LT(result.scrollWidth, 600) << c.name;
     }
 }
 

@@ -18,7 +18,7 @@ protected:
     void TearDown() override
     {
         // Windows left open close without their question.
-        for (TMdiChild* c : w_.MdiChildren())
+        for (TMdiChild* c : w_.mdiChildren())
             delete c->subWindow();
         ShellWindowTest::TearDown();
     }

@@ -175,7 +175,7 @@ TEST_F(PlotWindowTest, OpensAPlotFileAndSavesItBackByteForByte)
     ASSERT_NE(plot, nullptr);
     EXPECT_EQ(plot->Tag(), wkPlot);
     EXPECT_EQ(plot->windowTitle(), "Tank temperatures");
-    EXPECT_EQ(plot->PlotFileName, name);
+    EXPECT_EQ(plot->plotFileName, name);
     ASSERT_EQ(plot->PlotRec.LineCount, 2);
     EXPECT_EQ(plot->PlotRec.XLog, 1);
     EXPECT_EQ(plot->subWindow()->size(), QSize(500, 340));
@@ -219,17 +219,17 @@ TEST_F(PlotWindowTest, ADamagedFileShowsTheLinesReadWholeAndIsNotItsFile)
         ASSERT_EQ(script::shown().size(), 1u) << c.what;
         EXPECT_NE(script::shown()[0].text.find(c.named), std::string::npos) << script::shown()[0].text;
         EXPECT_EQ(plot->PlotRec.LineCount, c.lines) << c.what;
-        EXPECT_EQ(plot->PlotFileName, "") << c.what;
+        EXPECT_EQ(plot->plotFileName, "") << c.what;
         delete plot->subWindow();
     }
     script::begin();
 
     // A file that cannot be read gives no window.
     script::push(Answer::message(mrOk));
-    const int windows = static_cast<int>(w_.MdiChildren().size());
+    const int windows = static_cast<int>(w_.mdiChildren().size());
     w_.ReadaFile(data_.file("MISSING.MSP"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(static_cast<int>(w_.MdiChildren().size()), windows);
+    EXPECT_EQ(static_cast<int>(w_.mdiChildren().size()), windows);
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_NE(script::shown()[0].text.find("cannot be read"), std::string::npos);
 }
@@ -261,7 +261,7 @@ TEST_F(PlotWindowTest, TheCloseQuestion)
         ASSERT_NE(plot, nullptr) << c.what;
         plot->PlotRec.XTitle = "Changed";
         if (!c.named)
-            plot->PlotFileName.clear();
+            plot->plotFileName.clear();
         for (Answer& a : c.answers) {
             if (a.kind == DialogKind::Save && !a.cancel)
                 a.value = target;
@@ -291,7 +291,7 @@ TEST_F(PlotWindowTest, SaveAsProposesThePlotsOwnFile)
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].fileName, name);
     EXPECT_EQ(script::shown()[0].filterIndex, 5);
-    EXPECT_EQ(plot->PlotFileName, other);
+    EXPECT_EQ(plot->plotFileName, other);
     EXPECT_EQ(plot->windowTitle(), mvx::ui::messageToQt(other));
     EXPECT_EQ(DecodePlotFile(readAll(other)).caption, other);
 }
@@ -310,7 +310,7 @@ TEST_F(PlotWindowTest, AFailedSaveAsKeepsTheCaptionAndTheFile)
     EXPECT_NE(script::shown()[1].text.find("could not be saved"), std::string::npos) << script::shown()[1].text;
     EXPECT_EQ(plot->windowTitle(), caption);
     EXPECT_EQ(plot->Caption(), DecodePlotFile(readAll(name)).caption);
-    EXPECT_EQ(plot->PlotFileName, name);
+    EXPECT_EQ(plot->plotFileName, name);
 }
 
 TEST_F(PlotWindowTest, DraggingMovesAndResizesThePlotArea)

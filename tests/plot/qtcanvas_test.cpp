@@ -110,7 +110,7 @@ TEST(PlotQtCanvas, DrawsThePlotOnAnImage)
     // Labels below the plot area and the legend's names right of it.
     EXPECT_GT(countDark(img, QRect(90, 228, 320, 20)), 40);
     EXPECT_GT(countDark(img, QRect(452, 20, 40, 40)), 40);
-    EXPECT_GT(result.ScrollWidth, 450);
+    EXPECT_GT(result.scrollWidth, 450);
 }
 
 TEST(PlotQtCanvas, PrintsThePlotScaledOntoAPage)

@@ -75,7 +75,7 @@ TEST_F(BatchRun, EnterPressesTheButtonOfTheMoment)
 {
     describe(0, 9);
     TProg32 dialog(kernel);
-    dialog.PumpIntervalMs = 0;
+    dialog.pumpIntervalMs = 0;
     dialog.show();
     // Enter during the run is Abort.
     fake.onStep = [&](int step) {
@@ -117,7 +117,7 @@ TEST_F(BatchRun, AbortStopsBeforeTheNextStep)
     describe(0, 99);
     TProg32 dialog(kernel);
     // A pass of the message loop before every step.
-    dialog.PumpIntervalMs = 0;
+    dialog.pumpIntervalMs = 0;
     fake.onStep = [&](int step) {
         if (step == 5)
             QMetaObject::invokeMethod(dialog.Button1, "click", Qt::QueuedConnection);
@@ -174,7 +174,7 @@ TEST_F(BatchRun, StepErrorTextFromTheHostsCatalogue)
 {
     dir.write("err.txt", "{:error-3} Text of the working directory\r\n\r\n");
     dir.write("host/err.txt", "{:error-3} Below zero\r\n\r\n");
-    kernel.run.Catalogue = dir.file("host/err.txt");
+    kernel.run.catalogue = dir.file("host/err.txt");
     describe(0, 9);
     fake.failAt = 1;
     fake.failStatus = -3;
@@ -275,8 +275,8 @@ TEST_F(BatchRun, GaugeIsPaintedByTheEventPassesOnly)
         fake = inprocess::Fake{};
         describe(0, 999);
         TProg32 dialog(kernel);
-        dialog.PumpIntervalMs = c.pumpIntervalMs;
-        dialog.GaugeFrameMs = c.frameMs;
+        dialog.pumpIntervalMs = c.pumpIntervalMs;
+        dialog.gaugeFrameMs = c.frameMs;
         PaintLog log(dialog.Gauge1);
         std::vector<int> duringRun;
         fake.onStep = [&](int step) {

@@ -143,7 +143,7 @@ PlotState pageOf51()
 {
     PlotState s;
     s.paging = pagingOf(101, 1, 0, 100);
-    s.TimeStep = 1;
+    s.timeStep = 1;
     s.PlotTimeStart = 0;
     s.PageNo = 2;   // times 100 to 200
     s.PointCount = 51;

@@ -50,7 +50,7 @@ protected:
         window->resize(800, 600 + 30);
         window->InitMorvex();
         window->show();
-        window->PumpIntervalMs = 0;
+        window->pumpIntervalMs = 0;
     }
 
     // Runs to the end and answers No to the end question: the window stays.
@@ -256,7 +256,7 @@ TEST_F(OnlineRun, TwentyCurvesAtRunTimeLookAsTheirFullRepaint)
     describe(299, 10, 10, 3, true);
     fake.left = [](int step) { return 40 + 30 * std::sin(step / 7.0); };
     fake.right = [](int step) { return 0.9 * std::cos(step / 5.0); };
-    window->PumpIntervalMs = 1000000;
+    window->pumpIntervalMs = 1000000;
     script::push(script::Answer::message(mvx::ui::mrNo));
     window->Start1Click();
     ASSERT_EQ(window->plot().PageNo, 1);

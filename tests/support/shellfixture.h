@@ -37,9 +37,9 @@ public:
         setWindowTitle(QString::fromStdString(file_));
     }
     std::string FileName() const override { return file_; }
-    bool CanUndo() const override { return canUndo_; }
+    bool canUndo() const override { return canUndo_; }
     // A fake of a document kind stands for a window holding edits.
-    bool HoldsEdits() const override { return IsEditor() || Tag() == wkInputForm || Tag() == wkTable; }
+    bool holdsEdits() const override { return isEditor() || Tag() == wkInputForm || Tag() == wkTable; }
     bool CloseQuery() override
     {
         ++closeQuestions;

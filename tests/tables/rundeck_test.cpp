@@ -166,17 +166,17 @@ TEST_F(WriteRunDecks, OneDeckPerRun)
     EXPECT_FALSE(res.Failed);
     EXPECT_TRUE(errors_.empty());
     const std::string folder = dir_.file("Work/");
-    ASSERT_EQ(res.Written, (std::vector<std::string>{folder + "PUMP.TMP", folder + "PUMP1.TMP", folder + "PUMP2.TMP"}));
+    ASSERT_EQ(res.written, (std::vector<std::string>{folder + "PUMP.TMP", folder + "PUMP1.TMP", folder + "PUMP2.TMP"}));
     EXPECT_EQ(table_.RunDeckNames[2], folder + "PUMP2.TMP");
-    EXPECT_EQ(Lines(res.Written[0]),
+    EXPECT_EQ(Lines(res.written[0]),
               (std::vector<std::string>{"* Pump", "CONSTANTS 2", "MASS=1.0E+01", "POWER=1.5E+00",
                                         "ASSIGN pump.out 10", "END"}));
-    EXPECT_EQ(Lines(res.Written[2]),
+    EXPECT_EQ(Lines(res.written[2]),
               (std::vector<std::string>{"* Pump", "CONSTANTS 2", "MASS=3.0E+01", "POWER=3.5E+00",
                                         "ASSIGN pump2.out 10", "END"}));
-    EXPECT_EQ(mvx::readFileBytes(res.Written[1])->find("\r\n"), 6u);
-    DeleteRunDecks(res.Written);
-    for (const std::string& n : res.Written)
+    EXPECT_EQ(mvx::readFileBytes(res.written[1])->find("\r\n"), 6u);
+    DeleteRunDecks(res.written);
+    for (const std::string& n : res.written)
         EXPECT_FALSE(mvx::isReadableFile(n));
 }
 
@@ -190,8 +190,8 @@ TEST_F(WriteRunDecks, StopsAtAnUndefinedValue)
     const TRunDecks res = WriteTableDeck(table_, io_);
     EXPECT_TRUE(res.Failed);
     EXPECT_EQ(errors_, (std::vector<std::string>{"Parameter in the col #2, run #5 isn't defined"}));
-    EXPECT_EQ(res.Written.size(), 4u);
-    DeleteRunDecks(res.Written);
+    EXPECT_EQ(res.written.size(), 4u);
+    DeleteRunDecks(res.written);
 }
 
 TEST_F(WriteRunDecks, FilesItDidNotWriteKeepTheirNames)
@@ -203,11 +203,11 @@ TEST_F(WriteRunDecks, FilesItDidNotWriteKeepTheirNames)
     EXPECT_FALSE(res.Failed);
     EXPECT_TRUE(errors_.empty());
     const std::string folder = dir_.file("Work/");
-    ASSERT_EQ(res.Written, (std::vector<std::string>{folder + "PUMP.TMP", folder + "~1.TMP", folder + "~2.TMP"}));
+    ASSERT_EQ(res.written, (std::vector<std::string>{folder + "PUMP.TMP", folder + "~1.TMP", folder + "~2.TMP"}));
     EXPECT_EQ(*mvx::readFileBytes(other), "keep");
-    EXPECT_EQ(Lines(res.Written[1])[3], "POWER=2.5E+00");
-    EXPECT_EQ(Lines(res.Written[1])[4], "ASSIGN pump1.out 10");
-    DeleteRunDecks(res.Written);
+    EXPECT_EQ(Lines(res.written[1])[3], "POWER=2.5E+00");
+    EXPECT_EQ(Lines(res.written[1])[4], "ASSIGN pump1.out 10");
+    DeleteRunDecks(res.written);
     EXPECT_EQ(*mvx::readFileBytes(other), "keep");
 }
 
@@ -217,9 +217,9 @@ TEST_F(WriteRunDecks, TheDeckItselfIsNeverARunDeck)
     table_.DeckName = deck_;
     const TRunDecks res = WriteTableDeck(table_, io_);
     EXPECT_FALSE(res.Failed);
-    ASSERT_EQ(res.Written.size(), 3u);
-    EXPECT_EQ(std::count(res.Written.begin(), res.Written.end(), deck_), 0);
-    DeleteRunDecks(res.Written);
+    ASSERT_EQ(res.written.size(), 3u);
+    EXPECT_EQ(std::count(res.written.begin(), res.written.end(), deck_), 0);
+    DeleteRunDecks(res.written);
     EXPECT_EQ(Lines(deck_)[2], "mass = 5 ! kg");
 }
 
@@ -234,7 +234,7 @@ TEST_F(WriteRunDecks, RunsThatCannotBeNamedStopItBeforeAnyIsWritten)
         table_.Columns[0].Values[static_cast<std::size_t>(r)] = r;
     const TRunDecks res = WriteTableDeck(table_, io_);
     EXPECT_TRUE(res.Failed);
-    EXPECT_TRUE(res.Written.empty());
+    EXPECT_TRUE(res.written.empty());
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_EQ(errors_[0], "Runs without a run deck: 3 of 3, the first run 1.  No free name in the folder of " +
                               mvx::displayName(deck) +
@@ -248,7 +248,7 @@ TEST_F(WriteRunDecks, AMissingDeckStopsWithAMessage)
     EXPECT_TRUE(res.Failed);
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find("none.dck could not be read"), std::string::npos) << errors_[0];
-    EXPECT_TRUE(res.Written.empty());
+    EXPECT_TRUE(res.written.empty());
 }
 
 TEST_F(WriteRunDecks, NoRunsWritesNothing)
@@ -256,6 +256,6 @@ TEST_F(WriteRunDecks, NoRunsWritesNothing)
     table_ = NewTable(deck_, 0, {"MASS"});
     const TRunDecks res = WriteTableDeck(table_, io_);
     EXPECT_FALSE(res.Failed);
-    EXPECT_TRUE(res.Written.empty());
+    EXPECT_TRUE(res.written.empty());
 }
 

@@ -194,7 +194,7 @@ TEST_F(TableDialogsTest, AlterTableFillsAColumnOverARunRange)
         d.FirstRunV->setText("2");
         d.LastRunV->setText("9999");
         d.ListBox->setCurrentRow(1);
-        d.SetStepKind(skLastValue);
+        d.setStepKind(skLastValue);
         d.FirstValue->setText("100");
         d.IncorLast->setText("200");
     }));
@@ -405,10 +405,10 @@ TEST_F(TableDialogsTest, ADropOnEitherListMovesTowardsIt)
     script::push(Answer::modal("Cancel", [&](QDialog& dlg) {
         auto& d = static_cast<TNewTableDlg&>(dlg);
         Pick(d.SrcList, {"MASS"});
-        d.DstList->Dropped();   // a drop on the chosen list means ">"
+        d.DstList->dropped();   // a drop on the chosen list means ">"
         afterIn = Items(d.DstList);
         Pick(d.DstList, {"MASS"});
-        d.SrcList->Dropped();   // on the offered list "<"
+        d.SrcList->dropped();   // on the offered list "<"
         afterOut = Items(d.DstList);
     }));
     w_.NewTable1->trigger();

@@ -325,7 +325,7 @@ TEST_F(TableWindowTest, ABadFileIsReportedAndOpensNothing)
     EXPECT_NE(script::shown().back().text.find("cannot be read: its size does not match its counts"),
               std::string::npos)
         << script::shown().back().text;
-    for (TMdiChild* c : w_.MdiChildren())
+    for (TMdiChild* c : w_.mdiChildren())
         EXPECT_NE(c->Tag(), wkTable);
 }
 
@@ -392,7 +392,7 @@ protected:
         setenv("MVX_DIALOG_SCRIPT", io_.write("host-script", "").c_str(), 1);
         setenv("MVX_DIALOG_LOG", io_.file("host-log").c_str(), 1);
         box_ = new TCompiling(&w_);
-        w_.SetDialogs(nullptr, nullptr, nullptr, box_);
+        w_.setDialogs(nullptr, nullptr, nullptr, box_);
     }
     void TearDown() override
     {
@@ -588,7 +588,7 @@ protected:
         // The run host's end-of-run question is answered.
         io_.write("host-script", "modal Continue\n");
         w_.ReadaFile(deck);
-        for (TMdiChild* c : w_.MdiChildren())
+        for (TMdiChild* c : w_.mdiChildren())
             if (c->FileName() == deck)
                 Globals::ActiveChild = c;
         w_.Calculate1Click();
@@ -678,10 +678,10 @@ TEST_F(RunTableOwnDeckTest, LargeNegativeValuesAreRunDeckValues)
     const TRunDecks decks = t->WriteTableDeck();
     EXPECT_FALSE(decks.Failed);
     EXPECT_TRUE(script::shown().empty());
-    ASSERT_EQ(decks.Written.size(), 2u);
-    EXPECT_EQ(mvx::readTextLines(decks.Written[0])->at(1), "X=-1.0E+30");
-    EXPECT_EQ(mvx::readTextLines(decks.Written[1])->at(1), "X=-inf");
-    DeleteRunDecks(decks.Written);
+    ASSERT_EQ(decks.written.size(), 2u);
+    EXPECT_EQ(mvx::readTextLines(decks.written[0])->at(1), "X=-1.0E+30");
+    EXPECT_EQ(mvx::readTextLines(decks.written[1])->at(1), "X=-inf");
+    DeleteRunDecks(decks.written);
 }
 
 TEST_F(RunTableOwnDeckTest, TheProgressBoxCountsTheRunDecksWhileTheWindowsPaint)
@@ -699,8 +699,8 @@ TEST_F(RunTableOwnDeckTest, TheProgressBoxCountsTheRunDecksWhileTheWindowsPaint)
         shown = box_->isVisible();
     });
     const TRunDecks decks = t->WriteTableDeck();
-    DeleteRunDecks(decks.Written);
-    EXPECT_EQ(decks.Written.size(), 500u);
+    DeleteRunDecks(decks.written);
+    EXPECT_EQ(decks.written.size(), 500u);
     EXPECT_TRUE(seen.startsWith("Writing run deck ")) << seen.toStdString();
     EXPECT_TRUE(shown);
     EXPECT_FALSE(box_->isVisible());

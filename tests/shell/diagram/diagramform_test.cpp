@@ -167,7 +167,7 @@ TEST_F(DiagramFormTest, OpensBitmapsAndMetafilesAtTheirSize)
         TDiagramForm form;
         // The system names its files in upper case.
         ASSERT_TRUE(form.LoadFromFile(UpperStr(dir_.file(c.file))));
-        EXPECT_EQ(form.PictureSize(), c.size);
+        EXPECT_EQ(form.pictureSize(), c.size);
         EXPECT_EQ(form.Image->size(), c.size);
         EXPECT_EQ(form.FileName(), UpperStr(dir_.file(c.file)));
         const QImage shown = Grab(form.Image);
@@ -185,14 +185,14 @@ TEST_F(DiagramFormTest, TaggedFromCreationAndOnEveryActivation)
 
     auto* form = new TDiagramForm;
     EXPECT_EQ(form->Tag(), 8000);
-    main.AddChild(form);
+    main.addChild(form);
     form->Activated();
     EXPECT_EQ(form->Tag(), 8000);
     EXPECT_EQ(Globals::ActiveChild, form);
 
     // Disposing of the diagram windows finds it by its tag.
     main.DisposeMORVEXWindows(8000);
-    EXPECT_TRUE(main.MdiChildren().isEmpty());
+    EXPECT_TRUE(main.mdiChildren().isEmpty());
 }
 
 TEST_F(DiagramFormTest, LargePicturesScroll)
@@ -246,7 +246,7 @@ TEST_F(DiagramFormTest, DamagedPicturesGiveAMessageAndAnEmptyWindow)
         EXPECT_EQ(msg.msgType, int(mvx::ui::MsgType::Error));
         EXPECT_EQ(msg.text.rfind(dir_.file(c.file) + " cannot be shown: ", 0), 0u) << msg.text;
         EXPECT_NE(msg.text.find(c.reason), std::string::npos) << msg.text;
-        EXPECT_TRUE(form.PictureSize().isEmpty());
+        EXPECT_TRUE(form.pictureSize().isEmpty());
         form.resize(100, 100);
         EXPECT_FALSE(Grab(&form).isNull());
         // Printing an empty window draws nothing and keeps the position.

@@ -125,7 +125,7 @@ TEST_F(EditFormTest, OpenTakesKindAndNameFromTheFile)
         EXPECT_EQ(f->windowTitle(), mvx::ui::captionToQt(dir_.file(c.name)));
         EXPECT_EQ(f->Editor->lines(), (Lines{"LINE 1", "LINE 2"})) << c.name;
         EXPECT_FALSE(f->Modified()) << c.name;
-        EXPECT_FALSE(f->CanUndo()) << c.name;
+        EXPECT_FALSE(f->canUndo()) << c.name;
         EXPECT_EQ(f->Editor->caret(), mvx::ui::TextPos{}) << c.name;
     }
 }
@@ -215,7 +215,7 @@ TEST_F(EditFormTest, AFailedSaveIsReportedAndKeepsTheWindowModified)
     };
     for (const Case& c : cases) {
         auto f = OpenFile("deck.dck", "OLD\r\n");
-        f->SetFileName(c.target);
+        f->setFileName(c.target);
         Type(*f, "NEW ");
         const std::set<std::string> before = FilesIn(dir_.path());
 
@@ -278,7 +278,7 @@ TEST_F(EditFormTest, ClosingTheMdiWindowFollowsTheAnswer)
 {
     TMVXSHELLFORM main;
     auto* f = new TEditForm;
-    main.AddChild(f);
+    main.addChild(f);
     Type(*f, "TEXT");
     QPointer<TEditForm> alive(f);
 
@@ -369,7 +369,7 @@ TEST_F(EditFormTest, SaveAsFollowsTheExtensionWithTheKind)
         script::begin();
         auto f = OpenFile(c.opened, "TEXT\r\n");
         script::push(Answer::file(DialogKind::Save, dir_.file(c.chosen)));
-        ASSERT_TRUE(f->SaveAs(dialog)) << c.opened;
+        ASSERT_TRUE(f->saveAs(dialog)) << c.opened;
         EXPECT_EQ(script::shown().at(0).fileName, dir_.file(c.opened));
         EXPECT_EQ(script::shown().at(0).filterIndex, c.filterIndex) << c.opened;
         EXPECT_EQ(f->Tag(), c.kind) << c.opened << " -> " << c.chosen;
@@ -524,7 +524,7 @@ TEST_F(EditFormTest, RightClickTogglesTheCommentOfTheSelectedLines)
         // input-form file as text, any other text.
         TEditForm f;
         const std::string name = dir_.file(c.kind == 7000 ? "NOTES.TXT" : c.kind == 2100 ? "F.QLD" : "D.DCK");
-        ASSERT_TRUE(c.kind == 2100 ? f.OpenQeldarSource(name) : f.Open(name));
+        ASSERT_TRUE(c.kind == 2100 ? f.openQeldarSource(name) : f.Open(name));
         ASSERT_EQ(f.Tag(), c.kind) << c.name;
         f.Editor->setLines(text);
         f.Editor->selectRange(c.l1, c.c1, c.l2, c.c2);
@@ -587,7 +587,7 @@ TEST_F(EditFormTest, ClearRemovesTheWholeTextAndUndoBringsItBack)
     f->Clear();
     EXPECT_EQ(f->Editor->lineCount(), 0);
     EXPECT_TRUE(f->Modified());
-    EXPECT_TRUE(f->CanUndo());
+    EXPECT_TRUE(f->canUndo());
     f->Undo();
     EXPECT_EQ(f->Editor->lines(), (Lines{"A", "B"}));
 }
@@ -636,7 +636,7 @@ TEST_F(EditFormTest, UndoStateReachesTheMenu)
 {
     TMVXSHELLFORM main;
     auto* f = new TEditForm;
-    main.AddChild(f);
+    main.addChild(f);
     Globals::ActiveChild = f;
     main.UpdateMenu();
     EXPECT_FALSE(main.Undo1->isEnabled());

@@ -93,14 +93,14 @@ TEST(SaveAs, ExtensionTable)
 TEST(EditDocument, NamesDecideSavingAndRunning)
 {
     TEditDocument doc;
-    doc.MakeUp(3);
+    doc.makeUp(3);
     EXPECT_EQ(doc.FileName, "NoName3.DCK");
     // A made-up name is saved without a question unless a file has it.
-    EXPECT_FALSE(doc.NeedsName(false));
-    EXPECT_TRUE(doc.NeedsName(true));
-    doc.Rename("/runs/deck.dck");
-    EXPECT_FALSE(doc.NeedsName(true));
-    EXPECT_TRUE(TEditDocument{}.NeedsName(false));
+    EXPECT_FALSE(doc.needsName(false));
+    EXPECT_TRUE(doc.needsName(true));
+    doc.rename("/runs/deck.dck");
+    EXPECT_FALSE(doc.needsName(true));
+    EXPECT_TRUE(TEditDocument{}.needsName(false));
 
     struct Case {
         int kind;
@@ -108,7 +108,7 @@ TEST(EditDocument, NamesDecideSavingAndRunning)
     };
     const Case cases[] = {{1000, "/runs/deck.dck"}, {2100, "/runs/deck.dck"}, {7000, ""}, {0, ""}};
     for (const Case& c : cases)
-        EXPECT_EQ(doc.RunDeck(c.kind), c.deck) << c.kind;
+        EXPECT_EQ(doc.runDeck(c.kind), c.deck) << c.kind;
 }
 
 TEST(EditDocument, SaveAsMovesOnlyPlainTextToAnotherKind)

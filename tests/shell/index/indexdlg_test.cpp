@@ -75,7 +75,7 @@ protected:
     QList<TMdiChild*> OfKind(int kind) const
     {
         QList<TMdiChild*> out;
-        for (TMdiChild* c : w_.MdiChildren())
+        for (TMdiChild* c : w_.mdiChildren())
             if (c->Tag() == kind)
                 out << c;
         return out;
@@ -203,7 +203,7 @@ TEST_F(IndexDlgTest, NothingChosenDoesNothing)
         EXPECT_TRUE(d.isVisible());
         EXPECT_FALSE(d.OKBtn->isEnabled());
     });
-    EXPECT_TRUE(w_.MdiChildren().isEmpty());
+    EXPECT_TRUE(w_.mdiChildren().isEmpty());
 }
 
 TEST_F(IndexDlgTest, UnreadableIndexIsReportedOnce)

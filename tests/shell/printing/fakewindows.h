@@ -51,7 +51,7 @@ public:
     {
         setWindowTitle(caption);
     }
-    bool PrintsWholePage() const override { return true; }
+    bool printsWholePage() const override { return true; }
     int PrintHeight() override { return height_; }
     void Print() override
     {

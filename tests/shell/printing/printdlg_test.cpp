@@ -80,7 +80,7 @@ protected:
     template <class T>
     T* Add(T* child)
     {
-        main_->AddChild(child);
+        main_->addChild(child);
         return child;
     }
     FakeListing* AddFile(const QString& caption, int kind = wkListing, int lines = 1)
@@ -234,7 +234,7 @@ TEST_F(PrintDlgTest, MovesKeepTheirWindows)
     dlg_->IncludeBtnClick();
 
     RecordingDevice dev;
-    ASSERT_TRUE(dlg_->PrintList(dev));
+    ASSERT_TRUE(dlg_->printList(dev));
     EXPECT_EQ(a->printed, 1);
     EXPECT_EQ(b->printed, 1);
     EXPECT_EQ(dev.bodyTexts(), (std::vector<QString>{"C:\\MVX\\B.LST 1", "C:\\MVX\\A.LST 1"}));
@@ -301,7 +301,7 @@ TEST_F(PrintDlgTest, ThreePageListingKeepsItsFontOnEveryPage)
     dlg_->IncAllBtnClick();
 
     RecordingDevice dev;
-    ASSERT_TRUE(dlg_->PrintList(dev));
+    ASSERT_TRUE(dlg_->printList(dev));
     EXPECT_EQ(dev.pages, 3);
     for (int page = 2; page <= 3; ++page) {
         const std::vector<DrawnText> texts = dev.onPage(page);
@@ -336,7 +336,7 @@ TEST_F(PrintDlgTest, TwoPlotsPrintOnSeparatePagesAndEndWithAHeaderPage)
     Activate(p1);
     dlg_->IncAllBtnClick();
     RecordingDevice dev;
-    ASSERT_TRUE(dlg_->PrintList(dev));
+    ASSERT_TRUE(dlg_->printList(dev));
     const int lh = Printu::PrintLineHeight;
     EXPECT_EQ(p1->startPage, 1);
     EXPECT_EQ(p1->startY, 150 + 3 * lh);
@@ -358,7 +358,7 @@ TEST_F(PrintDlgTest, PlotThatDoesNotFitStartsANewPage)
     Activate(listing);
     dlg_->IncAllBtnClick();
     RecordingDevice dev;
-    ASSERT_TRUE(dlg_->PrintList(dev));
+    ASSERT_TRUE(dlg_->printList(dev));
     EXPECT_EQ(plot->startPage, 2);
     EXPECT_EQ(plot->startY, 600 + lh);
     EXPECT_EQ(dev.pages, 3);
@@ -383,7 +383,7 @@ TEST_F(PrintDlgTest, EachKindPrintsByItsOwnOperation)
         Select(dlg_->SrcList, {"X"});
         dlg_->IncludeBtnClick();
         RecordingDevice dev;
-        ASSERT_TRUE(dlg_->PrintList(dev));
+        ASSERT_TRUE(dlg_->printList(dev));
         const int lh = Printu::PrintLineHeight;
         EXPECT_EQ(w->printed, c.prints ? 1 : 0) << c.kind;
         // A printed window is followed by two blank lines.
@@ -407,7 +407,7 @@ TEST_F(PrintDlgTest, JobShowsProgressAndHourglassAndRestoresTheCursor)
         }
     };
     RecordingDevice dev;
-    ASSERT_TRUE(dlg_->PrintList(dev));
+    ASSERT_TRUE(dlg_->printList(dev));
     EXPECT_TRUE(hourglass);
     EXPECT_EQ(caption, "Please wait");
     EXPECT_EQ(label, "Printing in progress... ");
@@ -423,7 +423,7 @@ TEST_F(PrintDlgTest, PrinterThatDoesNotStartIsReported)
     script::push(script::Answer::message(mrOk));
     RecordingDevice dev;
     dev.failBegin = true;
-    EXPECT_FALSE(dlg_->PrintList(dev));
+    EXPECT_FALSE(dlg_->printList(dev));
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].text, "The printer could not be started.");
     EXPECT_EQ(script::shown()[0].msgType, int(mvx::ui::MsgType::Error));

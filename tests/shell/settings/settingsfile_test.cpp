@@ -27,8 +27,8 @@ TSettings Sample()
     for (int k = 1; k <= 5; ++k) s.SetupPaths.LinkApps[k] = "C:\\LINK" + std::to_string(k) + ".EXE";
     s.LinkBitmaps[2] = "C:\\PIC2.BMP";
     for (int i = 0; i < 10; ++i) {
-        s.SetupPaths.ReservedInts[i] = -1000 * (i + 1);
-        s.SetupPaths.ReservedBytes[i] = static_cast<std::uint8_t>(0xA0 + i);
+        s.SetupPaths.reservedInts[i] = -1000 * (i + 1);
+        s.SetupPaths.reservedBytes[i] = static_cast<std::uint8_t>(0xA0 + i);
     }
     return s;
 }
@@ -62,8 +62,8 @@ void ExpectSame(const TSettings& want, const TSettings& got)
     EXPECT_EQ(want.SetupPaths.ToolDirs, got.SetupPaths.ToolDirs);
     EXPECT_EQ(got.SetupPaths.LinkCount, 5);
     EXPECT_EQ(want.SetupPaths.LinkApps, got.SetupPaths.LinkApps);
-    EXPECT_EQ(want.SetupPaths.ReservedInts, got.SetupPaths.ReservedInts);
-    EXPECT_EQ(want.SetupPaths.ReservedBytes, got.SetupPaths.ReservedBytes);
+    EXPECT_EQ(want.SetupPaths.reservedInts, got.SetupPaths.reservedInts);
+    EXPECT_EQ(want.SetupPaths.reservedBytes, got.SetupPaths.reservedBytes);
     EXPECT_EQ(want.LinkBitmaps, got.LinkBitmaps);
 }
 
@@ -88,9 +88,9 @@ TSettings SamplePrefix(std::size_t cut)
             s.LinkBitmaps[k] = full.LinkBitmaps[k];
         }
     for (std::size_t i = 0; i < 10; ++i)
-        if (whole(5400 + 4 * (i + 1))) s.SetupPaths.ReservedInts[i] = full.SetupPaths.ReservedInts[i];
+        if (whole(5400 + 4 * (i + 1))) s.SetupPaths.reservedInts[i] = full.SetupPaths.reservedInts[i];
     for (std::size_t i = 0; i < 10; ++i)
-        if (whole(5440 + i + 1)) s.SetupPaths.ReservedBytes[i] = full.SetupPaths.ReservedBytes[i];
+        if (whole(5440 + i + 1)) s.SetupPaths.reservedBytes[i] = full.SetupPaths.reservedBytes[i];
     return s;
 }
 
@@ -147,7 +147,7 @@ TEST(SettingsFile, RoundTripsByteForByte)
 {
     const Bytes first = Encode(Sample());
     const TDftContents read = DecodeDFT(first);
-    EXPECT_FALSE(read.Damaged);
+    EXPECT_FALSE(read.damaged);
     ExpectSame(Sample(), read.Settings);
     EXPECT_EQ(Encode(read.Settings), first);
 }
@@ -168,7 +168,7 @@ TEST(SettingsFile, CompleteFilesAreNotDamaged)
         Bytes b = Encode(Sample());
         b.resize(c.size);
         const TDftContents read = DecodeDFT(b);
-        EXPECT_FALSE(read.Damaged);
+        EXPECT_FALSE(read.damaged);
         ExpectSame(SamplePrefix(c.size), read.Settings);
     }
 }
@@ -182,7 +182,7 @@ TEST(SettingsFile, FileWithoutLinkPartIsWrittenBackFull)
         EXPECT_EQ(read.Settings.SetupPaths.LinkApps[k], "");
         EXPECT_EQ(read.Settings.LinkBitmaps[k], "");
     }
-    EXPECT_EQ(read.Settings.SetupPaths.ReservedInts, (std::array<std::int32_t, 10>{}));
+    EXPECT_EQ(read.Settings.SetupPaths.reservedInts, (std::array<std::int32_t, 10>{}));
     const Bytes again = Encode(read.Settings);
     ASSERT_EQ(again.size(), kDftSize);
     EXPECT_TRUE(std::equal(b.begin(), b.end(), again.begin()));
@@ -197,7 +197,7 @@ TEST(SettingsFile, FileEndingInsideABlockKeepsTheWholeFieldsBeforeIt)
         Bytes b = Encode(Sample());
         b.resize(cut);
         const TDftContents read = DecodeDFT(b);
-        EXPECT_TRUE(read.Damaged);
+        EXPECT_TRUE(read.damaged);
         ExpectSame(SamplePrefix(cut), read.Settings);
     }
 }
@@ -224,13 +224,13 @@ TEST(SettingsFile, LinkCounts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TDftContents read = DecodeDFT(WithLinkPart(c.count, c.entries, c.reserved));
-        EXPECT_EQ(read.Damaged, c.damaged);
+        EXPECT_EQ(read.damaged, c.damaged);
         for (int k = 1; k <= 5; ++k)
             EXPECT_EQ(read.Settings.SetupPaths.LinkApps[k], k <= c.linksRead ? "E" + std::to_string(k) : "")
                 << "link " << k;
-        EXPECT_EQ(read.Settings.SetupPaths.ReservedInts[0], c.reservedRead ? 1 : 0);
-        EXPECT_EQ(read.Settings.SetupPaths.ReservedInts[9], c.reservedRead ? 10 : 0);
-        EXPECT_EQ(read.Settings.SetupPaths.ReservedBytes[9], c.reservedRead ? 10 : 0);
+        EXPECT_EQ(read.Settings.SetupPaths.reservedInts[0], c.reservedRead ? 1 : 0);
+        EXPECT_EQ(read.Settings.SetupPaths.reservedInts[9], c.reservedRead ? 10 : 0);
+        EXPECT_EQ(read.Settings.SetupPaths.reservedBytes[9], c.reservedRead ? 10 : 0);
         EXPECT_EQ(read.Settings.SetupPaths.LinkCount, 5);
         // The fixed blocks before the link part are always whole here.
         EXPECT_EQ(read.Settings.SetupPaths.ToolDirs, Sample().SetupPaths.ToolDirs);

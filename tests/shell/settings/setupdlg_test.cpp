@@ -157,16 +157,16 @@ TEST_F(SettingsDialog, ShowsTheSettingsAndTheRunOptions)
         EXPECT_EQ(Text(d.Compile), "F77 %1");
         EXPECT_EQ(Text(d.Build), "MAKE MORVEX");
         EXPECT_EQ(Text(d.DOSCommand), "EDIT.EXE");
-        EXPECT_EQ(Text(d.DirEdits[0]), "C:\\MORVEX");
+        EXPECT_EQ(Text(d.dirEdits[0]), "C:\\MORVEX");
         EXPECT_EQ(Text(d.VANTORX), "C:\\VANTOR");
-        EXPECT_EQ(Text(d.DirEdits[5]), "C:\\FENWIK");
+        EXPECT_EQ(Text(d.dirEdits[5]), "C:\\FENWIK");
         EXPECT_EQ(d.VantorLabel->text().toStdString(), "Norvane");
         EXPECT_EQ(Text(d.LinkFile1E), "C:\\APP1.EXE");
         EXPECT_EQ(Text(d.LinkFile4E), "C:\\APP4.EXE");
         EXPECT_EQ(d.NumGlyphs(1), 1);
         EXPECT_EQ(d.NumGlyphs(4), 2);
         const bool want[] = {true, true, false, false, true, false, true};
-        for (int i = 0; i < kRunOptionCount; ++i) EXPECT_EQ(d.RunOptionBoxes[i]->isChecked(), want[i]) << i;
+        for (int i = 0; i < kRunOptionCount; ++i) EXPECT_EQ(d.runOptionBoxes[i]->isChecked(), want[i]) << i;
 
         // The tab set at the bottom names and switches the pages.
         ASSERT_EQ(d.TabSet->count(), 5);
@@ -199,7 +199,7 @@ TEST_F(SettingsDialog, StoreAppliesTheEditsAndWritesTheSettingsFile)
         d.Header->setChecked(false);
         d.Simulationcard->setChecked(true);
         d.Compile->setText("G77 -c");
-        d.DirEdits[2]->setText(QString(255, 'k'));
+        d.dirEdits[2]->setText(QString(255, 'k'));
         d.LinkFile2E->setText("C:\\NEW.EXE\x01junk");
         d.SimStatus->setChecked(false);
         d.WriteUnits->setChecked(true);
@@ -219,7 +219,7 @@ TEST_F(SettingsDialog, StoreAppliesTheEditsAndWritesTheSettingsFile)
     ASSERT_EQ(file.size(), kDftSize);
     const TDftContents stored =
         DecodeDFT(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
-    EXPECT_FALSE(stored.Damaged);
+    EXPECT_FALSE(stored.damaged);
     EXPECT_EQ(stored.Settings.SetupOptions.UnitSystem, 2);
     EXPECT_EQ(stored.Settings.ToolCommands, Globals::ToolCommands);
     EXPECT_EQ(stored.Settings.SetupPaths.ToolDirs, Globals::SetupPaths.ToolDirs);
@@ -241,9 +241,9 @@ TEST_F(SettingsDialog, NamesAndCommandsAreKeptAsTheBytesGiven)
     Globals::SetupPaths.ToolDirs[tdKELDIM] = barbel;
     QString shown;
     Run("Store", [&](TSetupDlg& d) {
-        shown = d.DirEdits[tdKELDIM]->text();
-        d.DirEdits[tdMORVEX]->setText(QString::fromUtf8(copy.c_str()));
-        d.DirEdits[tdVANTOR]->setText(QString::fromUtf8(greek.c_str()));
+        shown = d.dirEdits[tdKELDIM]->text();
+        d.dirEdits[tdMORVEX]->setText(QString::fromUtf8(copy.c_str()));
+        d.dirEdits[tdVANTOR]->setText(QString::fromUtf8(greek.c_str()));
         d.DOSCommand->setText(QString::fromUtf8(command.c_str()));
     });
     EXPECT_EQ(shown, QString::fromUtf8("tools/B\u00e4rbel"));
@@ -356,8 +356,8 @@ TEST_F(SettingsDialog, ChangedUnitSystemConvertsTheOpenInputForms)
     TMVXSHELLFORM main;
     auto* form = new UnitsChild(wkInputForm);
     auto* editor = new UnitsChild(wkDeckEditor);
-    main.AddChild(form);
-    main.AddChild(editor);
+    main.addChild(form);
+    main.addChild(editor);
     Run("Cancel", [](TSetupDlg& d) { d.English->setChecked(true); });
     EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
     EXPECT_EQ(form->calls, (std::vector<std::pair<int, int>>{{1, 2}}));

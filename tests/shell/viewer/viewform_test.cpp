@@ -114,7 +114,7 @@ TEST_F(ViewFormTest, ClosingTheWindowInTheShellFreesItWithoutAQuestion)
         TMVXSHELLFORM w;
         ASSERT_TRUE(w.FormCreate());
         auto* view = new TViewForm;
-        QPointer<QMdiSubWindow> sub = w.AddChild(view);
+        QPointer<QMdiSubWindow> sub = w.addChild(view);
         view->Activated();
         EXPECT_EQ(Globals::ActiveChild.data(), view);
         EXPECT_TRUE(w.Find1->isEnabled());
