@@ -7,7 +7,7 @@ namespace mvx::tables {
 void TPickList::Add(TPickEntry e)
 {
     std::size_t at = Entries.size();
-    if (Sorted)
+    if (sorted)
         at = static_cast<std::size_t>(
             std::upper_bound(Entries.begin(), Entries.end(), e,
                              [](const TPickEntry& a, const TPickEntry& b) { return a.Name < b.Name; }) -
@@ -22,7 +22,7 @@ void TPickList::Clear()
     Selected.clear();
 }
 
-int TPickList::FirstSelected() const
+int TPickList::firstSelected() const
 {
     const auto it = std::find(Selected.begin(), Selected.end(), true);
     return it == Selected.end() ? -1 : static_cast<int>(it - Selected.begin());
@@ -67,7 +67,7 @@ void SetItem(TPickList& list, int index)
 
 void Include(TPickList& src, TPickList& dst)
 {
-    const int first = src.FirstSelected();
+    const int first = src.firstSelected();
     MoveSelected(src, dst);
     SetItem(src, first);
 }

@@ -15,8 +15,8 @@ struct TPickEntry {
 };
 
 struct TPickList {
-    explicit TPickList(bool sorted) : Sorted(sorted) {}
-    bool Sorted;
+    explicit TPickList(bool keepSorted) : sorted(keepSorted) {}
+    bool sorted;
     std::vector<TPickEntry> Entries;
     std::vector<bool> Selected;   // one per entry
 
@@ -25,7 +25,7 @@ struct TPickList {
     void Add(TPickEntry e);
     void Clear();
     // The first selected entry, -1 when none is.
-    int FirstSelected() const;
+    int firstSelected() const;
     std::vector<std::string> Names() const;
 };
 

@@ -116,8 +116,8 @@ TPasteResult PasteText(TTable& t, int column, int row, const std::string& text)
         const long double v = ReadReal(tok.Text, ok);
         if (!ok) {
             res.Bad = true;
-            res.BadRow = r;
-            res.BadColumn = c;
+            res.badRow = r;
+            res.badColumn = c;
             return res;
         }
         res.Changed = store(cell(t, c, r), v) || res.Changed;

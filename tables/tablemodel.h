@@ -32,7 +32,7 @@ std::string CopyText(const TTable& t, const TCellRange& range);
 struct TPasteResult {
     bool Changed = false;   // a stored value changed
     bool Bad = false;       // stopped at a cell that is no number
-    int BadRow = 0, BadColumn = 0;
+    int badRow = 0, badColumn = 0;
 };
 // Numbers from clipboard text into the cells from (column, row) on: TAB
 // goes to the next column, a line end to the start column of the next row.

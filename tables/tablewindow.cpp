@@ -323,7 +323,7 @@ void TTableForm::Paste()
         const TPasteResult res = PasteText(table_, c, r, mvx::ui::fromQt(text));
         Changed(res.Changed);
         if (res.Bad)
-            MsgDlg("Bad number in row " + IntStr(res.BadRow) + " column " + IntStr(res.BadColumn), mkError, true);
+            MsgDlg("Bad number in row " + IntStr(res.badRow) + " column " + IntStr(res.badColumn), mkError, true);
     }
     Grid->setFocus();
 }

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     const TPasteResult pasted = PasteText(copy, 1, 1, CopyText(copy, all));
     FUZZ_CHECK(pasted.Bad == bad);
-    FUZZ_CHECK(!bad || (pasted.BadRow == badRow && pasted.BadColumn == badColumn));
+    FUZZ_CHECK(!bad || (pasted.badRow == badRow && pasted.badColumn == badColumn));
     FUZZ_CHECK(sameCells(copy, model));
 
     // Clear a block that the bytes of the window's place choose: its cells

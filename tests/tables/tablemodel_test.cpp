@@ -101,8 +101,8 @@ TEST(TableClipboard, CopiedCellsWithoutValuesDoNotPasteBack)
     TTable u = Table(3, 2);
     const TPasteResult res = PasteText(u, 1, 2, text);
     EXPECT_TRUE(res.Bad);
-    EXPECT_EQ(res.BadRow, 3);
-    EXPECT_EQ(res.BadColumn, 2);
+    EXPECT_EQ(res.badRow, 3);
+    EXPECT_EQ(res.badColumn, 2);
     // The cells before it keep their new values.
     EXPECT_EQ(At(u, 1, 2), 1);
     EXPECT_EQ(At(u, 2, 2), 2);
