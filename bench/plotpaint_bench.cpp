@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     PlotCurves cache;
     PlotTarget target;
     target.Clip = {0, 0, image.width(), image.height()};
-    target.FormatReal = label;
+    target.formatReal = label;
     const auto paintPlot = [&] {
         QPainter painter(&image);
         QPainterCanvas canvas(painter, target.Clip);
@@ -93,13 +93,13 @@ int main(int argc, char** argv)
     AxisSpec x;
     x.Min = rec.XMin;
     x.Max = rec.XMax;
-    x.Origin = view.PlotLeft;
-    x.Span = view.PlotRight - view.PlotLeft;
+    x.origin = view.PlotLeft;
+    x.span = view.PlotRight - view.PlotLeft;
     AxisSpec y;
     y.Min = rec.YMin;
     y.Max = rec.YMax;
-    y.Origin = view.PlotBottom;
-    y.Span = view.PlotTop - view.PlotBottom;
+    y.origin = view.PlotBottom;
+    y.span = view.PlotTop - view.PlotBottom;
     std::vector<std::vector<QPoint>> bare(static_cast<std::size_t>(curves));
     for (int k = 0; k < curves; ++k) {
         const TPlotLine& l = rec.Lines[static_cast<std::size_t>(k)];

@@ -74,8 +74,8 @@ TModPlot::TModPlot(QWidget* parent) : QDialog(parent)
     right->addWidget(PlotLineBox, 1, 0, 1, 3);
     Delete = new QPushButton("Delete", this);
     right->addWidget(Delete, 2, 0, 1, 3);
-    Previews = std::make_unique<TLinePreviews>(this);
-    Previews->addTo(*right, 3, 0);
+    previews = std::make_unique<TLinePreviews>(this);
+    previews->addTo(*right, 3, 0);
     SmoothingBox = new QCheckBox("Smoothing", this);
     LegendBox = new QCheckBox("Legend", this);
     right->addWidget(SmoothingBox, 6, 0, 1, 3);
@@ -170,7 +170,7 @@ void TModPlot::SetPlotLineInfo()
     if (!TargetPlot || SelectedLine < 1 || SelectedLine > TargetPlot->PlotRec.LineCount)
         return;
     const TPlotLine& l = TargetPlot->PlotRec.Lines[static_cast<std::size_t>(SelectedLine - 1)];
-    Previews->Set(l.LineType, l.Symbol, l.Color);
+    previews->Set(l.LineType, l.Symbol, l.Color);
     SmoothingBox->setChecked(l.Smoothing != 0);
 }
 
@@ -187,9 +187,9 @@ ModifyChoice TModPlot::Choice() const
     c.Y = AxisChoice(YAxisLabel, YStyle, YDigits, MinYV, MaxYV, LogY, TicksVY, YGridLines);
     c.Legend = LegendBox->isChecked();
     c.Line = PlotLineBox->currentIndex();
-    c.LineType = Previews->SpinLine->Tag;
-    c.Symbol = Previews->SpinSymbol->Tag;
-    c.Color = Previews->SpinColor->Tag;
+    c.LineType = previews->SpinLine->Tag;
+    c.Symbol = previews->SpinSymbol->Tag;
+    c.Color = previews->SpinColor->Tag;
     c.Smoothing = SmoothingBox->isChecked();
     return c;
 }

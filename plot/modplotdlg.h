@@ -49,7 +49,7 @@ public:
     QLineEdit *MinYV = nullptr, *MaxYV = nullptr, *TicksVY = nullptr;
     QRadioButton *LinearX = nullptr, *LogX = nullptr, *LinearY = nullptr, *LogY = nullptr;
     QCheckBox *XGridlines = nullptr, *YGridLines = nullptr;
-    std::unique_ptr<TLinePreviews> Previews;
+    std::unique_ptr<TLinePreviews> previews;
     QCheckBox *SmoothingBox = nullptr, *LegendBox = nullptr;
     QLineEdit *FromRowV = nullptr, *ToRowV = nullptr;
     QLabel *FromRowL = nullptr, *ToRowL = nullptr;

@@ -46,9 +46,9 @@ std::int32_t ValueToPixel(const AxisSpec& axis, long double V)
     } else {
         f = (V - axis.Min) / (axis.Max - axis.Min);
     }
-    const long double p = axis.Origin + std::rint(f * axis.Span);
+    const long double p = axis.origin + std::rint(f * axis.span);
     if (std::isnan(p))
-        return axis.Origin;
+        return axis.origin;
     return static_cast<std::int32_t>(std::clamp<long double>(p, -PixelLimit, PixelLimit));
 }
 
@@ -190,8 +190,8 @@ AxisSpec axisSpec(long double min, long double max, std::uint8_t log, std::int32
     a.Log = log == 1;
     a.TickCount = ticks;
     a.Decades = a.Log ? Round32(Log10(max) - Log10(min)) : 0;
-    a.Origin = origin;
-    a.Span = span;
+    a.origin = origin;
+    a.span = span;
     a.Format = format;
     return a;
 }
@@ -335,7 +335,7 @@ void DrawPass::drawAxes()
     PrevLabelX = -1000;
     std::int32_t prevPixel = view.PlotLeft;
     const auto text = [&](int axis, const Tick& t) {
-        return target.FormatReal ? tickText(axes[static_cast<std::size_t>(axis)], t.Value, target.FormatReal)
+        return target.formatReal ? tickText(axes[static_cast<std::size_t>(axis)], t.Value, target.formatReal)
                                  : std::string();
     };
     for (const DrawnTick& d : drawnTicks(axes[0])) {

@@ -32,10 +32,10 @@ PixelMap::PixelMap(const AxisSpec& axis) : axis_(axis)
         lo = Log10(axis.Min);
         hi = Log10(axis.Max);
     }
-    const long double k = axis.Span / (hi - lo);
+    const long double k = axis.span / (hi - lo);
     if (!std::isfinite(k) || !std::isfinite(lo) || k == 0)
         return;
-    origin_ = axis.Origin;
+    origin_ = axis.origin;
     min_ = static_cast<double>(lo);
     k_ = static_cast<double>(k);
     // How far t may lie from the exact (extended) computation: the

@@ -14,7 +14,7 @@ namespace {
 
 bool sameMapping(const AxisSpec& a, const AxisSpec& b)
 {
-    return a.Min == b.Min && a.Max == b.Max && a.Log == b.Log && a.Origin == b.Origin && a.Span == b.Span;
+    return a.Min == b.Min && a.Max == b.Max && a.Log == b.Log && a.origin == b.origin && a.span == b.span;
 }
 
 bool intersects(PlotBox a, PlotBox b)
@@ -231,7 +231,7 @@ DisplayResult DisplayPlot(const TPlotRec& rec, PlotCurves& curves, PlotView& vie
         view.PlotTop = toPage(view.PlotTop, box.top, target.CurrentY);
         view.PlotBottom = toPage(view.PlotBottom, box.top, target.CurrentY);
         const std::int32_t s =
-            (target.PageWidth - 2 * target.LeftMargin - Round32((box.right - box.left) * target.Scale)) / 2;
+            (target.pageWidth - 2 * target.LeftMargin - Round32((box.right - box.left) * target.Scale)) / 2;
         view.PlotLeft += s;
         view.PlotRight += s;
         view.PlotTop += pass.scaled(20);

@@ -48,8 +48,8 @@ struct AxisSpec {
     bool Log = false;
     std::int32_t TickCount = 5;  // its absolute value is used
     std::int32_t Decades = 0;    // log axes: rounded decades of the range
-    std::int32_t Origin = 0;     // pixel of Min
-    std::int32_t Span = 0;       // pixels from Min to Max (negative for Y)
+    std::int32_t origin = 0;     // pixel of Min
+    std::int32_t span = 0;       // pixels from Min to Max (negative for Y)
     TRealFmt Format;
 };
 
@@ -88,11 +88,11 @@ struct PlotTarget {
     bool Printing = false;
     PlotBox Clip;             // the pass's clip: the client area or the page
     PlotBox Visible;          // the part being painted (the clip when empty)
-    RealFormatter FormatReal;
+    RealFormatter formatReal;
     // Printing: the page layout of the shared print service.
     std::int32_t CurrentY = 0;
     std::int32_t LeftMargin = 0;
-    std::int32_t PageWidth = 0;
+    std::int32_t pageWidth = 0;
     std::string Caption;
     std::function<void()> PrintNewLine;
 };

@@ -68,8 +68,8 @@ TPlotSetup::TPlotSetup(QWidget* parent) : QDialog(parent)
     right->addWidget(FromRowV, 1, 1, 1, 2);
     right->addWidget(new QLabel("To Row", this), 2, 0);
     right->addWidget(ToRowV, 2, 1, 1, 2);
-    Previews = std::make_unique<TLinePreviews>(this);
-    Previews->addTo(*right, 3, 0);
+    previews = std::make_unique<TLinePreviews>(this);
+    previews->addTo(*right, 3, 0);
     SmoothingBox = new QCheckBox("Smoothing", this);
     LegendBox = new QCheckBox("LegendBox", this);
     right->addWidget(SmoothingBox, 6, 0, 1, 3);
@@ -130,7 +130,7 @@ void TPlotSetup::FormActivate()
         Overlay = false;
         for (QWidget* w : axisFields)
             w->setEnabled(true);
-        Previews->Set(1, 0, 0);
+        previews->Set(1, 0, 0);
         SmoothingBox->setChecked(false);
         TicksVX->setText("5");
         TicksVY->setText("5");
@@ -165,8 +165,8 @@ void TPlotSetup::FormActivate()
         // The previews are kept from the last use; before any (or after
         // one that chose neither line nor symbol) they would make lines
         // that draw nothing: such lines get the thin line New Plot gives.
-        if (Previews->SpinLine->Tag == 0 && Previews->SpinSymbol->Tag == 0)
-            Previews->Set(1, 0, Previews->SpinColor->Tag);
+        if (previews->SpinLine->Tag == 0 && previews->SpinSymbol->Tag == 0)
+            previews->Set(1, 0, previews->SpinColor->Tag);
     }
     OKBtn->setEnabled(!ListBoxY->selectedItems().isEmpty());
 }
@@ -296,9 +296,9 @@ void TPlotSetup::OKBtnClick()
     for (int i = 0; i < ListBoxY->count(); ++i)
         if (ListBoxY->item(i)->isSelected())
             c.YColumns.push_back(i);
-    c.LineType = Previews->SpinLine->Tag;
-    c.Symbol = Previews->SpinSymbol->Tag;
-    c.Color = Previews->SpinColor->Tag;
+    c.LineType = previews->SpinLine->Tag;
+    c.Symbol = previews->SpinSymbol->Tag;
+    c.Color = previews->SpinColor->Tag;
     c.Smoothing = SmoothingBox->isChecked();
     c.Legend = LegendBox->isChecked();
     TPlotForm* target = Overlay ? TargetPlot.data() : nullptr;
@@ -327,7 +327,7 @@ void TPlotSetup::OKBtnClick()
         target->PlotRec.LineCount = 0;
         target->setCaption("Plot " + IntStr(Globals::PlotCount) + ": from " + FileName);
         const std::string deck = SavedFileName.empty() ? Files.path(PlotFileList->currentIndex()) : SavedFileName;
-        target->ProposedName = CompanionName(deck, ".MSP");
+        target->proposedName = CompanionName(deck, ".MSP");
     }
     if (!target)
         return;

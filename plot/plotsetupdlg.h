@@ -57,7 +57,7 @@ public:
     QLineEdit *MinYV = nullptr, *MaxYV = nullptr, *TicksVY = nullptr;
     QRadioButton *LinearX = nullptr, *LogX = nullptr, *LinearY = nullptr, *LogY = nullptr;
     QLineEdit *FromRowV = nullptr, *ToRowV = nullptr;
-    std::unique_ptr<TLinePreviews> Previews;
+    std::unique_ptr<TLinePreviews> previews;
     QCheckBox *SmoothingBox = nullptr, *LegendBox = nullptr;
     QPushButton *OKBtn = nullptr, *CancelBtn = nullptr;
 

@@ -95,10 +95,10 @@ TPlotForm::TPlotForm(QWidget* parent) : TMdiChild(wkPlot, parent), PlotRec(PlotT
     SaveDialog.filter = SaveFilter;
     SaveDialog.filterIndex = 5;
     SaveDialog.overwritePrompt = true;
-    Surface = new TPlotSurface(*this);
+    surface = new TPlotSurface(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Surface);
+    layout->addWidget(surface);
     setCaption("PlotForm");
     Curves.invalidate();
 }
@@ -164,7 +164,7 @@ void TPlotForm::plotChanged(bool pointsChanged)
     changed_ = true;
     if (pointsChanged)
         Curves.invalidate();
-    Surface->viewport()->update();
+    surface->viewport()->update();
 }
 
 bool TPlotForm::Save()
@@ -188,7 +188,7 @@ bool TPlotForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
 {
     // The plot's own file, or the deck's name with .MSP: never the
     // kernel's plot data, which a plot file would overwrite.
-    ProposeSaveAsName(Dialog, plotFileName.empty() ? ProposedName : plotFileName);
+    ProposeSaveAsName(Dialog, plotFileName.empty() ? proposedName : plotFileName);
     QPointer<TPlotForm> self = this;
     const auto chosen = mvx::ui::saveFileDialog(Dialog, this);
     if (!chosen || !self)
@@ -216,28 +216,28 @@ bool TPlotForm::CloseQuery()
 
 PlotTarget TPlotForm::screenTarget(const QRect& visible) const
 {
-    const int h = Surface->horizontalScrollBar()->value();
-    const int v = Surface->verticalScrollBar()->value();
-    const QSize client = Surface->viewport()->size();
+    const int h = surface->horizontalScrollBar()->value();
+    const int v = surface->verticalScrollBar()->value();
+    const QSize client = surface->viewport()->size();
     PlotTarget t;
     t.Clip = {h, v, h + client.width(), v + client.height()};
     const QRect shown = visible.translated(h, v);
     t.Visible = {shown.left(), shown.top(), shown.right() + 1, shown.bottom() + 1};
-    t.FormatReal = RealToStr;
+    t.formatReal = RealToStr;
     return t;
 }
 
 void TPlotForm::FormPaint(QPainter& painter, const QRect& visible)
 {
-    const int h = Surface->horizontalScrollBar()->value();
-    const int v = Surface->verticalScrollBar()->value();
+    const int h = surface->horizontalScrollBar()->value();
+    const int v = surface->verticalScrollBar()->value();
     const bool dragging = Moving || Resizing;
-    const bool fromBackdrop = dragging && painter.device() == Surface->viewport();
+    const bool fromBackdrop = dragging && painter.device() == surface->viewport();
     if (fromBackdrop) {
-        const QSize client = Surface->viewport()->size();
+        const QSize client = surface->viewport()->size();
         if (dragBackdrop_.size() != client || dragBackdropAt_ != QPoint(h, v)) {
             dragBackdrop_ = QImage(client, QImage::Format_RGB32);
-            dragBackdrop_.fill(Surface->viewport()->palette().color(QPalette::Base));
+            dragBackdrop_.fill(surface->viewport()->palette().color(QPalette::Base));
             QPainter p(&dragBackdrop_);
             p.translate(-h, -v);
             const PlotTarget whole = screenTarget(QRect(QPoint(0, 0), client));
@@ -268,19 +268,19 @@ void TPlotForm::FormPaint(QPainter& painter, const QRect& visible)
     // one's); set after the paint, since they may resize the area painted.
     if (fromBackdrop)
         return;
-    const QSize client = Surface->viewport()->size();
+    const QSize client = surface->viewport()->size();
     const int hmax = std::max(0, result.scrollWidth - client.width());
     const int vmax = std::max(0, result.scrollHeight - client.height());
-    QPointer<TPlotSurface> surface = Surface;
+    QPointer<TPlotSurface> guarded = surface;
     QMetaObject::invokeMethod(
-        Surface,
-        [surface, hmax, vmax, client] {
-            if (!surface)
+        surface,
+        [guarded, hmax, vmax, client] {
+            if (!guarded)
                 return;
-            surface->horizontalScrollBar()->setRange(0, hmax);
-            surface->horizontalScrollBar()->setPageStep(client.width());
-            surface->verticalScrollBar()->setRange(0, vmax);
-            surface->verticalScrollBar()->setPageStep(client.height());
+            guarded->horizontalScrollBar()->setRange(0, hmax);
+            guarded->horizontalScrollBar()->setPageStep(client.width());
+            guarded->verticalScrollBar()->setRange(0, vmax);
+            guarded->verticalScrollBar()->setPageStep(client.height());
         },
         Qt::QueuedConnection);
 }
@@ -291,7 +291,7 @@ void TPlotForm::ensureDrawnOnce()
     // yet painted is drawn once off screen for it.
     if (painted_)
         return;
-    const QSize client = Surface->viewport()->size().expandedTo(QSize(1, 1));
+    const QSize client = surface->viewport()->size().expandedTo(QSize(1, 1));
     QImage img(client, QImage::Format_RGB32);
     QPainter p(&img);
     FormPaint(p, QRect(QPoint(0, 0), client));
@@ -300,15 +300,15 @@ void TPlotForm::ensureDrawnOnce()
 void TPlotForm::Copy()
 {
     const mvx::ui::HourGlassWhile busy;
-    const QSize client = Surface->viewport()->size().expandedTo(QSize(1, 1));
+    const QSize client = surface->viewport()->size().expandedTo(QSize(1, 1));
     QImage img(client, QImage::Format_RGB32);
-    img.fill(Surface->viewport()->palette().color(QPalette::Base));
+    img.fill(surface->viewport()->palette().color(QPalette::Base));
     {
         QPainter p(&img);
         FormPaint(p, QRect(QPoint(0, 0), client));
     }
     QGuiApplication::clipboard()->setImage(img);
-    Surface->viewport()->update();
+    surface->viewport()->update();
 }
 
 // ---- Printing ---------------------------------------------------------------
@@ -316,7 +316,7 @@ void TPlotForm::Copy()
 long double TPlotForm::printScale() const
 {
     const int w = Printu::PageWidth(), h = Printu::PageHeight();
-    const QSize client = Surface->viewport()->size();
+    const QSize client = surface->viewport()->size();
     return PlotPrintScale(w > h, w, h, client.width(), client.height());
 }
 
@@ -338,10 +338,10 @@ void TPlotForm::Print()
     t.Scale = printScale();
     t.Clip = {0, 0, Printu::PageWidth(), Printu::PageHeight()};
     t.Visible = t.Clip;
-    t.FormatReal = RealToStr;
+    t.formatReal = RealToStr;
     t.CurrentY = Printu::CurrentY;
     t.LeftMargin = Printu::LeftMargin;
-    t.PageWidth = Printu::PageWidth();
+    t.pageWidth = Printu::PageWidth();
     t.Caption = caption_;
     t.PrintNewLine = [] { Printu::PrintNewLine(Printu::PrintLineHeight); };
     // The page drawing moves the plot area onto the page; the window's
@@ -369,7 +369,7 @@ void TPlotForm::updateCursor(QPoint at)
         shape = Qt::SizeAllCursor;
     else if (contains(View.PlotRect, at))
         shape = Qt::CrossCursor;
-    Surface->viewport()->setCursor(shape);
+    surface->viewport()->setCursor(shape);
 }
 
 void TPlotForm::FormMouseDown(QPoint at)
@@ -388,7 +388,7 @@ void TPlotForm::FormMouseDown(QPoint at)
     LastMouseX = at.x();
     LastMouseY = at.y();
     DragRect = View.PlotRect;
-    Surface->viewport()->update();
+    surface->viewport()->update();
 }
 
 void TPlotForm::FormMouseMove(QPoint at)
@@ -405,7 +405,7 @@ void TPlotForm::FormMouseMove(QPoint at)
     }
     LastMouseX = at.x();
     LastMouseY = at.y();
-    Surface->viewport()->update();
+    surface->viewport()->update();
 }
 
 void TPlotForm::FormMouseUp()
@@ -426,7 +426,7 @@ void TPlotForm::FormMouseUp()
     } else {
         return;
     }
-    Surface->viewport()->repaint();
+    surface->viewport()->repaint();
 }
 
 void TPlotForm::FormDblClick()

@@ -58,7 +58,7 @@ public:
     std::string plotFileName;
     // What Save as proposes while the plot has no file: the deck's base
     // name with .MSP.
-    std::string ProposedName;
+    std::string proposedName;
 
     // The caption as the system keeps it (the file's caption block).
     std::string Caption() const { return caption_; }
@@ -106,7 +106,7 @@ public:
     // The dialog Save as uses when the close question calls it.
     mvx::ui::FileDialogSpec SaveDialog;
 
-    TPlotSurface* Surface = nullptr;
+    TPlotSurface* surface = nullptr;
 
 private:
     mvx::plot::PlotTarget screenTarget(const QRect& visible) const;

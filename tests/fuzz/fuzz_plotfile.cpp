@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PlotCurves curves;
     PlotTarget target;
     target.Clip = {0, 0, 500, 340};
-    target.FormatReal = label;
+    target.formatReal = label;
     DisplayPlot(c.rec, curves, view, canvas, target);
     // The white plot area at least.
     FUZZ_CHECK(canvas.fills >= 1);

@@ -174,15 +174,15 @@ TEST_F(PlotDialogsTest, TheDialogsRulesBeforeOk)
         EXPECT_EQ(Text(d.MaxYV), "3.0");
 
         // Spin arrows: the lower one steps forward, with wrap-around.
-        d.Previews->SpinLine->Tag = 3;
-        d.Previews->SpinLine->DownClick();
-        EXPECT_EQ(d.Previews->SpinLine->Tag, 0);
-        d.Previews->SpinColor->Tag = 0;
-        d.Previews->SpinColor->UpClick();
-        EXPECT_EQ(d.Previews->SpinColor->Tag, 15);
-        d.Previews->SpinSymbol->Tag = 15;
-        d.Previews->SpinSymbol->DownClick();
-        EXPECT_EQ(d.Previews->SpinSymbol->Tag, 0);
+        d.previews->SpinLine->Tag = 3;
+        d.previews->SpinLine->DownClick();
+        EXPECT_EQ(d.previews->SpinLine->Tag, 0);
+        d.previews->SpinColor->Tag = 0;
+        d.previews->SpinColor->UpClick();
+        EXPECT_EQ(d.previews->SpinColor->Tag, 15);
+        d.previews->SpinSymbol->Tag = 15;
+        d.previews->SpinSymbol->DownClick();
+        EXPECT_EQ(d.previews->SpinSymbol->Tag, 0);
 
         // Another file: a file of one column leaves no Y column.
         d.PlotFileList->setCurrentIndex(1);
@@ -233,8 +233,8 @@ TEST_F(PlotDialogsTest, OverlayAddsLinesToTheLastPlot)
     DeckWithPlotData();
     TPlotForm* plot = NewPlot([](TPlotSetup& d) {
         d.ListBoxY->item(2)->setSelected(true);   // T1 and T2
-        d.Previews->SpinColor->Tag = 4;
-        d.Previews->SpinSymbol->Tag = 2;
+        d.previews->SpinColor->Tag = 4;
+        d.previews->SpinSymbol->Tag = 2;
     });
     ASSERT_NE(plot, nullptr);
     ASSERT_EQ(plot->PlotRec.LineCount, 2);
@@ -309,7 +309,7 @@ TEST_F(PlotDialogsTest, ModifyChangesThePlotAndDeletesLines)
         d.YStyle->setCurrentIndex(0);
         d.YDigits->setCurrentIndex(2);
         d.LegendBox->setChecked(true);
-        d.Previews->SpinSymbol->Tag = 7;
+        d.previews->SpinSymbol->Tag = 7;
     }));
     w_.ModifyPlot1->trigger();
     EXPECT_EQ(caption, "Modify Plot 1: from DECK.PLT");
@@ -334,7 +334,7 @@ TEST_F(PlotDialogsTest, ModifyChangesThePlotAndDeletesLines)
         d.PlotLineBoxClick();
         d.DeleteClick();
     }));
-    QTest::mouseDClick(plot->Surface->viewport(), Qt::LeftButton, {}, QPoint(200, 100));
+    QTest::mouseDClick(plot->surface->viewport(), Qt::LeftButton, {}, QPoint(200, 100));
     ASSERT_EQ(r.LineCount, 1);
     EXPECT_EQ(r.Lines[0].YName, "T2");
 
@@ -371,7 +371,7 @@ TEST_F(PlotDialogsTest, FromARunToAPlotFileAndBack)
         d.ListBoxY->item(1)->setSelected(true);
         d.ListBoxY->item(2)->setSelected(true);
         d.ListBoxYClick();
-        d.Previews->SpinSymbol->Tag = 1;
+        d.previews->SpinSymbol->Tag = 1;
         d.LegendBox->setChecked(true);
     });
     ASSERT_NE(plot, nullptr);

@@ -120,8 +120,8 @@ AxisSpec axis(long double min, long double max, bool log, std::int32_t ticks)
     a.Log = log;
     a.TickCount = ticks;
     a.Decades = log ? Round32(Log10(max) - Log10(min)) : 0;
-    a.Origin = 100;
-    a.Span = 300;
+    a.origin = 100;
+    a.span = 300;
     a.Format = {1, 2};
     return a;
 }
@@ -256,8 +256,8 @@ struct Drawn {
 void draw(Drawn& d, const TPlotRec& rec, PlotTarget target = {})
 {
     PlotCurves curves;
-    if (!target.FormatReal)
-        target.FormatReal = testFormat;
+    if (!target.formatReal)
+        target.formatReal = testFormat;
     if (target.Clip == PlotBox{})
         target.Clip = {0, 0, 500, 340};
     d.result = DisplayPlot(rec, curves, d.view, d.canvas, target);
@@ -337,7 +337,7 @@ TEST(PlotAxes, ExponentLabelsAreTypesetAsPowersOfTen)
         addLine(rec, {{0, 0}}, 0, 0, 0, "A");
         PlotTarget target;
         const std::string label = c.label;
-        target.FormatReal = [label](mvx::TRealFmt, long double v) { return v == 0 ? label : std::string("9"); };
+        target.formatReal = [label](mvx::TRealFmt, long double v) { return v == 0 ? label : std::string("9"); };
         Drawn d;
         draw(d, rec, target);
         // The first X label: its pieces, the raised exponent in the small font.
@@ -405,7 +405,7 @@ TEST(PlotAxes, AHostileLogRangeDrawsNoMoreTicksThanPixels)
     addLine(rec, {{1, 1}}, 1, 0, 0, "A");
     int formatted = 0;
     PlotTarget t;
-    t.FormatReal = [&](mvx::TRealFmt f, long double v) {
+    t.formatReal = [&](mvx::TRealFmt f, long double v) {
         ++formatted;
         return testFormat(f, v);
     };
@@ -529,12 +529,12 @@ TEST(PlotPrint, ThePageDrawingIsCentredBelowTheCaption)
     page.Clip = {0, 0, 5100, 6600};
     page.CurrentY = 1000;
     page.LeftMargin = 300;
-    page.PageWidth = 5100;
+    page.pageWidth = 5100;
     page.Caption = "Tank";
     page.PrintNewLine = [&] { ++newLines; };
     RecordingCanvas printed;
     PlotCurves curves;
-    page.FormatReal = testFormat;
+    page.formatReal = testFormat;
     DisplayPlot(rec, curves, d.view, printed, page);
     EXPECT_EQ(newLines, 1);
     const std::int32_t s = (5100 - 600 - static_cast<std::int32_t>(std::nearbyint((screen.right - screen.left) * 9.0))) / 2;

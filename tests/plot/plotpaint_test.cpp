@@ -36,8 +36,8 @@ AxisSpec axis(long double min, long double max, std::int32_t origin, std::int32_
     a.Min = min;
     a.Max = max;
     a.Log = log;
-    a.Origin = origin;
-    a.Span = span;
+    a.origin = origin;
+    a.span = span;
     return a;
 }
 
@@ -67,7 +67,7 @@ TEST(PlotPixelMap, GivesValueToPixelsPixelForEveryValue)
             values.push_back(a.axis.Log ? std::pow(10.0, logRange(rng)) : inRange(rng));
         // Values exactly between two pixels.
         for (int p = -5; p < 700; ++p)
-            values.push_back(lo + (p + 0.5) * (hi - lo) / std::abs(a.axis.Span));
+            values.push_back(lo + (p + 0.5) * (hi - lo) / std::abs(a.axis.span));
         const PixelMap map(a.axis);
         int wrong = 0;
         for (double v : values) {
@@ -199,7 +199,7 @@ std::vector<CurveCase> curveCases()
         while (c.x.size() < 4000) {
             const int points = column % 23 + 1;
             for (int k = 0; k < points; ++k)
-                c.x.push_back((column + (k + 0.5) / points) / a.Span);
+                c.x.push_back((column + (k + 0.5) / points) / a.span);
             ++column;
         }
         for (std::size_t i = 0; i < c.x.size(); ++i)
@@ -365,7 +365,7 @@ DisplayResult displayRecorded(const TPlotRec& rec, PlotView& view, RecordingCanv
     PlotCurves curves;
     PlotTarget target;
     target.Clip = {0, 0, 500, 340};
-    target.FormatReal = testFormat;
+    target.formatReal = testFormat;
     return DisplayPlot(rec, curves, view, canvas, target);
 }
 

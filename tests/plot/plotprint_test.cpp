@@ -148,7 +148,7 @@ TEST_F(PlotPrintTest, ThePrintedPlotLiesOnItsPageCentredAsTheWindowDrawsIt)
         QApplication::processEvents();
         auto* plot = qobject_cast<TPlotForm*>(Globals::ActiveChild.data());
         ASSERT_NE(plot, nullptr);
-        plot->Surface->viewport()->grab();  // painted as the user sees it
+        plot->surface->viewport()->grab();  // painted as the user sees it
 
         Printu::Printer().setOutputFormat(QPrinter::PdfFormat);
         Printu::Printer().setOutputFileName(QString());

@@ -183,7 +183,7 @@ TEST_F(PlotWindowTest, OpensAPlotFileAndSavesItBackByteForByte)
     EXPECT_TRUE(w_.OverlayPlot1->isEnabled());
 
     // The plot area holds the curves, the legend lies right of it.
-    const QImage shot = plot->Surface->viewport()->grab().toImage();
+    const QImage shot = plot->surface->viewport()->grab().toImage();
     if (const char* out = std::getenv("MVX_PLOT_WINDOW_IMAGE"))
         shot.save(out);
     EXPECT_GT(InkIn(shot, QRect(101, 21, 298, 203)), 200);
@@ -317,7 +317,7 @@ TEST_F(PlotWindowTest, DraggingMovesAndResizesThePlotArea)
 {
     TPlotForm* plot = OpenPlot(data_.write("D.MSP", Bytes(msp::twoLineFile())));
     ASSERT_NE(plot, nullptr);
-    QWidget* area = plot->Surface->viewport();
+    QWidget* area = plot->surface->viewport();
     EXPECT_EQ(plot->View.HandleRect, (PlotBox{390, 215, 410, 235}));
 
     // Outside the plot area and the handle: no drag.
@@ -374,7 +374,7 @@ TEST_F(PlotWindowTest, PrintsToPdf)
     for (const char* word : {"Tank temperatures", "Time", "Power", "1000.00", "Page 2"})
         EXPECT_NE(text.find(word), std::string::npos) << word << " in:\n" << text;
     // The screen scale is back for the next paint.
-    const QImage shot = plot->Surface->viewport()->grab().toImage();
+    const QImage shot = plot->surface->viewport()->grab().toImage();
     EXPECT_GT(InkIn(shot, QRect(101, 21, 298, 203)), 200);
 }
 
@@ -382,7 +382,7 @@ TEST_F(PlotWindowTest, PrintingLeavesTheWindowsGeometryAsItFoundIt)
 {
     TPlotForm* plot = OpenPlot(data_.write("GEO.MSP", Bytes(msp::twoLineFile())));
     ASSERT_NE(plot, nullptr);
-    QWidget* area = plot->Surface->viewport();
+    QWidget* area = plot->surface->viewport();
     area->grab();
     const PlotView before = plot->View;
     const std::vector<PdfWord> first = FirstPageWords(PrintToPdf("FIRST.PDF"));
@@ -416,7 +416,7 @@ TEST_F(PlotWindowTest, AThickLineIsNeverThinnerThanAThinOne)
     addLine(rec, {{0, 7}, {10, 7}}, 2, 0, 1, "Thick");
     TPlotForm* plot = OpenRecord("PENS.MSP", rec);
     ASSERT_NE(plot, nullptr);
-    const QImage screen = plot->Surface->viewport()->grab().toImage();
+    const QImage screen = plot->surface->viewport()->grab().toImage();
     EXPECT_EQ(RowsOf(screen, 250, qRgb(255, 0, 0)), 1);
     EXPECT_EQ(RowsOf(screen, 250, qRgb(0, 0, 255)), 2);
 
@@ -454,7 +454,7 @@ TEST_F(PlotWindowTest, EditCopyPutsThePlotsPictureOnTheClipboard)
     QGuiApplication::clipboard()->clear();
     w_.Copy1->trigger();
     const QImage copied = QGuiApplication::clipboard()->image();
-    const QImage shown = plot->Surface->viewport()->grab().toImage();
+    const QImage shown = plot->surface->viewport()->grab().toImage();
     ASSERT_EQ(copied.size(), shown.size());
     EXPECT_GT(InkIn(copied, QRect(101, 21, 298, 203)), 200);
     EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32));
@@ -478,7 +478,7 @@ TEST_F(PlotWindowTest, AHostileLogRangePaintsInAboutTheTimeOfAPlainPlot)
         for (int i = 0; i < 3; ++i) {
             QElapsedTimer t;
             t.start();
-            p->Surface->viewport()->grab();
+            p->surface->viewport()->grab();
             ns.push_back(t.nsecsElapsed());
         }
         std::sort(ns.begin(), ns.end());
@@ -489,7 +489,7 @@ TEST_F(PlotWindowTest, AHostileLogRangePaintsInAboutTheTimeOfAPlainPlot)
     std::printf("paint: plain %.1f ms, hostile %.1f ms\n", plainNs / 1e6, hostileNs / 1e6);
     EXPECT_LT(hostileNs, 100 * plainNs);
     // It still shows its axes: labels left of and below the plot area.
-    const QImage shot = b->Surface->viewport()->grab().toImage();
+    const QImage shot = b->surface->viewport()->grab().toImage();
     EXPECT_GT(InkIn(shot, QRect(0, 21, 95, 203)), 50);
     EXPECT_GT(InkIn(shot, QRect(101, 230, 298, 30)), 50);
 }

@@ -87,7 +87,7 @@ TEST(PlotQtCanvas, DrawsThePlotOnAnImage)
     PlotCurves curves;
     PlotTarget target;
     target.Clip = {0, 0, 500, 340};
-    target.FormatReal = testFormat;
+    target.formatReal = testFormat;
     DisplayResult result;
     {
         QPainter painter(&img);
@@ -120,7 +120,7 @@ TEST(PlotQtCanvas, PrintsThePlotScaledOntoAPage)
     PlotCurves curves;
     PlotTarget screen;
     screen.Clip = {0, 0, 500, 340};
-    screen.FormatReal = testFormat;
+    screen.formatReal = testFormat;
     RecordingCanvas onScreen;
     DisplayPlot(rec, curves, view, onScreen, screen);
 
@@ -132,10 +132,10 @@ TEST(PlotQtCanvas, PrintsThePlotScaledOntoAPage)
     print.Printing = true;
     print.Scale = PlotPrintScale(false, page.width(), page.height(), 492, 300);
     print.Clip = {0, 0, page.width(), page.height()};
-    print.FormatReal = testFormat;
+    print.formatReal = testFormat;
     print.CurrentY = 600;
     print.LeftMargin = pageMargin / 2;
-    print.PageWidth = page.width();
+    print.pageWidth = page.width();
     print.Caption = "Tank temperatures";
     {
         QPainter painter(&page);
