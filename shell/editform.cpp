@@ -205,20 +205,20 @@ void TEditForm::SearchAgain(bool FindActive, bool ReplaceActive)
 
 void TEditForm::Find(mvx::ui::TSearchDialog& Sender)
 {
-    const std::string text = CutStr(Sender.FindText());
+    const std::string text = CutStr(Sender.findText());
     if (!Editor->findNext(text, Sender.Options()))
         Beep();
     // Either dialog starts with the text searched last.
-    const std::string shown = Sender.FindText();
-    FindDialog->SetFindText(shown);
-    ReplaceDialog->SetFindText(shown);
+    const std::string shown = Sender.findText();
+    FindDialog->setFindText(shown);
+    ReplaceDialog->setFindText(shown);
 }
 
 void TEditForm::Replace(mvx::ui::TReplaceDialog& Sender)
 {
-    const bool all = Sender.ReplaceAll();
+    const bool all = Sender.replaceAll();
     const int count =
-        Editor->replaceText(CutStr(Sender.FindText()), CutStr(Sender.ReplaceText()), all, Sender.Options());
+        Editor->replaceText(CutStr(Sender.findText()), CutStr(Sender.replaceText()), all, Sender.Options());
     if (count == 0 && !all)
         Beep();
     menuChanged();
@@ -273,7 +273,7 @@ void TEditForm::Print()
     font.setFamily("MS LineDraw");
     canvas->setFont(font);
     for (int i = 0; i < Editor->lineCount(); ++i) {
-        const std::string shown = mvx::expandTabs(Editor->line(i), mvx::ui::TextEditor::TabWidth, 255);
+        const std::string shown = mvx::expandTabs(Editor->line(i), mvx::ui::TextEditor::kTabWidth, 255);
         // y is the top of the line, as the print service counts it.
         canvas->drawText(Printu::LeftMargin, Printu::CurrentY + canvas->fontMetrics().ascent(), toQt(shown));
         Printu::PrintNewLine(Printu::PrintLineHeight);

@@ -31,13 +31,13 @@ std::string TViewForm::FileName() const
 
 void TViewForm::Find(const TFindDialog& Sender)
 {
-    const std::string text = CutStr(Sender.FindText, 255);
+    const std::string text = CutStr(Sender.findText, 255);
     mvx::ui::FindOptions options;
     options.down = Sender.Down;
-    options.matchCase = Sender.MatchCase;
+    options.matchCase = Sender.matchCase;
     if (!Viewer->findNext(text, options))
         Beep();
-    FindDialog.FindText = Sender.FindText;
+    FindDialog.findText = Sender.findText;
 }
 
 void TViewForm::Print()
@@ -84,11 +84,11 @@ mvx::ui::TFindDialog* TViewForm::findDialogWindow()
         wholeWord->hide();
     connect(dlg, &mvx::ui::TSearchDialog::find, this, [this, dlg] {
         FindDialog.Down = dlg->Down();
-        FindDialog.MatchCase = dlg->MatchCase();
+        FindDialog.matchCase = dlg->matchCase();
         TFindDialog request;
-        request.FindText = dlg->FindText();
+        request.findText = dlg->findText();
         request.Down = dlg->Down();
-        request.MatchCase = dlg->MatchCase();
+        request.matchCase = dlg->matchCase();
         Find(request);
     });
     return dlg;
@@ -99,9 +99,9 @@ void TViewForm::Find()
     if (!servesEditCommands())
         return;
     mvx::ui::TFindDialog* dlg = findDialogWindow();
-    dlg->SetFindText(FindDialog.FindText);
-    dlg->SetDown(FindDialog.Down);
-    dlg->SetMatchCase(FindDialog.MatchCase);
+    dlg->setFindText(FindDialog.findText);
+    dlg->setDown(FindDialog.Down);
+    dlg->setMatchCase(FindDialog.matchCase);
     dlg->Execute();
 }
 

@@ -21,9 +21,9 @@ public:
     // What the window's find dialog holds between searches: Search Again
     // repeats the search with it.  There is no whole-word choice.
     struct TFindDialog {
-        std::string FindText;
+        std::string findText;
         bool Down = true;
-        bool MatchCase = false;
+        bool matchCase = false;
     };
 
     mvx::ui::TextViewer* Viewer = nullptr;

@@ -65,53 +65,53 @@ std::optional<qsizetype> findInText(QStringView text, QStringView pattern, qsize
 TSearchDialog::TSearchDialog(QWidget* parent) : QDialog(parent)
 {
     setModal(false);
-    FindEdit = new QLineEdit(this);
-    FindEdit->setObjectName("FindEdit");
-    WholeWordBox = new QCheckBox("Match &whole word only", this);
-    WholeWordBox->setObjectName("WholeWord");
-    MatchCaseBox = new QCheckBox("Match &case", this);
-    MatchCaseBox->setObjectName("MatchCase");
-    FindNextButton = new QPushButton("&Find Next", this);
-    FindNextButton->setObjectName("FindNext");
-    FindNextButton->setDefault(true);
-    FindNextButton->setEnabled(false);
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setObjectName("Cancel");
+    findEdit_ = new QLineEdit(this);
+    findEdit_->setObjectName("FindEdit");
+    wholeWordBox_ = new QCheckBox("Match &whole word only", this);
+    wholeWordBox_->setObjectName("WholeWord");
+    matchCaseBox_ = new QCheckBox("Match &case", this);
+    matchCaseBox_->setObjectName("MatchCase");
+    findNextButton_ = new QPushButton("&Find Next", this);
+    findNextButton_->setObjectName("FindNext");
+    findNextButton_->setDefault(true);
+    findNextButton_->setEnabled(false);
+    cancelButton_ = new QPushButton("Cancel", this);
+    cancelButton_->setObjectName("Cancel");
 
-    connect(FindEdit, &QLineEdit::textChanged, this,
-            [this](const QString& t) { FindNextButton->setEnabled(!t.isEmpty()); });
-    connect(FindNextButton, &QPushButton::clicked, this, &TSearchDialog::find);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::hide);
+    connect(findEdit_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { findNextButton_->setEnabled(!t.isEmpty()); });
+    connect(findNextButton_, &QPushButton::clicked, this, &TSearchDialog::find);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::hide);
 }
 
-std::string TSearchDialog::FindText() const
+std::string TSearchDialog::findText() const
 {
-    return fromQt(FindEdit->text());
+    return fromQt(findEdit_->text());
 }
 
-void TSearchDialog::SetFindText(const std::string& text)
+void TSearchDialog::setFindText(const std::string& text)
 {
-    FindEdit->setText(toQt(text));
+    findEdit_->setText(toQt(text));
 }
 
-bool TSearchDialog::MatchCase() const
+bool TSearchDialog::matchCase() const
 {
-    return MatchCaseBox->isChecked();
+    return matchCaseBox_->isChecked();
 }
 
-void TSearchDialog::SetMatchCase(bool on)
+void TSearchDialog::setMatchCase(bool on)
 {
-    MatchCaseBox->setChecked(on);
+    matchCaseBox_->setChecked(on);
 }
 
-bool TSearchDialog::WholeWord() const
+bool TSearchDialog::wholeWord() const
 {
-    return WholeWordBox->isChecked();
+    return wholeWordBox_->isChecked();
 }
 
-void TSearchDialog::SetWholeWord(bool on)
+void TSearchDialog::setWholeWord(bool on)
 {
-    WholeWordBox->setChecked(on);
+    wholeWordBox_->setChecked(on);
 }
 
 void TSearchDialog::Execute()
@@ -120,127 +120,127 @@ void TSearchDialog::Execute()
     show();
     raise();
     activateWindow();
-    FindEdit->setFocus();
-    FindEdit->selectAll();
+    findEdit_->setFocus();
+    findEdit_->selectAll();
 }
 
-void TSearchDialog::ClickFindNext()
+void TSearchDialog::clickFindNext()
 {
-    FindNextButton->click();
+    findNextButton_->click();
 }
 
 TFindDialog::TFindDialog(QWidget* parent) : TSearchDialog(parent)
 {
     setWindowTitle("Find");
     auto* label = new QLabel("Fi&nd what:", this);
-    label->setBuddy(FindEdit);
+    label->setBuddy(findEdit_);
 
     auto* direction = new QGroupBox("Direction", this);
-    UpButton = new QRadioButton("&Up", direction);
-    UpButton->setObjectName("Up");
-    DownButton = new QRadioButton("&Down", direction);
-    DownButton->setObjectName("Down");
-    DownButton->setChecked(true);
+    upButton_ = new QRadioButton("&Up", direction);
+    upButton_->setObjectName("Up");
+    downButton_ = new QRadioButton("&Down", direction);
+    downButton_->setObjectName("Down");
+    downButton_->setChecked(true);
     auto* dirLayout = new QHBoxLayout(direction);
-    dirLayout->addWidget(UpButton);
-    dirLayout->addWidget(DownButton);
+    dirLayout->addWidget(upButton_);
+    dirLayout->addWidget(downButton_);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label, 0, 0);
-    grid->addWidget(FindEdit, 0, 1, 1, 2);
-    grid->addWidget(WholeWordBox, 1, 0, 1, 2);
-    grid->addWidget(MatchCaseBox, 2, 0, 1, 2);
+    grid->addWidget(findEdit_, 0, 1, 1, 2);
+    grid->addWidget(wholeWordBox_, 1, 0, 1, 2);
+    grid->addWidget(matchCaseBox_, 2, 0, 1, 2);
     grid->addWidget(direction, 1, 2, 2, 1);
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(FindNextButton);
-    buttons->addWidget(CancelButton);
+    buttons->addWidget(findNextButton_);
+    buttons->addWidget(cancelButton_);
     buttons->addStretch();
     grid->addLayout(buttons, 0, 3, 3, 1);
 }
 
 bool TFindDialog::Down() const
 {
-    return DownButton->isChecked();
+    return downButton_->isChecked();
 }
 
-void TFindDialog::SetDown(bool on)
+void TFindDialog::setDown(bool on)
 {
-    (on ? DownButton : UpButton)->setChecked(true);
+    (on ? downButton_ : upButton_)->setChecked(true);
 }
 
 TReplaceDialog::TReplaceDialog(QWidget* parent) : TSearchDialog(parent)
 {
     setWindowTitle("Replace");
     auto* findLabel = new QLabel("Fi&nd what:", this);
-    findLabel->setBuddy(FindEdit);
-    ReplaceEdit = new QLineEdit(this);
-    ReplaceEdit->setObjectName("ReplaceEdit");
+    findLabel->setBuddy(findEdit_);
+    replaceEdit_ = new QLineEdit(this);
+    replaceEdit_->setObjectName("ReplaceEdit");
     auto* replaceLabel = new QLabel("Re&place with:", this);
-    replaceLabel->setBuddy(ReplaceEdit);
-    ReplaceButton = new QPushButton("&Replace", this);
-    ReplaceButton->setObjectName("Replace");
-    ReplaceButton->setEnabled(false);
-    ReplaceAllButton = new QPushButton("Replace &All", this);
-    ReplaceAllButton->setObjectName("ReplaceAll");
-    ReplaceAllButton->setEnabled(false);
+    replaceLabel->setBuddy(replaceEdit_);
+    replaceButton_ = new QPushButton("&Replace", this);
+    replaceButton_->setObjectName("Replace");
+    replaceButton_->setEnabled(false);
+    replaceAllButton_ = new QPushButton("Replace &All", this);
+    replaceAllButton_->setObjectName("ReplaceAll");
+    replaceAllButton_->setEnabled(false);
 
-    connect(FindEdit, &QLineEdit::textChanged, this, [this](const QString& t) {
-        ReplaceButton->setEnabled(!t.isEmpty());
-        ReplaceAllButton->setEnabled(!t.isEmpty());
+    connect(findEdit_, &QLineEdit::textChanged, this, [this](const QString& t) {
+        replaceButton_->setEnabled(!t.isEmpty());
+        replaceAllButton_->setEnabled(!t.isEmpty());
     });
-    connect(ReplaceButton, &QPushButton::clicked, this, [this] {
-        ReplaceAllPressed = false;
+    connect(replaceButton_, &QPushButton::clicked, this, [this] {
+        replaceAllPressed_ = false;
         emit replace();
     });
-    connect(ReplaceAllButton, &QPushButton::clicked, this, [this] {
-        ReplaceAllPressed = true;
+    connect(replaceAllButton_, &QPushButton::clicked, this, [this] {
+        replaceAllPressed_ = true;
         emit replace();
     });
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(findLabel, 0, 0);
-    grid->addWidget(FindEdit, 0, 1);
+    grid->addWidget(findEdit_, 0, 1);
     grid->addWidget(replaceLabel, 1, 0);
-    grid->addWidget(ReplaceEdit, 1, 1);
-    grid->addWidget(WholeWordBox, 2, 0, 1, 2);
-    grid->addWidget(MatchCaseBox, 3, 0, 1, 2);
+    grid->addWidget(replaceEdit_, 1, 1);
+    grid->addWidget(wholeWordBox_, 2, 0, 1, 2);
+    grid->addWidget(matchCaseBox_, 3, 0, 1, 2);
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(FindNextButton);
-    buttons->addWidget(ReplaceButton);
-    buttons->addWidget(ReplaceAllButton);
-    buttons->addWidget(CancelButton);
+    buttons->addWidget(findNextButton_);
+    buttons->addWidget(replaceButton_);
+    buttons->addWidget(replaceAllButton_);
+    buttons->addWidget(cancelButton_);
     buttons->addStretch();
     grid->addLayout(buttons, 0, 2, 4, 1);
 
     // Tab runs down the fields first: "Replace with" was made after the
     // base dialog's controls and would otherwise come last.
-    QWidget::setTabOrder(FindEdit, ReplaceEdit);
-    QWidget::setTabOrder(ReplaceEdit, WholeWordBox);
-    QWidget::setTabOrder(WholeWordBox, MatchCaseBox);
-    QWidget::setTabOrder(MatchCaseBox, FindNextButton);
-    QWidget::setTabOrder(FindNextButton, ReplaceButton);
-    QWidget::setTabOrder(ReplaceButton, ReplaceAllButton);
-    QWidget::setTabOrder(ReplaceAllButton, CancelButton);
+    QWidget::setTabOrder(findEdit_, replaceEdit_);
+    QWidget::setTabOrder(replaceEdit_, wholeWordBox_);
+    QWidget::setTabOrder(wholeWordBox_, matchCaseBox_);
+    QWidget::setTabOrder(matchCaseBox_, findNextButton_);
+    QWidget::setTabOrder(findNextButton_, replaceButton_);
+    QWidget::setTabOrder(replaceButton_, replaceAllButton_);
+    QWidget::setTabOrder(replaceAllButton_, cancelButton_);
 }
 
-std::string TReplaceDialog::ReplaceText() const
+std::string TReplaceDialog::replaceText() const
 {
-    return fromQt(ReplaceEdit->text());
+    return fromQt(replaceEdit_->text());
 }
 
-void TReplaceDialog::SetReplaceText(const std::string& text)
+void TReplaceDialog::setReplaceText(const std::string& text)
 {
-    ReplaceEdit->setText(toQt(text));
+    replaceEdit_->setText(toQt(text));
 }
 
-void TReplaceDialog::ClickReplace()
+void TReplaceDialog::clickReplace()
 {
-    ReplaceButton->click();
+    replaceButton_->click();
 }
 
-void TReplaceDialog::ClickReplaceAll()
+void TReplaceDialog::clickReplaceAll()
 {
-    ReplaceAllButton->click();
+    replaceAllButton_->click();
 }
 
 } // namespace mvx::ui

@@ -37,22 +37,22 @@ std::optional<qsizetype> findInText(QStringView text, QStringView pattern, qsize
 class TSearchDialog : public QDialog {
     Q_OBJECT
 public:
-    std::string FindText() const;
-    void SetFindText(const std::string& text);
-    bool MatchCase() const;
-    void SetMatchCase(bool on);
-    bool WholeWord() const;
-    void SetWholeWord(bool on);
+    std::string findText() const;
+    void setFindText(const std::string& text);
+    bool matchCase() const;
+    void setMatchCase(bool on);
+    bool wholeWord() const;
+    void setWholeWord(bool on);
     // The Down option; the Replace dialog has no control for it and keeps
     // it on.
     virtual bool Down() const { return true; }
-    SearchOptions Options() const { return {Down(), MatchCase(), WholeWord()}; }
+    SearchOptions Options() const { return {Down(), matchCase(), wholeWord()}; }
 
     // Shows the dialog without blocking and brings it to the front.
     void Execute();
 
     // As the Find Next button does.
-    void ClickFindNext();
+    void clickFindNext();
 
 signals:
     void find();
@@ -60,11 +60,11 @@ signals:
 protected:
     explicit TSearchDialog(QWidget* parent);
 
-    QLineEdit* FindEdit = nullptr;
-    QCheckBox* WholeWordBox = nullptr;
-    QCheckBox* MatchCaseBox = nullptr;
-    QPushButton* FindNextButton = nullptr;
-    QPushButton* CancelButton = nullptr;
+    QLineEdit* findEdit_ = nullptr;
+    QCheckBox* wholeWordBox_ = nullptr;
+    QCheckBox* matchCaseBox_ = nullptr;
+    QPushButton* findNextButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 class TFindDialog : public TSearchDialog {
@@ -72,34 +72,34 @@ class TFindDialog : public TSearchDialog {
 public:
     explicit TFindDialog(QWidget* parent = nullptr);
     bool Down() const override;
-    void SetDown(bool on);
+    void setDown(bool on);
 
 private:
-    QRadioButton* UpButton = nullptr;
-    QRadioButton* DownButton = nullptr;
+    QRadioButton* upButton_ = nullptr;
+    QRadioButton* downButton_ = nullptr;
 };
 
 class TReplaceDialog : public TSearchDialog {
     Q_OBJECT
 public:
     explicit TReplaceDialog(QWidget* parent = nullptr);
-    std::string ReplaceText() const;
-    void SetReplaceText(const std::string& text);
+    std::string replaceText() const;
+    void setReplaceText(const std::string& text);
     // Whether the last replace request came from Replace All; a repeated
     // search repeats that kind of replace.
-    bool ReplaceAll() const { return ReplaceAllPressed; }
+    bool replaceAll() const { return replaceAllPressed_; }
 
-    void ClickReplace();
-    void ClickReplaceAll();
+    void clickReplace();
+    void clickReplaceAll();
 
 signals:
     void replace();
 
 private:
-    QLineEdit* ReplaceEdit = nullptr;
-    QPushButton* ReplaceButton = nullptr;
-    QPushButton* ReplaceAllButton = nullptr;
-    bool ReplaceAllPressed = false;
+    QLineEdit* replaceEdit_ = nullptr;
+    QPushButton* replaceButton_ = nullptr;
+    QPushButton* replaceAllButton_ = nullptr;
+    bool replaceAllPressed_ = false;
 };
 
 } // namespace mvx::ui

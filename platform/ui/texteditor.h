@@ -20,7 +20,7 @@ public:
     explicit TextEditor(QWidget* parent = nullptr);
 
     // Columns between tab stops, on screen and when printed.
-    static constexpr int TabWidth = kTabSize;
+    static constexpr int kTabWidth = kTabSize;
 
     // Lines as bytes.  A new or cleared editor holds no line; one loaded
     // with a single empty line keeps it.

@@ -339,8 +339,8 @@ TEST_F(DispatchTest, ViewerFindRunsOverTheWholeFile)
     w_.Find1Click();
     auto* dlg = v->findChild<mvx::ui::TFindDialog*>("ViewerFindDialog");
     ASSERT_NE(dlg, nullptr);
-    dlg->SetFindText("needle");
-    dlg->ClickFindNext();
+    dlg->setFindText("needle");
+    dlg->clickFindNext();
     EXPECT_EQ(script::beeps(), 0);
     w_.Copy1Click();
     EXPECT_EQ(QApplication::clipboard()->text(), "needle");

@@ -292,7 +292,7 @@ TEST_F(NamesTest, FileTooLargeForTheEditorOpensInTheViewer)
     EXPECT_TRUE(w_.Find1->isEnabled());
     EXPECT_TRUE(w_.Copy1->isEnabled());
     ASSERT_FALSE(viewer->Viewer->hasSelection());
-    viewer->FindDialog.FindText = "xxx";
+    viewer->FindDialog.findText = "xxx";
     w_.SearchAgain1Click();
     EXPECT_EQ(viewer->Viewer->selectedText(), "xxx");
 }

@@ -80,13 +80,13 @@ TEST(FindDialog, OptionsAndTextsAreReadAndSet)
 {
     mvx::ui::TFindDialog d;
     EXPECT_TRUE(d.Down());
-    EXPECT_FALSE(d.MatchCase());
-    EXPECT_FALSE(d.WholeWord());
-    d.SetFindText("caf\xE9");   // Windows-1252 bytes
-    d.SetDown(false);
-    d.SetMatchCase(true);
-    d.SetWholeWord(true);
-    EXPECT_EQ(d.FindText(), "caf\xE9");
+    EXPECT_FALSE(d.matchCase());
+    EXPECT_FALSE(d.wholeWord());
+    d.setFindText("caf\xE9");   // Windows-1252 bytes
+    d.setDown(false);
+    d.setMatchCase(true);
+    d.setWholeWord(true);
+    EXPECT_EQ(d.findText(), "caf\xE9");
     const SearchOptions o = d.Options();
     EXPECT_FALSE(o.down);
     EXPECT_TRUE(o.matchCase);
@@ -99,10 +99,10 @@ TEST(FindDialog, FindNextNeedsAText)
     mvx::ui::TFindDialog d;
     int found = 0;
     QObject::connect(&d, &mvx::ui::TSearchDialog::find, [&] { ++found; });
-    d.ClickFindNext();
+    d.clickFindNext();
     EXPECT_EQ(found, 0);
-    d.SetFindText("x");
-    d.ClickFindNext();
+    d.setFindText("x");
+    d.clickFindNext();
     EXPECT_EQ(found, 1);
 }
 
@@ -111,21 +111,21 @@ TEST(ReplaceDialog, RemembersWhichReplaceWasPressed)
     mvx::ui::TReplaceDialog d;
     int replaced = 0;
     QObject::connect(&d, &mvx::ui::TReplaceDialog::replace, [&] { ++replaced; });
-    d.SetFindText("a");
-    d.SetReplaceText("b");
-    EXPECT_EQ(d.ReplaceText(), "b");
+    d.setFindText("a");
+    d.setReplaceText("b");
+    EXPECT_EQ(d.replaceText(), "b");
     EXPECT_TRUE(d.Down());
-    d.ClickReplaceAll();
-    EXPECT_TRUE(d.ReplaceAll());
-    d.ClickReplace();
-    EXPECT_FALSE(d.ReplaceAll());
+    d.clickReplaceAll();
+    EXPECT_TRUE(d.replaceAll());
+    d.clickReplace();
+    EXPECT_FALSE(d.replaceAll());
     EXPECT_EQ(replaced, 2);
 }
 
 TEST(ReplaceDialog, TabGoesFromFindWhatToReplaceWithAndTheSizeIsFixed)
 {
     mvx::ui::TReplaceDialog d;
-    d.SetFindText("a");   // the buttons take the focus only when enabled
+    d.setFindText("a");   // the buttons take the focus only when enabled
     d.Execute();
     QApplication::setActiveWindow(&d);
     // A dialog border: no sizing handle along its bottom edge.

@@ -405,11 +405,11 @@ TEST_F(EditFormTest, FindSearchesFromTheCaretAndBeepsWhenNothingIsLeft)
         auto f = OpenFile("deck.dck", "UNIT 1\r\nunits 2\r\n* UNIT 3\r\n");
         Caret(*f, c.line, c.col);
         const Sel before = Selection(*f);
-        f->FindDialog->SetFindText(c.text);
-        f->FindDialog->SetDown(c.down);
-        f->FindDialog->SetMatchCase(c.matchCase);
-        f->FindDialog->SetWholeWord(c.wholeWord);
-        f->FindDialog->ClickFindNext();
+        f->FindDialog->setFindText(c.text);
+        f->FindDialog->setDown(c.down);
+        f->FindDialog->setMatchCase(c.matchCase);
+        f->FindDialog->setWholeWord(c.wholeWord);
+        f->FindDialog->clickFindNext();
         EXPECT_EQ(Selection(*f), c.found.value_or(before)) << c.name;
         EXPECT_EQ(script::beeps(), c.found ? 0 : 1) << c.name;
         EXPECT_FALSE(f->Modified());
@@ -419,14 +419,14 @@ TEST_F(EditFormTest, FindSearchesFromTheCaretAndBeepsWhenNothingIsLeft)
 TEST_F(EditFormTest, SearchAgainRepeatsTheLastSearchAndBothDialogsShareItsText)
 {
     auto f = OpenFile("deck.dck", "unit unit unit\r\n");
-    f->ReplaceDialog->SetFindText("unit");
-    f->ReplaceDialog->ClickFindNext();
+    f->ReplaceDialog->setFindText("unit");
+    f->ReplaceDialog->clickFindNext();
     EXPECT_EQ(Selection(*f), (Sel{0, 0, "unit"}));
-    EXPECT_EQ(f->FindDialog->FindText(), "unit");
+    EXPECT_EQ(f->FindDialog->findText(), "unit");
 
     f->SearchAgain(true, false);
     EXPECT_EQ(Selection(*f), (Sel{0, 5, "unit"}));
-    f->FindDialog->SetDown(false);
+    f->FindDialog->setDown(false);
     f->SearchAgain(true, false);
     EXPECT_EQ(Selection(*f), (Sel{0, 0, "unit"}));
     EXPECT_EQ(script::beeps(), 0);
@@ -459,14 +459,14 @@ TEST_F(EditFormTest, ReplaceGoesForwardFromTheCaret)
         script::begin();
         auto f = OpenFile("deck.dck", c.text);
         Caret(*f, 0, c.col);
-        f->ReplaceDialog->SetFindText(c.find);
-        f->ReplaceDialog->SetReplaceText(c.by);
-        f->ReplaceDialog->SetMatchCase(c.matchCase);
-        f->ReplaceDialog->SetWholeWord(c.wholeWord);
+        f->ReplaceDialog->setFindText(c.find);
+        f->ReplaceDialog->setReplaceText(c.by);
+        f->ReplaceDialog->setMatchCase(c.matchCase);
+        f->ReplaceDialog->setWholeWord(c.wholeWord);
         if (c.all)
-            f->ReplaceDialog->ClickReplaceAll();
+            f->ReplaceDialog->clickReplaceAll();
         else
-            f->ReplaceDialog->ClickReplace();
+            f->ReplaceDialog->clickReplace();
         EXPECT_EQ(f->Editor->lines(), c.after) << c.name;
         EXPECT_EQ(script::beeps(), c.beeps) << c.name;
     }
@@ -475,11 +475,11 @@ TEST_F(EditFormTest, ReplaceGoesForwardFromTheCaret)
 TEST_F(EditFormTest, ReplaceTakesTheMatchJustFoundAndSearchAgainRepeatsIt)
 {
     auto f = OpenFile("deck.dck", "ONE two ONE ONE\r\n");
-    f->FindDialog->SetFindText("one");
-    f->FindDialog->ClickFindNext();
-    f->FindDialog->ClickFindNext();
-    f->ReplaceDialog->SetReplaceText("1");
-    f->ReplaceDialog->ClickReplace();
+    f->FindDialog->setFindText("one");
+    f->FindDialog->clickFindNext();
+    f->FindDialog->clickFindNext();
+    f->ReplaceDialog->setReplaceText("1");
+    f->ReplaceDialog->clickReplace();
     EXPECT_EQ(f->Editor->lines(), (Lines{"ONE two 1 ONE"}));
     f->SearchAgain(false, true);
     EXPECT_EQ(f->Editor->lines(), (Lines{"ONE two 1 1"}));
@@ -490,9 +490,9 @@ TEST_F(EditFormTest, ReplaceTakesTheMatchJustFoundAndSearchAgainRepeatsIt)
 TEST_F(EditFormTest, ReplaceAllIsOneUndoStep)
 {
     auto f = OpenFile("deck.dck", "a a\r\na\r\n");
-    f->ReplaceDialog->SetFindText("a");
-    f->ReplaceDialog->SetReplaceText("b");
-    f->ReplaceDialog->ClickReplaceAll();
+    f->ReplaceDialog->setFindText("a");
+    f->ReplaceDialog->setReplaceText("b");
+    f->ReplaceDialog->clickReplaceAll();
     EXPECT_EQ(f->Editor->lines(), (Lines{"b b", "b"}));
     f->Undo();
     EXPECT_EQ(f->Editor->lines(), (Lines{"a a", "a"}));

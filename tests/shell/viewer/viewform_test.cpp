@@ -51,7 +51,7 @@ TEST_F(ViewFormTest, IsAListingUntilTheShellRetagsIt)
     f.Viewer->setFileName("DECK.OUT");
     EXPECT_EQ(f.FileName(), "DECK.OUT");
     EXPECT_TRUE(f.FindDialog.Down);
-    EXPECT_FALSE(f.FindDialog.MatchCase);
+    EXPECT_FALSE(f.FindDialog.matchCase);
 }
 
 TEST_F(ViewFormTest, FindSelectsTheTextOrBeepsAndKeepsTheSelection)
@@ -86,7 +86,7 @@ TEST_F(ViewFormTest, SearchAgainRepeatsWithTheTextTakenOverFromTheDialog)
 {
     TViewForm& f = Open("a target\r\nb\r\nc target\r\n");
     f.Find({"target", true, false});
-    EXPECT_EQ(f.FindDialog.FindText, "target");
+    EXPECT_EQ(f.FindDialog.findText, "target");
     EXPECT_EQ(f.Viewer->selectionStart(), (TextPos{0, 2}));
 
     f.Find(f.FindDialog);
