@@ -84,7 +84,7 @@ struct TUnitReader {
     std::size_t Take(std::size_t from, std::size_t to)
     {
         for (std::size_t k = from + 1; k < to; ++k)
-            u.Comments.push_back({statement, valuesRead(), lines[k]});
+            u.comments.push_back({statement, valuesRead(), lines[k]});
         return to;
     }
 
@@ -127,7 +127,7 @@ struct TUnitReader {
                 Fail(what);
                 return;
             }
-            w.Editable = IsNumberWord(w.Name);
+            w.editable = IsNumberWord(w.Name);
             list.push_back(w);
         }
     }
@@ -224,7 +224,7 @@ struct TUnitReader {
         for (std::size_t i = 0; i < u.InputConnections.size(); ++i) {
             TWordItem& c = u.InputConnections[i];
             const std::string& t = c.Name;
-            c.Editable = t.size() >= 2 && t.compare(t.size() - 2, 2, ",0") == 0 && t != "-1,0" &&
+            c.editable = t.size() >= 2 && t.compare(t.size() - 2, 2, ",0") == 0 && t != "-1,0" &&
                          i < u.InitValues.size() && IsNumberWord(u.InitValues[i].Name);
         }
     }
@@ -260,13 +260,13 @@ struct TUnitReader {
             } else {
                 // Axis titles are shown as written.
                 valuesRead = [] { return std::size_t(0); };
-                u.TitlesLine = Trim(lines[j]);
+                u.titlesLine = Trim(lines[j]);
                 last = j;
             }
         }
         if (inputs)
             MarkInputs();
-        u.RawLines.assign(lines.begin() + static_cast<std::ptrdiff_t>(unitPos) + 1,
+        u.rawLines.assign(lines.begin() + static_cast<std::ptrdiff_t>(unitPos) + 1,
                           lines.begin() + static_cast<std::ptrdiff_t>(last) + 1);
         return last;
     }
@@ -325,14 +325,14 @@ struct TDeckReader {
     std::size_t ReadUnit(std::size_t pos)
     {
         TUnitItem u;
-        u.LinePos = m.OtherLines.size();
+        u.linePos = m.OtherLines.size();
         TUnitReader r{lines, u, m.Messages};
         // Comments after the unit's statements stay other lines after it.
         const std::size_t next = r.Parse(pos) + 1;
         if (IsCopiedType(u.TypeNo))
             u.NoData = true;
         else if (!describe(u, m.ConstList, m.Messages))
-            m.InfoOpenFailed = true;
+            m.infoOpenFailed = true;
         FinishUnit(u);
         m.UnitList.push_back(std::move(u));
         return next;
@@ -358,7 +358,7 @@ struct TDeckReader {
             } else if (word == "END") {
                 // Lines after END are not read by the kernel, but kept.  The
                 // kernel's words end at tabs too: "END<tab>x" ends the deck.
-                m.AfterEnd.assign(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines.end());
+                m.afterEnd.assign(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines.end());
                 break;
             } else {
                 // Statements are known by their first word, so a comment
@@ -388,7 +388,7 @@ void MakeDeckFromLines(const std::vector<std::string>& DeckLines, TBuilderModel&
     M.AssignLines.clear();
     M.UnitList.clear();
     M.ConstList.clear();
-    M.AfterEnd.clear();
+    M.afterEnd.clear();
     TDeckReader{DeckLines, M, describe, {}}.Run();
 }
 

@@ -26,12 +26,12 @@ struct TBuilderModel {
     std::vector<std::string> OtherLines;
     std::vector<std::string> AssignLines;
     // The lines after the deck's END, as read.
-    std::vector<std::string> AfterEnd;
+    std::vector<std::string> afterEnd;
     std::string InfoDir;
     std::string SimLine;
     std::vector<TBuildMessage> Messages;
     // A component-information file could not be opened.
-    bool InfoOpenFailed = false;
+    bool infoOpenFailed = false;
 };
 
 // Describes one unit (its component-information file); false when the file

@@ -26,7 +26,7 @@ inline constexpr std::string_view FieldSeparator = "|";
 // of a unit is editable when it may become a field of the form.
 struct TWordItem {
     std::string Name;
-    bool Editable = false;
+    bool editable = false;
 
     static TWordItem Init(std::string_view Text) { return TWordItem{std::string(Text), false}; }
     // The word and one blank, without ending the line.
@@ -74,22 +74,22 @@ struct TUnitItem {
     std::vector<TWordItem> DerivValues;
     std::optional<std::string> TraceLine;
     // The online plotter's axis titles, kept with their unit.
-    std::optional<std::string> TitlesLine;
+    std::optional<std::string> titlesLine;
     std::uint16_t DerivCount = 0;
     // The unit's lines after its UNIT line, as read: a unit without data is
     // written back from them.
-    std::vector<std::string> RawLines;
+    std::vector<std::string> rawLines;
     // Comment and blank lines among the unit's statements, each kept after
     // the statement (or the UNIT line) it followed, at the value it
     // followed.
     struct TComment {
-        char Statement = 'U';   // U(NIT), P(ARAMETERS), I(NPUTS), D(ERIVATIVES), T(RACE), L (TITLES)
+        char statement = 'U';   // U(NIT), P(ARAMETERS), I(NPUTS), D(ERIVATIVES), T(RACE), L (TITLES)
         std::size_t At = 0;     // values of that statement read before it
         std::string Line;
     };
-    std::vector<TComment> Comments;
+    std::vector<TComment> comments;
     // How many of the builder's other lines stand before the unit.
-    std::size_t LinePos = 0;
+    std::size_t linePos = 0;
     std::vector<TWordItem> InitValues;
     std::vector<TDescItem> InputDescs;
     std::vector<TDescItem> ParamDescs;
@@ -130,7 +130,7 @@ public:
     }
     // Position of the first item of that name, or npos.
     std::size_t Find(std::string_view Name) const;
-    bool Has(std::string_view Name) const { return Find(Name) != npos; }
+    bool has(std::string_view Name) const { return Find(Name) != npos; }
     // A name already indexed keeps its first position.
     void Add(std::string_view Name, std::size_t Pos);
 

@@ -323,14 +323,14 @@ bool ReadUnitInfo(TUnitItem& Unit, std::string_view InfoDir, const std::vector<T
     const std::string name = InfoFileName(InfoDir, Unit.TypeNo);
     TInfoFiles own;
     TInfoFiles& files = Files ? *Files : own;
-    auto kept = files.ByType.find(Unit.TypeNo);
-    if (kept == files.ByType.end()) {
+    auto kept = files.byType.find(Unit.TypeNo);
+    if (kept == files.byType.end()) {
         TInfoFiles::Read r;
         if (UsableFileName(name))
             r.Lines = ReadBuilderFile(name, r.Code);
         else
             r.Code = InvalidNameCode;
-        kept = files.ByType.emplace(Unit.TypeNo, std::move(r)).first;
+        kept = files.byType.emplace(Unit.TypeNo, std::move(r)).first;
     }
     const std::optional<std::vector<std::string>>& lines = kept->second.Lines;
     if (!lines) {

@@ -38,7 +38,7 @@ struct TInfoFiles {
         std::optional<std::vector<std::string>> Lines;
         int Code = 0;
     };
-    std::map<int, Read> ByType;
+    std::map<int, Read> byType;
 };
 
 // Opens the unit's file in InfoDir (or takes it from `Files`, which keeps

@@ -415,12 +415,12 @@ std::optional<TTextLine> ParseTextLine(std::string_view line)
         return t;
     }
     t.Label = t.Whole.substr(0, p);
-    t.HasField = true;
-    t.WidthText = t.Whole.substr(p + 1);
-    const std::size_t q = t.WidthText.find('|');
-    t.FieldText = t.WidthText.substr(0, q);
+    t.hasField = true;
+    t.widthText = t.Whole.substr(p + 1);
+    const std::size_t q = t.widthText.find('|');
+    t.fieldText = t.widthText.substr(0, q);
     if (q != std::string::npos)
-        t.HelpNo = helpNumber(t.WidthText.substr(q + 1), false).value_or(0);
+        t.HelpNo = helpNumber(t.widthText.substr(q + 1), false).value_or(0);
     return t;
 }
 
@@ -456,7 +456,7 @@ std::optional<TAssignLine> ParseAssignLine(std::string_view deckLine)
 TPictureLine ParsePictureLine(std::string_view line, bool linked)
 {
     TPictureLine p;
-    p.Linked = linked;
+    p.linked = linked;
     std::string text;
     if (linked) {
         const std::size_t k = std::string_view("1234").find(charAt(line, 11));
@@ -471,11 +471,11 @@ TPictureLine ParsePictureLine(std::string_view line, bool linked)
     if (!text.empty() && text[0] == '"') {
         const std::size_t close = text.find('"', 1);
         if (close == std::string::npos) {
-            p.MissingQuote = true;
+            p.missingQuote = true;
             p.Text = text;
             return p;
         }
-        p.Quoted = true;
+        p.quoted = true;
         p.Text = text.substr(1, close - 1);
         // After a quoted text the tail keeps its case: only the keywords
         // are compared upper-cased, so the link argument stays as written.

@@ -115,9 +115,9 @@ std::optional<TFileLine> ParseFileLine(std::string_view line);
 struct TTextLine {
     std::string Label;
     std::string Whole;  // the text after "*|*"
-    bool HasField = false;
-    std::string WidthText;  // the field's text before its help part is split off
-    std::string FieldText;
+    bool hasField = false;
+    std::string widthText;  // the field's text before its help part is split off
+    std::string fieldText;
     int HelpNo = 0;
 };
 std::optional<TTextLine> ParseTextLine(std::string_view line);
@@ -134,10 +134,10 @@ std::optional<std::pair<std::string, std::string>> ParseNameValue(std::string_vi
 std::optional<TAssignLine> ParseAssignLine(std::string_view deckLine);
 
 struct TPictureLine {
-    bool Linked = false;
+    bool linked = false;
     int LinkNo = 0;
-    bool Quoted = false;
-    bool MissingQuote = false;
+    bool quoted = false;
+    bool missingQuote = false;
     std::string Text;  // the quoted text or the file name
     std::string Argument;
     std::uint8_t Align = paCenter;
@@ -169,9 +169,9 @@ struct TListFile {
 std::optional<TListFile> ParseListFile(std::string_view bytes);
 
 struct TListMatch {
-    bool Found = false;
-    std::string Result = "not found";
-    int RowIndex = 0;
+    bool found = false;
+    std::string result = "not found";
+    int rowIndex = 0;
 };
 // The first row whose key column equals the key text without regard to
 // case, or holds the same number; an empty key text matches the column's

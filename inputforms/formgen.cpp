@@ -46,7 +46,7 @@ struct TCommentWriter {
     void Flush(char statement, std::size_t written, std::vector<std::string>& out)
     {
         for (std::size_t k = 0; k < comments.size(); ++k)
-            if (!done[k] && comments[k].Statement == statement && comments[k].At <= written) {
+            if (!done[k] && comments[k].statement == statement && comments[k].At <= written) {
                 out.push_back(comments[k].Line);
                 done[k] = true;
             }
@@ -120,7 +120,7 @@ std::string NewConstName(const std::string& wanted, std::vector<TConstItem>& Con
     do {
         count = ++ConstList[first].Count;
         name = Numbered(base, count);
-    } while (index.Has(name));
+    } while (index.has(name));
     return name;
 }
 
@@ -129,7 +129,7 @@ void ValuesToConstants(std::vector<TDescItem>& descs, std::vector<TWordItem>& pl
 {
     for (std::size_t i = 0; i < descs.size() && i < places.size() && i < values.size(); ++i) {
         TDescItem& d = descs[i];
-        if (!places[i].Editable)
+        if (!places[i].editable)
             d.Selected = false;
         if (!d.Selected)
             continue;
@@ -185,47 +185,47 @@ void TUnitItem::Write(const std::vector<TConstItem>& consts, std::vector<std::st
     if (u.NoData) {
         // Written back as read.
         out.push_back(u.UnitLine);
-        out.insert(out.end(), u.RawLines.begin(), u.RawLines.end());
+        out.insert(out.end(), u.rawLines.begin(), u.rawLines.end());
         return;
     }
     WriteConstBlock(consts, u.ParamConstFirst, u.ParamConstEnd, "*|*           PARAMETERS       ", out);
     WriteConstBlock(consts, u.InputConstFirst, u.InputConstEnd, "*|*             INPUTS         ", out);
     out.push_back(u.UnitLine);
-    TCommentWriter comments{u.Comments};
-    comments.FlushAll('U', out);
+    TCommentWriter pending{u.comments};
+    pending.FlushAll('U', out);
     if (u.WriteParamCount != 0) {
         out.push_back(Statement("PARAMETERS ", u.WriteParamCount, 2));
-        WriteValues(u.ParamValues, out, comments, 'P');
+        WriteValues(u.ParamValues, out, pending, 'P');
     }
     if (u.WriteInputCount != 0) {
         const std::size_t n = static_cast<std::size_t>(u.WriteInputCount);
         const std::size_t first = n > ValuesPerLine ? ValuesPerLine : n;
         out.push_back(Statement("INPUTS ", static_cast<std::int64_t>(first), 2));
-        comments.Flush('I', 0, out);
+        pending.Flush('I', 0, out);
         WriteWords(u.InputConnections, 0, first, out);
-        comments.Flush('I', first, out);
+        pending.Flush('I', first, out);
         WriteWords(u.InitValues, 0, first, out);
-        comments.Flush('I', 2 * first, out);
+        pending.Flush('I', 2 * first, out);
         if (n > first) {
             out.push_back(Statement("INPUTS ", static_cast<std::int64_t>(n - first), 2));
             WriteWords(u.InputConnections, first, n, out);
-            comments.Flush('I', n + first, out);
+            pending.Flush('I', n + first, out);
             WriteWords(u.InitValues, first, u.InitValues.size(), out);
         }
     }
-    comments.FlushAll('I', out);
+    pending.FlushAll('I', out);
     if (u.DerivCount != 0) {
         out.push_back(Statement("DERIVATIVES ", u.DerivCount, 2));
-        WriteValues(u.DerivValues, out, comments, 'D');
+        WriteValues(u.DerivValues, out, pending, 'D');
     }
-    comments.FlushAll('D', out);
+    pending.FlushAll('D', out);
     if (u.TraceLine)
         out.push_back(*u.TraceLine);
-    comments.FlushAll('T', out);
-    if (u.TitlesLine)
-        out.push_back(*u.TitlesLine);
-    comments.FlushAll('L', out);
-    comments.FlushAll('P', out);
+    pending.FlushAll('T', out);
+    if (u.titlesLine)
+        out.push_back(*u.titlesLine);
+    pending.FlushAll('L', out);
+    pending.FlushAll('P', out);
 }
 
 const std::vector<std::string>& SimulationCard()
@@ -314,10 +314,10 @@ std::vector<std::string> CardFor(const std::vector<TConstItem>& ConstList)
         taken.Add(n, 0);
     std::map<std::string, std::string> renamed;
     for (const char* n : cardNames) {
-        if (!defined.Has(n))
+        if (!defined.has(n))
             continue;
         std::string name;
-        for (std::int32_t k = 1; name.empty() || taken.Has(name); ++k)
+        for (std::int32_t k = 1; name.empty() || taken.has(name); ++k)
             name = Numbered(n, k);
         taken.Add(name, 0);
         renamed[n] = name;
@@ -340,8 +340,8 @@ std::vector<std::string> GenerateFormLines(const TBuilderModel& M, const TFormOp
         const std::vector<std::string> h = HeaderBlock(*Options.Header);
         out.insert(out.end(), h.begin(), h.end());
     }
-    const bool simLast = !Options.SimulationCard && NamesValues(M.SimLine);
-    if (Options.SimulationCard) {
+    const bool simLast = !Options.simulationCard && NamesValues(M.SimLine);
+    if (Options.simulationCard) {
         const std::vector<std::string> card = CardFor(M.ConstList);
         out.insert(out.end(), card.begin(), card.end());
     } else if (!simLast) {
@@ -351,7 +351,7 @@ std::vector<std::string> GenerateFormLines(const TBuilderModel& M, const TFormOp
     // among the units.
     std::size_t next = 0;
     for (const TUnitItem& u : M.UnitList) {
-        const std::size_t to = std::min(std::max(u.LinePos, next), M.OtherLines.size());
+        const std::size_t to = std::min(std::max(u.linePos, next), M.OtherLines.size());
         out.insert(out.end(), M.OtherLines.begin() + static_cast<std::ptrdiff_t>(next),
                    M.OtherLines.begin() + static_cast<std::ptrdiff_t>(to));
         next = to;
@@ -362,7 +362,7 @@ std::vector<std::string> GenerateFormLines(const TBuilderModel& M, const TFormOp
     if (simLast)
         out.push_back(M.SimLine);
     out.push_back("END");
-    out.insert(out.end(), M.AfterEnd.begin(), M.AfterEnd.end());
+    out.insert(out.end(), M.afterEnd.begin(), M.afterEnd.end());
     return out;
 }
 

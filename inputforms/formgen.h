@@ -24,7 +24,7 @@ std::vector<std::string> HeaderBlock(const std::vector<std::string>& HeaderLines
 struct TFormOptions {
     // The header block's lines; none: no header block.
     std::optional<std::vector<std::string>> Header;
-    bool SimulationCard = false;
+    bool simulationCard = false;
 };
 
 // The lines of the generated form (after MakeAllConstants).

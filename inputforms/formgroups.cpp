@@ -16,18 +16,18 @@ bool isCommand(const std::string& cmd)
 
 void moveElement(TFormElement& e, int shift)
 {
-    if (e.IsGroupKind()) {
-        e.Box.Top += shift;
+    if (e.isGroupKind()) {
+        e.box.Top += shift;
         return;
     }
     if (e.InGroup)
         return;
-    e.Descriptor.Rect.Top += shift;
+    e.Descriptor.rect.Top += shift;
     if (e.Kind == ekNumber)
-        e.UnitsLabel.Rect.Top += shift;
-    if (e.HasControl)
+        e.UnitsLabel.rect.Top += shift;
+    if (e.hasControl)
         e.Control.Top += shift;
-    if (e.HasButton)
+    if (e.hasButton)
         e.Button.Top += shift;
 }
 
@@ -40,7 +40,7 @@ TGroupItem& itemOf(TFormDocument& doc, int element, int item)
 TFormElement* findGroup(TFormDocument& doc, const std::string& upperName)
 {
     for (TFormElement& e : doc.Elements)
-        if (e.IsGroupKind() && upperAscii(e.GroupName) == upperName)
+        if (e.isGroupKind() && upperAscii(e.GroupName) == upperName)
             return &e;
     return nullptr;
 }
@@ -49,7 +49,7 @@ void alignLinkButtons(TFormDocument& doc)
 {
     bool any = false;
     for (const TFormElement& e : doc.Elements)
-        any = any || e.HasButton;
+        any = any || e.hasButton;
     if (!any)
         return;
     // With no group closed there is no widest group yet: the buttons go
@@ -58,7 +58,7 @@ void alignLinkButtons(TFormDocument& doc)
         doc.MaxWidth = 80 * doc.CharWidth;
     doc.MaxWidth += LinkButtonSpace + 10;
     for (TFormElement& e : doc.Elements)
-        if (e.HasButton)
+        if (e.hasButton)
             e.Button.Left = doc.MaxWidth - LinkButtonSpace - 5;
 }
 
@@ -86,13 +86,13 @@ void ShowGroup(TFormDocument& doc, std::string_view name, bool show)
     const std::string n = upperAscii(name);
     int shift = 0;
     for (TFormElement& e : doc.Elements) {
-        if (e.IsGroupKind() && upperAscii(e.GroupName) == n) {
+        if (e.isGroupKind() && upperAscii(e.GroupName) == n) {
             if (show) {
                 if (e.Visible)
                     return;
                 e.Visible = true;
                 // Several groups of one name each move what follows them.
-                shift += e.Box.Height;
+                shift += e.box.Height;
                 if (isCommand(e.BeforeCmd))
                     doc.BeforeCommand = e.BeforeCmd;
                 if (isCommand(e.AfterCmd))
@@ -105,7 +105,7 @@ void ShowGroup(TFormDocument& doc, std::string_view name, bool show)
                 if (!e.Visible)
                     return;
                 e.Visible = false;
-                shift -= e.Box.Height;
+                shift -= e.box.Height;
             }
         }
         if (shift != 0)
@@ -156,8 +156,8 @@ std::vector<TFormMessage> PostLoadPass(TFormDocument& doc)
     alignLinkButtons(doc);
     if (doc.MaxWidth > 0)
         for (TFormElement& e : doc.Elements)
-            if (e.IsGroupKind())
-                e.Box.Width = doc.MaxWidth;
+            if (e.isGroupKind())
+                e.box.Width = doc.MaxWidth;
 
     bool stopped = false;
     for (std::size_t g = 0; g < doc.Elements.size() && !stopped; ++g) {

@@ -25,8 +25,8 @@ class TLayout {
 public:
     TLayout(TFormDocument& doc, TFormMetrics& m, int unitSystem) : doc_(doc), m_(m), unitSystem_(unitSystem)
     {
-        cw_ = m_.TextWidth(WindowFont, "8");
-        lh_ = m_.TextHeight(WindowFont) + 2;
+        cw_ = m_.textWidth(WindowFont, "8");
+        lh_ = m_.textHeight(WindowFont) + 2;
         W_ = 80 * cw_;
         doc_.LineHeight = lh_;
         doc_.CharWidth = cw_;
@@ -37,7 +37,7 @@ public:
     {
         for (std::size_t i = 0; i < doc_.Elements.size(); ++i) {
             TFormElement& e = doc_.Elements[i];
-            if (open_ >= 0 && (e.GroupIndex != open_ || e.IsGroupKind()))
+            if (open_ >= 0 && (e.groupIndex != open_ || e.isGroupKind()))
                 closeGroup();
             place(e, static_cast<int>(i));
             prev_ = static_cast<int>(i);
@@ -47,13 +47,13 @@ public:
     }
 
 private:
-    int h(const TFontClass& f) { return m_.TextHeight(f); }
-    int tw(const TFontClass& f, std::string_view s) { return m_.TextWidth(f, s); }
-    int w(const TFontClass& f, const std::string& s) { return m_.TextWidth(f, s + "  "); }
-    int avg(const TFontClass& f) { return m_.TextWidth(f, Alphabet) / 52; }
+    int h(const TFontClass& f) { return m_.textHeight(f); }
+    int tw(const TFontClass& f, std::string_view s) { return m_.textWidth(f, s); }
+    int w(const TFontClass& f, const std::string& s) { return m_.textWidth(f, s + "  "); }
+    int avg(const TFontClass& f) { return m_.textWidth(f, Alphabet) / 52; }
 
     TFormElement& el(int i) { return doc_.Elements[static_cast<std::size_t>(i)]; }
-    TRect& group() { return el(open_).Box; }
+    TRect& group() { return el(open_).box; }
 
     static const TFontClass& labelFont(const TFormElement& e)
     {
@@ -65,18 +65,18 @@ private:
         TFormElement& g = el(open_);
         open_ = -1;
         // A group left open at the end of the file stays as it was read.
-        if (!g.Closed)
+        if (!g.closed)
             return;
-        if (g.Box.Height == EmptyGroupHeight) {
+        if (g.box.Height == EmptyGroupHeight) {
             g.Visible = false;
-            g.Box.Height = 0;
+            g.box.Height = 0;
             // It takes no room: the next row follows the element before it.
             prev_ = beforeGroup_;
             y_ = yBeforeGroup_;
         } else {
-            g.Box.Height += 5;
+            g.box.Height += 5;
         }
-        doc_.MaxWidth = std::max(doc_.MaxWidth, g.Box.Width);
+        doc_.MaxWidth = std::max(doc_.MaxWidth, g.box.Width);
     }
 
     // prev lies inside a group: rows continue below that group's top.
@@ -85,7 +85,7 @@ private:
         const TFormElement& p = doc_.Elements[static_cast<std::size_t>(prev_)];
         return p.InGroup && p.Kind != ekGroup;
     }
-    int prevGroupTop() { return el(el(prev_).GroupIndex).Box.Top + lh_ / 2; }
+    int prevGroupTop() { return el(el(prev_).groupIndex).box.Top + lh_ / 2; }
 
     void ruleA()
     {
@@ -95,7 +95,7 @@ private:
         }
         const TFormElement& p = el(prev_);
         if (p.Descriptor.Placed)
-            y_ = p.Descriptor.Rect.Top + h(labelFont(p)) * 5 / 4;
+            y_ = p.Descriptor.rect.Top + h(labelFont(p)) * 5 / 4;
         if (prevInGroup())
             y_ += prevGroupTop();
     }
@@ -112,7 +112,7 @@ private:
         if (prevInGroup())
             y_ += prevGroupTop();
         else
-            y_ = p.Descriptor.Rect.Top + lh_ + lh_ / 2;
+            y_ = p.Descriptor.rect.Top + lh_ + lh_ / 2;
     }
 
     void ruleC()
@@ -123,7 +123,7 @@ private:
         }
         const TFormElement& p = el(prev_);
         if (p.Descriptor.Placed && p.Kind != ekGroup)
-            y_ = p.Descriptor.Rect.Top + lh_ + lh_ / 2;
+            y_ = p.Descriptor.rect.Top + lh_ + lh_ / 2;
         if (prevInGroup())
             y_ += prevGroupTop();
     }
@@ -180,17 +180,17 @@ private:
     TLabelBox valueLabel(const TFormElement& e, int extraHeight)
     {
         TLabelBox d = e.Descriptor;
-        d.Rect.Left = 2 * cw_ + e.Style.Tabs[0];
-        d.Rect.Top = y_;
-        d.Rect.Height = h(e.Style.Font(2)) + extraHeight;
-        d.Rect.Width = tw(e.Style.Font(2), d.Caption);
+        d.rect.Left = 2 * cw_ + e.Style.Tabs[0];
+        d.rect.Top = y_;
+        d.rect.Height = h(e.Style.Font(2)) + extraHeight;
+        d.rect.Width = tw(e.Style.Font(2), d.Caption);
         d.Placed = true;
         return d;
     }
 
     void button(TFormElement& e, int left, int top)
     {
-        if (!e.HasButton)
+        if (!e.hasButton)
             return;
         e.Button = {left, top, LinkButtonSize, LinkButtonSize};
         if (e.InGroup)
@@ -203,7 +203,7 @@ private:
     {
         if (label.Caption.empty())
             return ruleLeft;
-        return std::max(ruleLeft, label.Rect.Right() + LabelGap);
+        return std::max(ruleLeft, label.rect.Right() + LabelGap);
     }
 
     void number(TFormElement& e)
@@ -212,21 +212,21 @@ private:
         const TFontClass& f3 = e.Style.Font(3);
         e.Descriptor = valueLabel(e, 2);
         if (e.InGroup)
-            stack(e.Descriptor.Rect, 5, 4);
+            stack(e.Descriptor.rect, 5, 4);
         const int tab2 = e.Style.Tabs[2];
-        e.HasControl = true;
+        e.hasControl = true;
         // Wide enough for the value in either unit system, so that it shows
         // whole when the form opens and after a switch.
         const int text = std::max(tw(f2, NumberFieldText(e, 1)), tw(f2, NumberFieldText(e, 2)));
         e.Control = {tab2 >= 0 ? tab2 : fieldLeft(e.Descriptor, (len(e.Descriptor.Caption) + 1) * avg(f2)),
-                     e.Descriptor.Rect.Top, std::max(10 * avg(f2), text + FieldFrameWidth), h(f2) + 2};
+                     e.Descriptor.rect.Top, std::max(10 * avg(f2), text + FieldFrameWidth), h(f2) + 2};
         TLabelBox& u = e.UnitsLabel;
         u.Caption = UnitSystemShown(unitSystem_) == usPrimary ? e.Unit1 : e.Unit2;
         u.Placed = true;
-        u.Rect = {e.Control.Right() + avg(f3), e.Descriptor.Rect.Top, tw(f3, u.Caption), h(f3) + 2};
+        u.rect = {e.Control.Right() + avg(f3), e.Descriptor.rect.Top, tw(f3, u.Caption), h(f3) + 2};
         if (e.InGroup)
-            widen(u.Rect.Right(), 20);
-        button(e, u.Rect.Right() + 10, u.Rect.Top - 1);
+            widen(u.rect.Right(), 20);
+        button(e, u.rect.Right() + 10, u.rect.Top - 1);
     }
 
     void list(TFormElement& e)
@@ -235,27 +235,27 @@ private:
         e.Descriptor = valueLabel(e, 4);
         if (e.Shown) {
             if (e.InGroup) {
-                stack(e.Descriptor.Rect, 4, 3);
-                widen(e.Descriptor.Rect.Right() + 20, 0);
+                stack(e.Descriptor.rect, 4, 3);
+                widen(e.Descriptor.rect.Right() + 20, 0);
             }
         } else {
             e.Descriptor.Caption.clear();
-            e.Descriptor.Rect.Height = 0;
-            e.Descriptor.Rect.Width = 0;
+            e.Descriptor.rect.Height = 0;
+            e.Descriptor.rect.Width = 0;
             e.Descriptor.Placed = false;
             if (e.InGroup)
-                e.Descriptor.Rect.Top = group().Height;
+                e.Descriptor.rect.Top = group().Height;
         }
         int widest = 0;
-        for (const std::string& item : e.ListItems)
+        for (const std::string& item : e.listItems)
             widest = std::max(widest, w(f2, item));
         const int tab2 = e.Style.Tabs[2];
-        e.HasControl = e.Shown;
+        e.hasControl = e.Shown;
         e.Control.Width = widest + 20;
         e.Control.Left = tab2 >= 0 ? tab2 : fieldLeft(e.Descriptor, (len(e.Descriptor.Caption) + 2) * avg(f2));
         if (e.InGroup)
             widen(e.Control.Right() + 20, 0);
-        e.Control.Top = e.Descriptor.Rect.Top - 4;
+        e.Control.Top = e.Descriptor.rect.Top - 4;
         e.Control.Height = h(f2);
         button(e, e.Control.Right() + 10, e.Control.Top);
     }
@@ -265,11 +265,11 @@ private:
         const TFontClass& f2 = e.Style.Font(2);
         e.Descriptor = valueLabel(e, 2);
         if (e.InGroup) {
-            stack(e.Descriptor.Rect, 5, 4);
-            widen(e.Descriptor.Rect.Right() + 20, 0);
+            stack(e.Descriptor.rect, 5, 4);
+            widen(e.Descriptor.rect.Right() + 20, 0);
         }
-        e.HasControl = true;
-        e.Control = {fieldLeft(e.Descriptor, (len(e.Descriptor.Caption) + 2) * cw_), e.Descriptor.Rect.Top,
+        e.hasControl = true;
+        e.Control = {fieldLeft(e.Descriptor, (len(e.Descriptor.Caption) + 2) * cw_), e.Descriptor.rect.Top,
                      std::max((len(e.FileName) + 1) * avg(f2), tw(f2, e.FileName) + FieldFrameWidth), h(f2) + 2};
     }
 
@@ -280,51 +280,51 @@ private:
         TLabelBox& d = e.Descriptor;
         d.Placed = true;
         d.Align = f1.Align;
-        d.Rect.Top = y_;
-        d.Rect.Left = d.Align == alLeft ? 2 * cw_ + e.Style.Tabs[0] : 2 * cw_;
-        d.Rect.Width = W_ - d.Rect.Left;
-        d.Rect.Height = h(f1);
+        d.rect.Top = y_;
+        d.rect.Left = d.Align == alLeft ? 2 * cw_ + e.Style.Tabs[0] : 2 * cw_;
+        d.rect.Width = W_ - d.rect.Left;
+        d.rect.Height = h(f1);
         if (e.InGroup) {
-            d.Rect.Width = tw(f1, t.Whole);
-            group().Height += d.Rect.Height;
-            d.Rect.Top = group().Height - d.Rect.Height;
-            widen(d.Rect.Right() + 20, 0);
+            d.rect.Width = tw(f1, t.Whole);
+            group().Height += d.rect.Height;
+            d.rect.Top = group().Height - d.rect.Height;
+            widen(d.rect.Right() + 20, 0);
         }
-        if (!e.HasField)
+        if (!e.hasField)
             return;
-        e.HasControl = true;
-        e.Control.Width = w(f1, t.WidthText);
+        e.hasControl = true;
+        e.Control.Width = w(f1, t.widthText);
         // The frame takes a pixel above and below the text.
         e.Control.Height = h(f1) + 2;
         if (e.Style.Tabs[1] >= 0) {
             e.Control.Left = e.Style.Tabs[1];
         } else if (d.Align == alLeft) {
-            const TLabelBox shown{d.Caption, {d.Rect.Left, d.Rect.Top, tw(f1, d.Caption), d.Rect.Height}, true, alLeft};
+            const TLabelBox shown{d.Caption, {d.rect.Left, d.rect.Top, tw(f1, d.Caption), d.rect.Height}, true, alLeft};
             e.Control.Left = fieldLeft(shown, (len(d.Caption) + 1) * avg(f1) + 2 * cw_ + e.Style.Tabs[0]);
         } else {
             const bool centre = d.Align == alCenter;
             d.Align = alLeft;
-            d.Rect.Width = w(f1, d.Caption);
-            d.Rect.Left = centre ? (W_ - d.Rect.Width - e.Control.Width) / 2 : W_ - d.Rect.Width - e.Control.Width;
-            e.Control.Left = 2 * cw_ + d.Rect.Right();
+            d.rect.Width = w(f1, d.Caption);
+            d.rect.Left = centre ? (W_ - d.rect.Width - e.Control.Width) / 2 : W_ - d.rect.Width - e.Control.Width;
+            e.Control.Left = 2 * cw_ + d.rect.Right();
         }
-        e.Control.Top = d.Rect.Top;
+        e.Control.Top = d.rect.Top;
     }
 
     void picture(TFormElement& e)
     {
         int bw = 0, bh = 0;
-        if (e.IsQuoted) {
+        if (e.isQuoted) {
             bw = tw(PictureTextFont, e.PictureText + "  ");
             bh = h(PictureTextFont) + 5;
-        } else if (const auto size = m_.PictureSize(e.PicturePath)) {
+        } else if (const auto size = m_.pictureSize(e.picturePath)) {
             bw = std::max(0, size->first);
             bh = std::max(0, size->second);
         }
         e.Height = bh;
-        e.HasControl = true;
+        e.hasControl = true;
         e.Control = {0, y_, bw, bh};
-        switch (e.PictureAlign) {
+        switch (e.pictureAlign) {
         case paLeft: e.Control.Left = 5; break;
         case paRight: e.Control.Left = W_ - bw - 5; break;
         default: e.Control.Left = (W_ - bw) / 2 + 2 * cw_; break;
@@ -341,26 +341,26 @@ private:
 
     void groupBox(TFormElement& e, int index)
     {
-        e.Box = {2 * cw_, y_, doc_.MaxWidth > 0 ? doc_.MaxWidth : W_, EmptyGroupHeight};
+        e.box = {2 * cw_, y_, doc_.MaxWidth > 0 ? doc_.MaxWidth : W_, EmptyGroupHeight};
         e.Visible = true;
         if (e.Kind == ekGroup) {
-            e.Descriptor = {"x", {-10, e.Box.Top + e.Box.Height - lh_, 0, h(e.Style.Font(1))}, true, alLeft};
+            e.Descriptor = {"x", {-10, e.box.Top + e.box.Height - lh_, 0, h(e.Style.Font(1))}, true, alLeft};
             open_ = index;
             return;
         }
         const TFontClass& f2 = e.Style.Font(2);
         int d = FontPixelHeight(e.Style.Font(1)) - lh_;
         // The items start below the caption and the frame line.
-        d += std::max(0, m_.GroupContentTop(e.Style.Font(1), !e.Caption.empty()) - (20 + d));
+        d += std::max(0, m_.groupContentTop(e.Style.Font(1), !e.Caption.empty()) - (20 + d));
         int n = 0;
         for (TGroupItem& item : e.Items) {
             ++n;
-            item.Rect = {10, 20 * n + d, (len(item.Caption) + 5) * avg(f2), ItemHeight};
-            if (item.Rect.Width > e.Box.Width)
-                e.Box.Width = item.Rect.Width + 20;
+            item.rect = {10, 20 * n + d, (len(item.Caption) + 5) * avg(f2), ItemHeight};
+            if (item.rect.Width > e.box.Width)
+                e.box.Width = item.rect.Width + 20;
         }
-        e.Box.Height = 20 * n + EmptyGroupHeight + d;
-        e.Descriptor = {"x", {-10, e.Box.Top + e.Box.Height - lh_, 0, h(f2)}, true, alLeft};
+        e.box.Height = 20 * n + EmptyGroupHeight + d;
+        e.Descriptor = {"x", {-10, e.box.Top + e.box.Height - lh_, 0, h(f2)}, true, alLeft};
     }
 
     TFormDocument& doc_;

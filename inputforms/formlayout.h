@@ -16,14 +16,14 @@ class TFormMetrics {
 public:
     virtual ~TFormMetrics() = default;
     // Width in pixels of `text` drawn in `font`.
-    virtual int TextWidth(const TFontClass& font, std::string_view text) = 0;
+    virtual int textWidth(const TFontClass& font, std::string_view text) = 0;
     // Height in pixels of "gh" in `font`.
-    virtual int TextHeight(const TFontClass& font) = 0;
+    virtual int textHeight(const TFontClass& font) = 0;
     // Width and height of a bitmap file; none when it cannot be read.
-    virtual std::optional<std::pair<int, int>> PictureSize(const std::string& path) = 0;
+    virtual std::optional<std::pair<int, int>> pictureSize(const std::string& path) = 0;
     // The top of a group box's inside, below its caption and frame line,
     // in a box of that font with or without a caption.
-    virtual int GroupContentTop(const TFontClass& font, bool captioned) = 0;
+    virtual int groupContentTop(const TFontClass& font, bool captioned) = 0;
 };
 
 // Fixed sizes of the controls the layout does not measure.

@@ -19,14 +19,14 @@ std::optional<int> LinkIndex(const TFormElement& e)
 {
     if (e.Kind == ekLinkPicture)
         return e.LinkNo >= 1 && e.LinkNo <= 5 ? e.LinkNo : 1;
-    if ((e.Kind == ekNumber || e.Kind == ekList) && e.HasButton && e.ButtonLinkNo >= 1 && e.ButtonLinkNo <= 5)
-        return e.ButtonLinkNo;
+    if ((e.Kind == ekNumber || e.Kind == ekList) && e.hasButton && e.buttonLinkNo >= 1 && e.buttonLinkNo <= 5)
+        return e.buttonLinkNo;
     return std::nullopt;
 }
 
 const std::string& LinkArgument(const TFormElement& e)
 {
-    return e.Kind == ekLinkPicture ? e.Argument : e.ButtonArgument;
+    return e.Kind == ekLinkPicture ? e.Argument : e.buttonArgument;
 }
 
 std::vector<std::string> LinkCommandArgs(const std::string& program, const std::string& argument)

@@ -20,7 +20,7 @@ QFont FontOf(const TFontClass& font)
     return f;
 }
 
-const QFontMetrics& TQtFormMetrics::Metrics(const TFontClass& font)
+const QFontMetrics& TQtFormMetrics::metrics(const TFontClass& font)
 {
     for (const auto& [f, m] : metrics_)
         if (f == font)
@@ -29,17 +29,17 @@ const QFontMetrics& TQtFormMetrics::Metrics(const TFontClass& font)
     return metrics_.back().second;
 }
 
-int TQtFormMetrics::TextWidth(const TFontClass& font, std::string_view text)
+int TQtFormMetrics::textWidth(const TFontClass& font, std::string_view text)
 {
-    return Metrics(font).horizontalAdvance(QString::fromStdString(cp1252ToUtf8(text)));
+    return metrics(font).horizontalAdvance(QString::fromStdString(cp1252ToUtf8(text)));
 }
 
-int TQtFormMetrics::TextHeight(const TFontClass& font)
+int TQtFormMetrics::textHeight(const TFontClass& font)
 {
-    return Metrics(font).height();
+    return metrics(font).height();
 }
 
-std::optional<std::pair<int, int>> TQtFormMetrics::PictureSize(const std::string& path)
+std::optional<std::pair<int, int>> TQtFormMetrics::pictureSize(const std::string& path)
 {
     const QSize size = QImageReader(mvx::ui::nameToQt(path)).size();
     if (!size.isValid())
@@ -47,7 +47,7 @@ std::optional<std::pair<int, int>> TQtFormMetrics::PictureSize(const std::string
     return std::pair{size.width(), size.height()};
 }
 
-int TQtFormMetrics::GroupContentTop(const TFontClass& font, bool captioned)
+int TQtFormMetrics::groupContentTop(const TFontClass& font, bool captioned)
 {
     // The style decides where its caption and frame line go.
     QGroupBox box(captioned ? QStringLiteral("Xg") : QString());

@@ -17,14 +17,14 @@ QFont FontOf(const TFontClass& font);
 
 class TQtFormMetrics : public TFormMetrics {
 public:
-    int TextWidth(const TFontClass& font, std::string_view text) override;
-    int TextHeight(const TFontClass& font) override;
-    std::optional<std::pair<int, int>> PictureSize(const std::string& path) override;
-    int GroupContentTop(const TFontClass& font, bool captioned) override;
+    int textWidth(const TFontClass& font, std::string_view text) override;
+    int textHeight(const TFontClass& font) override;
+    std::optional<std::pair<int, int>> pictureSize(const std::string& path) override;
+    int groupContentTop(const TFontClass& font, bool captioned) override;
 
 private:
     // A form has a handful of fonts and thousands of texts to measure.
-    const QFontMetrics& Metrics(const TFontClass& font);
+    const QFontMetrics& metrics(const TFontClass& font);
     std::vector<std::pair<TFontClass, QFontMetrics>> metrics_;
 };
 

@@ -69,7 +69,7 @@ struct TRect {
 // A label of the layout; `Placed` is false only for hidden list elements.
 struct TLabelBox {
     std::string Caption;
-    TRect Rect;
+    TRect rect;
     bool Placed = false;
     std::uint8_t Align = alLeft;
     bool operator==(const TLabelBox&) const = default;
@@ -81,7 +81,7 @@ struct TGroupItem {
     std::vector<std::string> GroupNames;
     std::vector<bool> ShowWhenOn;
     bool Checked = true;
-    TRect Rect;
+    TRect rect;
     bool operator==(const TGroupItem&) const = default;
 };
 
@@ -93,95 +93,95 @@ struct TFormElement {
     TFormStyle Style;      // the settings in force where the element stood
     int HelpNo = 0;
     bool InGroup = false;
-    int GroupIndex = -1;   // index of the group element it lies in (its own for kinds 5 to 7)
+    int groupIndex = -1;   // index of the group element it lies in (its own for kinds 5 to 7)
 
     TLabelBox Descriptor;
     TLabelBox UnitsLabel;  // number elements only
     TRect Control;         // edit, list, file field or picture
-    bool HasControl = false;
+    bool hasControl = false;
 
     std::string VarName;  // the deck line before "=", whole, or the word ASSIGN
     std::string Unit1, Unit2;
 
     // Number elements.
     long double Value = 0;
-    bool ValueIsNumber = true;  // false: the deck value is not a number; ValueText shows it
-    std::string ValueText;
+    bool valueIsNumber = true;  // false: the deck value is not a number; valueText shows it
+    std::string valueText;
     long double MinValue = 0, MaxValue = 0, AddValue = 0, MultValue = 1;
     TRealFmt Fmt;
 
     // Text lines with a free-text field.
-    bool HasField = false;
-    std::string FieldText;
-    int MaxLength = 0;  // 0: no limit
+    bool hasField = false;
+    std::string fieldText;
+    int maxLength = 0;  // 0: no limit
 
     // List elements.
     bool Shown = false;
     std::string ListFile;     // as the form names it
-    std::string ListPath;     // where it was found
+    std::string listPath;     // where it was found
     int ShowCol = 0, ValueCol = 0;
     bool IsAssign = false;
     std::string ListValue;
     int UnitNo = 0;           // list (ASSIGN) and file elements
     int SavedIndex = 0;       // the chosen row at the last read or save, -1 none
-    std::vector<std::string> ListItems;
+    std::vector<std::string> listItems;
 
     // File elements.
     std::string FileName;
 
     // Pictures.
     std::string PictureText;  // bitmap file name or the quoted text
-    std::string PicturePath;  // the bitmap found; empty for a quoted text
-    bool IsQuoted = false;
+    std::string picturePath;  // the bitmap found; empty for a quoted text
+    bool isQuoted = false;
     std::string Argument;     // link argument and tooltip
-    std::uint8_t PictureAlign = paCenter;
+    std::uint8_t pictureAlign = paCenter;
     int LinkNo = 0;           // pictures: 0 unlinked
     int Height = 0;           // the picture's height
 
     // Link button of a number or list element.
-    bool HasButton = false;
-    int ButtonLinkNo = 0;
-    std::string ButtonArgument;
+    bool hasButton = false;
+    int buttonLinkNo = 0;
+    std::string buttonArgument;
     TRect Button;
 
     // Groups, check-box groups, radio groups.
     std::string GroupName;
     std::string Caption;
     bool ShownWhenSaved = true;
-    bool Closed = false;      // groups: its close line was read
+    bool closed = false;      // groups: its close line was read
     std::string BeforeCmd, AfterCmd;
     std::vector<TGroupItem> Items;
-    TRect Box;
+    TRect box;
     bool Visible = true;
 
     // What the fields hold now and their change marks.  The window keeps
     // them current as the user types and chooses; the units switch, the
     // change tracking and the writer work on them.
-    std::string EditText;       // number fields: the text shown
-    bool EditModified = false;  // number and free-text fields: typed into since the last read, save or units switch
-    bool ValueEdited = false;   // number fields: an edit a units switch took into Value, not yet saved
-    int ItemIndex = -1;         // shown list fields: the chosen row, -1 none
-    std::string DeckValue;      // list elements: the value as read from the deck
+    std::string editText;       // number fields: the text shown
+    bool editModified = false;  // number and free-text fields: typed into since the last read, save or units switch
+    bool valueEdited = false;   // number fields: an edit a units switch took into Value, not yet saved
+    int itemIndex = -1;         // shown list fields: the chosen row, -1 none
+    std::string deckValue;      // list elements: the value as read from the deck
     bool Changed = false;       // file fields: the file dialog was used
 
     bool operator==(const TFormElement&) const = default;
     // The number a number field shows: values are kept in primary units,
     // secondary = (primary + add) x mult.
-    long double ShownValue(int unitSystem) const
+    long double shownValue(int unitSystem) const
     {
         return UnitSystemShown(unitSystem) == usPrimary ? Value : (Value + AddValue) * MultValue;
     }
-    bool IsGroupKind() const { return Kind == ekGroup || Kind == ekCheckGroup || Kind == ekRadioGroup; }
+    bool isGroupKind() const { return Kind == ekGroup || Kind == ekCheckGroup || Kind == ekRadioGroup; }
 };
 
 struct TFormDocument {
     std::string FileName;
     // The file's lines as read (decoded, whole): what the writer copies,
     // so that the form can be saved whatever becomes of its file.
-    std::vector<std::string> SourceLines;
+    std::vector<std::string> sourceLines;
     std::vector<TFormElement> Elements;
     std::string BeforeCommand, AfterCommand;
-    bool HasBackground = false;
+    bool hasBackground = false;
     TRgb Background{255, 255, 255};
     TFormStyle Style;  // the settings after the last line
     int MaxWidth = -1;

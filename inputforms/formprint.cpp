@@ -14,15 +14,15 @@ int rnd(long double x)
 class TFormPrinter {
 public:
     TFormPrinter(const TFormDocument& doc, TPrintCanvas& c, const TPrintPage& p)
-        : doc_(doc), c_(c), p_(p), avail_(p.PageWidth - p.LeftMargin * 3 / 2),
-          c8_(c.TextWidth(doc.Style.Font(2), "8"))
+        : doc_(doc), c_(c), p_(p), avail_(p.pageWidth - p.LeftMargin * 3 / 2),
+          c8_(c.textWidth(doc.Style.Font(2), "8"))
     {
     }
 
     void Run()
     {
         for (const TFormElement& e : doc_.Elements) {
-            if (e.GroupIndex >= 0 && !doc_.Elements[static_cast<std::size_t>(e.GroupIndex)].Visible)
+            if (e.groupIndex >= 0 && !doc_.Elements[static_cast<std::size_t>(e.groupIndex)].Visible)
                 continue;
             element(e);
         }
@@ -59,8 +59,8 @@ private:
             const TFontClass& f = e.Style.Font(e.Kind == ekText ? 1 : 2);
             if (!label(e.Descriptor, f))
                 break;
-            if (e.HasControl)
-                framed(e.Kind == ekNumber ? e.EditText : e.FieldText, e.Control.Left, f);
+            if (e.hasControl)
+                framed(e.Kind == ekNumber ? e.editText : e.fieldText, e.Control.Left, f);
             if (e.Kind == ekNumber && e.UnitsLabel.Placed)
                 c_.Text(labelX(e.UnitsLabel, f, e.UnitsLabel.Caption), c_.CurrentY(), f, e.UnitsLabel.Caption);
             break;
@@ -68,8 +68,8 @@ private:
         case ekList:
             if (!e.Shown || !label(e.Descriptor, f2))
                 break;
-            if (e.ItemIndex >= 0 && static_cast<std::size_t>(e.ItemIndex) < e.ListItems.size())
-                framed(e.ListItems[static_cast<std::size_t>(e.ItemIndex)], e.Control.Left, f2);
+            if (e.itemIndex >= 0 && static_cast<std::size_t>(e.itemIndex) < e.listItems.size())
+                framed(e.listItems[static_cast<std::size_t>(e.itemIndex)], e.Control.Left, f2);
             break;
         case ekFile:
             if (label(e.Descriptor, f2))
@@ -78,17 +78,17 @@ private:
         }
     }
 
-    void newLine(const TFontClass& f) { c_.NewLine(c_.TextHeight(f) + p_.LineHeight / 3); }
+    void newLine(const TFontClass& f) { c_.newLine(c_.textHeight(f) + p_.LineHeight / 3); }
 
     int labelX(const TLabelBox& l, const TFontClass& f, std::string_view text)
     {
         switch (l.Align) {
         case alCenter:
-            return (avail_ - c_.TextWidth(f, text)) / 2 + p_.LeftMargin;
+            return (avail_ - c_.textWidth(f, text)) / 2 + p_.LeftMargin;
         case alRight:
-            return avail_ - c_.TextWidth(f, text);
+            return avail_ - c_.textWidth(f, text);
         default:
-            return rnd(l.Rect.Left * p_.Scale) + p_.LeftMargin;
+            return rnd(l.rect.Left * p_.Scale) + p_.LeftMargin;
         }
     }
 
@@ -109,7 +109,7 @@ private:
         const int x = rnd(left * p_.Scale) + p_.LeftMargin;
         const int y = c_.CurrentY();
         c_.Text(x + c8_ / 2, y, f, text);
-        c_.Frame({x, y, c_.TextWidth(f, text) + c8_, c_.TextHeight(f)});
+        c_.frame({x, y, c_.textWidth(f, text) + c8_, c_.textHeight(f)});
     }
 
     // The marks stand at twice the caption's x, a little left of the margin.
@@ -118,7 +118,7 @@ private:
         newLine(f);
         const int x2 = 2 * labelX(g.Descriptor, f, it.Caption);
         const int y = c_.CurrentY();
-        const int gh = c_.TextHeight(f);
+        const int gh = c_.textHeight(f);
         if (mark == Mark::Check) {
             const int s = rnd(5 * p_.Scale);
             const int cy = y + gh / 2;
@@ -134,15 +134,15 @@ private:
             return;
         }
         const int r1 = rnd(4 * p_.Scale), r2 = rnd(2 * p_.Scale);
-        c_.Circle(x2, y + gh / 2, r1, false);
+        c_.circle(x2, y + gh / 2, r1, false);
         if (it.Checked)
-            c_.Circle(x2, y + gh / 2, r2, true);
+            c_.circle(x2, y + gh / 2, r2, true);
         c_.Text(x2 + 2 * r1 + r2, y, f, it.Caption);
     }
 
     void picture(const TFormElement& e)
     {
-        c_.NewLine(rnd(e.Height * p_.Scale) + p_.LineHeight);
+        c_.newLine(rnd(e.Height * p_.Scale) + p_.LineHeight);
         TRect r;
         r.Left = rnd((avail_ - e.Control.Width * p_.Scale) * 0.5) + p_.LeftMargin;
         r.Width = rnd(e.Control.Width * p_.Scale);

@@ -15,26 +15,26 @@ namespace mvx::forms {
 class TPrintCanvas {
 public:
     virtual ~TPrintCanvas() = default;
-    virtual int TextWidth(const TFontClass& font, std::string_view text) = 0;
+    virtual int textWidth(const TFontClass& font, std::string_view text) = 0;
     // Height of "gh" in `font`.
-    virtual int TextHeight(const TFontClass& font) = 0;
+    virtual int textHeight(const TFontClass& font) = 0;
     virtual void Text(int x, int y, const TFontClass& font, std::string_view text) = 0;
     // A black one-pixel frame.
-    virtual void Frame(const TRect& r) = 0;
+    virtual void frame(const TRect& r) = 0;
     virtual void Line(int x1, int y1, int x2, int y2) = 0;
     // The circle of radius r around (x, y): a black outline, or filled black.
-    virtual void Circle(int x, int y, int r, bool filled) = 0;
+    virtual void circle(int x, int y, int r, bool filled) = 0;
     // A picture element stretched into r (its bitmap, or its quoted text).
     virtual void Picture(const TFormElement& e, const TRect& r) = 0;
     // The print position: PrintNewLine and CurrentY.
-    virtual void NewLine(int h) = 0;
+    virtual void newLine(int h) = 0;
     virtual int CurrentY() = 0;
 };
 
 struct TPrintPage {
     int LeftMargin = 0;
     int LineHeight = 0;    // PrintLineHeight
-    int PageWidth = 0;
+    int pageWidth = 0;
     double Scale = 1;      // printer pixels per screen pixel
 };
 

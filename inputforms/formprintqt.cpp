@@ -32,12 +32,12 @@ TPainterPrintCanvas::TPainterPrintCanvas(QPainter& painter, std::function<void(i
 {
 }
 
-int TPainterPrintCanvas::TextWidth(const TFontClass& font, std::string_view text)
+int TPainterPrintCanvas::textWidth(const TFontClass& font, std::string_view text)
 {
     return QFontMetrics(FontOf(font), p_.device()).horizontalAdvance(qtext(text));
 }
 
-int TPainterPrintCanvas::TextHeight(const TFontClass& font)
+int TPainterPrintCanvas::textHeight(const TFontClass& font)
 {
     return QFontMetrics(FontOf(font), p_.device()).height();
 }
@@ -50,7 +50,7 @@ void TPainterPrintCanvas::Text(int x, int y, const TFontClass& font, std::string
     p_.drawText(x, y + QFontMetrics(f, p_.device()).ascent(), qtext(text));
 }
 
-void TPainterPrintCanvas::Frame(const TRect& r)
+void TPainterPrintCanvas::frame(const TRect& r)
 {
     p_.setPen(QPen(Qt::black, 1));
     p_.setBrush(Qt::NoBrush);
@@ -63,7 +63,7 @@ void TPainterPrintCanvas::Line(int x1, int y1, int x2, int y2)
     p_.drawLine(x1, y1, x2, y2);
 }
 
-void TPainterPrintCanvas::Circle(int x, int y, int r, bool filled)
+void TPainterPrintCanvas::circle(int x, int y, int r, bool filled)
 {
     p_.setPen(QPen(Qt::black, 1));
     p_.setBrush(filled ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
@@ -74,19 +74,19 @@ void TPainterPrintCanvas::Circle(int x, int y, int r, bool filled)
 void TPainterPrintCanvas::Picture(const TFormElement& e, const TRect& r)
 {
     const QRect target(r.Left, r.Top, r.Width, r.Height);
-    if (e.IsQuoted) {
+    if (e.isQuoted) {
         QFont f(FontOf(PictureTextFont), p_.device());
         p_.setFont(f);
         p_.setPen(colorOf(PictureTextFont.Color));
         p_.drawText(target, Qt::AlignCenter, qtext(e.PictureText));
         return;
     }
-    const QImage image(mvx::ui::nameToQt(e.PicturePath));
+    const QImage image(mvx::ui::nameToQt(e.picturePath));
     if (!image.isNull())
         p_.drawImage(target, image);
 }
 
-void TPainterPrintCanvas::NewLine(int h)
+void TPainterPrintCanvas::newLine(int h)
 {
     newLine_(h);
 }

@@ -16,14 +16,14 @@ public:
     // (PrintNewLine and CurrentY of the print service).
     TPainterPrintCanvas(QPainter& painter, std::function<void(int)> newLine, std::function<int()> currentY);
 
-    int TextWidth(const TFontClass& font, std::string_view text) override;
-    int TextHeight(const TFontClass& font) override;
+    int textWidth(const TFontClass& font, std::string_view text) override;
+    int textHeight(const TFontClass& font) override;
     void Text(int x, int y, const TFontClass& font, std::string_view text) override;
-    void Frame(const TRect& r) override;
+    void frame(const TRect& r) override;
     void Line(int x1, int y1, int x2, int y2) override;
-    void Circle(int x, int y, int r, bool filled) override;
+    void circle(int x, int y, int r, bool filled) override;
     void Picture(const TFormElement& e, const TRect& r) override;
-    void NewLine(int h) override;
+    void newLine(int h) override;
     int CurrentY() override;
 
 private:

@@ -24,7 +24,7 @@ std::optional<std::string> TDiskFormFiles::Find(const std::string& name)
     return resolvePath(n);
 }
 
-std::optional<std::string> TDiskFormFiles::ReadBytes(const std::string& path)
+std::optional<std::string> TDiskFormFiles::readBytes(const std::string& path)
 {
     return readFileBytes(path);
 }
@@ -33,7 +33,7 @@ const std::optional<TListFile>& TListFiles::Rows(const std::string& path)
 {
     auto kept = read_.find(path);
     if (kept == read_.end()) {
-        const std::optional<std::string> bytes = files_.ReadBytes(path);
+        const std::optional<std::string> bytes = files_.readBytes(path);
         kept = read_.emplace(path, bytes ? ParseListFile(*bytes) : std::nullopt).first;
     }
     return kept->second;
@@ -71,7 +71,7 @@ public:
                 hasPrev_ = true;
             }
         }
-        doc_.SourceLines = std::move(lines_);
+        doc_.sourceLines = std::move(lines_);
         if (failed_)
             result_.Status = TReadStatus::Failed;
         else if (groupOpen_) {
@@ -117,7 +117,7 @@ private:
         e.DescLine = line;
         e.Style = doc_.Style;
         e.InGroup = groupOpen_;
-        e.GroupIndex = groupOpen_ ? currentGroup_ : -1;
+        e.groupIndex = groupOpen_ ? currentGroup_ : -1;
         doc_.Elements.push_back(std::move(e));
         return doc_.Elements.back();
     }
@@ -193,7 +193,7 @@ private:
                                                                     : ekRadioGroup;
         const int index = static_cast<int>(doc_.Elements.size());
         TFormElement& e = newElement(ek, lineNo_, line);
-        e.GroupIndex = index;
+        e.groupIndex = index;
         e.GroupName = head.Name;
         e.Caption = head.Caption;
         if (ek == ekGroup) {
@@ -248,7 +248,7 @@ private:
             return;
         }
         groupOpen_ = false;
-        doc_.Elements[static_cast<std::size_t>(currentGroup_)].Closed = true;
+        doc_.Elements[static_cast<std::size_t>(currentGroup_)].closed = true;
     }
 
     void pageCommand(const std::string& line)
@@ -256,7 +256,7 @@ private:
         const TPageCommand cmd = ParsePageCommand(line);
         if (cmd.Which == TPageCommand::Background) {
             if (cmd.Color) {
-                doc_.HasBackground = true;
+                doc_.hasBackground = true;
                 doc_.Background = *cmd.Color;
             } else {
                 result_.Messages.push_back({"***Unrecognized color***   " + line, lineNo_, true});
@@ -276,23 +276,23 @@ private:
         const TTextLine t = *ParseTextLine(line);
         TFormElement& e = newElement(ekText, lineNo_, line);
         e.Descriptor.Caption = t.Label;
-        e.HasField = t.HasField;
-        if (t.HasField) {
-            e.FieldText = t.FieldText;
+        e.hasField = t.hasField;
+        if (t.hasField) {
+            e.fieldText = t.fieldText;
             e.HelpNo = t.HelpNo;
-            e.MaxLength = static_cast<int>(2 * t.FieldText.size());
+            e.maxLength = static_cast<int>(2 * t.fieldText.size());
         }
     }
 
     void picture(const std::string& line, bool linked)
     {
         const TPictureLine p = ParsePictureLine(line, linked);
-        if (p.MissingQuote) {
+        if (p.missingQuote) {
             fail("Missing quote character in " + p.Text, lineNo_);
             return;
         }
         std::string path;
-        if (!p.Quoted) {
+        if (!p.quoted) {
             const std::optional<std::string> found = findFile(p.Text, "Figure file ", " was not found");
             if (!found)
                 return;
@@ -300,9 +300,9 @@ private:
         }
         TFormElement& e = newElement(linked ? ekLinkPicture : ekPicture, lineNo_, line);
         e.PictureText = p.Text;
-        e.PicturePath = path;
-        e.IsQuoted = p.Quoted;
-        e.PictureAlign = p.Align;
+        e.picturePath = path;
+        e.isQuoted = p.quoted;
+        e.pictureAlign = p.Align;
         e.LinkNo = linked ? p.LinkNo : 0;
         e.Argument = linked ? p.Argument : std::string();
     }
@@ -332,9 +332,9 @@ private:
 
     static void setButton(TFormElement& e, const TLinkTail& link)
     {
-        e.HasButton = link.LinkNo != 0;
-        e.ButtonLinkNo = link.LinkNo;
-        e.ButtonArgument = link.Argument;
+        e.hasButton = link.LinkNo != 0;
+        e.buttonLinkNo = link.LinkNo;
+        e.buttonArgument = link.Argument;
     }
 
     bool number(const std::string& line)
@@ -345,9 +345,9 @@ private:
             return false;
         TFormElement& e = valueRecord(ekNumber, line);
         e.VarName = nv->first;
-        e.ValueText = nv->second;
+        e.valueText = nv->second;
         const std::optional<long double> v = ParseReal(nv->second);
-        e.ValueIsNumber = v.has_value();
+        e.valueIsNumber = v.has_value();
         e.Value = v.value_or(0);
         e.Descriptor.Caption = n->Label;
         e.Unit1 = n->Unit1;
@@ -389,12 +389,12 @@ private:
         e.IsAssign = isAssign;
         e.ListValue = value.substr(0, 80);
         // Written back whole when no row is chosen.
-        e.DeckValue = value;
+        e.deckValue = value;
         e.UnitNo = unitNo;
         e.Unit1 = e.Unit2 = " ";
         e.Descriptor.Caption = l->Label;
         e.ListFile = l->ListFile;
-        e.ListPath = *path;
+        e.listPath = *path;
         e.ShowCol = l->ShowCol;
         e.ValueCol = l->ValueCol;
         e.Shown = l->ShowCol > 0;
@@ -404,13 +404,13 @@ private:
             return true;
         const TListFile rows = lists_.Rows(*path).value_or(TListFile{});
         for (const std::string& row : rows.Rows)
-            e.ListItems.push_back(GetListColumn(row, e.ShowCol).value_or(std::string()));
+            e.listItems.push_back(GetListColumn(row, e.ShowCol).value_or(std::string()));
         const long double keyNumber = ParseReal(e.ListValue).value_or(0);
         const TListMatch m = LookupListRow(rows, e.ValueCol, e.ShowCol, e.ListValue, keyNumber);
-        e.ListValue = m.Result.substr(0, 80);
+        e.ListValue = m.result.substr(0, 80);
         // A value no row holds chooses no row, so writing back keeps it.
-        e.SavedIndex = m.Found ? m.RowIndex : -1;
-        e.ItemIndex = e.SavedIndex;
+        e.SavedIndex = m.found ? m.rowIndex : -1;
+        e.itemIndex = e.SavedIndex;
         return true;
     }
 
@@ -465,7 +465,7 @@ TReadResult ReadDeckFile(const std::string& name, TFormDocument& doc, TFormFiles
                          TReadProgress* progress)
 {
     const std::optional<std::string> path = files.Find(name);
-    const std::optional<std::string> bytes = path ? files.ReadBytes(*path) : std::nullopt;
+    const std::optional<std::string> bytes = path ? files.readBytes(*path) : std::nullopt;
     if (!bytes) {
         doc.FileName = name;
         // The whole message fits 254 characters.

@@ -29,7 +29,7 @@ public:
     virtual ~TFormFiles() = default;
     // The path of an existing readable file of that name; none when missing.
     virtual std::optional<std::string> Find(const std::string& name) = 0;
-    virtual std::optional<std::string> ReadBytes(const std::string& path) = 0;
+    virtual std::optional<std::string> readBytes(const std::string& path) = 0;
 };
 
 // The list files of one reading or save, each read and parsed once
@@ -51,7 +51,7 @@ class TDiskFormFiles : public TFormFiles {
 public:
     TDiskFormFiles(std::string formFolder, std::string programDir);
     std::optional<std::string> Find(const std::string& name) override;
-    std::optional<std::string> ReadBytes(const std::string& path) override;
+    std::optional<std::string> readBytes(const std::string& path) override;
 
 private:
     std::string formFolder_;

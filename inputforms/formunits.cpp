@@ -36,9 +36,9 @@ TFieldCheck refused(std::string message)
 
 std::string NumberFieldText(const TFormElement& e, int unitSystem)
 {
-    if (!e.ValueIsNumber)
-        return e.ValueText;
-    return RealToStr(e.Fmt, e.ShownValue(unitSystem));
+    if (!e.valueIsNumber)
+        return e.valueText;
+    return RealToStr(e.Fmt, e.shownValue(unitSystem));
 }
 
 void InitFields(TFormDocument& doc, int unitSystem)
@@ -46,9 +46,9 @@ void InitFields(TFormDocument& doc, int unitSystem)
     doc.UnitSystem = unitSystem;
     for (TFormElement& e : doc.Elements) {
         if (e.Kind == ekNumber)
-            e.EditText = NumberFieldText(e, unitSystem);
-        e.EditModified = false;
-        e.ValueEdited = false;
+            e.editText = NumberFieldText(e, unitSystem);
+        e.editModified = false;
+        e.valueEdited = false;
         e.Changed = false;
     }
 }
@@ -56,12 +56,12 @@ void InitFields(TFormDocument& doc, int unitSystem)
 TFieldCheck CheckField(const TFormElement& e, int unitSystem)
 {
     if (e.Kind == ekText)
-        return e.HasField && e.FieldText.find('|') != std::string::npos
+        return e.hasField && e.fieldText.find('|') != std::string::npos
                    ? refused("The text cannot hold the character |")
                    : TFieldCheck{};
     if (e.Kind != ekNumber)
         return {};
-    const std::string& t = e.EditText;
+    const std::string& t = e.editText;
     long double x = 0;
     if (!numberOf(t, x))
         return refused(t.empty() ? "The input field is empty" : "Illegal character in input");
@@ -105,21 +105,21 @@ int ConvertUnits(TFormDocument& doc, int from, int to)
     for (TFormElement& e : doc.Elements) {
         if (e.Kind != ekNumber)
             continue;
-        if (e.EditModified) {
+        if (e.editModified) {
             long double x = 0;
-            if (numberOf(e.EditText, x)) {
+            if (numberOf(e.editText, x)) {
                 e.Value = UnitSystemShown(from) == usSecondary ? toPrimary(e, x) : x;
-                e.ValueIsNumber = true;
-                e.ValueEdited = true;
+                e.valueIsNumber = true;
+                e.valueEdited = true;
             } else {
                 ++notNumbers;
             }
-        } else if (!e.ValueIsNumber) {
+        } else if (!e.valueIsNumber) {
             ++notNumbers;
         }
-        e.EditModified = false;
-        if (e.ValueIsNumber)
-            e.EditText = RealToStr(e.Fmt, e.ShownValue(to));
+        e.editModified = false;
+        if (e.valueIsNumber)
+            e.editText = RealToStr(e.Fmt, e.shownValue(to));
         e.UnitsLabel.Caption = UnitSystemShown(to) == usPrimary ? e.Unit1 : e.Unit2;
     }
     doc.UnitSystem = to;
@@ -133,16 +133,16 @@ bool DCKChanged(const TFormDocument& doc)
     for (const TFormElement& e : doc.Elements) {
         switch (e.Kind) {
         case ekText:
-            if (e.HasField && e.EditModified)
+            if (e.hasField && e.editModified)
                 return true;
             break;
         case ekNumber:
             // An edit a units switch took over still differs from the file.
-            if (e.EditModified || e.ValueEdited)
+            if (e.editModified || e.valueEdited)
                 return true;
             break;
         case ekList:
-            if (e.Shown && e.ItemIndex != e.SavedIndex)
+            if (e.Shown && e.itemIndex != e.SavedIndex)
                 return true;
             break;
         case ekFile:
@@ -159,11 +159,11 @@ bool DCKChanged(const TFormDocument& doc)
 void ClearModify(TFormDocument& doc)
 {
     for (TFormElement& e : doc.Elements) {
-        e.EditModified = false;
-        e.ValueEdited = false;
+        e.editModified = false;
+        e.valueEdited = false;
         e.Changed = false;
         if (e.Kind == ekList && e.Shown)
-            e.SavedIndex = e.ItemIndex;
+            e.SavedIndex = e.itemIndex;
     }
     doc.Modified = false;
 }

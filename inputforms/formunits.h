@@ -21,7 +21,7 @@ void InitFields(TFormDocument& doc, int unitSystem);
 // box (OK) with this text after a beep; the field then keeps the focus
 // with its whole text selected.
 struct TFieldCheck {
-    bool Ok = true;
+    bool ok = true;
     std::string Message;
     bool Beep = true;
 };

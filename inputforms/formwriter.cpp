@@ -49,12 +49,12 @@ std::optional<std::string> rowValue(const std::optional<TListFile>& rows, int ro
 // The value a list element writes.
 const std::string& listValue(const TFormElement& e)
 {
-    return e.Shown && e.ItemIndex < 0 ? e.DeckValue : e.ListValue;
+    return e.Shown && e.itemIndex < 0 ? e.deckValue : e.ListValue;
 }
 
 bool takesNumberFromText(const TFormElement& e)
 {
-    return e.EditModified || !e.ValueIsNumber;
+    return e.editModified || !e.valueIsNumber;
 }
 
 struct TLineMaker {
@@ -64,9 +64,9 @@ struct TLineMaker {
 
     void fail(std::string text)
     {
-        if (out.Ok)
+        if (out.ok)
             out.Messages.push_back({std::move(text), lineNo, true});
-        out.Ok = false;
+        out.ok = false;
     }
 
     // The regenerated line of an element, or none when the line is copied.
@@ -74,38 +74,38 @@ struct TLineMaker {
     {
         switch (e.Kind) {
         case ekText: {
-            if (!e.HasField)
+            if (!e.hasField)
                 return std::nullopt;
-            if (const TFieldCheck c = CheckField(e, doc.UnitSystem); !c.Ok)
+            if (const TFieldCheck c = CheckField(e, doc.UnitSystem); !c.ok)
                 fail(c.Message);
             const TTextLine t = ParseTextLine(e.DescLine).value_or(TTextLine{});
-            std::string line = "*|*" + t.Label + "|" + e.FieldText;
+            std::string line = "*|*" + t.Label + "|" + e.fieldText;
             if (e.HelpNo != 0)
                 line += "|" + IntStr(e.HelpNo);
             return line;
         }
         case ekNumber: {
-            if (!e.ValueIsNumber) {
+            if (!e.valueIsNumber) {
                 // No number to write: the deck line stays as it was.
-                ++out.Beeps;
+                ++out.beeps;
                 return std::nullopt;
             }
-            return e.VarName + "= " + deckNumber(e.Value, e.ValueEdited);
+            return e.VarName + "= " + deckNumber(e.Value, e.valueEdited);
         }
         case ekList: {
             const std::string& v = listValue(e);
             // A value the list file spells in another case is the value
             // read: the line stays as it stands (a file name keeps its case).
-            if (upperAscii(v) == upperAscii(e.DeckValue))
+            if (upperAscii(v) == upperAscii(e.deckValue))
                 return std::nullopt;
             if (!e.IsAssign)
                 return e.VarName + "= " + v;
-            if (const TFieldCheck c = CheckAssignFileName(v); !c.Ok)
+            if (const TFieldCheck c = CheckAssignFileName(v); !c.ok)
                 fail(c.Message);
             return e.VarName + " " + v + " " + IntStr(e.UnitNo);
         }
         case ekFile:
-            if (const TFieldCheck c = CheckAssignFileName(e.FileName); !c.Ok)
+            if (const TFieldCheck c = CheckAssignFileName(e.FileName); !c.ok)
                 fail(c.Message);
             return e.VarName + " " + e.FileName + " " + IntStr(e.UnitNo);
         default:
@@ -130,15 +130,15 @@ void RefreshListValues(TFormDocument& doc, TFormFiles& files)
 {
     TListFiles lists(files);
     for (TFormElement& e : doc.Elements) {
-        if (e.Kind != ekList || e.ShowCol <= 0 || e.ItemIndex < 0)
+        if (e.Kind != ekList || e.ShowCol <= 0 || e.itemIndex < 0)
             continue;
         // By the chosen row itself: two rows may show the same text.
-        if (const auto v = rowValue(lists.Rows(e.ListPath), e.ItemIndex, e.ValueCol))
+        if (const auto v = rowValue(lists.Rows(e.listPath), e.itemIndex, e.ValueCol))
             e.ListValue = v->substr(0, 80);
         for (TFormElement& d : doc.Elements) {
             if (d.Kind != ekList || d.ShowCol != 0 || upperAscii(d.ListFile) != upperAscii(e.ListFile))
                 continue;
-            if (const auto v = rowValue(lists.Rows(d.ListPath), e.ItemIndex, d.ValueCol))
+            if (const auto v = rowValue(lists.Rows(d.listPath), e.itemIndex, d.ValueCol))
                 d.ListValue = v->substr(0, 80);
         }
     }
@@ -156,7 +156,7 @@ std::string BackupName(const std::string& formFile)
 TDeckLines RegenerateLines(const TFormDocument& doc, const std::vector<std::string>& source)
 {
     TDeckLines out;
-    out.Ok = true;
+    out.ok = true;
     // Elements by the line they own; every element is met at its line,
     // whatever stands between them.
     std::map<int, const TFormElement*> byLine;
@@ -214,20 +214,20 @@ TDeckBytes WriteDeckBytes(TFormDocument& doc, const std::string& targetName)
             continue;
         long double x = 0;
         int code = 0;
-        ValReal(e.EditText, x, code);
+        ValReal(e.editText, x, code);
         if (code != 0) {
             // Its field's exit check normally stops such a text; the value
             // the deck holds stays.
-            notNumbers += e.EditModified ? 1 : 0;
+            notNumbers += e.editModified ? 1 : 0;
             continue;
         }
         e.Value = UnitSystemShown(doc.UnitSystem) == usSecondary ? x / e.MultValue - e.AddValue : x;
-        e.ValueIsNumber = true;
-        e.ValueEdited = true;
+        e.valueIsNumber = true;
+        e.valueEdited = true;
     }
-    const TDeckLines lines = RegenerateLines(doc, doc.SourceLines);
-    TDeckBytes out{lines.Ok, {}, lines.Messages, lines.Beeps + notNumbers};
-    if (!out.Ok)
+    const TDeckLines lines = RegenerateLines(doc, doc.sourceLines);
+    TDeckBytes out{lines.ok, {}, lines.Messages, lines.beeps + notNumbers};
+    if (!out.ok)
         return out;
     const bool encoded = IsEncodedFormName(targetName);
     if (encoded)
@@ -236,17 +236,17 @@ TDeckBytes WriteDeckBytes(TFormDocument& doc, const std::string& targetName)
                 out.Messages.push_back({"Line " + IntStr(static_cast<long long>(k + 1)) +
                                             " cannot be written to an encoded file.",
                                         static_cast<int>(k + 1), true});
-                out.Ok = false;
+                out.ok = false;
                 return out;
             }
-    out.Bytes = JoinFormLines(lines.Lines, encoded);
+    out.bytes = JoinFormLines(lines.Lines, encoded);
     return out;
 }
 
 bool ChangedOnDisk(const TFormDocument& doc)
 {
     const std::optional<std::string> bytes = readFileBytes(doc.FileName);
-    return !bytes || SplitFormLines(*bytes, IsEncodedFormName(doc.FileName), kNoCut) != doc.SourceLines;
+    return !bytes || SplitFormLines(*bytes, IsEncodedFormName(doc.FileName), kNoCut) != doc.sourceLines;
 }
 
 TWriteResult WriteDeck(TFormDocument& doc, const std::string& target, TFormFiles& files, TSaveCheck check)
@@ -258,13 +258,13 @@ TWriteResult WriteDeck(TFormDocument& doc, const std::string& target, TFormFiles
     };
     const bool overItself = sameFile(doc.FileName, target);
     if (overItself && check == TSaveCheck::Unchanged && ChangedOnDisk(doc)) {
-        result.ChangedOnDisk = true;
+        result.changedOnDisk = true;
         return fail(displayName(doc.FileName) + " has been changed or removed since the form was read.");
     }
     RefreshListValues(doc, files);
     TDeckBytes bytes = WriteDeckBytes(doc, target);
-    result.Beeps = bytes.Beeps;
-    if (!bytes.Ok) {
+    result.beeps = bytes.beeps;
+    if (!bytes.ok) {
         result.Messages = std::move(bytes.Messages);
         return result;
     }
@@ -279,15 +279,15 @@ TWriteResult WriteDeck(TFormDocument& doc, const std::string& target, TFormFiles
         }
     }
     std::string why;
-    if (!writeFileAtomic(target, bytes.Bytes, &why)) {
+    if (!writeFileAtomic(target, bytes.bytes, &why)) {
         const int error = errno;
         return fail(writeError(target, why, error));
     }
 
     // The form now is the file written: its lines are the ones it will
     // find there next time.
-    doc.SourceLines = SplitFormLines(bytes.Bytes, IsEncodedFormName(target), kNoCut);
-    const std::vector<std::string>& written = doc.SourceLines;
+    doc.sourceLines = SplitFormLines(bytes.bytes, IsEncodedFormName(target), kNoCut);
+    const std::vector<std::string>& written = doc.sourceLines;
     for (TFormElement& e : doc.Elements) {
         const std::size_t k = static_cast<std::size_t>(e.LineNo - 1);
         if (e.LineNo < 1 || k >= written.size())
@@ -299,18 +299,18 @@ TWriteResult WriteDeck(TFormDocument& doc, const std::string& target, TFormFiles
             e.DeckLine = line;
         else if (e.Kind == ekText)
             e.DescLine = line;
-        if (e.Kind == ekNumber && e.ValueIsNumber) {
+        if (e.Kind == ekNumber && e.valueIsNumber) {
             // The value the deck now holds, also for the next save.
             if (const auto nv = ParseNameValue(line))
                 if (const auto v = ParseReal(nv->second))
                     e.Value = *v;
         }
         if (e.Kind == ekList)
-            e.DeckValue = listValue(e);
+            e.deckValue = listValue(e);
     }
     doc.FileName = target;
     ClearModify(doc);
-    result.Ok = true;
+    result.ok = true;
     return result;
 }
 

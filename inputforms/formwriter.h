@@ -24,10 +24,10 @@ void RefreshListValues(TFormDocument& doc, TFormFiles& files);
 std::string BackupName(const std::string& formFile);
 
 struct TWriteResult {
-    bool Ok = false;
-    bool ChangedOnDisk = false;          // refused: the form's own file is not the one it was read from
+    bool ok = false;
+    bool changedOnDisk = false;          // refused: the form's own file is not the one it was read from
     std::vector<TFormMessage> Messages;  // error boxes, in order
-    int Beeps = 0;                       // number fields whose text is no number
+    int beeps = 0;                       // number fields whose text is no number
 };
 
 // The deck from the lines the form was read with (whole, hidden-line
@@ -35,10 +35,10 @@ struct TWriteResult {
 // message when a line cannot be written so that it reads back (see
 // CheckField).
 struct TDeckLines {
-    bool Ok = false;
+    bool ok = false;
     std::vector<std::string> Lines;
     std::vector<TFormMessage> Messages;
-    int Beeps = 0;
+    int beeps = 0;
 };
 TDeckLines RegenerateLines(const TFormDocument& doc, const std::vector<std::string>& source);
 
@@ -46,10 +46,10 @@ TDeckLines RegenerateLines(const TFormDocument& doc, const std::vector<std::stri
 // regenerated, encoded when `targetName` names an encoded file.  The
 // document's number fields take their values from their edited texts.
 struct TDeckBytes {
-    bool Ok = false;
-    std::string Bytes;
+    bool ok = false;
+    std::string bytes;
     std::vector<TFormMessage> Messages;
-    int Beeps = 0;
+    int beeps = 0;
 };
 TDeckBytes WriteDeckBytes(TFormDocument& doc, const std::string& targetName);
 

@@ -123,13 +123,13 @@ TMakeQELDARDlg::TMakeQELDARDlg(QWidget* parent) : QDialog(parent)
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::string TMakeQELDARDlg::MorvexDir()
+std::string TMakeQELDARDlg::morvexDir()
 {
     const std::string& dir = Globals::SetupPaths.ToolDirs[tdMORVEX];
     return mvx::isDirectory(dir) ? dir : Globals::ProgramDir;
 }
 
-std::string TMakeQELDARDlg::ProposedName() const
+std::string TMakeQELDARDlg::proposedName() const
 {
     // The base name is cut in the file's own name, never in its folder.
     return mvx::baseName(DeckFileName) + ".QLD";
@@ -137,13 +137,13 @@ std::string TMakeQELDARDlg::ProposedName() const
 
 bool TMakeQELDARDlg::MakeDeck(const std::string& FileName)
 {
-    Model = TBuilderModel{};
-    Model.InfoDir = mvx::joinName(MorvexDir(), "INFO");
-    if (!mvx::forms::MakeDeck(FileName, Model)) {
+    model = TBuilderModel{};
+    model.InfoDir = mvx::joinName(morvexDir(), "INFO");
+    if (!mvx::forms::MakeDeck(FileName, model)) {
         MsgDlg("The file " + mvx::displayName(FileName) + " could not be read.", mkError, true);
         return false;
     }
-    for (const TBuildMessage& m : Model.Messages)
+    for (const TBuildMessage& m : model.Messages)
         MsgDlg(m.Text, mkError, m.Beep);
     FillUnitBox();
     return true;
@@ -165,7 +165,7 @@ void TMakeQELDARDlg::FillUnitBox()
 {
     const QSignalBlocker block(UnitBox);
     UnitBox->clear();
-    for (TUnitItem& u : Model.UnitList) {
+    for (TUnitItem& u : model.UnitList) {
         UnitBox->addItem(toQt(u.Title));
         // Nothing is chosen at first.
         for (TDescItem& d : u.ParamDescs)
@@ -174,23 +174,23 @@ void TMakeQELDARDlg::FillUnitBox()
             d.Selected = false;
     }
     CurrentUnit = 0;
-    if (!Model.UnitList.empty())
+    if (!model.UnitList.empty())
         UnitBox->setCurrentRow(0);
     FillParamInputBox();
 }
 
 TUnitItem* TMakeQELDARDlg::Shown()
 {
-    if (CurrentUnit < 0 || static_cast<std::size_t>(CurrentUnit) >= Model.UnitList.size())
+    if (CurrentUnit < 0 || static_cast<std::size_t>(CurrentUnit) >= model.UnitList.size())
         return nullptr;
-    return &Model.UnitList[static_cast<std::size_t>(CurrentUnit)];
+    return &model.UnitList[static_cast<std::size_t>(CurrentUnit)];
 }
 
-void TMakeQELDARDlg::FillBox(QListWidget* box, const std::vector<TDescItem>& descs,
+void TMakeQELDARDlg::fillBox(QListWidget* box, const std::vector<TDescItem>& descs,
                              const std::vector<TWordItem>& values)
 {
     for (std::size_t i = 0; i < descs.size(); ++i) {
-        const bool editable = i < values.size() && values[i].Editable;
+        const bool editable = i < values.size() && values[i].editable;
         auto* item = new QListWidgetItem(toQt((editable ? std::string(SpaceStr) : "*") + descs[i].Desc), box);
         item->setSelected(editable && descs[i].Selected);
     }
@@ -201,25 +201,25 @@ void TMakeQELDARDlg::FillParamInputBox()
     ParBox->clear();
     InpBox->clear();
     const int row = UnitBox->currentRow();
-    if (row < 0 || static_cast<std::size_t>(row) >= Model.UnitList.size())
+    if (row < 0 || static_cast<std::size_t>(row) >= model.UnitList.size())
         return;
-    const TUnitItem& u = Model.UnitList[static_cast<std::size_t>(row)];
-    FillBox(ParBox, u.ParamDescs, u.ParamValues);
-    FillBox(InpBox, u.InputDescs, u.InputConnections);
+    const TUnitItem& u = model.UnitList[static_cast<std::size_t>(row)];
+    fillBox(ParBox, u.ParamDescs, u.ParamValues);
+    fillBox(InpBox, u.InputDescs, u.InputConnections);
 }
 
-void TMakeQELDARDlg::StoreBox(QListWidget* box, std::vector<TDescItem>& descs, const std::vector<TWordItem>& values)
+void TMakeQELDARDlg::storeBox(QListWidget* box, std::vector<TDescItem>& descs, const std::vector<TWordItem>& values)
 {
     for (int i = 0; i < box->count() && static_cast<std::size_t>(i) < descs.size(); ++i)
-        if (static_cast<std::size_t>(i) < values.size() && values[static_cast<std::size_t>(i)].Editable)
+        if (static_cast<std::size_t>(i) < values.size() && values[static_cast<std::size_t>(i)].editable)
             descs[static_cast<std::size_t>(i)].Selected = box->item(i)->isSelected();
 }
 
 void TMakeQELDARDlg::SetParamInputBox()
 {
     if (TUnitItem* u = Shown()) {
-        StoreBox(ParBox, u->ParamDescs, u->ParamValues);
-        StoreBox(InpBox, u->InputDescs, u->InputConnections);
+        storeBox(ParBox, u->ParamDescs, u->ParamValues);
+        storeBox(InpBox, u->InputDescs, u->InputConnections);
     }
 }
 
@@ -230,32 +230,32 @@ void TMakeQELDARDlg::UnitBoxClick(int row)
     CurrentUnit = row;
 }
 
-bool TMakeQELDARDlg::RowEditable(QListWidget* box, int row)
+bool TMakeQELDARDlg::rowEditable(QListWidget* box, int row)
 {
     const TUnitItem* u = Shown();
     if (!u || row < 0)
         return false;
     const auto& values = box == InpBox ? u->InputConnections : u->ParamValues;
-    return static_cast<std::size_t>(row) < values.size() && values[static_cast<std::size_t>(row)].Editable;
+    return static_cast<std::size_t>(row) < values.size() && values[static_cast<std::size_t>(row)].editable;
 }
 
-void TMakeQELDARDlg::SelectEditable(QListWidget* box, bool on)
+void TMakeQELDARDlg::selectEditable(QListWidget* box, bool on)
 {
     for (int i = 0; i < box->count(); ++i)
         if (!on)
             box->item(i)->setSelected(false);
-        else if (RowEditable(box, i))
+        else if (rowEditable(box, i))
             box->item(i)->setSelected(true);
 }
 
 void TMakeQELDARDlg::AllClick()
 {
-    SelectEditable(LastEntered == InpBox ? InpBox : ParBox, true);
+    selectEditable(LastEntered == InpBox ? InpBox : ParBox, true);
 }
 
 void TMakeQELDARDlg::NoneClick()
 {
-    SelectEditable(LastEntered == InpBox ? InpBox : ParBox, false);
+    selectEditable(LastEntered == InpBox ? InpBox : ParBox, false);
 }
 
 bool TMakeQELDARDlg::eventFilter(QObject* watched, QEvent* event)
@@ -268,7 +268,7 @@ bool TMakeQELDARDlg::eventFilter(QObject* watched, QEvent* event)
         // A fixed input cannot be chosen.
         const auto* me = static_cast<QMouseEvent*>(event);
         const int row = InpBox->row(InpBox->itemAt(me->position().toPoint()));
-        if (row >= 0 && !RowEditable(InpBox, row)) {
+        if (row >= 0 && !rowEditable(InpBox, row)) {
             InpBox->setFocus();
             InpBox->item(row)->setSelected(false);
             Beep();
@@ -283,17 +283,17 @@ void TMakeQELDARDlg::OKBtnClick()
     // A deck without a unit to describe still gives its form: header,
     // card and the deck's lines.
     SetParamInputBox();
-    SaveQLD.fileName = ProposedName();
+    SaveQLD.fileName = proposedName();
     if (const auto chosen = mvx::ui::saveFileDialog(SaveQLD, this)) {
         // The constants are made on a copy, so a file that cannot be
         // written leaves the dialog as it was for another name.
-        TBuilderModel m = Model;
+        TBuilderModel m = model;
         MakeAllConstants(m);
         TFormOptions options;
-        options.SimulationCard = Simulationcard->isChecked();
+        options.simulationCard = Simulationcard->isChecked();
         if (Header->isChecked()) {
             std::string message;
-            options.Header = ReadHeaderFile(mvx::joinName(MorvexDir(), "Header.txt"), message);
+            options.Header = ReadHeaderFile(mvx::joinName(morvexDir(), "Header.txt"), message);
             if (!options.Header)
                 MsgDlg(message, mkError, false);
         }
@@ -305,7 +305,7 @@ void TMakeQELDARDlg::OKBtnClick()
             return;
         }
     }
-    Model.UnitList.clear();
-    Model.ConstList.clear();
+    model.UnitList.clear();
+    model.ConstList.clear();
     accept();
 }

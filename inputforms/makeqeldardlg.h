@@ -35,13 +35,13 @@ public:
 
     // The MORVEX directory: the setting, or the program directory when it
     // names no folder (as Calculate takes it).
-    static std::string MorvexDir();
+    static std::string morvexDir();
     // DeckFileName cut before the first "." of its name, with ".QLD".
-    std::string ProposedName() const;
+    std::string proposedName() const;
 
     std::string DeckFileName;
-    std::string SimLine() const { return Model.SimLine; }
-    mvx::forms::TBuilderModel Model;
+    std::string SimLine() const { return model.SimLine; }
+    mvx::forms::TBuilderModel model;
 
     QPushButton *OKBtn = nullptr, *CancelBtn = nullptr, *All = nullptr, *None = nullptr;
     QListWidget *ParBox = nullptr, *InpBox = nullptr, *UnitBox = nullptr;
@@ -58,11 +58,11 @@ protected:
 
 private:
     // Rows of one list from the descriptions and the values they describe.
-    void FillBox(QListWidget* box, const std::vector<mvx::forms::TDescItem>& descs,
+    void fillBox(QListWidget* box, const std::vector<mvx::forms::TDescItem>& descs,
                  const std::vector<mvx::forms::TWordItem>& values);
-    void StoreBox(QListWidget* box, std::vector<mvx::forms::TDescItem>& descs,
+    void storeBox(QListWidget* box, std::vector<mvx::forms::TDescItem>& descs,
                   const std::vector<mvx::forms::TWordItem>& values);
-    void SelectEditable(QListWidget* box, bool on);
+    void selectEditable(QListWidget* box, bool on);
     mvx::forms::TUnitItem* Shown();
-    bool RowEditable(QListWidget* box, int row);
+    bool rowEditable(QListWidget* box, int row);
 };

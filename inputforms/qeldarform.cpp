@@ -89,7 +89,7 @@ QLabel* newLabel(QWidget* parent, const TLabelBox& box, const TFontClass& font)
     auto* l = new QLabel(toQt(box.Caption), parent);
     styleControl(l, font);
     l->setAlignment(labelAlignment(box.Align));
-    l->setGeometry(toQRect(box.Rect));
+    l->setGeometry(toQRect(box.rect));
     return l;
 }
 
@@ -151,7 +151,7 @@ private:
 TRect ListFieldRect(const TFormElement& e)
 {
     TRect r = e.Control;
-    r.Top = e.Descriptor.Rect.Top - 1;
+    r.Top = e.Descriptor.rect.Top - 1;
     r.Height = e.Control.Height + 3;
     return r;
 }
@@ -186,14 +186,14 @@ TQELDARForm::TQELDARForm(QWidget* parent) : TMdiChild(wkInputForm, parent)
     ScrollBox->setObjectName("ScrollBox");
     ScrollBox->setFrameShape(QFrame::NoFrame);
     ScrollBox->setWidgetResizable(false);
-    Content = new QWidget;
-    Content->setObjectName("ScrollBoxContent");
+    content_ = new QWidget;
+    content_->setObjectName("ScrollBoxContent");
 
-    ScrollBox->setWidget(Content);
+    ScrollBox->setWidget(content_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ScrollBox);
-    Preview = std::make_unique<mvx::ui::KeyPreview>(this, [this](QKeyEvent& key) { return FormKeyDown(key); });
+    preview_ = std::make_unique<mvx::ui::KeyPreview>(this, [this](QKeyEvent& key) { return FormKeyDown(key); });
     QELDARForm = this;
 }
 
@@ -201,7 +201,7 @@ TQELDARForm::~TQELDARForm() = default;
 
 bool TQELDARForm::ReadDeck(const std::string& Name)
 {
-    Doc = {};
+    doc = {};
     setScreenCursor(ScreenCursor::HourGlass);
     TCompiling* box = ShellHost() ? ShellHost()->progressBox() : nullptr;
     if (box) {
@@ -212,7 +212,7 @@ bool TQELDARForm::ReadDeck(const std::string& Name)
     TProgressBoxUpdate progress(box);
     TDiskFormFiles files(mvx::folderPart(Name), Globals::ProgramDir);
     TQtFormMetrics metrics;
-    const TReadResult result = ReadForm(Name, Doc, files, metrics, currentUnitSystem(), &progress);
+    const TReadResult result = ReadForm(Name, doc, files, metrics, currentUnitSystem(), &progress);
     if (box)
         box->hide();
     setScreenCursor(ScreenCursor::Default);
@@ -223,56 +223,56 @@ bool TQELDARForm::ReadDeck(const std::string& Name)
         return false;
 
     setScreenCursor(ScreenCursor::HourGlass);
-    BuildControls();
-    setWindowTitle(mvx::ui::captionToQt(Doc.FileName));
+    buildControls();
+    setWindowTitle(mvx::ui::captionToQt(doc.FileName));
     setScreenCursor(ScreenCursor::Default);
     return true;
 }
 
-void TQELDARForm::BuildControls()
+void TQELDARForm::buildControls()
 {
-    QPalette p = Content->palette();
-    p.setColor(QPalette::Window, toQColor(Doc.HasBackground ? Doc.Background : TRgb{255, 255, 255}));
-    Content->setPalette(p);
-    Content->setAutoFillBackground(true);
+    QPalette p = content_->palette();
+    p.setColor(QPalette::Window, toQColor(doc.hasBackground ? doc.Background : TRgb{255, 255, 255}));
+    content_->setPalette(p);
+    content_->setAutoFillBackground(true);
     ScrollBox->setPalette(p);
-    Controls.assign(Doc.Elements.size(), {});
-    FieldElements.clear();
-    for (std::size_t i = 0; i < Doc.Elements.size(); ++i) {
-        BuildElement(i);
+    Controls.assign(doc.Elements.size(), {});
+    fieldElements_.clear();
+    for (std::size_t i = 0; i < doc.Elements.size(); ++i) {
+        buildElement(i);
         const TElementControls& c = Controls[i];
         for (const QWidget* field : {static_cast<QWidget*>(c.Edit), static_cast<QWidget*>(c.ListField),
                                      static_cast<QWidget*>(c.FileField)})
             if (field)
-                FieldElements.emplace(field, static_cast<int>(i));
+                fieldElements_.emplace(field, static_cast<int>(i));
     }
     // Qt's Tab follows the file order too; it skips what is hidden.
-    const std::vector<QWidget*> stops = FocusControls(false);
+    const std::vector<QWidget*> stops = focusControls(false);
     for (std::size_t i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
-    ApplyDocument();
+    applyDocument();
 }
 
-void TQELDARForm::BuildElement(std::size_t index)
+void TQELDARForm::buildElement(std::size_t index)
 {
-    const TFormElement& e = Doc.Elements[index];
-    QWidget* parent = Content;
-    if (e.InGroup && e.Kind != ekGroup && e.GroupIndex >= 0)
-        parent = Controls[static_cast<std::size_t>(e.GroupIndex)].Group;
+    const TFormElement& e = doc.Elements[index];
+    QWidget* parent = content_;
+    if (e.InGroup && e.Kind != ekGroup && e.groupIndex >= 0)
+        parent = Controls[static_cast<std::size_t>(e.groupIndex)].Group;
 
     switch (e.Kind) {
-    case ekText: BuildText(index, parent); break;
-    case ekNumber: BuildNumber(index, parent); break;
-    case ekList: BuildList(index, parent); break;
-    case ekFile: BuildFile(index, parent); break;
+    case ekText: buildText(index, parent); break;
+    case ekNumber: buildNumber(index, parent); break;
+    case ekList: buildList(index, parent); break;
+    case ekFile: buildFile(index, parent); break;
     case ekPicture:
-    case ekLinkPicture: BuildPicture(index, parent); break;
+    case ekLinkPicture: buildPicture(index, parent); break;
     case ekGroup:
     case ekCheckGroup:
-    case ekRadioGroup: BuildGroup(index); break;
+    case ekRadioGroup: buildGroup(index); break;
     }
-    if (e.HasButton)
-        BuildLinkButton(index, parent);
+    if (e.hasButton)
+        buildLinkButton(index, parent);
     // Pictures and groups take the next-row rule only: their placeholder
     // labels are never seen.
     const TElementControls& c = Controls[index];
@@ -280,40 +280,40 @@ void TQELDARForm::BuildElement(std::size_t index)
         c.Descriptor->hide();
 }
 
-QLineEdit* TQELDARForm::NewTypedField(std::size_t index, QWidget* parent, const TFontClass& font,
+QLineEdit* TQELDARForm::newTypedField(std::size_t index, QWidget* parent, const TFontClass& font,
                                       std::string TFormElement::*text, int maxLength)
 {
-    const TFormElement& e = Doc.Elements[index];
+    const TFormElement& e = doc.Elements[index];
     QLineEdit* edit = newEdit(parent, e.Control, font, InputTag, e.*text, maxLength);
     connect(edit, &QLineEdit::textEdited, this, [this, index, text](const QString& t) {
-        Doc.Elements[index].*text = mvx::ui::fromQt(t);
-        Doc.Elements[index].EditModified = true;
+        doc.Elements[index].*text = mvx::ui::fromQt(t);
+        doc.Elements[index].editModified = true;
     });
     edit->installEventFilter(this);
     return edit;
 }
 
-void TQELDARForm::BuildText(std::size_t index, QWidget* parent)
+void TQELDARForm::buildText(std::size_t index, QWidget* parent)
 {
-    const TFormElement& e = Doc.Elements[index];
+    const TFormElement& e = doc.Elements[index];
     TElementControls& c = Controls[index];
     c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(1));
-    if (e.HasField)
-        c.Edit = NewTypedField(index, parent, e.Style.Font(1), &TFormElement::FieldText, e.MaxLength);
+    if (e.hasField)
+        c.Edit = newTypedField(index, parent, e.Style.Font(1), &TFormElement::fieldText, e.maxLength);
 }
 
-void TQELDARForm::BuildNumber(std::size_t index, QWidget* parent)
+void TQELDARForm::buildNumber(std::size_t index, QWidget* parent)
 {
-    const TFormElement& e = Doc.Elements[index];
+    const TFormElement& e = doc.Elements[index];
     TElementControls& c = Controls[index];
     c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(2));
-    c.Edit = NewTypedField(index, parent, e.Style.Font(2), &TFormElement::EditText, 25);
+    c.Edit = newTypedField(index, parent, e.Style.Font(2), &TFormElement::editText, 25);
     c.UnitsLabel = newLabel(parent, e.UnitsLabel, e.Style.Font(3));
 }
 
-void TQELDARForm::BuildList(std::size_t index, QWidget* parent)
+void TQELDARForm::buildList(std::size_t index, QWidget* parent)
 {
-    const TFormElement& e = Doc.Elements[index];
+    const TFormElement& e = doc.Elements[index];
     TElementControls& c = Controls[index];
     c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(2));
     if (!e.Shown)
@@ -324,22 +324,22 @@ void TQELDARForm::BuildList(std::size_t index, QWidget* parent)
     // No padding above and below the text: the closed list shows it
     // whole, underscores and descenders too, in the row it has.
     c.ListField->setStyleSheet("QComboBox { padding-top: 0px; padding-bottom: 0px; }");
-    for (const std::string& item : e.ListItems)
+    for (const std::string& item : e.listItems)
         c.ListField->addItem(toQt(item));
-    c.ListField->setCurrentIndex(e.ItemIndex);
+    c.ListField->setCurrentIndex(e.itemIndex);
     // The row shown is the saved one, also for an empty list.
-    Doc.Elements[index].SavedIndex = Doc.Elements[index].ItemIndex = c.ListField->currentIndex();
+    doc.Elements[index].SavedIndex = doc.Elements[index].itemIndex = c.ListField->currentIndex();
     connect(c.ListField, &QComboBox::currentIndexChanged, this,
-            [this, index](int row) { Doc.Elements[index].ItemIndex = row; });
+            [this, index](int row) { doc.Elements[index].itemIndex = row; });
     // The opened list is a window of its own, out of the form's key
     // preview.
     c.ListField->view()->installEventFilter(this);
     c.ListField->setGeometry(toQRect(ListFieldRect(e)));
 }
 
-void TQELDARForm::BuildFile(std::size_t index, QWidget* parent)
+void TQELDARForm::buildFile(std::size_t index, QWidget* parent)
 {
-    const TFormElement& e = Doc.Elements[index];
+    const TFormElement& e = doc.Elements[index];
     TElementControls& c = Controls[index];
     c.Descriptor = newLabel(parent, e.Descriptor, e.Style.Font(2));
     c.FileField = newEdit(parent, e.Control, e.Style.Font(2), FileInputTag, {}, 0);
@@ -351,17 +351,17 @@ void TQELDARForm::BuildFile(std::size_t index, QWidget* parent)
     c.FileField->installEventFilter(this);
 }
 
-void TQELDARForm::BuildPicture(std::size_t index, QWidget* parent)
+void TQELDARForm::buildPicture(std::size_t index, QWidget* parent)
 {
-    const TFormElement& e = Doc.Elements[index];
+    const TFormElement& e = doc.Elements[index];
     TElementControls& c = Controls[index];
     c.Image = new QLabel(parent);
     c.Image->setGeometry(toQRect(e.Control));
-    if (e.IsQuoted) {
+    if (e.isQuoted) {
         styleControl(c.Image, PictureTextFont);
         c.Image->setText(toQt(e.PictureText));
     } else {
-        c.Image->setPixmap(QPixmap(nameToQt(e.PicturePath)));
+        c.Image->setPixmap(QPixmap(nameToQt(e.picturePath)));
     }
     if (!e.Argument.empty())
         c.Image->setToolTip(toQt(e.Argument));
@@ -371,45 +371,45 @@ void TQELDARForm::BuildPicture(std::size_t index, QWidget* parent)
     }
 }
 
-void TQELDARForm::BuildGroup(std::size_t index)
+void TQELDARForm::buildGroup(std::size_t index)
 {
-    const TFormElement& e = Doc.Elements[index];
+    const TFormElement& e = doc.Elements[index];
     TElementControls& c = Controls[index];
-    c.Group = new QGroupBox(toQt(e.Caption), Content);
+    c.Group = new QGroupBox(toQt(e.Caption), content_);
     c.Group->setObjectName(toQt(e.GroupName));
     styleControl(c.Group, e.Style.Font(1));
     c.Group->setFlat(false);
-    c.Group->setGeometry(toQRect(e.Box));
+    c.Group->setGeometry(toQRect(e.box));
     for (std::size_t k = 0; k < e.Items.size(); ++k) {
         const TGroupItem& it = e.Items[k];
         QAbstractButton* b = e.Kind == ekCheckGroup ? static_cast<QAbstractButton*>(new QCheckBox(c.Group))
                                                     : static_cast<QAbstractButton*>(new QRadioButton(c.Group));
         b->setText(toQt(it.Caption));
         styleControl(b, e.Style.Font(2));
-        b->setGeometry(toQRect(it.Rect));
-        connect(b, &QAbstractButton::clicked, this, [this, index, k] { ItemClicked(index, k); });
+        b->setGeometry(toQRect(it.rect));
+        connect(b, &QAbstractButton::clicked, this, [this, index, k] { itemClicked(index, k); });
         c.Items.push_back(b);
     }
 }
 
-void TQELDARForm::BuildLinkButton(std::size_t index, QWidget* parent)
+void TQELDARForm::buildLinkButton(std::size_t index, QWidget* parent)
 {
-    const TFormElement& e = Doc.Elements[index];
+    const TFormElement& e = doc.Elements[index];
     TElementControls& c = Controls[index];
     c.AppButton = new QToolButton(parent);
     c.AppButton->setGeometry(toQRect(e.Button));
     c.AppButton->setFocusPolicy(Qt::NoFocus);
     c.AppButton->setAutoRaise(true);
-    c.AppButton->setToolTip(toQt(e.ButtonArgument));
-    connect(c.AppButton, &QToolButton::clicked, this, [this, index] { RunLink(index); });
-    if (e.ButtonLinkNo >= 1 && e.ButtonLinkNo <= 4) {
-        const TLinkGlyph& glyph = LinkGlyph(e.ButtonLinkNo);
+    c.AppButton->setToolTip(toQt(e.buttonArgument));
+    connect(c.AppButton, &QToolButton::clicked, this, [this, index] { runLink(index); });
+    if (e.buttonLinkNo >= 1 && e.buttonLinkNo <= 4) {
+        const TLinkGlyph& glyph = LinkGlyph(e.buttonLinkNo);
         c.AppButton->setIcon(glyph.icon);
         c.AppButton->setIconSize(glyph.Size);
     }
 }
 
-void TQELDARForm::ApplyDocument()
+void TQELDARForm::applyDocument()
 {
     int right = 0, bottom = 0;
     auto extend = [&](QWidget* w) {
@@ -418,12 +418,12 @@ void TQELDARForm::ApplyDocument()
             bottom = std::max(bottom, w->geometry().bottom() + 1);
         }
     };
-    for (std::size_t i = 0; i < Doc.Elements.size(); ++i) {
-        const TFormElement& e = Doc.Elements[i];
+    for (std::size_t i = 0; i < doc.Elements.size(); ++i) {
+        const TFormElement& e = doc.Elements[i];
         TElementControls& c = Controls[i];
         if (c.Group) {
-            c.Group->move(e.Box.Left, e.Box.Top);
-            c.Group->resize(e.Box.Width, e.Box.Height);
+            c.Group->move(e.box.Left, e.box.Top);
+            c.Group->resize(e.box.Width, e.box.Height);
             c.Group->setVisible(e.Visible);
             for (std::size_t k = 0; k < c.Items.size(); ++k)
                 mvx::ui::setCheckedQuietly(c.Items[k], e.Items[k].Checked);
@@ -437,45 +437,45 @@ void TQELDARForm::ApplyDocument()
                 w->move(w->x(), top);
             extend(w);
         };
-        moveTop(c.Descriptor, e.Descriptor.Rect.Top);
-        moveTop(c.UnitsLabel, e.UnitsLabel.Rect.Top);
+        moveTop(c.Descriptor, e.Descriptor.rect.Top);
+        moveTop(c.UnitsLabel, e.UnitsLabel.rect.Top);
         moveTop(c.Edit, e.Control.Top);
         moveTop(c.ListField, ListFieldRect(e).Top);
         moveTop(c.FileField, e.Control.Top);
         moveTop(c.Image, e.Control.Top);
         moveTop(c.AppButton, e.Button.Top);
     }
-    Content->resize(std::max(right + 10, ScrollBox->viewport()->width()),
+    content_->resize(std::max(right + 10, ScrollBox->viewport()->width()),
                     std::max(bottom + 10, ScrollBox->viewport()->height()));
 }
 
-void TQELDARForm::ItemClicked(std::size_t element, std::size_t item)
+void TQELDARForm::itemClicked(std::size_t element, std::size_t item)
 {
     TElementControls& c = Controls[element];
-    const TFormElement& e = Doc.Elements[element];
+    const TFormElement& e = doc.Elements[element];
     const int el = static_cast<int>(element), it = static_cast<int>(item);
     if (e.Kind == ekCheckGroup) {
-        SetItemChecked(Doc, el, it, c.Items[item]->isChecked());
+        SetItemChecked(doc, el, it, c.Items[item]->isChecked());
     } else if (!e.Items[item].Checked) {
         // A radio item's handler runs only when it becomes the chosen one.
-        ChooseRadioItem(Doc, el, it);
+        ChooseRadioItem(doc, el, it);
     }
-    ApplyDocument();
+    applyDocument();
 }
 
-std::vector<QWidget*> TQELDARForm::TabStops() const
+std::vector<QWidget*> TQELDARForm::tabStops() const
 {
-    return FocusControls(true);
+    return focusControls(true);
 }
 
-std::vector<QWidget*> TQELDARForm::FocusControls(bool shownOnly) const
+std::vector<QWidget*> TQELDARForm::focusControls(bool shownOnly) const
 {
     std::vector<QWidget*> stops;
     for (std::size_t i = 0; i < Controls.size(); ++i) {
         const TElementControls& c = Controls[i];
-        const TFormElement& e = Doc.Elements[i];
-        const bool hidden = e.InGroup && e.GroupIndex >= 0 &&
-                            !Doc.Elements[static_cast<std::size_t>(e.GroupIndex)].Visible;
+        const TFormElement& e = doc.Elements[i];
+        const bool hidden = e.InGroup && e.groupIndex >= 0 &&
+                            !doc.Elements[static_cast<std::size_t>(e.groupIndex)].Visible;
         if (shownOnly && (hidden || (c.Group && !e.Visible)))
             continue;
         for (QWidget* w : {static_cast<QWidget*>(c.Edit), static_cast<QWidget*>(c.ListField),
@@ -488,26 +488,26 @@ std::vector<QWidget*> TQELDARForm::FocusControls(bool shownOnly) const
     return stops;
 }
 
-void TQELDARForm::FocusControl(QWidget* control)
+void TQELDARForm::focusControl(QWidget* control)
 {
     control->setFocus(Qt::TabFocusReason);
     // The scroll box follows the focus, as Tab makes it do.
     ScrollBox->ensureWidgetVisible(control);
 }
 
-void TQELDARForm::FocusStep(int from, int step)
+void TQELDARForm::focusStep(int from, int step)
 {
-    const std::vector<QWidget*> stops = TabStops();
+    const std::vector<QWidget*> stops = tabStops();
     if (stops.empty())
         return;
     const int n = static_cast<int>(stops.size());
     const int next = from < 0 ? (step > 0 ? 0 : n - 1) : ((from + step) % n + n) % n;
-    FocusControl(stops[static_cast<std::size_t>(next)]);
+    focusControl(stops[static_cast<std::size_t>(next)]);
 }
 
-void TQELDARForm::PageStep(bool down)
+void TQELDARForm::pageStep(bool down)
 {
-    const std::vector<QWidget*> stops = TabStops();
+    const std::vector<QWidget*> stops = tabStops();
     const auto at = std::find(stops.begin(), stops.end(), QApplication::focusWidget());
     if (at == stops.end())
         return;
@@ -526,57 +526,57 @@ void TQELDARForm::PageStep(bool down)
             break;
         k = next;
     }
-    FocusControl(stops[k]);
+    focusControl(stops[k]);
 }
 
 bool TQELDARForm::FormKeyDown(QKeyEvent& Key)
 {
-    const std::vector<QWidget*> stops = TabStops();
+    const std::vector<QWidget*> stops = tabStops();
     const auto at = std::find(stops.begin(), stops.end(), QApplication::focusWidget());
     const int focused = at == stops.end() ? -1 : static_cast<int>(at - stops.begin());
     const Qt::KeyboardModifiers mods = Key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     switch (Key.key()) {
     case Qt::Key_Up:
-        FocusStep(focused, -1);
+        focusStep(focused, -1);
         return true;
     case Qt::Key_Down:
         // Alt+Down opens a drop-down list, as the platform has it.
         if (mods.testFlag(Qt::AltModifier) && qobject_cast<QComboBox*>(QApplication::focusWidget()))
             return false;
         // Down moves on like Tab, also out of controls that use the key.
-        FocusStep(focused, 1);
+        focusStep(focused, 1);
         return true;
     case Qt::Key_PageUp:
         if (mods == Qt::NoModifier)
-            PageStep(false);
+            pageStep(false);
         else if (mods == Qt::ControlModifier)
-            FocusStep(-1, 1);
+            focusStep(-1, 1);
         else
             return false;
         return true;
     case Qt::Key_PageDown:
         if (mods == Qt::NoModifier)
-            PageStep(true);
+            pageStep(true);
         else if (mods == Qt::ControlModifier)
-            FocusStep(-1, -1);
+            focusStep(-1, -1);
         else
             return false;
         return true;
     case Qt::Key_Home:
         if (mods != Qt::ShiftModifier)
             return false;
-        FocusStep(-1, 1);
+        focusStep(-1, 1);
         return true;
     case Qt::Key_End:
         if (mods != Qt::ShiftModifier)
             return false;
-        FocusStep(-1, -1);
+        focusStep(-1, -1);
         return true;
     case Qt::Key_F1: {
         if (mods != Qt::NoModifier)
             return false;
-        const int i = ElementOf(QApplication::focusWidget());
-        ShowHelp(i < 0 ? 0 : Doc.Elements[static_cast<std::size_t>(i)].HelpNo);
+        const int i = elementOf(QApplication::focusWidget());
+        showHelp(i < 0 ? 0 : doc.Elements[static_cast<std::size_t>(i)].HelpNo);
         return true;
     }
     default:
@@ -584,46 +584,46 @@ bool TQELDARForm::FormKeyDown(QKeyEvent& Key)
     }
 }
 
-bool TQELDARForm::KeysPreviewed() const
+bool TQELDARForm::keysPreviewed() const
 {
-    return Preview->isActive();
+    return preview_->isActive();
 }
 
 bool TQELDARForm::DCKChanged() const
 {
-    return mvx::forms::DCKChanged(Doc);
+    return mvx::forms::DCKChanged(doc);
 }
 
 void TQELDARForm::ClearModify()
 {
-    mvx::forms::ClearModify(Doc);
+    mvx::forms::ClearModify(doc);
     for (TElementControls& c : Controls)
         if (c.Edit)
             c.Edit->setModified(false);
 }
 
-int TQELDARForm::ElementOf(const QWidget* w) const
+int TQELDARForm::elementOf(const QWidget* w) const
 {
     // Asked for every event of every field: a look-up, not a walk.
-    const auto it = FieldElements.find(w);
-    return it == FieldElements.end() ? -1 : it->second;
+    const auto it = fieldElements_.find(w);
+    return it == fieldElements_.end() ? -1 : it->second;
 }
 
-bool TQELDARForm::CheckInput(std::size_t element)
+bool TQELDARForm::checkInput(std::size_t element)
 {
-    const TFieldCheck r = CheckField(Doc.Elements[element], Doc.UnitSystem);
-    if (r.Ok)
+    const TFieldCheck r = CheckField(doc.Elements[element], doc.UnitSystem);
+    if (r.ok)
         return true;
     QPointer<QLineEdit> edit = Controls[element].Edit;
     // Another field's focus-out meanwhile checks nothing.
-    const bool wasChecking = Checking;
-    Checking = true;
+    const bool wasChecking = checking_;
+    checking_ = true;
     MsgDlg(r.Message, mkError, r.Beep);
     if (edit) {
         edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();
     }
-    Checking = wasChecking;
+    checking_ = wasChecking;
     return false;
 }
 
@@ -632,11 +632,11 @@ bool TQELDARForm::CheckactiveInput()
     QWidget* focused = focusWidget();
     if (!focused || focused->property("Tag").toInt() != InputTag)
         return true;
-    const int i = ElementOf(focused);
-    return i < 0 || CheckInput(static_cast<std::size_t>(i));
+    const int i = elementOf(focused);
+    return i < 0 || checkInput(static_cast<std::size_t>(i));
 }
 
-bool TQELDARForm::ListKeyLeaves(QObject* watched, QEvent* event)
+bool TQELDARForm::listKeyLeaves(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
@@ -662,9 +662,9 @@ bool TQELDARForm::ListKeyLeaves(QObject* watched, QEvent* event)
         // The keys leave an opened list as they leave a closed one: the
         // row stays as it was chosen.
         c.ListField->hidePopup();
-        const std::vector<QWidget*> stops = TabStops();
+        const std::vector<QWidget*> stops = tabStops();
         const auto at = std::find(stops.begin(), stops.end(), c.ListField);
-        FocusStep(at == stops.end() ? -1 : static_cast<int>(at - stops.begin()), step);
+        focusStep(at == stops.end() ? -1 : static_cast<int>(at - stops.begin()), step);
         return true;
     }
     return false;
@@ -672,21 +672,21 @@ bool TQELDARForm::ListKeyLeaves(QObject* watched, QEvent* event)
 
 bool TQELDARForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (ListKeyLeaves(watched, event))
+    if (listKeyLeaves(watched, event))
         return true;
     auto* w = qobject_cast<QWidget*>(watched);
-    const int i = ElementOf(w);
-    if (event->type() == QEvent::FocusOut && i >= 0 && w->property("Tag").toInt() == InputTag && !Checking) {
+    const int i = elementOf(w);
+    if (event->type() == QEvent::FocusOut && i >= 0 && w->property("Tag").toInt() == InputTag && !checking_) {
         // Leaving the field, not the window: a menu or another application
         // taking the focus leaves it where it is.
         // The check runs once the focus has moved, so that taking it back
         // and selecting the text are the last word.
         const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
         if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) {
-            Checking = true;
+            checking_ = true;
             QTimer::singleShot(0, this, [this, i] {
-                CheckInput(static_cast<std::size_t>(i));
-                Checking = false;
+                checkInput(static_cast<std::size_t>(i));
+                checking_ = false;
             });
         }
         return false;
@@ -698,7 +698,7 @@ bool TQELDARForm::eventFilter(QObject* watched, QEvent* event)
         }
         for (std::size_t k = 0; k < Controls.size(); ++k)
             if (Controls[k].Image && watched == Controls[k].Image) {
-                RunLink(k);
+                runLink(k);
                 return true;
             }
     }
@@ -707,12 +707,12 @@ bool TQELDARForm::eventFilter(QObject* watched, QEvent* event)
 
 bool TQELDARForm::WriteDeck(const std::string& Name, TSaveCheck Check)
 {
-    TDiskFormFiles files(mvx::folderPart(Doc.FileName), Globals::ProgramDir);
-    const std::string before = Doc.FileName;
+    TDiskFormFiles files(mvx::folderPart(doc.FileName), Globals::ProgramDir);
+    const std::string before = doc.FileName;
     setScreenCursor(ScreenCursor::HourGlass);
-    const TWriteResult r = mvx::forms::WriteDeck(Doc, Name, files, Check);
+    const TWriteResult r = mvx::forms::WriteDeck(doc, Name, files, Check);
     setScreenCursor(ScreenCursor::Default);
-    if (r.ChangedOnDisk) {
+    if (r.changedOnDisk) {
         // The file is another program's now; the edits still go to
         // another file.
         if (MsgDlg(r.Messages.front().Text + "  Save the form under another name?", mkWarningYesNo, true) != mrYes)
@@ -724,16 +724,16 @@ bool TQELDARForm::WriteDeck(const std::string& Name, TSaveCheck Check)
     }
     for (const TFormMessage& m : r.Messages)
         MsgDlg(m.Text, mkError, m.Beep);
-    for (int k = 0; k < r.Beeps; ++k)
+    for (int k = 0; k < r.beeps; ++k)
         Beep();
-    if (!r.Ok)
+    if (!r.ok)
         return false;
     ClearModify();
     // The window names the file it shows, and so does the Input entry.
-    setWindowTitle(mvx::ui::captionToQt(Doc.FileName));
-    if (Doc.FileName != before)
+    setWindowTitle(mvx::ui::captionToQt(doc.FileName));
+    if (doc.FileName != before)
         if (TShellHost* host = ShellHost())
-            host->inputFileRenamed(before, Doc.FileName);
+            host->inputFileRenamed(before, doc.FileName);
     return true;
 }
 
@@ -741,7 +741,7 @@ bool TQELDARForm::CloseQuery()
 {
     if (!DCKChanged())
         return true;
-    switch (MsgDlg(ChangedQuestion(Doc.FileName), mkWarningYesNoCancel, false)) {
+    switch (MsgDlg(ChangedQuestion(doc.FileName), mkWarningYesNoCancel, false)) {
     case mrYes:
         return Save();
     case mrNo:
@@ -753,14 +753,14 @@ bool TQELDARForm::CloseQuery()
 
 bool TQELDARForm::Save()
 {
-    return CheckactiveInput() && WriteDeck(Doc.FileName, TSaveCheck::Unchanged);
+    return CheckactiveInput() && WriteDeck(doc.FileName, TSaveCheck::Unchanged);
 }
 
 bool TQELDARForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
 {
     if (!CheckactiveInput())
         return false;
-    ProposeSaveAsName(Dialog, Doc.FileName);
+    ProposeSaveAsName(Dialog, doc.FileName);
     QPointer<TQELDARForm> self = this;
     const auto chosen = mvx::ui::saveFileDialog(Dialog, this);
     // The user chose the name: it takes the form whatever the file holds.
@@ -769,22 +769,22 @@ bool TQELDARForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
 
 std::optional<std::vector<std::string>> TQELDARForm::beforeRunCommand() const
 {
-    return RunCommandArgs(Doc.BeforeCommand);
+    return RunCommandArgs(doc.BeforeCommand);
 }
 
 std::optional<std::vector<std::string>> TQELDARForm::afterRunCommand() const
 {
-    return RunCommandArgs(Doc.AfterCommand);
+    return RunCommandArgs(doc.AfterCommand);
 }
 
-void TQELDARForm::ShowNumberFields()
+void TQELDARForm::showNumberFields()
 {
     for (std::size_t i = 0; i < Controls.size(); ++i) {
-        const TFormElement& e = Doc.Elements[i];
+        const TFormElement& e = doc.Elements[i];
         if (e.Kind != ekNumber)
             continue;
         if (Controls[i].Edit) {
-            Controls[i].Edit->setText(toQt(e.EditText));
+            Controls[i].Edit->setText(toQt(e.editText));
             Controls[i].Edit->setCursorPosition(0);
             Controls[i].Edit->setModified(false);
         }
@@ -798,10 +798,10 @@ void TQELDARForm::ShowNumberFields()
 
 void TQELDARForm::ConvertUnits(int from, int to)
 {
-    const int beeps = mvx::forms::ConvertUnits(Doc, from, to);
+    const int beeps = mvx::forms::ConvertUnits(doc, from, to);
     for (int k = 0; k < beeps; ++k)
         Beep();
-    ShowNumberFields();
+    showNumberFields();
 }
 
 void TQELDARForm::Print()
@@ -812,19 +812,19 @@ void TQELDARForm::Print()
     TPainterPrintCanvas printCanvas(*canvas, Printu::PrintNewLine, [] { return Printu::CurrentY; });
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double screenDpi = screen ? screen->logicalDotsPerInchX() : 96.0;
-    PrintForm(Doc, printCanvas,
+    PrintForm(doc, printCanvas,
               {Printu::LeftMargin, Printu::PrintLineHeight, Printu::PageWidth(), Printu::PrinterPPI / screenDpi});
 }
 
-void TQELDARForm::ShowHelp(int HelpNo)
+void TQELDARForm::showHelp(int HelpNo)
 {
-    THelpDlg dlg(HelpCaption(Doc, HelpNo), HelpText(Doc.FileName, HelpNo), this);
+    THelpDlg dlg(HelpCaption(doc, HelpNo), HelpText(doc.FileName, HelpNo), this);
     mvx::ui::execModal(dlg);
 }
 
-void TQELDARForm::RunLink(std::size_t element)
+void TQELDARForm::runLink(std::size_t element)
 {
-    const TFormElement& e = Doc.Elements[element];
+    const TFormElement& e = doc.Elements[element];
     const std::optional<int> k = LinkIndex(e);
     if (!k)
         return;
@@ -851,19 +851,19 @@ void TQELDARForm::ShowOpenFileDlg(std::size_t element)
 {
     const RememberDir here;
     mvx::ui::FileDialogSpec open;
-    open.filter = FileFieldFilter(Doc.Elements[element].FileName);
+    open.filter = FileFieldFilter(doc.Elements[element].FileName);
     // The form's text names the file; the dialog takes the file system's
     // spelling, and starts where the form's names are found.
-    open.fileName = mvx::cp1252ToUtf8(Doc.Elements[element].FileName);
-    open.initialDir = mvx::folderPart(Doc.FileName);
+    open.fileName = mvx::cp1252ToUtf8(doc.Elements[element].FileName);
+    open.initialDir = mvx::folderPart(doc.FileName);
     QPointer<TQELDARForm> self = this;
     const auto chosen = mvx::ui::openFileDialog(open, this);
     if (!self)
         return;
-    TFormElement& e = Doc.Elements[element];
+    TFormElement& e = doc.Elements[element];
     if (chosen) {
         const TChosenName name = ChosenFileName(*chosen);
-        if (!name.Check.Ok) {
+        if (!name.Check.ok) {
             MsgDlg(name.Check.Message, mkError, name.Check.Beep);
         } else {
             e.FileName = name.Text;
@@ -877,7 +877,7 @@ void TQELDARForm::ShowOpenFileDlg(std::size_t element)
     e.Changed = true;
 }
 
-void TQELDARForm::OnFocusedInput(void (*edit)(QLineEdit&))
+void TQELDARForm::onFocusedInput(void (*edit)(QLineEdit&))
 {
     // Only number and text fields take part in the clipboard commands.
     auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -887,31 +887,31 @@ void TQELDARForm::OnFocusedInput(void (*edit)(QLineEdit&))
 
 void TQELDARForm::Cut()
 {
-    OnFocusedInput([](QLineEdit& e) { e.cut(); });
+    onFocusedInput([](QLineEdit& e) { e.cut(); });
 }
 
 void TQELDARForm::Copy()
 {
-    OnFocusedInput([](QLineEdit& e) { e.copy(); });
+    onFocusedInput([](QLineEdit& e) { e.copy(); });
 }
 
 void TQELDARForm::Paste()
 {
-    OnFocusedInput([](QLineEdit& e) { e.paste(); });
+    onFocusedInput([](QLineEdit& e) { e.paste(); });
 }
 
 void TQELDARForm::Clear()
 {
-    OnFocusedInput([](QLineEdit& e) { e.del(); });
+    onFocusedInput([](QLineEdit& e) { e.del(); });
 }
 
 void TQELDARForm::Activated()
 {
     TMdiChild::Activated();
-    Preview->setActive(true);
+    preview_->setActive(true);
 }
 
-void TQELDARForm::SizeWindow()
+void TQELDARForm::sizeWindow()
 {
     QMdiSubWindow* sub = subWindow();
     if (!sub)
@@ -925,7 +925,7 @@ void TQELDARForm::SizeWindow()
     sub->showNormal();
     const int frameW = sub->width() - width();
     int w = sub->width();
-    if (const std::optional<int> client = FormClientWidth(Doc))
+    if (const std::optional<int> client = FormClientWidth(doc))
         w = *client + frameW;
     // As high as the screen less 70, but not past the bottom of the frame.
     int h = screenSize.height() - 70;
@@ -947,9 +947,9 @@ TQELDARForm* OpenQELDARForm(const std::string& Name)
     // while it is the active window.
     QObject::connect(sub, &QMdiSubWindow::windowStateChanged, form,
                      [form](Qt::WindowStates, Qt::WindowStates now) {
-                         form->Preview->setActive(now.testFlag(Qt::WindowActive));
+                         form->preview_->setActive(now.testFlag(Qt::WindowActive));
                      });
-    form->SizeWindow();
+    form->sizeWindow();
     form->Activated();
     return form;
 }

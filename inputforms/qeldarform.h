@@ -55,13 +55,13 @@ public:
     // Clears every change mark (after a save).
     void ClearModify();
 
-    std::string FileName() const override { return Doc.FileName; }
+    std::string FileName() const override { return doc.FileName; }
     bool holdsEdits() const override { return true; }
     bool Modified() const override { return DCKChanged(); }
     bool CloseQuery() override;
     bool Save() override;
     bool saveAs(mvx::ui::FileDialogSpec& Dialog) override;
-    std::string runDeck() const override { return Doc.FileName; }
+    std::string runDeck() const override { return doc.FileName; }
     // The form's BEFORE and AFTER commands, as argument lists.
     std::optional<std::vector<std::string>> beforeRunCommand() const override;
     std::optional<std::vector<std::string>> afterRunCommand() const override;
@@ -75,9 +75,9 @@ public:
     // is refused and Save as offered instead.  True when written.
     bool WriteDeck(const std::string& Name, mvx::forms::TSaveCheck Check);
     // Element help for a help number (F1).
-    void ShowHelp(int HelpNo);
+    void showHelp(int HelpNo);
     // Starts the link program of an element (link button or picture).
-    void RunLink(std::size_t element);
+    void runLink(std::size_t element);
     // A file field's open dialog.
     void ShowOpenFileDlg(std::size_t element);
     void Cut() override;
@@ -90,7 +90,7 @@ public:
     // True when the key is used up.
     bool FormKeyDown(QKeyEvent& Key);
     // The keys are previewed: the form is the active window.
-    bool KeysPreviewed() const;
+    bool keysPreviewed() const;
 
     // The controls of one element; those it has not are nullptr.
     struct TElementControls {
@@ -105,56 +105,56 @@ public:
         std::vector<QAbstractButton*> Items;
     };
 
-    mvx::forms::TFormDocument Doc;
+    mvx::forms::TFormDocument doc;
     std::vector<TElementControls> Controls;
     QScrollArea* ScrollBox = nullptr;
 
     // The controls that take the focus, in tab order (file order); those
     // of hidden groups are left out.
-    std::vector<QWidget*> TabStops() const;
+    std::vector<QWidget*> tabStops() const;
 
 private:
     friend TQELDARForm* OpenQELDARForm(const std::string& Name);
 
-    std::vector<QWidget*> FocusControls(bool shownOnly) const;
-    void BuildControls();
+    std::vector<QWidget*> focusControls(bool shownOnly) const;
+    void buildControls();
     // The controls of element `index`, by its kind, and its link button.
-    void BuildElement(std::size_t index);
-    void BuildText(std::size_t index, QWidget* parent);
-    void BuildNumber(std::size_t index, QWidget* parent);
-    void BuildList(std::size_t index, QWidget* parent);
-    void BuildFile(std::size_t index, QWidget* parent);
-    void BuildPicture(std::size_t index, QWidget* parent);
-    void BuildGroup(std::size_t index);
-    void BuildLinkButton(std::size_t index, QWidget* parent);
+    void buildElement(std::size_t index);
+    void buildText(std::size_t index, QWidget* parent);
+    void buildNumber(std::size_t index, QWidget* parent);
+    void buildList(std::size_t index, QWidget* parent);
+    void buildFile(std::size_t index, QWidget* parent);
+    void buildPicture(std::size_t index, QWidget* parent);
+    void buildGroup(std::size_t index);
+    void buildLinkButton(std::size_t index, QWidget* parent);
     // A field the user types the element's `text` into.
-    QLineEdit* NewTypedField(std::size_t index, QWidget* parent, const mvx::forms::TFontClass& font,
+    QLineEdit* newTypedField(std::size_t index, QWidget* parent, const mvx::forms::TFontClass& font,
                              std::string mvx::forms::TFormElement::*text, int maxLength);
     // Copies tops, visibility and item states of the document to the controls.
-    void ApplyDocument();
-    void ItemClicked(std::size_t element, std::size_t item);
-    void SizeWindow();
-    void OnFocusedInput(void (*edit)(QLineEdit&));
-    void FocusControl(QWidget* control);
-    void FocusStep(int from, int step);
-    void PageStep(bool down);
+    void applyDocument();
+    void itemClicked(std::size_t element, std::size_t item);
+    void sizeWindow();
+    void onFocusedInput(void (*edit)(QLineEdit&));
+    void focusControl(QWidget* control);
+    void focusStep(int from, int step);
+    void pageStep(bool down);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A key that leaves an opened drop-down list for the next or previous
     // field; true when it did.
-    bool ListKeyLeaves(QObject* watched, QEvent* event);
+    bool listKeyLeaves(QObject* watched, QEvent* event);
     // The element whose field is w; -1 when none.
-    int ElementOf(const QWidget* w) const;
+    int elementOf(const QWidget* w) const;
     // The exit check of a field; false after its message, the field keeps
     // the focus with its text selected.
-    bool CheckInput(std::size_t element);
+    bool checkInput(std::size_t element);
     // Shows the number fields' texts and unit labels of the document.
-    void ShowNumberFields();
-    bool Checking = false;
+    void showNumberFields();
+    bool checking_ = false;
     // The element of each number, text, list and file field.
-    std::unordered_map<const QWidget*, int> FieldElements;
+    std::unordered_map<const QWidget*, int> fieldElements_;
 
-    QWidget* Content = nullptr;
-    std::unique_ptr<mvx::ui::KeyPreview> Preview;
+    QWidget* content_ = nullptr;
+    std::unique_ptr<mvx::ui::KeyPreview> preview_;
 };
 
 // The one open input form.

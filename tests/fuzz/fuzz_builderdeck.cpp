@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     TFormOptions o;
     o.Header = std::vector<std::string>{"header"};
-    o.SimulationCard = size % 2 == 0;
+    o.simulationCard = size % 2 == 0;
     const std::vector<std::string> form = GenerateFormLines(m, o);
     FUZZ_CHECK(form.front() == "*QELDAR");
     // Value lines wrap: only a deck's own long lines are long in the form
@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (deckModel && deckModel->errors.empty()) {
         const auto formModel = Model(formBytes, "FORM.QLD");
         FUZZ_CHECK(formModel);   // the form's statements read without an error
-        SameModel(*deckModel, *formModel, o.SimulationCard);
+        SameModel(*deckModel, *formModel, o.simulationCard);
     }
     return 0;
 }

@@ -50,10 +50,10 @@ bool statesRestorable(const TFormDocument& doc)
 {
     std::map<std::string, int> groups, named;
     for (const TFormElement& e : doc.Elements)
-        if (e.IsGroupKind())
+        if (e.isGroupKind())
             ++groups[mvx::upperAscii(e.GroupName)];
     for (const TFormElement& e : doc.Elements) {
-        if (e.IsGroupKind() && e.Kind != ekGroup && groups[mvx::upperAscii(e.GroupName)] != 0)
+        if (e.isGroupKind() && e.Kind != ekGroup && groups[mvx::upperAscii(e.GroupName)] != 0)
             named[mvx::upperAscii(e.GroupName)] += 100;  // a check-box or radio group switched as a group
         for (const TGroupItem& it : e.Items) {
             if (e.Kind == ekRadioGroup && it.GroupNames.empty())
@@ -90,7 +90,7 @@ void checkSame(const TFormDocument& a, const TFormDocument& b)
     for (std::size_t k = 0; k < a.Elements.size(); ++k) {
         const TFormElement& x = a.Elements[k];
         const TFormElement& y = b.Elements[k];
-        FUZZ_CHECK(x.Kind == y.Kind && x.LineNo == y.LineNo && x.InGroup == y.InGroup && x.GroupIndex == y.GroupIndex);
+        FUZZ_CHECK(x.Kind == y.Kind && x.LineNo == y.LineNo && x.InGroup == y.InGroup && x.groupIndex == y.groupIndex);
         FUZZ_CHECK(x.VarName == y.VarName && x.HelpNo == y.HelpNo);
         if (states) {
             FUZZ_CHECK(x.Visible == y.Visible);
@@ -100,16 +100,16 @@ void checkSame(const TFormDocument& a, const TFormDocument& b)
         }
         switch (x.Kind) {
         case ekNumber:
-            FUZZ_CHECK(x.ValueIsNumber == y.ValueIsNumber);
-            FUZZ_CHECK(x.ValueIsNumber ? sameNumber(x.Value, y.Value) : x.ValueText == y.ValueText);
+            FUZZ_CHECK(x.valueIsNumber == y.valueIsNumber);
+            FUZZ_CHECK(x.valueIsNumber ? sameNumber(x.Value, y.Value) : x.valueText == y.valueText);
             break;
         case ekText:
-            FUZZ_CHECK(x.HasField == y.HasField && x.FieldText == y.FieldText);
+            FUZZ_CHECK(x.hasField == y.hasField && x.fieldText == y.fieldText);
             break;
         case ekList:
-            FUZZ_CHECK(x.IsAssign == y.IsAssign && x.UnitNo == y.UnitNo && x.ItemIndex == y.ItemIndex);
-            if (x.Shown && x.ItemIndex < 0)
-                FUZZ_CHECK(x.DeckValue == y.DeckValue);
+            FUZZ_CHECK(x.IsAssign == y.IsAssign && x.UnitNo == y.UnitNo && x.itemIndex == y.itemIndex);
+            if (x.Shown && x.itemIndex < 0)
+                FUZZ_CHECK(x.deckValue == y.deckValue);
             if (!x.Shown)
                 FUZZ_CHECK(x.ListValue == y.ListValue);
             break;
@@ -139,18 +139,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (first.result.Status != TReadStatus::Ok || !first.result.Messages.empty())
         return 0;
     const TDeckBytes written = writeBack(first.doc);
-    if (!written.Ok) {
+    if (!written.ok) {
         FUZZ_CHECK(!written.Messages.empty());
         return 0;
     }
-    Reading second = read(written.Bytes);
+    Reading second = read(written.bytes);
     for (const TFormMessage& m : second.result.Messages)
         std::fprintf(stderr, "second reading, line %d: %s\n", m.Line, m.Text.c_str());
     FUZZ_CHECK(second.result.Status == TReadStatus::Ok && second.result.Messages.empty());
     checkSame(first.doc, second.doc);
     const TDeckBytes again = writeBack(second.doc);
-    FUZZ_CHECK(again.Ok);
+    FUZZ_CHECK(again.ok);
     if (statesRestorable(first.doc))
-        FUZZ_CHECK(again.Bytes == written.Bytes);
+        FUZZ_CHECK(again.bytes == written.bytes);
     return 0;
 }

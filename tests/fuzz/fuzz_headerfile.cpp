@@ -57,8 +57,8 @@ fuzz::FormReading ReadGenerated(const std::optional<std::vector<std::string>>& h
 bool SameElement(const TFormElement& a, const TFormElement& b)
 {
     return a.Kind == b.Kind && a.VarName == b.VarName && a.DeckLine == b.DeckLine && a.DescLine == b.DescLine &&
-           a.ValueText == b.ValueText && a.Value == b.Value && a.Unit1 == b.Unit1 && a.Unit2 == b.Unit2 &&
-           a.HasField == b.HasField && a.FieldText == b.FieldText && a.HelpNo == b.HelpNo;
+           a.valueText == b.valueText && a.Value == b.Value && a.Unit1 == b.Unit1 && a.Unit2 == b.Unit2 &&
+           a.hasField == b.hasField && a.fieldText == b.fieldText && a.HelpNo == b.HelpNo;
 }
 
 } // namespace

@@ -34,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(c->find(',') == std::string::npos);
             const TListMatch m = LookupListRow(*file, col, col, *c, 0);
             if (!c->empty()) {
-                FUZZ_CHECK(m.Found && m.RowIndex >= 0 && static_cast<std::size_t>(m.RowIndex) <= r);
+                FUZZ_CHECK(m.found && m.rowIndex >= 0 && static_cast<std::size_t>(m.rowIndex) <= r);
                 // The row found holds the text, or a number equal to it.
                 const auto asNumber = ParseReal(*c);
-                FUZZ_CHECK(mvx::upperAscii(m.Result) == mvx::upperAscii(*c) ||
-                           (asNumber && ParseReal(m.Result) == asNumber));
+                FUZZ_CHECK(mvx::upperAscii(m.result) == mvx::upperAscii(*c) ||
+                           (asNumber && ParseReal(m.result) == asNumber));
             }
         }
         // A row always has a first column, and columns end.

@@ -47,10 +47,10 @@ void checkDocument(const Reading& r, std::size_t lineCount)
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const TFormElement& e = elements[i];
         FUZZ_CHECK(e.LineNo >= 1 && static_cast<std::size_t>(e.LineNo) <= lineCount);
-        FUZZ_CHECK(e.GroupIndex < static_cast<int>(elements.size()));
-        if (e.GroupIndex >= 0)
-            FUZZ_CHECK(elements[static_cast<std::size_t>(e.GroupIndex)].IsGroupKind());
-        FUZZ_CHECK(e.InGroup == (e.GroupIndex >= 0 && (e.Kind == ekGroup || !e.IsGroupKind())));
+        FUZZ_CHECK(e.groupIndex < static_cast<int>(elements.size()));
+        if (e.groupIndex >= 0)
+            FUZZ_CHECK(elements[static_cast<std::size_t>(e.groupIndex)].isGroupKind());
+        FUZZ_CHECK(e.InGroup == (e.groupIndex >= 0 && (e.Kind == ekGroup || !e.isGroupKind())));
         for (const TGroupItem& item : e.Items) {
             FUZZ_CHECK(item.GroupNames.size() <= MaxItemGroups);
             FUZZ_CHECK(item.GroupNames.size() == item.ShowWhenOn.size());
@@ -58,7 +58,7 @@ void checkDocument(const Reading& r, std::size_t lineCount)
                 FUZZ_CHECK(!n.empty() && n.size() <= MaxItemGroupName);
         }
         FUZZ_CHECK(e.ListValue.size() <= 80 && e.VarName.size() <= 255);
-        FUZZ_CHECK(e.SavedIndex >= -1 && (e.SavedIndex < 0 || e.ListItems.empty() || static_cast<std::size_t>(e.SavedIndex) < e.ListItems.size()));
+        FUZZ_CHECK(e.SavedIndex >= -1 && (e.SavedIndex < 0 || e.listItems.empty() || static_cast<std::size_t>(e.SavedIndex) < e.listItems.size()));
     }
 }
 
@@ -66,14 +66,14 @@ int groupsNamed(const TFormDocument& doc, const std::string& upperName)
 {
     int n = 0;
     for (const TFormElement& e : doc.Elements)
-        n += e.IsGroupKind() && mvx::upperAscii(e.GroupName) == upperName;
+        n += e.isGroupKind() && mvx::upperAscii(e.GroupName) == upperName;
     return n;
 }
 
 const TFormElement* groupNamed(const TFormDocument& doc, const std::string& upperName)
 {
     for (const TFormElement& e : doc.Elements)
-        if (e.IsGroupKind() && mvx::upperAscii(e.GroupName) == upperName)
+        if (e.isGroupKind() && mvx::upperAscii(e.GroupName) == upperName)
             return &e;
     return nullptr;
 }

@@ -368,11 +368,11 @@ TEST(BuilderDeck, LinesAreSortedByTheirFirstWord)
                                                          "* the End", "TRACE"}));
     // Lines after END are not part of the deck.
     EXPECT_TRUE(b.m.UnitList.empty());
-    EXPECT_EQ(b.m.AfterEnd, std::vector<std::string>{"UNIT 2 TYPE 7"});
+    EXPECT_EQ(b.m.afterEnd, std::vector<std::string>{"UNIT 2 TYPE 7"});
     // A tab ends the word END as the kernel reads it.
     Built tab = BuildFrom({"SIMULATION 0 1 1", "END\tof the deck", "UNIT 2 TYPE 7", "PARAMETERS 1", "1"}, Type7Info);
     EXPECT_TRUE(tab.m.UnitList.empty());
-    EXPECT_EQ(tab.m.AfterEnd, (std::vector<std::string>{"UNIT 2 TYPE 7", "PARAMETERS 1", "1"}));
+    EXPECT_EQ(tab.m.afterEnd, (std::vector<std::string>{"UNIT 2 TYPE 7", "PARAMETERS 1", "1"}));
 }
 
 TEST(BuilderDeck, UnitsAndTheirStatements)
@@ -389,13 +389,13 @@ TEST(BuilderDeck, UnitsAndTheirStatements)
     EXPECT_FALSE(u.NoData);
     EXPECT_EQ(u.Title, "UNIT 1 TYPE 7 A");
     ASSERT_EQ(u.ParamValues.size(), 3u);
-    EXPECT_TRUE(u.ParamValues[0].Editable);
-    EXPECT_FALSE(u.ParamValues[2].Editable);   // a name stays fixed
+    EXPECT_TRUE(u.ParamValues[0].editable);
+    EXPECT_FALSE(u.ParamValues[2].editable);   // a name stays fixed
     ASSERT_EQ(u.InputConnections.size(), 6u);
     EXPECT_EQ(u.InputConnections[1].Name, "0,0");   // "0, 0" joined
     const bool editable[] = {true, false, false, false, true, true};
     for (std::size_t i = 0; i < 6; ++i)
-        EXPECT_EQ(u.InputConnections[i].Editable, editable[i]) << i;
+        EXPECT_EQ(u.InputConnections[i].editable, editable[i]) << i;
     EXPECT_EQ(u.DerivCount, 3);
     EXPECT_EQ(u.TraceLine.value_or(""), "TRACE 0 10");
     EXPECT_EQ(u.InputDescs.size(), 6u);
@@ -445,7 +445,7 @@ TEST(BuilderDeck, UnitsWithoutDataKeepTheirLines)
         const TUnitItem& u = b.m.UnitList[0];
         EXPECT_TRUE(u.NoData);
         EXPECT_EQ(Texts(b.m.Messages), std::vector<std::string>{c.message});
-        EXPECT_EQ(u.RawLines, c.rawLines);
+        EXPECT_EQ(u.rawLines, c.rawLines);
         // Nothing of the unit moves among the other lines.
         EXPECT_TRUE(b.m.OtherLines.empty());
     }
@@ -603,7 +603,7 @@ TEST(FormGen, CardNamesGiveWayToTheDecks)
     Built b = BuildFrom({"CONSTANTS 4", "START = 5", "STEP = 1", "STEP1 = 2", "DAY = 3", "EQUATIONS 1", "PLOTS = DAY*2", "END"},
                         {});
     TFormOptions o;
-    o.SimulationCard = true;
+    o.simulationCard = true;
     const auto lines = GenerateFormLines(b.m, o);
     const auto at = std::find(lines.begin(), lines.end(), "CONSTANTS 8");
     ASSERT_NE(at, lines.end());
@@ -674,7 +674,7 @@ std::vector<std::string> ExampleForm(const GoldenCase& g)
 {
     TBuilderModel m = ExampleModel(Dist + "/examples/EXAMPLE.DCK");
     TFormOptions o;
-    o.SimulationCard = g.card;
+    o.simulationCard = g.card;
     if (g.header) {
         std::string message;
         o.Header = ReadHeaderFile(Dist + "/Header.txt", message);

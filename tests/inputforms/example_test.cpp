@@ -31,7 +31,7 @@ TReadResult readExample(const std::string& name, TFormDocument& doc)
 int findGroup(const TFormDocument& doc, const std::string& name)
 {
     for (std::size_t i = 0; i < doc.Elements.size(); ++i)
-        if (doc.Elements[i].IsGroupKind() && doc.Elements[i].GroupName == name)
+        if (doc.Elements[i].isGroupKind() && doc.Elements[i].GroupName == name)
             return static_cast<int>(i);
     return -1;
 }
@@ -49,9 +49,9 @@ TEST(ExampleForm, ReadsWithEveryElementKind)
         EXPECT_TRUE(kinds.count(k)) << "kind " << k;
     bool button = false, rooted = false, field = false;
     for (const TFormElement& e : doc.Elements) {
-        button = button || e.HasButton;
+        button = button || e.hasButton;
         rooted = rooted || (e.Kind == ekList && e.ListFile == "\\MVXWIN\\Month1.dat" && e.ListValue == "February");
-        field = field || e.HasField;
+        field = field || e.hasField;
     }
     EXPECT_TRUE(button);
     EXPECT_TRUE(rooted);

@@ -14,7 +14,7 @@ public:
     {
         return files.count(name) ? std::optional<std::string>(name) : std::nullopt;
     }
-    std::optional<std::string> ReadBytes(const std::string& path) override
+    std::optional<std::string> readBytes(const std::string& path) override
     {
         ++reads[path];
         auto it = files.find(path);

@@ -13,18 +13,18 @@ public:
     // Where a captioned group's inside begins; 0: at the top.
     int captionedContentTop = 0;
 
-    int TextWidth(const mvx::forms::TFontClass& font, std::string_view text) override
+    int textWidth(const mvx::forms::TFontClass& font, std::string_view text) override
     {
         const int per = font.Size - 3 + ((font.Style & mvx::forms::fsBold) ? 1 : 0);
         return static_cast<int>(text.size()) * per;
     }
-    int TextHeight(const mvx::forms::TFontClass& font) override { return font.Size + 6; }
-    std::optional<std::pair<int, int>> PictureSize(const std::string& path) override
+    int textHeight(const mvx::forms::TFontClass& font) override { return font.Size + 6; }
+    std::optional<std::pair<int, int>> pictureSize(const std::string& path) override
     {
         auto it = pictures.find(path);
         return it == pictures.end() ? std::nullopt : std::optional<std::pair<int, int>>(it->second);
     }
-    int GroupContentTop(const mvx::forms::TFontClass&, bool captioned) override
+    int groupContentTop(const mvx::forms::TFontClass&, bool captioned) override
     {
         return captioned ? captionedContentTop : 0;
     }

@@ -203,11 +203,11 @@ TEST(FormFile, ListAndFileAndTextLines)
     const auto t = ParseTextLine("*|*Title|abc|7");
     ASSERT_TRUE(t);
     EXPECT_EQ(t->Label, "Title");
-    EXPECT_TRUE(t->HasField);
-    EXPECT_EQ(t->FieldText, "abc");
-    EXPECT_EQ(t->WidthText, "abc|7");
+    EXPECT_TRUE(t->hasField);
+    EXPECT_EQ(t->fieldText, "abc");
+    EXPECT_EQ(t->widthText, "abc|7");
     EXPECT_EQ(t->HelpNo, 7);
-    EXPECT_FALSE(ParseTextLine("*|*Heading only")->HasField);
+    EXPECT_FALSE(ParseTextLine("*|*Heading only")->hasField);
 }
 
 TEST(FormFile, DeckLines)
@@ -237,10 +237,10 @@ TEST(FormFile, PictureLines)
     EXPECT_EQ(ParsePictureLine("*|<PICTURE> flow.bmp right now", false).Align, paCenter);
 
     p = ParsePictureLine("*|<PICTURE> \"A quoted text\" right", false);
-    EXPECT_TRUE(p.Quoted);
+    EXPECT_TRUE(p.quoted);
     EXPECT_EQ(p.Text, "A quoted text");
     EXPECT_EQ(p.Align, paRight);
-    EXPECT_TRUE(ParsePictureLine("*|<PICTURE> \"no end", false).MissingQuote);
+    EXPECT_TRUE(ParsePictureLine("*|<PICTURE> \"no end", false).missingQuote);
 
     p = ParsePictureLine("*|<APPLINK3 pump.bmp right manual.txt chapter two", true);
     EXPECT_EQ(p.LinkNo, 3);
@@ -376,19 +376,19 @@ TEST(FormFile, ListFileRowsAndLookup)
     EXPECT_FALSE(ParseListFile(""));
 
     TListMatch m = LookupListRow(*file, 2, 1, "744", 0);
-    EXPECT_TRUE(m.Found);
-    EXPECT_EQ(m.Result, "February");
-    EXPECT_EQ(m.RowIndex, 1);
+    EXPECT_TRUE(m.found);
+    EXPECT_EQ(m.result, "February");
+    EXPECT_EQ(m.rowIndex, 1);
     m = LookupListRow(*file, 1, 2, "march", 0);
-    EXPECT_EQ(m.Result, "1416");
-    EXPECT_EQ(m.RowIndex, 2);
+    EXPECT_EQ(m.result, "1416");
+    EXPECT_EQ(m.rowIndex, 2);
     // An empty key matches the column read as a number.
     m = LookupListRow(*file, 2, 1, "", 0);
-    EXPECT_EQ(m.Result, "January");
+    EXPECT_EQ(m.result, "January");
     m = LookupListRow(*file, 2, 1, "745", 0);
-    EXPECT_FALSE(m.Found);
-    EXPECT_EQ(m.Result, "not found");
-    EXPECT_EQ(m.RowIndex, 0);
+    EXPECT_FALSE(m.found);
+    EXPECT_EQ(m.result, "not found");
+    EXPECT_EQ(m.rowIndex, 0);
 }
 
 TEST(FormFile, RootedNamesUnderTheProgramDirectory)

@@ -76,12 +76,12 @@ TEST(FormPrograms, CommandsBecomeArgumentListsInTheFormsCase)
 
     TFormElement button;
     button.Kind = ekNumber;
-    button.HasButton = true;
-    button.ButtonLinkNo = 2;
-    button.ButtonArgument = "TANK.TXT";
+    button.hasButton = true;
+    button.buttonLinkNo = 2;
+    button.buttonArgument = "TANK.TXT";
     EXPECT_EQ(LinkIndex(button), 2);
     EXPECT_EQ(LinkArgument(button), "TANK.TXT");
-    button.ButtonLinkNo = 7;
+    button.buttonLinkNo = 7;
     EXPECT_FALSE(LinkIndex(button));
     TFormElement picture;
     picture.Kind = ekLinkPicture;

@@ -35,25 +35,25 @@ TEST(FormLayout, RuleAStacksRowsByTheLabelHeight)
 {
     const Form f = load(formText({"*QELDAR", "*|*First", "*|*Second", "X=1", Rate}));
     const auto& e = f.doc.Elements;
-    EXPECT_EQ(e[0].Descriptor.Rect, (TRect{14, 10, 546, 16}));
+    EXPECT_EQ(e[0].Descriptor.rect, (TRect{14, 10, 546, 16}));
     // 5/4 of the bold label's height below the first
-    EXPECT_EQ(e[1].Descriptor.Rect.Top, 30);
-    EXPECT_EQ(e[2].Descriptor.Rect, (TRect{14, 50, 28, 18}));
+    EXPECT_EQ(e[1].Descriptor.rect.Top, 30);
+    EXPECT_EQ(e[2].Descriptor.rect, (TRect{14, 50, 28, 18}));
     // The rule's (4 + 1) x 7 would cover the label's end: the field starts
     // past it.
     EXPECT_EQ(e[2].Control, (TRect{14 + 28 + LabelGap, 50, 70, 18}));
     EXPECT_EQ(e[2].UnitsLabel.Caption, "m");
-    EXPECT_EQ(e[2].UnitsLabel.Rect, (TRect{46 + 70 + 7, 50, 7, 18}));
+    EXPECT_EQ(e[2].UnitsLabel.rect, (TRect{46 + 70 + 7, 50, 7, 18}));
 }
 
 TEST(FormLayout, SecondaryUnitsAndTabs)
 {
     const Form f = load(formText({"*QELDAR", "*|<TAB0 10", "*|<TAB2 1in", "X=1", Rate}), 2);
     const TFormElement& n = f.doc.Elements[0];
-    EXPECT_EQ(n.Descriptor.Rect.Left, 24);
+    EXPECT_EQ(n.Descriptor.rect.Left, 24);
     EXPECT_EQ(n.Control.Left, 96);
     EXPECT_EQ(n.UnitsLabel.Caption, "ft");
-    EXPECT_EQ(n.UnitsLabel.Rect, (TRect{96 + 70 + 7, 10, 14, 18}));
+    EXPECT_EQ(n.UnitsLabel.rect, (TRect{96 + 70 + 7, 10, 14, 18}));
 }
 
 TEST(FormLayout, RuleBStartsTheNextRowBelowAPicture)
@@ -63,7 +63,7 @@ TEST(FormLayout, RuleBStartsTheNextRowBelowAPicture)
     EXPECT_EQ(e[0].Control, (TRect{(560 - 100) / 2 + 14, 10, 100, 200}));
     EXPECT_EQ(e[0].Height, 200);
     // the picture's top + 200 - lh + 5/4 of the placeholder's font height
-    EXPECT_EQ(e[1].Descriptor.Rect.Top, 10 + 200 - 18 + 20);
+    EXPECT_EQ(e[1].Descriptor.rect.Top, 10 + 200 - 18 + 20);
 }
 
 TEST(FormLayout, RuleCAndGroupStacking)
@@ -72,13 +72,13 @@ TEST(FormLayout, RuleCAndGroupStacking)
     ASSERT_EQ(f.result.Status, TReadStatus::Ok);
     const auto& e = f.doc.Elements;
     // a line and a half below the text line
-    EXPECT_EQ(e[1].Box, (TRect{14, 37, 560, 24 + 22 + 5}));
+    EXPECT_EQ(e[1].box, (TRect{14, 37, 560, 24 + 22 + 5}));
     // inside the group, relative to it, stacked with 5/4 of its height
-    EXPECT_EQ(e[2].Descriptor.Rect.Top, 24);
+    EXPECT_EQ(e[2].Descriptor.rect.Top, 24);
     EXPECT_EQ(e[2].Control.Top, 24);
     // after the closing line: below the group, not inside it
-    EXPECT_EQ(e[3].Descriptor.Rect.Top, 24 + 20 + 37 + 9);
-    EXPECT_GT(e[3].Descriptor.Rect.Top, e[1].Box.Bottom());
+    EXPECT_EQ(e[3].Descriptor.rect.Top, 24 + 20 + 37 + 9);
+    EXPECT_GT(e[3].Descriptor.rect.Top, e[1].box.Bottom());
     EXPECT_EQ(f.doc.MaxWidth, 560);
 }
 
@@ -86,14 +86,14 @@ TEST(FormLayout, EmptyGroupTakesNoRoom)
 {
     const Form f = load(formText({"*QELDAR", "*|[E", "*|]"}));
     EXPECT_FALSE(f.doc.Elements[0].Visible);
-    EXPECT_EQ(f.doc.Elements[0].Box.Height, 0);
+    EXPECT_EQ(f.doc.Elements[0].box.Height, 0);
     // What follows stands where it stands without the group.
     for (const char* next : {"*|*Next", "*|[G", "*|<PICTURE> flow.bmp"}) {
         const Form with = load(formText({"*QELDAR", "*|*Head", "*|[E", "*|]", next, "*|]"}));
         const Form without = load(formText({"*QELDAR", "*|*Head", next, "*|]"}));
         ASSERT_EQ(with.doc.Elements.size(), 3u) << next;
-        EXPECT_EQ(with.doc.Elements[2].Descriptor.Rect, without.doc.Elements[1].Descriptor.Rect) << next;
-        EXPECT_EQ(with.doc.Elements[2].Box, without.doc.Elements[1].Box) << next;
+        EXPECT_EQ(with.doc.Elements[2].Descriptor.rect, without.doc.Elements[1].Descriptor.rect) << next;
+        EXPECT_EQ(with.doc.Elements[2].box, without.doc.Elements[1].box) << next;
         EXPECT_EQ(with.doc.Elements[2].Control, without.doc.Elements[1].Control) << next;
     }
 }
@@ -144,9 +144,9 @@ TEST(FormLayout, ItemsStartBelowACaptionedGroupsFrameLine)
         const TFormElement& g = doc.Elements[0];
         // Without a caption the items stand where the rule puts them (15).
         const int first = captioned ? 18 : 15;
-        EXPECT_EQ(g.Items[0].Rect.Top, first) << captioned;
-        EXPECT_EQ(g.Items[1].Rect.Top, first + 20) << captioned;
-        EXPECT_EQ(g.Box.Height, 20 * 2 + 24 + first - 20) << captioned;
+        EXPECT_EQ(g.Items[0].rect.Top, first) << captioned;
+        EXPECT_EQ(g.Items[1].rect.Top, first + 20) << captioned;
+        EXPECT_EQ(g.box.Height, 20 * 2 + 24 + first - 20) << captioned;
     }
 }
 
@@ -156,15 +156,15 @@ TEST(FormLayout, HiddenListTakesNoRoom)
     const Form without = load(formText({"*QELDAR", "*|*Head", "*|*Next"}));
     EXPECT_FALSE(with.doc.Elements[1].Descriptor.Placed);
     EXPECT_EQ(with.doc.Elements[1].Descriptor.Caption, "");
-    EXPECT_FALSE(with.doc.Elements[1].HasControl);
-    EXPECT_EQ(with.doc.Elements[2].Descriptor.Rect, without.doc.Elements[1].Descriptor.Rect);
+    EXPECT_FALSE(with.doc.Elements[1].hasControl);
+    EXPECT_EQ(with.doc.Elements[2].Descriptor.rect, without.doc.Elements[1].Descriptor.rect);
 }
 
 TEST(FormLayout, ListField)
 {
     const Form f = load(formText({"*QELDAR", "M=744", "*|<Month|m.dat|1|2|0"}));
     const TFormElement& l = f.doc.Elements[0];
-    EXPECT_EQ(l.Descriptor.Rect, (TRect{14, 10, 35, 20}));
+    EXPECT_EQ(l.Descriptor.rect, (TRect{14, 10, 35, 20}));
     // widest item "February" and two blanks, plus 20
     EXPECT_EQ(l.Control, (TRect{14 + 35 + LabelGap, 6, 10 * 7 + 20, 16}));
 }
@@ -174,14 +174,14 @@ TEST(FormLayout, TextFields)
     Form f = load(formText({"*QELDAR", "*|*Title|abcdefghijkl"}));
     // One font height and the frame's two pixels.
     EXPECT_EQ(f.doc.Elements[0].Control, (TRect{6 * 8 + 14, 10, 14 * 8, 18}));
-    EXPECT_EQ(f.doc.Elements[0].MaxLength, 24);
+    EXPECT_EQ(f.doc.Elements[0].maxLength, 24);
     f = load(formText({"*QELDAR", "*|<ALIGN1 center", "*|*Title|abc"}));
     const TFormElement& c = f.doc.Elements[0];
     EXPECT_EQ(c.Descriptor.Align, alLeft);
-    EXPECT_EQ(c.Descriptor.Rect.Left, (560 - 56 - 40) / 2);
+    EXPECT_EQ(c.Descriptor.rect.Left, (560 - 56 - 40) / 2);
     EXPECT_EQ(c.Control.Left, 14 + (560 - 56 - 40) / 2 + 56);
     f = load(formText({"*QELDAR", "*|<ALIGN1 right", "*|*Title|abc"}));
-    EXPECT_EQ(f.doc.Elements[0].Descriptor.Rect.Left, 560 - 56 - 40);
+    EXPECT_EQ(f.doc.Elements[0].Descriptor.rect.Left, 560 - 56 - 40);
 }
 
 TEST(FormLayout, CheckBoxGroupSize)
@@ -191,9 +191,9 @@ TEST(FormLayout, CheckBoxGroupSize)
     ASSERT_EQ(f.result.Status, TReadStatus::Ok);
     const TFormElement& g = f.doc.Elements[0];
     // d = the class 1 font's 13 pixels - lh
-    EXPECT_EQ(g.Box.Height, 20 * 3 + 24 + 13 - 18);
-    EXPECT_EQ(g.Items[0].Rect, (TRect{10, 15, 56, ItemHeight}));
-    EXPECT_EQ(g.Items[2].Rect.Top, 55);
+    EXPECT_EQ(g.box.Height, 20 * 3 + 24 + 13 - 18);
+    EXPECT_EQ(g.Items[0].rect, (TRect{10, 15, 56, ItemHeight}));
+    EXPECT_EQ(g.Items[2].rect.Top, 55);
     for (const TGroupItem& item : g.Items)
         EXPECT_TRUE(item.Checked);
 }
@@ -203,7 +203,7 @@ TEST(FormLayout, LinkButtonsAlignAtTheRight)
     Form f = load(formText({"*QELDAR", "*|[A", "*|*a", "*|]", "X=1", "*|Rate|m|ft|0|1|0|10|0|2|x"}));
     EXPECT_EQ(f.doc.MaxWidth, 560 + 40);
     EXPECT_EQ(f.doc.Elements[2].Button.Left, 600 - 35);
-    EXPECT_EQ(f.doc.Elements[0].Box.Width, 600);
+    EXPECT_EQ(f.doc.Elements[0].box.Width, 600);
     EXPECT_EQ(FormClientWidth(f.doc), 600 + 14 + 30);
     f = load(formText({"*QELDAR", "X=1", "*|Rate|m|ft|0|1|0|10|0|2|x"}));
     EXPECT_EQ(f.doc.Elements[0].Button.Left, 600 - 35);
@@ -236,18 +236,18 @@ TEST(FormGroups, HidingAGroupMovesLaterElementsUpAndBack)
     EXPECT_EQ(d.AfterCommand, "report.exe");
 
     const TFormDocument before = d;
-    const int h = d.Elements[1].Box.Height;
+    const int h = d.Elements[1].box.Height;
     SetItemChecked(d, 0, 0, false);
     EXPECT_FALSE(d.Elements[1].Visible);
     EXPECT_TRUE(d.Modified);
     EXPECT_EQ(d.AfterCommand, "");
-    EXPECT_EQ(d.Elements[2].Descriptor.Rect, before.Elements[2].Descriptor.Rect);  // inside A
-    EXPECT_EQ(d.Elements[3].Box.Top, before.Elements[3].Box.Top - h);
+    EXPECT_EQ(d.Elements[2].Descriptor.rect, before.Elements[2].Descriptor.rect);  // inside A
+    EXPECT_EQ(d.Elements[3].box.Top, before.Elements[3].box.Top - h);
     const TFormElement& last = d.Elements[5];
     const TFormElement& was = before.Elements[5];
-    EXPECT_EQ(last.Descriptor.Rect.Top, was.Descriptor.Rect.Top - h);
+    EXPECT_EQ(last.Descriptor.rect.Top, was.Descriptor.rect.Top - h);
     EXPECT_EQ(last.Control.Top, was.Control.Top - h);
-    EXPECT_EQ(last.UnitsLabel.Rect.Top, was.UnitsLabel.Rect.Top - h);
+    EXPECT_EQ(last.UnitsLabel.rect.Top, was.UnitsLabel.rect.Top - h);
 
     SetItemChecked(d, 0, 0, true);
     EXPECT_EQ(d.Elements, before.Elements);
@@ -260,7 +260,7 @@ TEST(FormGroups, HidingAGroupMovesLaterElementsUpAndBack)
     // The inverted name: checking "Hide B" hides B.
     SetItemChecked(d, 0, 1, true);
     EXPECT_FALSE(d.Elements[3].Visible);
-    EXPECT_EQ(d.Elements[5].Control.Top, was.Control.Top - d.Elements[3].Box.Height);
+    EXPECT_EQ(d.Elements[5].Control.Top, was.Control.Top - d.Elements[3].box.Height);
 }
 
 TEST(FormGroups, GroupSavedHiddenStartsHiddenAndUnmodified)
@@ -273,7 +273,7 @@ TEST(FormGroups, GroupSavedHiddenStartsHiddenAndUnmodified)
     EXPECT_FALSE(hidden.doc.Elements[0].Items[0].Checked);
     EXPECT_FALSE(hidden.doc.Modified);
     EXPECT_EQ(hidden.doc.AfterCommand, "");
-    const int h = shown.doc.Elements[1].Box.Height;
+    const int h = shown.doc.Elements[1].box.Height;
     EXPECT_EQ(hidden.doc.Elements[5].Control.Top, shown.doc.Elements[5].Control.Top - h);
 }
 
@@ -317,7 +317,7 @@ TEST(FormGroups, RadioGroups)
     // The positions match a choice made by hand.
     Form byHand = load(radioForm("", "", ""));
     ChooseRadioItem(byHand.doc, 0, 1);
-    EXPECT_EQ(f.doc.Elements[7].Descriptor.Rect, byHand.doc.Elements[7].Descriptor.Rect);
+    EXPECT_EQ(f.doc.Elements[7].Descriptor.rect, byHand.doc.Elements[7].Descriptor.rect);
 }
 
 TEST(FormGroups, UndefinedGroupNames)

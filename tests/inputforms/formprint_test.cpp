@@ -21,24 +21,24 @@ public:
     std::vector<std::string> steps;
     int y = 1000;
 
-    int TextWidth(const TFontClass&, std::string_view text) override { return 10 * static_cast<int>(text.size()); }
-    int TextHeight(const TFontClass&) override { return 20; }
+    int textWidth(const TFontClass&, std::string_view text) override { return 10 * static_cast<int>(text.size()); }
+    int textHeight(const TFontClass&) override { return 20; }
     void Text(int x, int ty, const TFontClass& font, std::string_view text) override
     {
         add("T " + std::to_string(x) + " " + std::to_string(ty) + ((font.Style & fsUnderline) ? " U" : "") +
             ((font.Style & fsBold) ? " B" : "") + " " + std::string(text));
     }
-    void Frame(const TRect& r) override { add("F " + rect(r)); }
+    void frame(const TRect& r) override { add("F " + rect(r)); }
     void Line(int x1, int y1, int x2, int y2) override
     {
         add("L " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " + std::to_string(y2));
     }
-    void Circle(int x, int cy, int r, bool filled) override
+    void circle(int x, int cy, int r, bool filled) override
     {
         add("C " + std::to_string(x) + " " + std::to_string(cy) + " " + std::to_string(r) + (filled ? " filled" : ""));
     }
     void Picture(const TFormElement& e, const TRect& r) override { add("P " + e.PictureText + " " + rect(r)); }
-    void NewLine(int h) override
+    void newLine(int h) override
     {
         y += h;
         add("N " + std::to_string(h));
@@ -103,14 +103,14 @@ TEST(FormPrinting, EachShownElementALine)
     const TFormElement& rate = doc.Elements[0];
     const int lineY = 1000 + 20 + 30 / 3;
     EXPECT_EQ(rec.steps[0], "N 30");
-    EXPECT_EQ(rec.steps[1], "T " + std::to_string(rate.Descriptor.Rect.Left * 6 + 100) + " " + std::to_string(lineY) + " Rate");
+    EXPECT_EQ(rec.steps[1], "T " + std::to_string(rate.Descriptor.rect.Left * 6 + 100) + " " + std::to_string(lineY) + " Rate");
     const int fx = rate.Control.Left * 6 + 100;
     // The frame starts at the field's left, as on screen, the value half
     // a character inside it.
     EXPECT_EQ(rec.steps[2], "T " + std::to_string(fx + 5) + " " + std::to_string(lineY) + " 20.0");
     EXPECT_EQ(rec.steps[3], "F " + std::to_string(fx) + " " + std::to_string(lineY) + " 50 20");
-    EXPECT_GT(fx, rate.Descriptor.Rect.Right() * 6 + 100) << "the frame covers no end of the label";
-    EXPECT_EQ(rec.steps[4], "T " + std::to_string(rate.UnitsLabel.Rect.Left * 6 + 100) + " " + std::to_string(lineY) + " kg/s");
+    EXPECT_GT(fx, rate.Descriptor.rect.Right() * 6 + 100) << "the frame covers no end of the label";
+    EXPECT_EQ(rec.steps[4], "T " + std::to_string(rate.UnitsLabel.rect.Left * 6 + 100) + " " + std::to_string(lineY) + " kg/s");
 
     // Group captions underlined, a group's in the heading font; a check-box
     // or radio group's caption and items in the descriptor font they show

@@ -46,8 +46,8 @@ TEST(FormPrintingPdf, TheExampleFormOnAPage)
     ASSERT_EQ(ReadForm(Dist + "/examples/TANKFORM.QLD", doc, files, metrics, 1).Status, TReadStatus::Ok);
     for (TFormElement& e : doc.Elements)
         if (e.Descriptor.Caption == "Heating power") {
-            e.EditText = "7.5";
-            e.EditModified = true;
+            e.editText = "7.5";
+            e.editModified = true;
         }
 
     TempDir dir;

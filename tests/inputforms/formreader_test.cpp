@@ -182,11 +182,11 @@ TEST(FormReader, ElementsOfEveryKind)
 
     EXPECT_EQ(e[0].Kind, ekText);
     EXPECT_EQ(e[0].LineNo, 3);
-    EXPECT_FALSE(e[0].HasField);
+    EXPECT_FALSE(e[0].hasField);
     EXPECT_EQ(e[1].Kind, ekText);
-    EXPECT_TRUE(e[1].HasField);
-    EXPECT_EQ(e[1].FieldText, "abc");
-    EXPECT_EQ(e[1].MaxLength, 6);
+    EXPECT_TRUE(e[1].hasField);
+    EXPECT_EQ(e[1].fieldText, "abc");
+    EXPECT_EQ(e[1].maxLength, 6);
     EXPECT_EQ(e[1].HelpNo, 7);
 
     EXPECT_EQ(e[2].Kind, ekNumber);
@@ -196,16 +196,16 @@ TEST(FormReader, ElementsOfEveryKind)
     EXPECT_EQ(e[2].Value, 2.5L);
     EXPECT_EQ(e[2].Unit2, "1/min");
     EXPECT_EQ(e[2].Fmt, (mvx::TRealFmt{1, 2}));
-    EXPECT_EQ(e[2].ShownValue(1), 2.5L);
-    EXPECT_EQ(e[2].ShownValue(2), 2.5L * 0.0166667L);
+    EXPECT_EQ(e[2].shownValue(1), 2.5L);
+    EXPECT_EQ(e[2].shownValue(2), 2.5L * 0.0166667L);
     EXPECT_EQ(e[2].HelpNo, 3);
-    EXPECT_TRUE(e[2].HasButton);
-    EXPECT_EQ(e[2].ButtonLinkNo, 2);
-    EXPECT_EQ(e[2].ButtonArgument, "manual.txt");
+    EXPECT_TRUE(e[2].hasButton);
+    EXPECT_EQ(e[2].buttonLinkNo, 2);
+    EXPECT_EQ(e[2].buttonArgument, "manual.txt");
 
     EXPECT_EQ(e[3].Kind, ekList);
     EXPECT_EQ(e[3].LineNo, 8);
-    EXPECT_EQ(e[3].ListItems, (std::vector<std::string>{"January", "February", "March"}));
+    EXPECT_EQ(e[3].listItems, (std::vector<std::string>{"January", "February", "March"}));
     EXPECT_EQ(e[3].SavedIndex, 1);
     EXPECT_EQ(e[3].ListValue, "February");
     EXPECT_TRUE(e[3].Shown);
@@ -217,20 +217,20 @@ TEST(FormReader, ElementsOfEveryKind)
     EXPECT_EQ(e[4].HelpNo, 4);
 
     EXPECT_EQ(e[5].Kind, ekPicture);
-    EXPECT_EQ(e[5].PictureAlign, paLeft);
+    EXPECT_EQ(e[5].pictureAlign, paLeft);
 
     EXPECT_EQ(e[6].Kind, ekGroup);
     EXPECT_FALSE(e[6].ShownWhenSaved);
-    EXPECT_TRUE(e[6].Closed);
+    EXPECT_TRUE(e[6].closed);
     EXPECT_EQ(e[6].GroupName, "Extra");
     EXPECT_EQ(e[6].Caption, "Extra data");
     EXPECT_EQ(e[6].AfterCmd, "report.exe");
     EXPECT_EQ(e[7].Kind, ekNumber);
     EXPECT_TRUE(e[7].InGroup);
-    EXPECT_EQ(e[7].GroupIndex, 6);
+    EXPECT_EQ(e[7].groupIndex, 6);
     // A deck value that is not a number is kept as text.
-    EXPECT_FALSE(e[7].ValueIsNumber);
-    EXPECT_EQ(e[7].ValueText, "abc");
+    EXPECT_FALSE(e[7].valueIsNumber);
+    EXPECT_EQ(e[7].valueText, "abc");
     EXPECT_EQ(e[7].Fmt, (mvx::TRealFmt{0, 4}));
 
     EXPECT_EQ(e[8].Kind, ekRadioGroup);
@@ -259,7 +259,7 @@ TEST(FormReader, ListValues)
     ASSERT_EQ(r.result.Status, TReadStatus::Ok);
     EXPECT_EQ(r.doc.Elements[0].SavedIndex, -1);
     EXPECT_EQ(r.doc.Elements[0].ListValue, "not found");
-    EXPECT_EQ(r.doc.Elements[0].DeckValue, "5");
+    EXPECT_EQ(r.doc.Elements[0].deckValue, "5");
     // Empty: the first row whose value column reads as 0.
     files.files["zero.dat"] = "2\r\nA,1\r\nB,0.0\r\n";
     r = read(formText({"*QELDAR", "M=", "*|<M|zero.dat|1|2|0"}), files);
@@ -271,13 +271,13 @@ TEST(FormReader, ListValues)
     EXPECT_EQ(r.doc.Elements[0].ListValue, "weather.dat");
     EXPECT_EQ(r.doc.Elements[0].UnitNo, 4);
     EXPECT_FALSE(r.doc.Elements[0].Shown);
-    EXPECT_TRUE(r.doc.Elements[0].ListItems.empty());
+    EXPECT_TRUE(r.doc.Elements[0].listItems.empty());
     // Two lists of one file: it is read once, and both show its rows.
     files.reads.clear();
     r = read(formText({"*QELDAR", "M=0", "*|<Month|months.dat|1|2|0", "N=744", "*|<Next|months.dat|1|2|0"}), files);
     ASSERT_EQ(r.result.Status, TReadStatus::Ok);
     EXPECT_EQ(files.reads["months.dat"], 1);
-    EXPECT_EQ(r.doc.Elements[1].ListItems, r.doc.Elements[0].ListItems);
+    EXPECT_EQ(r.doc.Elements[1].listItems, r.doc.Elements[0].listItems);
     EXPECT_EQ(r.doc.Elements[1].SavedIndex, 1);
 }
 

@@ -57,12 +57,12 @@ TEST(FormRun, AnEditedFieldReachesTheKernelsOutput)
         if (e.Kind == ekNumber && e.Descriptor.Caption == "Start temperature")
             start = &e;
     ASSERT_NE(start, nullptr);
-    start->EditText = "42.5";
-    start->EditModified = true;
+    start->editText = "42.5";
+    start->editModified = true;
 
     // Over itself (Save), then as an encoded twin (Save as).
     const TWriteResult saved = WriteDeck(doc, dir.file("TANKFORM.QLD"), files);
-    ASSERT_TRUE(saved.Ok) << saved.Messages[0].Text;
+    ASSERT_TRUE(saved.ok) << saved.Messages[0].Text;
     EXPECT_TRUE(fs::exists(dir.file("TANKFORM.BAK")));
     ASSERT_EQ(runHost(dir.file("TANKFORM.QLD"), Dist), 0);
     EXPECT_EQ(firstRowValue(dir.file("TANKFORM.OUT")), "4.2500000E+01");
@@ -71,7 +71,7 @@ TEST(FormRun, AnEditedFieldReachesTheKernelsOutput)
     for (const char* f : {"TANK.BMP", "TANK.TXT", "FLUIDS.DAT", "TANKHOUR.TXT"})
         fs::copy_file(dir.file(f), dir.file(std::string("enc/") + f));
     const TWriteResult encoded = WriteDeck(doc, dir.file("enc/TANKFORM.QLX"), files);
-    ASSERT_TRUE(encoded.Ok) << encoded.Messages[0].Text;
+    ASSERT_TRUE(encoded.ok) << encoded.Messages[0].Text;
     ASSERT_NE(readAll(dir.file("enc/TANKFORM.QLX")).substr(0, 7), "*QELDAR");
     ASSERT_EQ(runHost(dir.file("enc/TANKFORM.QLX"), Dist), 0);
     EXPECT_EQ(firstRowValue(dir.file("enc/TANKFORM.OUT")), "4.2500000E+01");

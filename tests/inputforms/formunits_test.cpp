@@ -62,21 +62,21 @@ TEST(NumberFields, ExitCheck)
     };
     for (const Case& c : cases) {
         TFormElement e = numberField(0, 100, {1, 1}, 17.7777778L, 1.8L);
-        e.EditText = c.text;
+        e.editText = c.text;
         const TFieldCheck r = CheckField(e, c.unitSystem);
-        EXPECT_EQ(r.Ok, std::string(c.message).empty()) << c.text;
+        EXPECT_EQ(r.ok, std::string(c.message).empty()) << c.text;
         EXPECT_EQ(r.Message, c.message) << c.text;
         EXPECT_TRUE(r.Beep);
     }
     TFormElement text;
     text.Kind = ekText;
-    text.HasField = true;
-    text.FieldText = "any text 12a";
-    EXPECT_TRUE(CheckField(text, 1).Ok);
-    text.FieldText = "a|b";
+    text.hasField = true;
+    text.fieldText = "any text 12a";
+    EXPECT_TRUE(CheckField(text, 1).ok);
+    text.fieldText = "a|b";
     EXPECT_EQ(CheckField(text, 1).Message, "The text cannot hold the character |");
-    EXPECT_TRUE(CheckAssignFileName("WEATHER.DAT").Ok);
-    EXPECT_FALSE(CheckAssignFileName("MY WEATHER.DAT").Ok);
+    EXPECT_TRUE(CheckAssignFileName("WEATHER.DAT").ok);
+    EXPECT_FALSE(CheckAssignFileName("MY WEATHER.DAT").ok);
 }
 
 TEST(NumberFields, UnitSwitchesRoundTripWithoutDrift)
@@ -100,13 +100,13 @@ TEST(NumberFields, UnitSwitchesRoundTripWithoutDrift)
         ASSERT_EQ(doc.Elements.size(), 1u);
         TFormElement& e = doc.Elements[0];
         const long double value = e.Value;
-        EXPECT_EQ(e.EditText, c.primary) << c.numberLine;
+        EXPECT_EQ(e.editText, c.primary) << c.numberLine;
         for (int k = 0; k < 50; ++k) {
             ConvertUnits(doc, 1, 2);
-            ASSERT_EQ(e.EditText, c.secondary) << c.numberLine;
+            ASSERT_EQ(e.editText, c.secondary) << c.numberLine;
             EXPECT_EQ(e.UnitsLabel.Caption, e.Unit2);
             ConvertUnits(doc, 2, 1);
-            ASSERT_EQ(e.EditText, c.primary) << c.numberLine;
+            ASSERT_EQ(e.editText, c.primary) << c.numberLine;
             EXPECT_EQ(e.UnitsLabel.Caption, e.Unit1);
         }
         EXPECT_EQ(e.Value, value) << c.numberLine;
@@ -114,7 +114,7 @@ TEST(NumberFields, UnitSwitchesRoundTripWithoutDrift)
     }
     // A form read in the secondary units shows them.
     TFormDocument f = loaded(formText({"*QELDAR", "X = 20", "*|T|C|F|0|1.8|0|100|0"}), 2);
-    EXPECT_EQ(f.Elements[0].EditText, "36");
+    EXPECT_EQ(f.Elements[0].editText, "36");
     EXPECT_EQ(f.UnitSystem, 2);
     // The same system: nothing changes.
     const TFormDocument before = f;
@@ -130,18 +130,18 @@ TEST(NumberFields, AUnitSystemOtherThanOneIsTheSecondaryEverywhere)
         SCOPED_TRACE(system);
         TFormDocument doc = loaded(formText({"*QELDAR", "X = 20", "*|T|C|F|0|1.8|0|100|0"}), system);
         TFormElement& e = doc.Elements[0];
-        EXPECT_EQ(e.EditText, "36");
+        EXPECT_EQ(e.editText, "36");
         EXPECT_EQ(e.UnitsLabel.Caption, "F");
-        e.EditText = "181";
+        e.editText = "181";
         EXPECT_EQ(CheckField(e, doc.UnitSystem).Message, "This parameter must be >= 0 and <= 180");
-        e.EditText = "72";
-        e.EditModified = true;
-        ASSERT_TRUE(WriteDeckBytes(doc, "/f/FORM.QLD").Ok);
+        e.editText = "72";
+        e.editModified = true;
+        ASSERT_TRUE(WriteDeckBytes(doc, "/f/FORM.QLD").ok);
         EXPECT_NEAR(static_cast<double>(e.Value), 40.0, 1e-12);
         EXPECT_EQ(ConvertUnits(doc, 2, system), 0);
-        EXPECT_EQ(e.EditText, "72");
+        EXPECT_EQ(e.editText, "72");
         ConvertUnits(doc, system, 1);
-        EXPECT_EQ(e.EditText, "40");
+        EXPECT_EQ(e.editText, "40");
         EXPECT_EQ(e.UnitsLabel.Caption, "C");
     }
 }
@@ -152,21 +152,21 @@ TEST(NumberFields, AnEditedFieldIsTakenFromItsTextAndStaysAChange)
                                          "*|U|C|F|0|1.8|0|100|0"}),
                                2);
     TFormElement& e = doc.Elements[0];
-    e.EditText = "68";
-    e.EditModified = true;
+    e.editText = "68";
+    e.editModified = true;
     EXPECT_TRUE(DCKChanged(doc));
     ConvertUnits(doc, 2, 1);
     EXPECT_NEAR(static_cast<double>(e.Value), 37.7777777777778, 1e-12);
-    EXPECT_EQ(e.EditText, "38");
-    EXPECT_FALSE(e.EditModified);
+    EXPECT_EQ(e.editText, "38");
+    EXPECT_FALSE(e.editModified);
     // The edit has not reached the file: closing must still ask.
     EXPECT_TRUE(DCKChanged(doc));
     ClearModify(doc);
     EXPECT_FALSE(DCKChanged(doc));
 
     // A text that is no number is counted (a beep) and left as it is.
-    e.EditText = "abc";
-    e.EditModified = true;
+    e.editText = "abc";
+    e.editModified = true;
     EXPECT_EQ(ConvertUnits(doc, 1, 2), 1);
 }
 
@@ -175,21 +175,21 @@ TEST(ChangeMarks, EveryKindOfChangeCountsAndSavingClearsThem)
     TFormDocument doc;
     doc.Elements.resize(4);
     doc.Elements[0].Kind = ekText;
-    doc.Elements[0].HasField = true;
+    doc.Elements[0].hasField = true;
     doc.Elements[1].Kind = ekList;
     doc.Elements[1].Shown = true;
-    doc.Elements[1].ItemIndex = doc.Elements[1].SavedIndex = 1;
+    doc.Elements[1].itemIndex = doc.Elements[1].SavedIndex = 1;
     doc.Elements[2].Kind = ekFile;
     doc.Elements[3].Kind = ekList;  // hidden: never counts
-    doc.Elements[3].ItemIndex = 4;
+    doc.Elements[3].itemIndex = 4;
     EXPECT_FALSE(DCKChanged(doc));
     struct Case {
         const char* name;
         void (*change)(TFormDocument&);
     };
     const Case cases[] = {
-        {"free text", [](TFormDocument& d) { d.Elements[0].EditModified = true; }},
-        {"list row", [](TFormDocument& d) { d.Elements[1].ItemIndex = 2; }},
+        {"free text", [](TFormDocument& d) { d.Elements[0].editModified = true; }},
+        {"list row", [](TFormDocument& d) { d.Elements[1].itemIndex = 2; }},
         {"file field", [](TFormDocument& d) { d.Elements[2].Changed = true; }},
         {"item clicked", [](TFormDocument& d) { d.Modified = true; }},
     };

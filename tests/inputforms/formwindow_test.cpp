@@ -369,7 +369,7 @@ TEST_F(FormWindowTest, F1ShowsTheHelpOfTheFocusedElement)
     data_.write("TANKFORM.HLP", ".TOPIC=3\r\nThe mass of the water\r\nin the tank.\r\n  Second line\r\n.TOPIC=4\r\nOther\r\n");
     TQELDARForm* f = Open(form_);
     ASSERT_NE(f, nullptr);
-    ASSERT_EQ(f->Doc.Elements[static_cast<std::size_t>(ElementNamed(*f, "Water mass"))].HelpNo, 3);
+    ASSERT_EQ(f->doc.Elements[static_cast<std::size_t>(ElementNamed(*f, "Water mass"))].HelpNo, 3);
     const struct {
         const char* field;   // nullptr: a check box has the focus
         const char* caption;
@@ -475,8 +475,8 @@ TEST_F(FormWindowTest, ALinkedPictureStartsItsProgramWhenClicked)
     TQELDARForm* f = Open(form_);
     ASSERT_NE(f, nullptr);
     QLabel* picture = nullptr;
-    for (std::size_t i = 0; i < f->Doc.Elements.size(); ++i)
-        if (f->Doc.Elements[i].Kind == ekLinkPicture)
+    for (std::size_t i = 0; i < f->doc.Elements.size(); ++i)
+        if (f->doc.Elements[i].Kind == ekLinkPicture)
             picture = f->Controls[i].Image;
     ASSERT_NE(picture, nullptr);
     QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(5, 5));
@@ -675,7 +675,7 @@ TEST_F(FormWindowTest, TheBuildersFormOfTheExampleDeckRunsLikeTheDeck)
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(Globals::ActiveChild.data(), f);
     int numbers = 0;
-    for (const TFormElement& e : f->Doc.Elements)
+    for (const TFormElement& e : f->doc.Elements)
         numbers += e.Kind == ekNumber;
     EXPECT_EQ(numbers, 3);
     w_.Calculate1->trigger();

@@ -31,9 +31,9 @@ std::vector<TMdiChild*> QeldarFormTest::OfKind(int kind)
 
 int QeldarFormTest::ElementNamed(const TQELDARForm& f, const std::string& caption)
 {
-    for (std::size_t i = 0; i < f.Doc.Elements.size(); ++i) {
-        const TFormElement& e = f.Doc.Elements[i];
-        if (e.Descriptor.Caption == caption || (e.IsGroupKind() && e.GroupName == caption))
+    for (std::size_t i = 0; i < f.doc.Elements.size(); ++i) {
+        const TFormElement& e = f.doc.Elements[i];
+        if (e.Descriptor.Caption == caption || (e.isGroupKind() && e.GroupName == caption))
             return static_cast<int>(i);
     }
     ADD_FAILURE() << "no element " << caption;

@@ -27,19 +27,19 @@ void edit(WriterForm& f)
 {
     TFormDocument& d = f.doc;
     ConvertUnits(d, 1, 2);
-    EXPECT_EQ(f.el("Alpha").EditText, "3");  // 1 m at 0 decimals
+    EXPECT_EQ(f.el("Alpha").editText, "3");  // 1 m at 0 decimals
     ConvertUnits(d, 2, 1);
-    EXPECT_EQ(f.el("Alpha").EditText, "1");
-    f.el("Beta").EditText = "2.5";
-    f.el("Beta").EditModified = true;
+    EXPECT_EQ(f.el("Alpha").editText, "1");
+    f.el("Beta").editText = "2.5";
+    f.el("Beta").editModified = true;
     TFormElement& title = f.el("Title");
-    title.FieldText = "Second trial";
-    title.EditModified = true;
+    title.fieldText = "Second trial";
+    title.editModified = true;
     SetItemChecked(d, f.index("Options"), 0, false);
     ChooseRadioItem(d, f.index("Wall"), 1);
     // The third row shows the same text as the second: its own value goes.
-    f.el("Choice").ItemIndex = 2;
-    f.el("Weather").ItemIndex = 1;
+    f.el("Choice").itemIndex = 2;
+    f.el("Weather").itemIndex = 1;
 }
 
 TFormDocument reread(const std::string& dir, const std::string& name)
@@ -64,7 +64,7 @@ TEST(FormWriter, WritesTheGoldenDeckOverItselfWithABackup)
     bool button = false;
     for (const TFormElement& e : f.doc.Elements) {
         kinds.insert(e.Kind);
-        button = button || e.HasButton;
+        button = button || e.hasButton;
     }
     EXPECT_EQ(kinds.size(), 9u);  // every element kind
     EXPECT_TRUE(button);
@@ -74,7 +74,7 @@ TEST(FormWriter, WritesTheGoldenDeckOverItselfWithABackup)
 
     TDiskFormFiles files(f.dir.path(), f.dir.path());
     const TWriteResult w = WriteDeck(f.doc, f.name, files);
-    ASSERT_TRUE(w.Ok) << w.Messages[0].Text;
+    ASSERT_TRUE(w.ok) << w.Messages[0].Text;
     EXPECT_EQ(readAll(f.name), readAll(Golden + "WRITTEN.QLD"));
     EXPECT_EQ(readAll(f.dir.file("WRITER.BAK")), before);
     EXPECT_FALSE(DCKChanged(f.doc));
@@ -84,13 +84,13 @@ TEST(FormWriter, WritesTheGoldenDeckOverItselfWithABackup)
     TFormDocument back = reread(f.dir.path(), f.name);
     for (std::size_t k = 0; k < back.Elements.size(); ++k) {
         EXPECT_EQ(back.Elements[k].Visible, f.doc.Elements[k].Visible) << k;
-        EXPECT_EQ(back.Elements[k].ItemIndex, f.doc.Elements[k].ItemIndex) << k;
+        EXPECT_EQ(back.Elements[k].itemIndex, f.doc.Elements[k].itemIndex) << k;
         EXPECT_EQ(back.Elements[k].Items, f.doc.Elements[k].Items) << k;
     }
     EXPECT_FALSE(DCKChanged(back));
     // Saved again unchanged, the file stays byte for byte.
     const TWriteResult again = WriteDeck(back, f.name, files);
-    ASSERT_TRUE(again.Ok);
+    ASSERT_TRUE(again.ok);
     EXPECT_EQ(readAll(f.name), readAll(Golden + "WRITTEN.QLD"));
 }
 
@@ -100,7 +100,7 @@ TEST(FormWriter, SaveAsEncodedAndPlainGivesTheSameForm)
     edit(f);
     TDiskFormFiles files(f.dir.path(), f.dir.path());
     const std::string encoded = f.dir.file("COPY.QLX");
-    ASSERT_TRUE(WriteDeck(f.doc, encoded, files).Ok);
+    ASSERT_TRUE(WriteDeck(f.doc, encoded, files).ok);
     // The form now names what it wrote; its own file is as it was.
     EXPECT_EQ(f.doc.FileName, encoded);
     EXPECT_EQ(readAll(f.name), JoinFormLines(writerFormLines(), false));
@@ -110,7 +110,7 @@ TEST(FormWriter, SaveAsEncodedAndPlainGivesTheSameForm)
 
     // From the encoded form to a plain one.
     const std::string plain = f.dir.file("plain.qld");
-    ASSERT_TRUE(WriteDeck(f.doc, plain, files).Ok);
+    ASSERT_TRUE(WriteDeck(f.doc, plain, files).ok);
     EXPECT_EQ(readAll(plain), golden);
     const TFormDocument a = reread(f.dir.path(), encoded);
     const TFormDocument b = reread(f.dir.path(), plain);
@@ -124,7 +124,7 @@ TEST(FormWriter, RegeneratedLines)
     WriterForm f;
     edit(f);
     TDiskFormFiles files(f.dir.path(), f.dir.path());
-    ASSERT_TRUE(WriteDeck(f.doc, f.name, files).Ok);
+    ASSERT_TRUE(WriteDeck(f.doc, f.name, files).ok);
     const std::vector<std::string> lines = *mvx::readTextLines(f.name);
     const std::vector<std::string> was = writerFormLines();
     ASSERT_EQ(lines.size(), was.size());
@@ -169,8 +169,8 @@ TEST(FormWriter, RefusedSavesKeepTheFileAndTheMarks)
     const Case cases[] = {
         {"free text with a bar",
          [](WriterForm& f) {
-             f.el("Title").FieldText = "a|b";
-             f.el("Title").EditModified = true;
+             f.el("Title").fieldText = "a|b";
+             f.el("Title").editModified = true;
          },
          "The text cannot hold the character |"},
         {"assigned file with a blank",
@@ -187,7 +187,7 @@ TEST(FormWriter, RefusedSavesKeepTheFileAndTheMarks)
         const std::string backup = f.dir.write("WRITER.BAK", "the backup of an earlier save\r\n");
         TDiskFormFiles files(f.dir.path(), f.dir.path());
         const TWriteResult w = WriteDeck(f.doc, f.name, files);
-        EXPECT_FALSE(w.Ok) << c.name;
+        EXPECT_FALSE(w.ok) << c.name;
         ASSERT_EQ(w.Messages.size(), 1u) << c.name;
         EXPECT_EQ(w.Messages[0].Text.substr(0, c.message.size()), c.message) << c.name;
         EXPECT_EQ(readAll(f.name), before) << c.name;
@@ -199,11 +199,11 @@ TEST(FormWriter, RefusedSavesKeepTheFileAndTheMarks)
 TEST(FormWriter, AFailedWriteIsReportedAndTheFormStaysAsItWas)
 {
     WriterForm f;
-    f.el("Beta").EditText = "7";
-    f.el("Beta").EditModified = true;
+    f.el("Beta").editText = "7";
+    f.el("Beta").editModified = true;
     TDiskFormFiles files(f.dir.path(), f.dir.path());
     const TWriteResult w = WriteDeck(f.doc, f.dir.file("missing/folder/OUT.QLD"), files);
-    EXPECT_FALSE(w.Ok);
+    EXPECT_FALSE(w.ok);
     ASSERT_EQ(w.Messages.size(), 1u);
     EXPECT_NE(w.Messages[0].Text.find("Could not write "), std::string::npos) << w.Messages[0].Text;
     EXPECT_EQ(f.doc.FileName, f.name);
@@ -214,8 +214,8 @@ TEST(FormWriter, AFileChangedOnDiskRefusesSaveButNotSaveAs)
 {
     for (const bool removed : {false, true}) {
         WriterForm f;
-        f.el("Beta").EditText = "7";
-        f.el("Beta").EditModified = true;
+        f.el("Beta").editText = "7";
+        f.el("Beta").editModified = true;
         // Another program changes a constant's line, or removes the file.
         std::vector<std::string> lines = writerFormLines();
         lines[8] = "C = 33";
@@ -226,8 +226,8 @@ TEST(FormWriter, AFileChangedOnDiskRefusesSaveButNotSaveAs)
             f.dir.write("WRITER.QLD", theirs);
         TDiskFormFiles files(f.dir.path(), f.dir.path());
         const TWriteResult refused = WriteDeck(f.doc, f.name, files);
-        EXPECT_FALSE(refused.Ok) << removed;
-        EXPECT_TRUE(refused.ChangedOnDisk) << removed;
+        EXPECT_FALSE(refused.ok) << removed;
+        EXPECT_TRUE(refused.changedOnDisk) << removed;
         ASSERT_EQ(refused.Messages.size(), 1u);
         EXPECT_EQ(refused.Messages[0].Text, f.name + " has been changed or removed since the form was read.");
         EXPECT_EQ(readAll(f.name), removed ? std::string() : theirs);
@@ -236,7 +236,7 @@ TEST(FormWriter, AFileChangedOnDiskRefusesSaveButNotSaveAs)
         // Save as writes the form as it is held: its own lines and the edit.
         const std::string copy = f.dir.file("COPY.QLD");
         const TWriteResult saved = WriteDeck(f.doc, copy, files, TSaveCheck::None);
-        ASSERT_TRUE(saved.Ok) << saved.Messages[0].Text;
+        ASSERT_TRUE(saved.ok) << saved.Messages[0].Text;
         const TFormDocument back = reread(f.dir.path(), copy);
         EXPECT_EQ(back.Elements.size(), f.doc.Elements.size());
         const std::vector<std::string> written = *mvx::readTextLines(copy);
@@ -254,13 +254,13 @@ TEST(FormWriter, AFileChangedOnDiskRefusesSaveButNotSaveAs)
     const std::string theirs = JoinFormLines(lines, false);
     f.dir.write("WRITER.QLD", theirs);
     TDiskFormFiles files(f.dir.path(), f.dir.path());
-    ASSERT_TRUE(WriteDeck(f.doc, f.name, files, TSaveCheck::None).Ok);
+    ASSERT_TRUE(WriteDeck(f.doc, f.name, files, TSaveCheck::None).ok);
     EXPECT_EQ(readAll(f.dir.file("WRITER.BAK")), theirs);
     EXPECT_EQ(mvx::readTextLines(f.name)->at(8), "C = 3.0000000000000E+00");
     // Now the file is the form's again: Save goes through.
-    f.el("Beta").EditText = "8";
-    f.el("Beta").EditModified = true;
-    EXPECT_TRUE(WriteDeck(f.doc, f.name, files).Ok);
+    f.el("Beta").editText = "8";
+    f.el("Beta").editModified = true;
+    EXPECT_TRUE(WriteDeck(f.doc, f.name, files).ok);
 }
 
 TEST(FormWriter, BackupNamesAndTheSameFile)
@@ -286,10 +286,10 @@ TEST(FormWriter, SavingThroughALinkKeepsTheLinkAndMakesTheBackup)
     WriterForm f;
     const std::string link = f.dir.file("LINK.QLD");
     ASSERT_EQ(::symlink(f.name.c_str(), link.c_str()), 0);
-    f.el("Beta").EditText = "9";
-    f.el("Beta").EditModified = true;
+    f.el("Beta").editText = "9";
+    f.el("Beta").editModified = true;
     TDiskFormFiles files(f.dir.path(), f.dir.path());
-    ASSERT_TRUE(WriteDeck(f.doc, link, files).Ok);
+    ASSERT_TRUE(WriteDeck(f.doc, link, files).ok);
     struct stat st;
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -301,15 +301,15 @@ TEST(FormWriter, ListValuesByTheChosenRow)
 {
     WriterForm f;
     TDiskFormFiles files(f.dir.path(), f.dir.path());
-    f.el("Choice").ItemIndex = 1;
+    f.el("Choice").itemIndex = 1;
     RefreshListValues(f.doc, files);
     EXPECT_EQ(f.el("Choice").ListValue, "20");
     EXPECT_EQ(f.el("Dep").ListValue, "X2");
     EXPECT_EQ(f.el("Hid").ListValue, "keep");
     // No row chosen: the value read stays.
-    EXPECT_EQ(f.el("Miss").ItemIndex, -1);
+    EXPECT_EQ(f.el("Miss").itemIndex, -1);
     RefreshListValues(f.doc, files);
-    EXPECT_EQ(f.el("Miss").DeckValue, "99");
+    EXPECT_EQ(f.el("Miss").deckValue, "99");
 }
 
 TEST(FormWriter, LinesReadAsTheyStandAreWrittenSo)
@@ -345,8 +345,8 @@ TEST(FormWriter, LinesReadAsTheyStandAreWrittenSo)
         ASSERT_EQ(ReadFormBytes(source, "/f/FORM.QLD", doc, files, metrics, 1).Status, TReadStatus::Ok) << c.name;
         RefreshListValues(doc, files);
         const TDeckBytes out = WriteDeckBytes(doc, "/f/FORM.QLD");
-        ASSERT_TRUE(out.Ok) << c.name;
-        EXPECT_EQ(out.Bytes, JoinFormLines(c.written, false)) << c.name;
+        ASSERT_TRUE(out.ok) << c.name;
+        EXPECT_EQ(out.bytes, JoinFormLines(c.written, false)) << c.name;
     }
 }
 
@@ -359,7 +359,7 @@ TEST(FormWriter, LinesTooLongToReadBackRefuseTheSave)
     const std::string source = JoinFormLines({"*QELDAR", std::string(250, 'N') + "=1", "*|N|-|-|0|1|0|10|0"}, false);
     ASSERT_EQ(ReadFormBytes(source, "/f/FORM.QLD", doc, files, metrics, 1).Status, TReadStatus::Ok);
     const TDeckBytes out = WriteDeckBytes(doc, "/f/FORM.QLD");
-    EXPECT_FALSE(out.Ok);
+    EXPECT_FALSE(out.ok);
     ASSERT_EQ(out.Messages.size(), 1u);
     EXPECT_EQ(out.Messages[0].Text, "Line 2 would be longer than 255 characters.  The form is not saved.");
 

@@ -123,7 +123,7 @@ TEST_F(BuilderDialog, OkWritesTheChosenFields)
     EXPECT_EQ(shown()[0].fileName, dir_.file("SMALL.QLD"));
     EXPECT_EQ(shown()[0].filter, "QELDAR File|*.QLD");
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_TRUE(dlg.Model.UnitList.empty());
+    EXPECT_TRUE(dlg.model.UnitList.empty());
     const std::string text = readAll(form);
     EXPECT_NE(text.find("CONSTANTS  1\r\nINTERVAL=1\r\n*|Interval between rows"), std::string::npos) << text;
     EXPECT_NE(text.find("CONSTANTS  1\r\nPRINTED=5\r\n"), std::string::npos) << text;
@@ -194,7 +194,7 @@ TEST_F(BuilderDialog, CancelledSaveWritesNothing)
     push(Answer::cancelled(DialogKind::Save));
     dlg.OKBtnClick();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_TRUE(dlg.Model.UnitList.empty());
+    EXPECT_TRUE(dlg.model.UnitList.empty());
     EXPECT_FALSE(mvx::isReadableFile(dir_.file("SMALL.QLD")));
 }
 
@@ -225,7 +225,7 @@ TEST_F(BuilderDialog, ProposedNameAndSetupDefaults)
     } names[] = {{"/work/HOUSE.DCK", "/work/HOUSE.QLD"}, {"/a.b/HOUSE.OLD.DCK", "/a.b/HOUSE.QLD"}, {"/w/DECK", "/w/DECK.QLD"}};
     for (const auto& n : names) {
         dlg.DeckFileName = n.deck;
-        EXPECT_EQ(dlg.ProposedName(), n.proposed);
+        EXPECT_EQ(dlg.proposedName(), n.proposed);
     }
     for (const int on : {1, 0}) {
         Globals::SetupOptions.IncludeHeader = on;

@@ -53,8 +53,8 @@ TEST_F(QeldarFormTest, OpensAsAFormWithItsControlsWhereTheLayoutPutsThem)
     EXPECT_EQ(w_.Input1->text().toStdString(), "Input " + mvx::ui::captionToQt(form_).toStdString());
     EXPECT_FALSE(f->DCKChanged());
 
-    for (std::size_t i = 0; i < f->Doc.Elements.size(); ++i) {
-        const TFormElement& e = f->Doc.Elements[i];
+    for (std::size_t i = 0; i < f->doc.Elements.size(); ++i) {
+        const TFormElement& e = f->doc.Elements[i];
         const auto& c = f->Controls[i];
         if (c.Edit) {
             EXPECT_EQ(c.Edit->geometry(), toQRect(e.Control)) << e.DescLine;
@@ -69,17 +69,17 @@ TEST_F(QeldarFormTest, OpensAsAFormWithItsControlsWhereTheLayoutPutsThem)
                 << e.DescLine;
         }
         if (c.UnitsLabel) {
-            EXPECT_EQ(c.UnitsLabel->geometry(), toQRect(e.UnitsLabel.Rect)) << e.DescLine;
+            EXPECT_EQ(c.UnitsLabel->geometry(), toQRect(e.UnitsLabel.rect)) << e.DescLine;
         }
         if (c.Group) {
-            EXPECT_EQ(c.Group->geometry(), toQRect(e.Box)) << e.DescLine;
+            EXPECT_EQ(c.Group->geometry(), toQRect(e.box)) << e.DescLine;
         }
         if (c.Descriptor && e.Descriptor.Placed) {
-            EXPECT_EQ(c.Descriptor->geometry(), toQRect(e.Descriptor.Rect)) << e.DescLine;
+            EXPECT_EQ(c.Descriptor->geometry(), toQRect(e.Descriptor.rect)) << e.DescLine;
         }
         // Fields of a group lie in its box.
         if (e.InGroup && e.Kind != ekGroup && c.Descriptor) {
-            EXPECT_EQ(c.Descriptor->parentWidget(), f->Controls[static_cast<std::size_t>(e.GroupIndex)].Group);
+            EXPECT_EQ(c.Descriptor->parentWidget(), f->Controls[static_cast<std::size_t>(e.groupIndex)].Group);
         }
     }
     EXPECT_EQ(C(*f, "Heating power").Edit->text(), "2.5");
@@ -93,8 +93,8 @@ TEST_F(QeldarFormTest, OpensAsAFormWithItsControlsWhereTheLayoutPutsThem)
     EXPECT_FALSE(C(*f, "Wall").Items[1]->isChecked());
     EXPECT_TRUE(C(*f, "Output").Items[0]->isChecked());
     // The window takes the form's width, at the top left of the frame.
-    ASSERT_TRUE(FormClientWidth(f->Doc).has_value());
-    EXPECT_EQ(f->width(), *FormClientWidth(f->Doc));
+    ASSERT_TRUE(FormClientWidth(f->doc).has_value());
+    EXPECT_EQ(f->width(), *FormClientWidth(f->doc));
     EXPECT_EQ(f->subWindow()->pos(), QPoint(0, 0));
     // The hourglass is off again.
     EXPECT_EQ(mvx::ui::screenCursor(), mvx::ui::ScreenCursor::Default);
@@ -166,10 +166,10 @@ TEST_F(QeldarFormTest, ItemClicksShowAndHideGroupsAndMoveLaterElements)
     QTest::mouseClick(insulatedItem, Qt::LeftButton, {}, QPoint(5, insulatedItem->height() / 2));
     EXPECT_EQ(Snapshot(*f), chosen);
     // Tab takes the fields of the group now shown in file order.
-    const std::vector<QWidget*> stops = f->TabStops();
+    const std::vector<QWidget*> stops = f->tabStops();
     QLineEdit* insulatedLoss = nullptr;
-    for (std::size_t i = 0; i < f->Doc.Elements.size(); ++i)
-        if (f->Doc.Elements[i].GroupIndex == ElementNamed(*f, "INSULATED") && f->Controls[i].Edit)
+    for (std::size_t i = 0; i < f->doc.Elements.size(); ++i)
+        if (f->doc.Elements[i].groupIndex == ElementNamed(*f, "INSULATED") && f->Controls[i].Edit)
             insulatedLoss = f->Controls[i].Edit;
     const auto loss = std::find(stops.begin(), stops.end(), insulatedLoss);
     ASSERT_NE(loss, stops.end());
@@ -180,9 +180,9 @@ TEST_F(QeldarFormTest, ItemClicksShowAndHideGroupsAndMoveLaterElements)
     QTest::keyClick(*loss, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), *(loss + 1));
     // The controls follow the document.
-    for (std::size_t i = 0; i < f->Doc.Elements.size(); ++i)
+    for (std::size_t i = 0; i < f->doc.Elements.size(); ++i)
         if (f->Controls[i].Group) {
-            EXPECT_EQ(f->Controls[i].Group->geometry(), toQRect(f->Doc.Elements[i].Box));
+            EXPECT_EQ(f->Controls[i].Group->geometry(), toQRect(f->doc.Elements[i].box));
         }
 }
 
@@ -190,7 +190,7 @@ TEST_F(QeldarFormTest, DownAndTabMoveBetweenFieldsAlsoOutOfALIst)
 {
     TQELDARForm* f = Open(form_);
     ASSERT_NE(f, nullptr);
-    const std::vector<QWidget*> stops = f->TabStops();
+    const std::vector<QWidget*> stops = f->tabStops();
     ASSERT_GE(stops.size(), 6u);
     // Fields of hidden groups take no focus.
     for (QWidget* w : stops)
@@ -229,13 +229,13 @@ TEST_F(QeldarFormTest, DownKeepsItsMeaningInADeckEditor)
 {
     TQELDARForm* f = Open(form_);
     ASSERT_NE(f, nullptr);
-    EXPECT_TRUE(f->KeysPreviewed());
+    EXPECT_TRUE(f->keysPreviewed());
     const std::string notes = data_.write("notes.txt", "one\r\ntwo\r\nthree\r\n");
     w_.ReadaFile(notes);
     auto* editor = qobject_cast<TEditForm*>(Globals::ActiveChild.data());
     ASSERT_NE(editor, nullptr);
     // The form's key preview is off while another window is active.
-    EXPECT_FALSE(f->KeysPreviewed());
+    EXPECT_FALSE(f->keysPreviewed());
     editor->Editor->setFocus();
     editor->Editor->selectRange(0, 0, 0, 0);
     QTest::keyClick(editor->Editor, Qt::Key_Down);
@@ -243,7 +243,7 @@ TEST_F(QeldarFormTest, DownKeepsItsMeaningInADeckEditor)
 
     w_.Input1Click();
     EXPECT_EQ(Globals::ActiveChild.data(), f);
-    EXPECT_TRUE(f->KeysPreviewed());
+    EXPECT_TRUE(f->keysPreviewed());
 }
 
 TEST_F(QeldarFormTest, MenuStateOfAnInputForm)
@@ -413,7 +413,7 @@ TEST_F(QeldarFormTest, PageKeysMoveByTheWindowsHeight)
         text += "*|*Field " + std::to_string(k) + "|value|0\r\n";
     TQELDARForm* f = Open(data_.write("long.qld", text));
     ASSERT_NE(f, nullptr);
-    const std::vector<QWidget*> stops = f->TabStops();
+    const std::vector<QWidget*> stops = f->tabStops();
     ASSERT_EQ(stops.size(), 80u);
     const int h = f->height();
     ASSERT_LT(h, stops.back()->y());
@@ -562,7 +562,7 @@ TEST_F(QeldarFormTest, KeysLeaveAnOpenedListAsAClosedOne)
 {
     TQELDARForm* f = Open(form_);
     ASSERT_NE(f, nullptr);
-    const std::vector<QWidget*> stops = f->TabStops();
+    const std::vector<QWidget*> stops = f->tabStops();
     QComboBox* month = C(*f, "Month of the simulation").ListField;
     const auto at = static_cast<std::size_t>(std::find(stops.begin(), stops.end(), month) - stops.begin());
     ASSERT_LT(at + 1, stops.size());

@@ -44,45 +44,45 @@ std::vector<Placed> visibleControls(const TFormDocument& doc, TFormMetrics& m)
 {
     std::vector<Placed> out;
     for (const TFormElement& e : doc.Elements) {
-        if (e.IsGroupKind()) {
+        if (e.isGroupKind()) {
             if (!e.Visible)
                 continue;
-            out.push_back({e.Box, "group " + e.GroupName});
+            out.push_back({e.box, "group " + e.GroupName});
             for (const TGroupItem& item : e.Items) {
-                EXPECT_LE(item.Rect.Right(), e.Box.Width) << item.Caption;
-                EXPECT_LE(item.Rect.Bottom(), e.Box.Height) << item.Caption;
+                EXPECT_LE(item.rect.Right(), e.box.Width) << item.Caption;
+                EXPECT_LE(item.rect.Bottom(), e.box.Height) << item.Caption;
             }
             continue;
         }
-        const TFormElement* group = e.InGroup ? &doc.Elements[static_cast<std::size_t>(e.GroupIndex)] : nullptr;
+        const TFormElement* group = e.InGroup ? &doc.Elements[static_cast<std::size_t>(e.groupIndex)] : nullptr;
         if (group && !group->Visible)
             continue;
         std::vector<Placed> mine;
         // Labels by the extent of their text.
         const auto text = [&](const TLabelBox& l, int cls) {
             const TFontClass& f = e.Style.Font(cls);
-            TRect r = l.Rect;
-            r.Width = m.TextWidth(f, l.Caption);
+            TRect r = l.rect;
+            r.Width = m.textWidth(f, l.Caption);
             if (l.Align == alRight)
-                r.Left = l.Rect.Right() - r.Width;
+                r.Left = l.rect.Right() - r.Width;
             else if (l.Align == alCenter)
-                r.Left += (l.Rect.Width - r.Width) / 2;
-            r.Height = m.TextHeight(f);
+                r.Left += (l.rect.Width - r.Width) / 2;
+            r.Height = m.textHeight(f);
             return r;
         };
         if (!e.Descriptor.Caption.empty())
             mine.push_back({text(e.Descriptor, e.Kind == ekText ? 1 : 2), "label " + e.Descriptor.Caption, true});
         if (e.Kind == ekNumber)
             mine.push_back({text(e.UnitsLabel, 3), "units of " + e.Descriptor.Caption, true});
-        if (e.HasControl)
+        if (e.hasControl)
             mine.push_back({e.Control, "control of " + e.Descriptor.Caption + e.PictureText});
-        if (e.HasButton)
+        if (e.hasButton)
             mine.push_back({e.Button, "button of " + e.Descriptor.Caption});
         for (Placed& p : mine) {
             if (group) {
-                EXPECT_LE(p.rect.Right(), group->Box.Width) << p.what;
-                EXPECT_LE(p.rect.Bottom(), group->Box.Height) << p.what;
-                p.rect = offset(p.rect, group->Box);
+                EXPECT_LE(p.rect.Right(), group->box.Width) << p.what;
+                EXPECT_LE(p.rect.Bottom(), group->box.Height) << p.what;
+                p.rect = offset(p.rect, group->box);
                 p.what += " in " + group->GroupName;
             }
             out.push_back(p);

@@ -91,7 +91,7 @@ struct WriterForm {
     mvx::forms::TFormElement& el(const std::string& label)
     {
         for (auto& e : doc.Elements)
-            if (e.Descriptor.Caption == label || (e.IsGroupKind() && e.GroupName == label) ||
+            if (e.Descriptor.Caption == label || (e.isGroupKind() && e.GroupName == label) ||
                 e.DescLine.rfind("*|<" + label + "|", 0) == 0)
                 return e;
         throw std::runtime_error("no element " + label);
