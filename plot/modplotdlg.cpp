@@ -180,7 +180,7 @@ void TModPlot::PlotLineBoxClick()
     SetPlotLineInfo();
 }
 
-ModifyChoice TModPlot::Choice() const
+ModifyChoice TModPlot::choice() const
 {
     ModifyChoice c;
     c.X = AxisChoice(XAxisLabel, XStyle, XDigits, MinXV, MaxXV, LogX, TicksVX, XGridlines);
@@ -198,7 +198,7 @@ void TModPlot::OKBtnClick()
 {
     if (!TargetPlot)
         return;
-    const ModifyRefusal r = ApplyModify(TargetPlot->PlotRec, Choice());
+    const ModifyRefusal r = ApplyModify(TargetPlot->PlotRec, choice());
     if (!r.refused()) {
         TargetPlot->plotChanged(false);
         accept();

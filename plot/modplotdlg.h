@@ -39,7 +39,7 @@ public:
     void DeleteClick();
     void PlotLineBoxClick();
     void SetPlotLineInfo();
-    mvx::plot::ModifyChoice Choice() const;
+    mvx::plot::ModifyChoice choice() const;
 
     QComboBox* PlotLineBox = nullptr;
     QPushButton* Delete = nullptr;

@@ -242,7 +242,7 @@ void TPlotForm::FormPaint(QPainter& painter, const QRect& visible)
             p.translate(-h, -v);
             const PlotTarget whole = screenTarget(QRect(QPoint(0, 0), client));
             QPainterCanvas canvas(p, whole.Clip);
-            DisplayPlot(PlotRec, Curves, View, canvas, whole);
+            DisplayPlot(PlotRec, Curves, view, canvas, whole);
             dragBackdropAt_ = QPoint(h, v);
         }
         painter.drawImage(visible.topLeft(), dragBackdrop_, visible);
@@ -253,7 +253,7 @@ void TPlotForm::FormPaint(QPainter& painter, const QRect& visible)
     if (!fromBackdrop) {
         dragBackdrop_ = QImage();
         QPainterCanvas canvas(painter, target.Clip);
-        result = DisplayPlot(PlotRec, Curves, View, canvas, target);
+        result = DisplayPlot(PlotRec, Curves, view, canvas, target);
     }
     painted_ = true;
     if (dragging) {
@@ -323,7 +323,7 @@ long double TPlotForm::printScale() const
 int TPlotForm::PrintHeight()
 {
     ensureDrawnOnce();
-    return PlotPrintHeight(View, printScale());
+    return PlotPrintHeight(view, printScale());
 }
 
 void TPlotForm::Print()
@@ -346,14 +346,14 @@ void TPlotForm::Print()
     t.PrintNewLine = [] { Printu::PrintNewLine(Printu::PrintLineHeight); };
     // The page drawing moves the plot area onto the page; the window's
     // own geometry (the mouse's rectangles among it) stays as it was.
-    const PlotView screen = View;
+    const PlotView screen = view;
     painter->save();
     {
         QPainterCanvas canvas(*painter, t.Clip);
-        DisplayPlot(PlotRec, Curves, View, canvas, t);
+        DisplayPlot(PlotRec, Curves, view, canvas, t);
     }
     painter->restore();
-    View = screen;
+    view = screen;
 }
 
 // ---- Moving and resizing the plot area --------------------------------------
@@ -365,19 +365,19 @@ void TPlotForm::updateCursor(QPoint at)
         shape = Qt::DragMoveCursor;
     else if (Resizing)
         shape = Qt::SizeFDiagCursor;
-    else if (contains(View.HandleRect, at))
+    else if (contains(view.HandleRect, at))
         shape = Qt::SizeAllCursor;
-    else if (contains(View.PlotRect, at))
+    else if (contains(view.PlotRect, at))
         shape = Qt::CrossCursor;
     surface->viewport()->setCursor(shape);
 }
 
 void TPlotForm::FormMouseDown(QPoint at)
 {
-    if (contains(View.HandleRect, at)) {
+    if (contains(view.HandleRect, at)) {
         Resizing = true;
         Moving = false;
-    } else if (contains(View.PlotRect, at)) {
+    } else if (contains(view.PlotRect, at)) {
         Moving = true;
         Resizing = false;
     } else {
@@ -387,7 +387,7 @@ void TPlotForm::FormMouseDown(QPoint at)
     updateCursor(at);
     LastMouseX = at.x();
     LastMouseY = at.y();
-    DragRect = View.PlotRect;
+    DragRect = view.PlotRect;
     surface->viewport()->update();
 }
 
@@ -411,17 +411,17 @@ void TPlotForm::FormMouseMove(QPoint at)
 void TPlotForm::FormMouseUp()
 {
     if (Moving) {
-        View.PlotRect = DragRect;
-        View.PlotLeft = DragRect.left;
-        View.PlotTop = DragRect.top;
-        View.PlotRight = DragRect.right;
-        View.PlotBottom = DragRect.bottom;
+        view.PlotRect = DragRect;
+        view.PlotLeft = DragRect.left;
+        view.PlotTop = DragRect.top;
+        view.PlotRight = DragRect.right;
+        view.PlotBottom = DragRect.bottom;
         Moving = false;
     } else if (Resizing) {
-        View.PlotLeft = View.PlotRect.left;
-        View.PlotTop = View.PlotRect.top;
-        View.PlotRight = LastMouseX;
-        View.PlotBottom = LastMouseY;
+        view.PlotLeft = view.PlotRect.left;
+        view.PlotTop = view.PlotRect.top;
+        view.PlotRight = LastMouseX;
+        view.PlotBottom = LastMouseY;
         Resizing = false;
     } else {
         return;

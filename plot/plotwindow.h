@@ -50,7 +50,7 @@ public:
     static TPlotForm* newInShell();
 
     mvx::plot::TPlotRec PlotRec;
-    mvx::plot::PlotView View;
+    mvx::plot::PlotView view;
     mvx::plot::PlotCurves Curves;
 
     // TPlotForm.FileName: the plot description file, empty until saved or

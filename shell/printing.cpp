@@ -186,7 +186,7 @@ TLineAdvance AdvanceLine(std::int32_t currentY, int H, bool printing, int pageHe
     TLineAdvance a;
     a.Y = clamp32(std::int64_t(currentY) + H);
     if (printing && std::int64_t(a.Y) > std::int64_t(pageHeight) - pageMargin) {
-        a.NewPage = true;
+        a.newPage = true;
         a.Y = clamp32(std::int64_t(pageMargin) + H);
     }
     return a;
@@ -197,7 +197,7 @@ void PrintNewLine(int H)
     // The page size matters only while printing: input-form layout runs
     // through here line by line and must not query the printer.
     const TLineAdvance a = AdvanceLine(CurrentY, H, Printing, Printing ? PageHeight() : 0, PageMargin);
-    if (a.NewPage && Job.Device)
+    if (a.newPage && Job.Device)
         NewPageWithHeader();
     CurrentY = a.Y;
 }

@@ -70,7 +70,7 @@ TPageMargins MarginsFor(int pageWidth, int pageHeight, bool landscape);
 
 struct TLineAdvance {
     std::int32_t Y = 0;      // CurrentY afterwards
-    bool NewPage = false;    // a page break with its header is due
+    bool newPage = false;    // a page break with its header is due
 };
 // PrintNewLine's arithmetic: CurrentY + H, and a break when it passes the
 // bottom margin while printing; the line that broke starts the new page.

@@ -318,7 +318,7 @@ TEST_F(PlotWindowTest, DraggingMovesAndResizesThePlotArea)
     TPlotForm* plot = OpenPlot(data_.write("D.MSP", Bytes(msp::twoLineFile())));
     ASSERT_NE(plot, nullptr);
     QWidget* area = plot->surface->viewport();
-    EXPECT_EQ(plot->View.HandleRect, (PlotBox{390, 215, 410, 235}));
+    EXPECT_EQ(plot->view.HandleRect, (PlotBox{390, 215, 410, 235}));
 
     // Outside the plot area and the handle: no drag.
     QTest::mousePress(area, Qt::LeftButton, {}, QPoint(20, 300));
@@ -346,18 +346,18 @@ TEST_F(PlotWindowTest, DraggingMovesAndResizesThePlotArea)
     EXPECT_GT(framePixels, 0);
     QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(230, 100));
     EXPECT_FALSE(plot->Moving);
-    EXPECT_EQ(plot->View.PlotLeft, 130);
-    EXPECT_EQ(plot->View.PlotRight, 430);
+    EXPECT_EQ(plot->view.PlotLeft, 130);
+    EXPECT_EQ(plot->view.PlotRight, 430);
     // The next display puts the handle on the new corner.
-    EXPECT_EQ(plot->View.HandleRect, (PlotBox{420, 215, 440, 235}));
+    EXPECT_EQ(plot->view.HandleRect, (PlotBox{420, 215, 440, 235}));
 
     QTest::mousePress(area, Qt::LeftButton, {}, QPoint(430, 225));
     EXPECT_TRUE(plot->Resizing);
     QTest::mouseMove(area, QPoint(380, 200));
     QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(380, 200));
-    EXPECT_EQ(plot->View.PlotLeft, 130);
-    EXPECT_EQ(plot->View.PlotRight, 380);
-    EXPECT_EQ(plot->View.PlotBottom, 200);
+    EXPECT_EQ(plot->view.PlotLeft, 130);
+    EXPECT_EQ(plot->view.PlotRight, 380);
+    EXPECT_EQ(plot->view.PlotBottom, 200);
 }
 
 TEST_F(PlotWindowTest, PrintsToPdf)
@@ -384,18 +384,18 @@ TEST_F(PlotWindowTest, PrintingLeavesTheWindowsGeometryAsItFoundIt)
     ASSERT_NE(plot, nullptr);
     QWidget* area = plot->surface->viewport();
     area->grab();
-    const PlotView before = plot->View;
+    const PlotView before = plot->view;
     const std::vector<PdfWord> first = FirstPageWords(PrintToPdf("FIRST.PDF"));
-    EXPECT_EQ(plot->View.PlotRect, before.PlotRect);
-    EXPECT_EQ(plot->View.HandleRect, before.HandleRect);
-    EXPECT_EQ(plot->View.DrawnBox, before.DrawnBox);
+    EXPECT_EQ(plot->view.PlotRect, before.PlotRect);
+    EXPECT_EQ(plot->view.HandleRect, before.HandleRect);
+    EXPECT_EQ(plot->view.DrawnBox, before.DrawnBox);
 
     // With no repaint after the print, the handle resizes the plot area.
     QTest::mousePress(area, Qt::LeftButton, {}, QPoint(400, 225));
     EXPECT_TRUE(plot->Resizing);
     QTest::mouseMove(area, QPoint(300, 125));
     QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(300, 125));
-    EXPECT_EQ(plot->View.PlotBottom, 125);
+    EXPECT_EQ(plot->view.PlotBottom, 125);
 
     // The next page shows the smaller plot area: its X title sits nearer
     // the caption above it.

@@ -81,7 +81,7 @@ TEST(PrintLineAdvance, BreaksOnlyPastTheBottomMarginWhilePrinting)
     for (const Case& c : cases) {
         const Printu::TLineAdvance a = Printu::AdvanceLine(c.y, c.h, c.printing, 6600, 600);
         EXPECT_EQ(a.Y, c.expectY) << c.name;
-        EXPECT_EQ(a.NewPage, c.expectBreak) << c.name;
+        EXPECT_EQ(a.newPage, c.expectBreak) << c.name;
     }
 }
 
