@@ -97,7 +97,7 @@ QColor toQColor(Rgb c)
 
 bool OnlineRenderer::drawable() const
 {
-    return D.PlotRect.width() > 0 && D.PlotRect.height() > 0;
+    return draw_.PlotRect.width() > 0 && draw_.PlotRect.height() > 0;
 }
 
 void OnlineRenderer::fullRepaint(QImage& image, double simTime)
@@ -105,13 +105,13 @@ void OnlineRenderer::fullRepaint(QImage& image, double simTime)
     {
         QPainter p(&image);
         p.fillRect(image.rect(), TextGrey);
-        D.PlotRect = plotRectOf(D.client);
-        D.HotRects = hotRectsOf(D.PlotRect);
-        if (!S.XPos.empty() && S.XPos.size() > 1)
-            S.XPos[1] = D.PlotRect.left;
+        draw_.PlotRect = plotRectOf(draw_.client);
+        draw_.HotRects = hotRectsOf(draw_.PlotRect);
+        if (!state_.XPos.empty() && state_.XPos.size() > 1)
+            state_.XPos[1] = draw_.PlotRect.left;
         if (drawable()) {
-            const PxRect& r = D.PlotRect;
-            p.fillRect(r.left, r.top, r.width(), r.height(), D.BlackBackground ? Qt::black : Qt::white);
+            const PxRect& r = draw_.PlotRect;
+            p.fillRect(r.left, r.top, r.width(), r.height(), draw_.BlackBackground ? Qt::black : Qt::white);
             p.setPen(QPen(Qt::black, 1));
             p.drawRect(r.left, r.top, r.width() - 1, r.height() - 1);
             DrawAxeX(p);
@@ -119,11 +119,11 @@ void OnlineRenderer::fullRepaint(QImage& image, double simTime)
             DrawAxeY(p, 1);
         }
     }
-    DrawLabels(image, S.PointCount, true, true, false);
+    DrawLabels(image, state_.PointCount, true, true, false);
     DrawTime(image, 0, simTime);
     if (drawable()) {
         QPainter p(&image);
-        const PxRect& r = D.PlotRect;
+        const PxRect& r = draw_.PlotRect;
         p.setClipRect(r.left, r.top, r.width(), r.height());
         drawCurves(p);
     }
@@ -131,24 +131,24 @@ void OnlineRenderer::fullRepaint(QImage& image, double simTime)
 
 void OnlineRenderer::drawCurves(QPainter& p)
 {
-    const PxRect& r = D.PlotRect;
-    const int ppp = S.paging.PointsPerPage;
-    for (int k = 2; k <= S.PointCount && k < int(S.XPos.size()); ++k)
-        S.XPos[std::size_t(k)] = pointX(r, k, ppp);
-    for (const TPlotAxis& axis : S.Axes) {
+    const PxRect& r = draw_.PlotRect;
+    const int ppp = state_.paging.PointsPerPage;
+    for (int k = 2; k <= state_.PointCount && k < int(state_.XPos.size()); ++k)
+        state_.XPos[std::size_t(k)] = pointX(r, k, ppp);
+    for (const TPlotAxis& axis : state_.Axes) {
         for (int c = 0; c < axis.CurveCount; ++c) {
             if (!axis.Visible[std::size_t(c)])
                 continue;
             p.setPen(QPen(toQColor(curveColor(axis.Color[std::size_t(c)])), 1));
             const std::vector<double>& d = axis.Data[std::size_t(c)];
-            for (int k = 2; k <= S.PointCount && k < int(d.size()); ++k) {
+            for (int k = 2; k <= state_.PointCount && k < int(d.size()); ++k) {
                 const double v0 = d[std::size_t(k - 1)], v1 = d[std::size_t(k)];
                 if (v0 > axis.YMax || !drawnPoint(v0) || !drawnPoint(v1))
                     continue;
                 const std::optional<int> y0 = valueY(r, v0, axis.YMin, axis.YMax);
                 const std::optional<int> y1 = valueY(r, v1, axis.YMin, axis.YMax);
                 if (y0 && y1)
-                    p.drawLine(S.XPos[std::size_t(k - 1)], *y0, S.XPos[std::size_t(k)], *y1);
+                    p.drawLine(state_.XPos[std::size_t(k - 1)], *y0, state_.XPos[std::size_t(k)], *y1);
             }
         }
     }
@@ -156,18 +156,18 @@ void OnlineRenderer::drawCurves(QPainter& p)
 
 int OnlineRenderer::drawNewPoint(QImage& image)
 {
-    const PxRect& r = D.PlotRect;
-    const int k = S.PointCount;
-    const int ppp = S.paging.PointsPerPage;
+    const PxRect& r = draw_.PlotRect;
+    const int k = state_.PointCount;
+    const int ppp = state_.paging.PointsPerPage;
     const int x0 = pointX(r, k - 1, ppp);
     const int x1 = pointX(r, k, ppp);
-    if (k < int(S.XPos.size()))
-        S.XPos[std::size_t(k)] = x1;
+    if (k < int(state_.XPos.size()))
+        state_.XPos[std::size_t(k)] = x1;
     if (!drawable())
         return x1;
     QPainter p(&image);
     p.setClipRect(r.left, r.top, r.width(), r.height());
-    for (const TPlotAxis& axis : S.Axes) {
+    for (const TPlotAxis& axis : state_.Axes) {
         for (int c = 0; c < axis.CurveCount; ++c) {
             const std::vector<double>& d = axis.Data[std::size_t(c)];
             const double v0 = d[std::size_t(k - 1)], v1 = d[std::size_t(k)];
@@ -262,23 +262,23 @@ int drawValueAxis(QPainter& p, const PxRect& r, const ValueAxisSpec& a)
 
 void OnlineRenderer::DrawAxeX(QPainter& p)
 {
-    drawTimeAxis(p, D.PlotRect, S.pageStart(), S.pageStart() + S.pageSpan(), S.XDivisions, D.BlackBackground);
+    drawTimeAxis(p, draw_.PlotRect, state_.pageStart(), state_.pageStart() + state_.pageSpan(), state_.XDivisions, draw_.BlackBackground);
 }
 
 void OnlineRenderer::DrawAxeY(QPainter& p, int a)
 {
-    const TPlotAxis& axis = S.Axes[std::size_t(a)];
-    const int widest = drawValueAxis(p, D.PlotRect, {axis.YMin, axis.YMax, axis.Divisions, a == 0, 5, D.BlackBackground});
-    int& kept = a == 0 ? D.LeftLabelWidth : D.RightLabelWidth;
+    const TPlotAxis& axis = state_.Axes[std::size_t(a)];
+    const int widest = drawValueAxis(p, draw_.PlotRect, {axis.YMin, axis.YMax, axis.Divisions, a == 0, 5, draw_.BlackBackground});
+    int& kept = a == 0 ? draw_.LeftLabelWidth : draw_.RightLabelWidth;
     kept = std::max(kept, widest);
 }
 
 void OnlineRenderer::DrawLabels(QImage& image, int index, bool namesForced, bool withTitles, bool shiftHeld)
 {
     QPainter p(&image);
-    D.LegendIndex = index;
-    const bool namesMode = namesForced || withTitles || (!shiftHeld && !D.NamesShown);
-    const PxRect& r = D.PlotRect;
+    draw_.LegendIndex = index;
+    const bool namesMode = namesForced || withTitles || (!shiftHeld && !draw_.NamesShown);
+    const PxRect& r = draw_.PlotRect;
     const int ph = r.height();
 
     if (withTitles) {
@@ -287,8 +287,8 @@ void OnlineRenderer::DrawLabels(QImage& image, int index, bool namesForced, bool
         const struct {
             const std::string& text;
             int x;
-        } titles[2] = {{S.LeftTitle, leftTitleX(r, D.client, D.LeftLabelWidth)},
-                       {S.RightTitle, rightTitleX(r, D.client, D.RightLabelWidth, m.height())}};
+        } titles[2] = {{state_.LeftTitle, leftTitleX(r, draw_.client, draw_.LeftLabelWidth)},
+                       {state_.RightTitle, rightTitleX(r, draw_.client, draw_.RightLabelWidth, m.height())}};
         for (const auto& t : titles) {
             const QString s = QString::fromLatin1(t.text.data(), qsizetype(t.text.size()));
             const int w = m.horizontalAdvance(s);
@@ -305,13 +305,13 @@ void OnlineRenderer::DrawLabels(QImage& image, int index, bool namesForced, bool
     }
 
     p.setFont(labelFont());
-    const int top = D.client.top;
+    const int top = draw_.client.top;
     for (int a = 0; a < 2; ++a) {
-        const TPlotAxis& axisC = S.Axes[std::size_t(a)];
-        TPlotAxis& axis = S.Axes[std::size_t(a)];
+        const TPlotAxis& axisC = state_.Axes[std::size_t(a)];
+        TPlotAxis& axis = state_.Axes[std::size_t(a)];
         const int firstColumn = a == 0 ? r.left : r.right - 200;
         const int secondColumn = a == 0 ? r.left + 100 : r.right - 100;
-        textOut(p, firstColumn, top, a == 0 ? S.LeftTitle : S.RightTitle, Align::Left, Qt::black);
+        textOut(p, firstColumn, top, a == 0 ? state_.LeftTitle : state_.RightTitle, Align::Left, Qt::black);
         int y = top + 20;
         for (int c = 0; c < axisC.CurveCount; ++c) {
             const int x = c >= 5 ? secondColumn : firstColumn;
@@ -319,7 +319,7 @@ void OnlineRenderer::DrawLabels(QImage& image, int index, bool namesForced, bool
                                                                : HiddenGrey;
             if (namesMode) {
                 if (a == 0)
-                    D.NamesShown = true;
+                    draw_.NamesShown = true;
                 p.setPen(QPen(toQColor(curveColor(axis.Color[std::size_t(c)])), 1));
                 p.drawLine(x, y + 8, x + 15, y + 8);
                 const std::string text = axis.Names[std::size_t(c)] + std::string(13, ' ');
@@ -327,7 +327,7 @@ void OnlineRenderer::DrawLabels(QImage& image, int index, bool namesForced, bool
                 axis.LegendRects[std::size_t(c)] = PxRect{x, y, x + w, y + 19};
             } else if (shiftHeld) {
                 if (a == 0)
-                    D.NamesShown = false;
+                    draw_.NamesShown = false;
                 const std::vector<double>& d = axis.Data[std::size_t(c)];
                 const double v = index >= 1 && index < int(d.size()) ? d[std::size_t(index)] : 0.0;
                 const std::string text = readoutText(v) + std::string(a == 0 ? 12 : 14, ' ');
@@ -343,13 +343,13 @@ void OnlineRenderer::DrawLabels(QImage& image, int index, bool namesForced, bool
 void OnlineRenderer::DrawTime(QImage& image, int index, double time)
 {
     if (index != 0)
-        time = S.pointTime(index);
+        time = state_.pointTime(index);
     // The last call goes one step past the stop; nothing of it is written
     // or shown inside the page, so the time shown ends at the stop.
-    time = std::min(time, S.PlotTimeStop);
+    time = std::min(time, state_.PlotTimeStop);
     QPainter p(&image);
     p.setFont(labelFont());
-    const PxRect& r = D.PlotRect;
+    const PxRect& r = draw_.PlotRect;
     const int x = roundToInt((r.left + r.right) * 0.5 - 75);
     // Digits and blanks differ in width, so a shorter time would leave the
     // end of the longer one before it: clear past the text first.

@@ -36,7 +36,7 @@ struct DrawState {
 
 class OnlineRenderer {
 public:
-    OnlineRenderer(PlotState& state, DrawState& draw) : S(state), D(draw) {}
+    OnlineRenderer(PlotState& state, DrawState& draw) : state_(state), draw_(draw) {}
 
     // Redraws the whole client area of `image` from the plot state.
     void fullRepaint(QImage& image, double simTime);
@@ -52,8 +52,8 @@ private:
     void drawCurves(QPainter& p);
     bool drawable() const;
 
-    PlotState& S;
-    DrawState& D;
+    PlotState& state_;
+    DrawState& draw_;
 };
 
 // The zoom window's picture of range `z` of the plot's current page.

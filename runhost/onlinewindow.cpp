@@ -24,7 +24,7 @@ using mvx::ui::MsgType;
 
 // ---- canvas --------------------------------------------------------------
 
-TOnlineCanvas::TOnlineCanvas(TOnlineWindow& window) : QWidget(&window), W(window)
+TOnlineCanvas::TOnlineCanvas(TOnlineWindow& window) : QWidget(&window), window_(window)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -33,45 +33,45 @@ TOnlineCanvas::TOnlineCanvas(TOnlineWindow& window) : QWidget(&window), W(window
 void TOnlineCanvas::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    W.paintClient(p);
+    window_.paintClient(p);
 }
 
 void TOnlineCanvas::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    W.clientResized(size());
+    window_.clientResized(size());
 }
 
 void TOnlineCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    W.mouseMove(p.x(), p.y(), event->modifiers() == Qt::ShiftModifier && event->buttons() == Qt::NoButton);
+    window_.mouseMove(p.x(), p.y(), event->modifiers() == Qt::ShiftModifier && event->buttons() == Qt::NoButton);
 }
 
 void TOnlineCanvas::mousePressEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
-        W.leftDown(p.x(), p.y());
+        window_.leftDown(p.x(), p.y());
     else if (event->button() == Qt::RightButton)
-        W.rightDown();
+        window_.rightDown();
 }
 
 void TOnlineCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
-        W.leftUp(p.x(), p.y());
+        window_.leftUp(p.x(), p.y());
 }
 
 // ---- window --------------------------------------------------------------
 
 TOnlineWindow::TOnlineWindow(Kernel& kernel, TZoomWindow& zoom, TAboutBox& about)
-    : K(kernel), ZoomWindow(zoom), AboutBox(about)
+    : kernel_(kernel), ZoomWindow(zoom), AboutBox(about)
 {
     setWindowTitle(QStringLiteral("OnlineWindow"));
-    Canvas = new TOnlineCanvas(*this);
-    setCentralWidget(Canvas);
+    canvas_ = new TOnlineCanvas(*this);
+    setCentralWidget(canvas_);
     buildMenus();
     QSize client(790, 525);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -125,24 +125,24 @@ void TOnlineWindow::buildMenus()
 
 double TOnlineWindow::simTime() const
 {
-    return mvx::decodeReal6(K.run.SimTime);
+    return mvx::decodeReal6(kernel_.run.SimTime);
 }
 
 void TOnlineWindow::InitMorvex()
 {
-    RunState& run = K.run;
+    RunState& run = kernel_.run;
     run.StepNo = 1;
     run.StopFlag = false;
     DrawnWidth = 0;
-    const KernelBuffers& b = K.buffers;
-    State.InitMorvex({b.InfoBuf.data(), b.ValuesBuf.data(), b.NamesBuf.data(), b.TitlesBuf.data()}, run.NumSteps);
+    const KernelBuffers& b = kernel_.buffers;
+    state_.InitMorvex({b.InfoBuf.data(), b.ValuesBuf.data(), b.NamesBuf.data(), b.TitlesBuf.data()}, run.NumSteps);
     fullRepaint();
 }
 
 void TOnlineWindow::clientResized(QSize size)
 {
     Image = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    Draw.client = PxRect{0, 0, size.width(), size.height()};
+    draw_.client = PxRect{0, 0, size.width(), size.height()};
     fullRepaint();
 }
 
@@ -152,7 +152,7 @@ void TOnlineWindow::fullRepaint()
         return;
     renderer_.fullRepaint(Image, simTime());
     pendingTime_ = false;
-    Canvas->update();
+    canvas_->update();
     ZoomWindow.refresh();
 }
 
@@ -165,16 +165,16 @@ void TOnlineWindow::showRun(bool now)
     pendingTime_ = false;
     // The legend changes during the run only while Shift shows the values
     // or after it did; otherwise it already shows the names.
-    if (shiftHeld_ || !Draw.NamesShown)
-        renderer_.DrawLabels(Image, State.PointCount, false, false, shiftHeld_);
-    Canvas->update();
+    if (shiftHeld_ || !draw_.NamesShown)
+        renderer_.DrawLabels(Image, state_.PointCount, false, false, shiftHeld_);
+    canvas_->update();
     frameClock_.start();
 }
 
 void TOnlineWindow::paintClient(QPainter& p)
 {
     p.drawImage(0, 0, Image);
-    const QColor overlay = Draw.BlackBackground ? Qt::white : Qt::black;
+    const QColor overlay = draw_.BlackBackground ? Qt::white : Qt::black;
     if (Banding) {
         p.setPen(QPen(overlay, 1, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
@@ -182,24 +182,24 @@ void TOnlineWindow::paintClient(QPainter& p)
     }
     if (ReadoutActive) {
         p.setPen(QPen(overlay, 1));
-        p.drawLine(LastPoint.x, Draw.PlotRect.top, LastPoint.x, Draw.PlotRect.bottom - 1);
+        p.drawLine(LastPoint.x, draw_.PlotRect.top, LastPoint.x, draw_.PlotRect.bottom - 1);
     }
 }
 
 void TOnlineWindow::turnPage()
 {
-    State.turnPage();
-    K.run.StepNo = 1;
+    state_.turnPage();
+    kernel_.run.StepNo = 1;
     fullRepaint();
 }
 
 bool TOnlineWindow::runSteps()
 {
-    RunState& run = K.run;
-    const std::int32_t full = State.paging.StepsPerPage + 1;
+    RunState& run = kernel_.run;
+    const std::int32_t full = state_.paging.StepsPerPage + 1;
     std::int64_t lastPump = 0;
     bool pumped = false;
-    for (std::int32_t i = State.NextStep - 1; i <= run.NumSteps; ++i) {
+    for (std::int32_t i = state_.NextStep - 1; i <= run.NumSteps; ++i) {
         // A page left full by a pause is turned before its next step.
         if (run.StepNo == full && i != run.NumSteps)
             turnPage();
@@ -211,30 +211,30 @@ bool TOnlineWindow::runSteps()
                 return false;
         }
         ++run.StepNo;
-        const std::int32_t status = K.call(1);
+        const std::int32_t status = kernel_.call(1);
         if (status != 0) {
             // The box stands over the plot as far as the run got.
             showRun(true);
-            ReportRunError(this, status, K.run.catalogue);
+            ReportRunError(this, status, kernel_.run.catalogue);
             endHost(1);
             return false;
         }
         run.SimTime = mvx::encodeReal6(simTime() + mvx::decodeReal6(run.SimStep)).bytes;
-        ++State.NextStep;
+        ++state_.NextStep;
         const bool added =
-            (std::int64_t(i) + 1) % State.paging.Decimation == 0 && State.addPoint(K.buffers.ValuesBuf.data());
+            (std::int64_t(i) + 1) % state_.paging.Decimation == 0 && state_.addPoint(kernel_.buffers.ValuesBuf.data());
         if (added) {
             // New segments go into the image at once; the time text, the
             // legend and the window follow at most once a frame.
-            DrawnWidth = renderer_.drawNewPoint(Image) - Draw.PlotRect.left;
+            DrawnWidth = renderer_.drawNewPoint(Image) - draw_.PlotRect.left;
             pendingTime_ = true;
             pendingTimeValue_ = simTime();
         }
-        Draw.LegendIndex = State.PointCount;
-        if (added || shiftHeld_ || !Draw.NamesShown)
+        draw_.LegendIndex = state_.PointCount;
+        if (added || shiftHeld_ || !draw_.NamesShown)
             showRun(false);
         if (run.StepNo == full && i != run.NumSteps - 1 && i != run.NumSteps) {
-            if (State.PausePerPage && run.AskUser) {
+            if (state_.PausePerPage && run.AskUser) {
                 showRun(true);
                 const int answer = showCaptionedBox("MORVEX", "Continue calculations?", MsgType::Confirmation,
                                                     mvx::ui::mbYes | mvx::ui::mbNo, this);
@@ -253,28 +253,28 @@ bool TOnlineWindow::runSteps()
 
 void TOnlineWindow::Start1Click()
 {
-    if (Running || quitCode_)
+    if (running_ || quitCode_)
         return;
-    Running = true;
-    K.run.StopFlag = false;
+    running_ = true;
+    kernel_.run.StopFlag = false;
     const bool done = runSteps();
     showRun(true);
-    Running = false;
+    running_ = false;
     if (done && !quitCode_)
         finishRun();
 }
 
 void TOnlineWindow::finishRun()
 {
-    RunState& run = K.run;
-    run.StepNo = State.paging.StepsPerPage + 1;
+    RunState& run = kernel_.run;
+    run.StepNo = state_.paging.StepsPerPage + 1;
     run.FinishedFlag = true;
     run.StopFlag = true;
     if (!run.AskUser) {
         endHost(0);
         return;
     }
-    Canvas->repaint();
+    canvas_->repaint();
     const int answer = showCaptionedBox("MORVEX", "Calculations completed!   Exit Online Printer?",
                                         MsgType::Information, mvx::ui::mbYes | mvx::ui::mbNo, this);
     if (answer == mvx::ui::mrYes)
@@ -283,7 +283,7 @@ void TOnlineWindow::finishRun()
 
 void TOnlineWindow::Stop1Click()
 {
-    K.run.StopFlag = true;
+    kernel_.run.StopFlag = true;
 }
 
 void TOnlineWindow::Exit1Click()
@@ -295,7 +295,7 @@ void TOnlineWindow::endHost(int code)
 {
     if (!quitCode_)
         quitCode_ = code;
-    K.run.StopFlag = true;
+    kernel_.run.StopFlag = true;
     ZoomWindow.hide();
     hide();
     QCoreApplication::exit(*quitCode_);
@@ -311,7 +311,7 @@ void TOnlineWindow::closeEvent(QCloseEvent* event)
 
 void TOnlineWindow::About1Click()
 {
-    if (!K.run.StopFlag) {
+    if (!kernel_.run.StopFlag) {
         Stop1Click();
         return;
     }
@@ -320,21 +320,21 @@ void TOnlineWindow::About1Click()
 
 void TOnlineWindow::ControlClick()
 {
-    const RunState& run = K.run;
+    const RunState& run = kernel_.run;
     Stop1->setEnabled(!run.StopFlag);
     Start1->setEnabled(run.StopFlag && !run.FinishedFlag);
 }
 
 void TOnlineWindow::Black1Click()
 {
-    Draw.BlackBackground = true;
+    draw_.BlackBackground = true;
     Black1->setChecked(true);
     fullRepaint();
 }
 
 void TOnlineWindow::White1Click()
 {
-    Draw.BlackBackground = false;
+    draw_.BlackBackground = false;
     White1->setChecked(true);
     fullRepaint();
 }
@@ -343,29 +343,29 @@ void TOnlineWindow::White1Click()
 
 void TOnlineWindow::mouseMove(int x, int y, bool shiftAlone)
 {
-    ActiveZone = hotZoneAt(Draw.HotRects, x, y);
+    ActiveZone = hotZoneAt(draw_.HotRects, x, y);
     if (ActiveZone != 0) {
-        Canvas->setCursor(Qt::SizeVerCursor);
+        canvas_->setCursor(Qt::SizeVerCursor);
         return;
     }
     if (Banding) {
         LastPoint = {x, y};
-        Canvas->setCursor(Qt::SizeAllCursor);
-        Canvas->update();
+        canvas_->setCursor(Qt::SizeAllCursor);
+        canvas_->update();
         return;
     }
-    Canvas->unsetCursor();
+    canvas_->unsetCursor();
     if (!shiftAlone && ReadoutActive) {
         ReadoutActive = false;
         renderer_.DrawLabels(Image, 1, true, true, false);
-        Canvas->update();
-    } else if (shiftAlone && Draw.PlotRect.contains(x, y)) {
-        const int k = readoutIndex(State.XPos, State.PointCount, Draw.PlotRect, x);
+        canvas_->update();
+    } else if (shiftAlone && draw_.PlotRect.contains(x, y)) {
+        const int k = readoutIndex(state_.XPos, state_.PointCount, draw_.PlotRect, x);
         renderer_.DrawLabels(Image, k, false, false, true);
         renderer_.DrawTime(Image, k, 0);
         LastPoint = {x, y};
         ReadoutActive = true;
-        Canvas->update();
+        canvas_->update();
     }
 }
 
@@ -374,7 +374,7 @@ void TOnlineWindow::leftDown(int x, int y)
     if (ReadoutActive)
         return;
     PressPoint = LastPoint = {x, y};
-    for (TPlotAxis& axis : State.Axes) {
+    for (TPlotAxis& axis : state_.Axes) {
         for (int c = 0; c < axis.CurveCount; ++c) {
             if (axis.LegendRects[std::size_t(c)].contains(x, y)) {
                 axis.Visible[std::size_t(c)] = !axis.Visible[std::size_t(c)];
@@ -383,9 +383,9 @@ void TOnlineWindow::leftDown(int x, int y)
             }
         }
     }
-    if (K.run.StopFlag && !Banding && Draw.PlotRect.contains(x, y))
+    if (kernel_.run.StopFlag && !Banding && draw_.PlotRect.contains(x, y))
         Banding = true;
-    if (ActiveZone != 0 && growAxis(State.Axes[ActiveZone <= 2 ? 0 : 1], ActiveZone % 2 == 1))
+    if (ActiveZone != 0 && growAxis(state_.Axes[ActiveZone <= 2 ? 0 : 1], ActiveZone % 2 == 1))
         fullRepaint();
 }
 
@@ -393,7 +393,7 @@ void TOnlineWindow::rightDown()
 {
     if (ReadoutActive)
         return;
-    if (ActiveZone != 0 && shrinkAxis(State.Axes[ActiveZone <= 2 ? 0 : 1], ActiveZone % 2 == 1))
+    if (ActiveZone != 0 && shrinkAxis(state_.Axes[ActiveZone <= 2 ? 0 : 1], ActiveZone % 2 == 1))
         fullRepaint();
 }
 
@@ -403,9 +403,9 @@ void TOnlineWindow::leftUp(int x, int y)
         return;
     Banding = false;
     ReleasePoint = {x, y};
-    Canvas->unsetCursor();
-    Canvas->update();
-    const BandZoom z = bandZoom(State, Draw.PlotRect, PressPoint, ReleasePoint, DrawnWidth);
+    canvas_->unsetCursor();
+    canvas_->update();
+    const BandZoom z = bandZoom(state_, draw_.PlotRect, PressPoint, ReleasePoint, DrawnWidth);
     if (z.result == BandResult::Zoom)
         Zoom(z.range);
     else if (z.result == BandResult::TooSmall)
@@ -415,18 +415,18 @@ void TOnlineWindow::leftUp(int x, int y)
 void TOnlineWindow::Zoom(const ZoomRange& range)
 {
     for (int a = 0; a < 2; ++a) {
-        State.Axes[std::size_t(a)].ZoomMin = range.ymin[std::size_t(a)];
-        State.Axes[std::size_t(a)].ZoomMax = range.ymax[std::size_t(a)];
+        state_.Axes[std::size_t(a)].ZoomMin = range.ymin[std::size_t(a)];
+        state_.Axes[std::size_t(a)].ZoomMax = range.ymax[std::size_t(a)];
     }
-    ZoomWindow.showZoom(State, Draw, range);
+    ZoomWindow.showZoom(state_, draw_, range);
 }
 
 void TOnlineWindow::shiftDown()
 {
     shiftHeld_ = true;
     if (!ReadoutActive) {
-        renderer_.DrawLabels(Image, Draw.LegendIndex, false, false, true);
-        Canvas->update();
+        renderer_.DrawLabels(Image, draw_.LegendIndex, false, false, true);
+        canvas_->update();
     }
 }
 

@@ -35,7 +35,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    TOnlineWindow& W;
+    TOnlineWindow& window_;
 };
 
 class TOnlineWindow : public QMainWindow {
@@ -65,11 +65,11 @@ public:
     // Set once the host is to end: 0 after Exit, Yes to the end question or
     // an unattended end, 1 after a kernel error.
     std::optional<int> quitCode() const { return quitCode_; }
-    bool running() const { return Running; }
+    bool running() const { return running_; }
 
     const QImage& image() const { return Image; }
-    const PlotState& plot() const { return State; }
-    const DrawState& drawing() const { return Draw; }
+    const PlotState& plot() const { return state_; }
+    const DrawState& drawing() const { return draw_; }
     int activeZone() const { return ActiveZone; }
     bool banding() const { return Banding; }
     bool readoutActive() const { return ReadoutActive; }
@@ -109,16 +109,16 @@ private:
     void Zoom(const ZoomRange& range);
     double simTime() const;
 
-    Kernel& K;
+    Kernel& kernel_;
     TZoomWindow& ZoomWindow;
     TAboutBox& AboutBox;
-    TOnlineCanvas* Canvas = nullptr;
+    TOnlineCanvas* canvas_ = nullptr;
     QImage Image;
-    PlotState State;
-    DrawState Draw;
-    OnlineRenderer renderer_{State, Draw};
+    PlotState state_;
+    DrawState draw_;
+    OnlineRenderer renderer_{state_, draw_};
 
-    bool Running = false;
+    bool running_ = false;
     bool shiftHeld_ = false;
     int ActiveZone = 0;
     bool Banding = false;

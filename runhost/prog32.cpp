@@ -100,7 +100,7 @@ private:
 } // namespace
 
 TProg32::TProg32(Kernel& kernel, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), K(kernel)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), kernel_(kernel)
 {
     setWindowTitle(QStringLiteral("MORVEX"));
     setFixedSize(313, 146);
@@ -143,7 +143,7 @@ TProg32::TProg32(Kernel& kernel, QWidget* parent)
 
 void TProg32::FormCreate()
 {
-    K.run.StepNo = 1;
+    kernel_.run.StepNo = 1;
     lastPercent_ = 0;
     seconds_ = 0;
     Elapsed->setText(QStringLiteral("0 sec"));
@@ -176,7 +176,7 @@ void TProg32::showSeconds(std::int32_t seconds)
 
 void TProg32::endHost(int code)
 {
-    K.run.StopFlag = true;
+    kernel_.run.StopFlag = true;
     if (!quitCode_)
         quitCode_ = code;
     done(QDialog::Accepted);
@@ -189,7 +189,7 @@ void TProg32::Button1Click()
 
 void TProg32::StartRun()
 {
-    RunState& run = K.run;
+    RunState& run = kernel_.run;
     run.StopFlag = false;
     Button1->setText(QStringLiteral("Abort"));
 
@@ -213,8 +213,8 @@ void TProg32::StartRun()
             if (run.StopFlag)
                 return;
         }
-        const std::int32_t status = K.call(1);
-        if (status != 0 && ReportRunError(this, status, K.run.catalogue)) {
+        const std::int32_t status = kernel_.call(1);
+        if (status != 0 && ReportRunError(this, status, kernel_.run.catalogue)) {
             endHost(1);
             return;
         }

@@ -67,7 +67,7 @@ private:
     void showSeconds(std::int32_t seconds);
     void endHost(int code);
 
-    Kernel& K;
+    Kernel& kernel_;
     std::int32_t lastPercent_ = 0;
     std::int32_t seconds_ = 0;
     std::optional<int> quitCode_;

@@ -40,7 +40,7 @@ std::optional<std::string> homeDirOf(const std::string& programFile)
 }
 
 RunHost::RunHost(std::string programFile, std::vector<std::string> args)
-    : programFile_(std::move(programFile)), Args(std::move(args))
+    : programFile_(std::move(programFile)), args_(std::move(args))
 {
     OpenDialog1.title = "Open";
     OpenDialog1.filter =
@@ -74,7 +74,7 @@ std::optional<int> RunHost::Initialize()
     auto backdrop = std::make_unique<TForm1>();
     backdrop->show();
 
-    const CommandLine cl = parseCommandLine(Args);
+    const CommandLine cl = parseCommandLine(args_);
     RunState& run = kernel.run;
     run.AskUser = cl.AskUser;
     if (!cl.deck.empty()) {

@@ -36,7 +36,7 @@ private:
     int QuitHost(int code);
 
     std::string programFile_;
-    std::vector<std::string> Args;
+    std::vector<std::string> args_;
     KernelLibrary library_;
 };
 

@@ -17,8 +17,8 @@ TZoomWindow::TZoomWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
 void TZoomWindow::showZoom(const PlotState& state, const DrawState& draw, const ZoomRange& range)
 {
-    State = &state;
-    Draw = &draw;
+    state_ = &state;
+    draw_ = &draw;
     range_ = range;
     // Tall enough for the legend of every visible curve, as far as the
     // screen allows.
@@ -41,8 +41,8 @@ void TZoomWindow::refresh()
 
 void TZoomWindow::forget()
 {
-    State = nullptr;
-    Draw = nullptr;
+    state_ = nullptr;
+    draw_ = nullptr;
 }
 
 void TZoomWindow::render()
@@ -50,8 +50,8 @@ void TZoomWindow::render()
     const QSize s = size().expandedTo(QSize(1, 1));
     if (Image.size() != s)
         Image = QImage(s, QImage::Format_RGB32);
-    if (State && Draw)
-        drawZoom(Image, *State, range_, Draw->BlackBackground);
+    if (state_ && draw_)
+        drawZoom(Image, *state_, range_, draw_->BlackBackground);
     else
         Image.fill(TextGrey);
     update();

@@ -34,8 +34,8 @@ protected:
 private:
     void render();
 
-    const PlotState* State = nullptr;
-    const DrawState* Draw = nullptr;
+    const PlotState* state_ = nullptr;
+    const DrawState* draw_ = nullptr;
     ZoomRange range_;
     QImage Image;
 };

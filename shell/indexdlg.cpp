@@ -130,8 +130,8 @@ void TIndexDlg::FormActivate()
     Label3->setText(mvx::ui::toQt(index.Title[2]));
 
     theList->clear();
-    Entries = index.Entries;
-    for (const TIndexEntry& e : Entries)
+    entries_ = index.Entries;
+    for (const TIndexEntry& e : entries_)
         theList->addItem(mvx::ui::toQt(e.Display));
 
     OKBtn->setEnabled(false);
@@ -149,9 +149,9 @@ const TIndexEntry* TIndexDlg::Selected() const
     if (items.isEmpty())
         return nullptr;
     const int row = theList->row(items.first());
-    if (row < 0 || static_cast<std::size_t>(row) >= Entries.size())
+    if (row < 0 || static_cast<std::size_t>(row) >= entries_.size())
         return nullptr;
-    return &Entries[static_cast<std::size_t>(row)];
+    return &entries_[static_cast<std::size_t>(row)];
 }
 
 void TIndexDlg::clearPreview()

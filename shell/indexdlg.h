@@ -54,7 +54,7 @@ private:
     void clearPreview();
 
     // The list's entries, row by row.
-    std::vector<TIndexEntry> Entries;
+    std::vector<TIndexEntry> entries_;
     // An unreadable index is reported once.
     bool indexFailed_ = false;
 };
