@@ -145,16 +145,16 @@ namespace {
 // Whatever way Run Table ends, its run decks go, the progress box hides
 // and the current directory is put back.
 struct TableRunCleanup {
-    std::vector<std::string> RunDecks;
-    QPointer<TCompiling> Box;
-    std::optional<RememberedDir> Dir;
+    std::vector<std::string> runDecks;
+    QPointer<TCompiling> box;
+    std::optional<RememberedDir> dir;
     ~TableRunCleanup()
     {
-        if (Box)
-            Box->hide();
-        mvx::tables::DeleteRunDecks(RunDecks);
-        if (Dir)
-            Dir->restore();
+        if (box)
+            box->hide();
+        mvx::tables::DeleteRunDecks(runDecks);
+        if (dir)
+            dir->restore();
     }
 };
 
@@ -206,32 +206,32 @@ void TMVXSHELLFORM::RunTable1Click()
     TableRunCleanup cleanup;
     mvx::tables::TRunDecks decks = T->WriteTableDeck();
     // The names are copied now: the table may change or close during a run.
-    cleanup.RunDecks = decks.written;
+    cleanup.runDecks = decks.written;
     if (decks.Failed) {
         UpdateMenu();
         return;
     }
 
-    cleanup.Dir.emplace();
+    cleanup.dir.emplace();
     KeepMorvexDirectory();
     const std::optional<std::string> Exe = FindRunHost(this);
     if (!Exe)
         return;
 
-    cleanup.Box = progressBox();
-    for (std::size_t r = 1; r <= cleanup.RunDecks.size(); ++r) {
-        if (cleanup.Box) {
+    cleanup.box = progressBox();
+    for (std::size_t r = 1; r <= cleanup.runDecks.size(); ++r) {
+        if (cleanup.box) {
             // The box hides itself when the run host takes the focus;
             // every run shows it again with its number, however quick
             // the run before it was.
-            cleanup.Box->show();
-            cleanup.Box->move(cleanup.Box->x(), 120);
-            cleanup.Box->LastUpdateTick = 0;
-            cleanup.Box->Update(-static_cast<std::int32_t>(r));
+            cleanup.box->show();
+            cleanup.box->move(cleanup.box->x(), 120);
+            cleanup.box->LastUpdateTick = 0;
+            cleanup.box->Update(-static_cast<std::int32_t>(r));
         }
         if (!RunFormCommand(*this, D, true) || Closing)
             return;
-        if (!RunProgramOK({*Exe, cleanup.RunDecks[r - 1], "/N"}) || Closing)
+        if (!RunProgramOK({*Exe, cleanup.runDecks[r - 1], "/N"}) || Closing)
             return;
         if (!RunFormCommand(*this, D, false) || Closing)
             return;

@@ -77,18 +77,18 @@ struct TUnitReader {
             ++j;
         return j;
     }
-    std::string DataLine(std::size_t j) const { return UpperStr(Trim(lines[j])); }
+    std::string dataLine(std::size_t j) const { return UpperStr(Trim(lines[j])); }
 
     // Moves on from `from` to the data line `to`, keeping the comments
     // between in their place.
-    std::size_t Take(std::size_t from, std::size_t to)
+    std::size_t take(std::size_t from, std::size_t to)
     {
         for (std::size_t k = from + 1; k < to; ++k)
             u.comments.push_back({statement, valuesRead(), lines[k]});
         return to;
     }
 
-    void Fail(const char* what)
+    void fail(const char* what)
     {
         // One message a unit: the rest of its lines are kept as read.
         if (u.NoData)
@@ -103,18 +103,18 @@ struct TUnitReader {
     // line read.  The deck's end or a statement line first leaves the
     // statement short: the unit is then written back as read.
     template <class Full, class Add>
-    std::size_t ReadValues(std::size_t j, const char* what, Full full, Add add, bool& shortOf)
+    std::size_t readValues(std::size_t j, const char* what, Full full, Add add, bool& shortOf)
     {
         shortOf = false;
         while (!full()) {
             const std::size_t next = ReadDataLine(j);
-            if (next >= lines.size() || IsStatementLine(DataLine(next))) {
-                Fail(what);
+            if (next >= lines.size() || IsStatementLine(dataLine(next))) {
+                fail(what);
                 shortOf = true;
                 return j;
             }
-            j = Take(j, next);
-            add(DataLine(j));
+            j = take(j, next);
+            add(dataLine(j));
         }
         return j;
     }
@@ -124,7 +124,7 @@ struct TUnitReader {
     {
         for (TWordItem w : SplitWords(line)) {
             if (list.size() >= limit) {
-                Fail(what);
+                fail(what);
                 return;
             }
             w.editable = IsNumberWord(w.Name);
@@ -137,7 +137,7 @@ struct TUnitReader {
         const std::vector<TWordItem> words = SplitWords(line);
         for (std::size_t k = 0; k < words.size(); ++k) {
             if (u.InputConnections.size() >= static_cast<std::size_t>(u.InputCount)) {
-                Fail("inputs");
+                fail("inputs");
                 return;
             }
             std::string text = words[k].Name;
@@ -151,49 +151,49 @@ struct TUnitReader {
 
     // A statement's count; a negative one is a deck error, and the lines up
     // to the next statement are its values, as the kernel takes them.
-    std::size_t Count(std::size_t j, const char* what, std::int32_t& n)
+    std::size_t count(std::size_t j, const char* what, std::int32_t& n)
     {
-        n = WordAsInt(DataLine(j), 2);
+        n = WordAsInt(dataLine(j), 2);
         if (n >= 0)
             return j;
-        Fail(what);
+        fail(what);
         n = 0;
-        for (std::size_t next = ReadDataLine(j); next < lines.size() && !IsStatementLine(DataLine(next));
+        for (std::size_t next = ReadDataLine(j); next < lines.size() && !IsStatementLine(dataLine(next));
              next = ReadDataLine(j))
-            j = Take(j, next);
+            j = take(j, next);
         return j;
     }
 
-    std::size_t Parameters(std::size_t j)
+    std::size_t parameters(std::size_t j)
     {
         std::int32_t n = 0;
-        const std::string statement = DataLine(j);
-        j = Count(j, "parameters", n);
+        const std::string statement = dataLine(j);
+        j = count(j, "parameters", n);
         u.ParamCount = AddCount(u.ParamCount, n);
         const auto count = static_cast<std::size_t>(u.ParamCount);
         auto add = [&](const std::string& l) { AddParameterValues(u.ParamValues, count, l, "parameters"); };
         if (n > 0)
             add(AfterCount(statement));
         bool shortOf = false;
-        return ReadValues(
+        return readValues(
             j, "parameters", [&] { return u.ParamValues.size() >= count; }, add, shortOf);
     }
 
-    std::size_t Inputs(std::size_t j)
+    std::size_t inputs(std::size_t j)
     {
         std::int32_t n = 0;
-        const std::string statement = DataLine(j);
-        j = Count(j, "inputs", n);
+        const std::string statement = dataLine(j);
+        j = count(j, "inputs", n);
         u.InputCount = AddCount(u.InputCount, n);
         const auto count = static_cast<std::size_t>(u.InputCount);
         if (n > 0)
             AddInputConnections(AfterCount(statement));
         bool shortOf = false;
-        j = ReadValues(
+        j = readValues(
             j, "inputs", [&] { return u.InputConnections.size() >= count; },
             [&](const std::string& l) { AddInputConnections(l); }, shortOf);
         if (!shortOf)
-            j = ReadValues(
+            j = readValues(
                 j, "inputs", [&] { return u.InitValues.size() >= count; },
                 [&](const std::string& l) {
                     for (const TWordItem& w : SplitWords(l))
@@ -203,24 +203,24 @@ struct TUnitReader {
         return j;
     }
 
-    std::size_t Derivatives(std::size_t j)
+    std::size_t derivatives(std::size_t j)
     {
         std::int32_t n = 0;
-        const std::string statement = DataLine(j);
-        j = Count(j, "derivatives", n);
+        const std::string statement = dataLine(j);
+        j = count(j, "derivatives", n);
         u.DerivCount = static_cast<std::uint16_t>(std::min<std::int32_t>(AddCount(u.DerivCount, n), 65535));
         auto add = [&](const std::string& l) { AddParameterValues(u.DerivValues, u.DerivCount, l, "derivatives"); };
         if (n > 0)
             add(AfterCount(statement));
         bool shortOf = false;
-        return ReadValues(
+        return readValues(
             j, "derivatives", [&] { return u.DerivValues.size() >= u.DerivCount; }, add, shortOf);
     }
 
-    void MarkInputs()
+    void markInputs()
     {
         if (u.InitValues.size() > u.InputConnections.size() && !u.NoData)
-            Fail("inputs");   // values left over on the initial values
+            fail("inputs");   // values left over on the initial values
         for (std::size_t i = 0; i < u.InputConnections.size(); ++i) {
             TWordItem& c = u.InputConnections[i];
             const std::string& t = c.Name;
@@ -230,29 +230,29 @@ struct TUnitReader {
     }
 
     // The unit's statements, in any order; returns the last line they take.
-    std::size_t Parse(std::size_t unitPos)
+    std::size_t parse(std::size_t unitPos)
     {
         u.UnitLine = UpperStr(Trim(lines[unitPos]));
         u.TypeNo = WordAsInt(u.UnitLine, 4);
         std::size_t last = unitPos;
-        bool inputs = false;
+        bool hadInputs = false;
         for (std::size_t j = ReadDataLine(last); j < lines.size(); j = ReadDataLine(last)) {
-            const std::string line = DataLine(j);
+            const std::string line = dataLine(j);
             const std::string key = line.substr(0, 3);
             if (key != "PAR" && key != "INP" && key != "DER" && key != "TRA" && key != "TIT")
                 break;
-            Take(last, j);
+            take(last, j);
             statement = key == "TIT" ? 'L' : key[0];
             if (key == "PAR") {
                 valuesRead = [this] { return u.ParamValues.size(); };
-                last = Parameters(j);
+                last = parameters(j);
             } else if (key == "INP") {
                 valuesRead = [this] { return u.InputConnections.size() + u.InitValues.size(); };
-                last = Inputs(j);
-                inputs = true;
+                last = inputs(j);
+                hadInputs = true;
             } else if (key == "DER") {
                 valuesRead = [this] { return u.DerivValues.size(); };
-                last = Derivatives(j);
+                last = derivatives(j);
             } else if (key == "TRA") {
                 valuesRead = [] { return std::size_t(0); };
                 u.TraceLine = line;
@@ -264,8 +264,8 @@ struct TUnitReader {
                 last = j;
             }
         }
-        if (inputs)
-            MarkInputs();
+        if (hadInputs)
+            markInputs();
         u.rawLines.assign(lines.begin() + static_cast<std::ptrdiff_t>(unitPos) + 1,
                           lines.begin() + static_cast<std::ptrdiff_t>(last) + 1);
         return last;
@@ -322,13 +322,13 @@ struct TDeckReader {
         return j;
     }
 
-    std::size_t ReadUnit(std::size_t pos)
+    std::size_t readUnit(std::size_t pos)
     {
         TUnitItem u;
         u.linePos = m.OtherLines.size();
         TUnitReader r{lines, u, m.Messages};
         // Comments after the unit's statements stay other lines after it.
-        const std::size_t next = r.Parse(pos) + 1;
+        const std::size_t next = r.parse(pos) + 1;
         if (IsCopiedType(u.TypeNo))
             u.NoData = true;
         else if (!describe(u, m.ConstList, m.Messages))
@@ -338,7 +338,7 @@ struct TDeckReader {
         return next;
     }
 
-    void Run()
+    void run()
     {
         std::size_t i = 0;
         while (i < lines.size()) {
@@ -351,7 +351,7 @@ struct TDeckReader {
                     AddLine(m.OtherLines, t);
                     ++i;
                 } else {
-                    i = ReadUnit(i);
+                    i = readUnit(i);
                 }
             } else if (key == "EQU" || key == "EQN" || key == "CON") {
                 i = ReadEquations(i);
@@ -389,7 +389,7 @@ void MakeDeckFromLines(const std::vector<std::string>& DeckLines, TBuilderModel&
     M.UnitList.clear();
     M.ConstList.clear();
     M.afterEnd.clear();
-    TDeckReader{DeckLines, M, describe, {}}.Run();
+    TDeckReader{DeckLines, M, describe, {}}.run();
 }
 
 bool MakeDeck(const std::string& FileName, TBuilderModel& M)

@@ -23,7 +23,7 @@ bool Contains(std::string_view upperLine, std::string_view word)
 class TInfoLines {
 public:
     explicit TInfoLines(const std::vector<std::string>& lines) : lines_(lines) {}
-    bool Next(std::string& line)
+    bool next(std::string& line)
     {
         if (pos_ >= lines_.size())
             return false;
@@ -31,10 +31,10 @@ public:
         return true;
     }
     // Index of the line read last.
-    std::size_t Current() const { return pos_ - 1; }
-    void Seek(std::size_t next) { pos_ = next; }
-    std::size_t Size() const { return lines_.size(); }
-    const std::string& At(std::size_t i) const { return lines_[i]; }
+    std::size_t current() const { return pos_ - 1; }
+    void seek(std::size_t next) { pos_ = next; }
+    std::size_t size() const { return lines_.size(); }
+    const std::string& at(std::size_t i) const { return lines_[i]; }
 
 private:
     const std::vector<std::string>& lines_;
@@ -65,7 +65,7 @@ struct TDescriber {
     const std::vector<TConstItem>& consts;
     std::vector<TBuildMessage>& msgs;
 
-    void Fail(std::string text)
+    void fail(std::string text)
     {
         msgs.push_back({std::move(text), false});
         u.NoData = true;
@@ -73,11 +73,11 @@ struct TDescriber {
 
     // A name, description and units line; false (with the message) when
     // the file ends first or the units are not well formed.
-    bool Triple(TDescItem& d, std::string_view error, std::int32_t number)
+    bool triple(TDescItem& d, std::string_view error, std::int32_t number)
     {
         std::string name, desc, units;
-        if (!in.Next(name) || !in.Next(desc) || !in.Next(units) || !BuildUnitsField(units)) {
-            Fail(SubstIntArgs(error, number, u.TypeNo));
+        if (!in.next(name) || !in.next(desc) || !in.next(units) || !BuildUnitsField(units)) {
+            fail(SubstIntArgs(error, number, u.TypeNo));
             return false;
         }
         d = TDescItem::Init(name, desc, units);
@@ -86,7 +86,7 @@ struct TDescriber {
 
     // The value of parameter k for a PARMOD rule: the deck's number, or the
     // value of the constant it names.
-    std::optional<long double> ParameterValue(std::int32_t k)
+    std::optional<long double> parameterValue(std::int32_t k)
     {
         if (k < 1 || static_cast<std::size_t>(k) > u.ParamValues.size())
             return std::nullopt;
@@ -107,41 +107,41 @@ struct TDescriber {
     {
         std::string line;
         bool found = false;
-        while (!found && in.Next(line)) {
+        while (!found && in.next(line)) {
             const std::string up = UpperStr(line);
             found = Contains(up, "TYPE") && !NthWord(up, 2).empty() && WordAsInt(up, 2) == u.TypeNo &&
                     NthWord(up, 2).find_first_of("0123456789") != std::string::npos;
         }
         if (!found) {
-            Fail("Type " + std::to_string(u.TypeNo) + " can not be found");
+            fail("Type " + std::to_string(u.TypeNo) + " can not be found");
             return false;
         }
-        if (!in.Next(line))
+        if (!in.next(line))
             return true;   // nothing follows: the reading below reports it
         while (Contains(UpperStr(line), "PARMOD")) {
             const std::string up = UpperStr(line);
             const std::string kText = NthWord(up, 2);
             const std::int32_t k = WordAsInt(up, 2);
-            const auto value = ParameterValue(k);
+            const auto value = parameterValue(k);
             if (!value) {
                 // A rule on a parameter the unit does not have.
-                Fail(SubstIntArgs(ParamError, k, u.TypeNo));
+                fail(SubstIntArgs(ParamError, k, u.TypeNo));
                 return false;
             }
             const long long v = TruncInt(*value);
             const std::string key = Contains(up, "ZERO") ? "MODE " + kText + (v > 0 ? " POS" : " NEG")
                                                           : "MODE " + kText + "-" + std::to_string(v);
             bool hit = false;
-            for (std::size_t i = in.Current(); i < in.Size() && !hit; ++i)
-                if (Contains(UpperStr(in.At(i)), key)) {
-                    in.Seek(i + 1);
+            for (std::size_t i = in.current(); i < in.size() && !hit; ++i)
+                if (Contains(UpperStr(in.at(i)), key)) {
+                    in.seek(i + 1);
                     hit = true;
                 }
             if (!hit) {
-                Fail("  Error in Type " + std::to_string(u.TypeNo) + " ! " + key + " can not be found");
+                fail("  Error in Type " + std::to_string(u.TypeNo) + " ! " + key + " can not be found");
                 return false;
             }
-            if (!in.Next(line))
+            if (!in.next(line))
                 return true;
         }
         return true;   // `line` is the header line, not used
@@ -149,54 +149,54 @@ struct TDescriber {
 
     // Triples of the list, with the "REP" rule; "INP" among parameter names
     // is an error.
-    bool ReadList(std::vector<TDescItem>& list, std::int32_t count, std::string_view error, bool inpTest)
+    bool readList(std::vector<TDescItem>& list, std::int32_t count, std::string_view error, bool inpTest)
     {
         for (std::int32_t i = 1; i <= count; ++i) {
             std::string name;
-            if (!in.Next(name)) {
-                Fail(SubstIntArgs(error, i, u.TypeNo));
+            if (!in.next(name)) {
+                fail(SubstIntArgs(error, i, u.TypeNo));
                 return false;
             }
             const std::string up = UpperStr(name);
             if (inpTest && Contains(up, "INP")) {
-                Fail(SubstIntArgs(error, i, u.TypeNo));
+                fail(SubstIntArgs(error, i, u.TypeNo));
                 return false;
             }
             TDescItem d;
             if (Contains(up, "REP")) {
-                if (!Triple(d, error, i))
+                if (!triple(d, error, i))
                     return false;
                 list.insert(list.end(), static_cast<std::size_t>(count - i + 1), d);
                 return true;
             }
-            in.Seek(in.Current());   // the name line is the triple's first
-            if (!Triple(d, error, i))
+            in.seek(in.current());   // the name line is the triple's first
+            if (!triple(d, error, i))
                 return false;
             list.push_back(d);
         }
         return true;
     }
 
-    bool SkipToInputs()
+    bool skipToInputs()
     {
         std::string line;
-        while (in.Next(line))
+        while (in.next(line))
             if (Contains(UpperStr(line), "INP"))
                 return true;
         // No inputs section before the end of the file.
-        Fail(SubstIntArgs(InputError, 1, u.TypeNo));
+        fail(SubstIntArgs(InputError, 1, u.TypeNo));
         return false;
     }
 
     void ReadDescriptions()
     {
-        if (u.ParamCount != 0 && !ReadList(u.ParamDescs, u.ParamCount, ParamError, true))
+        if (u.ParamCount != 0 && !readList(u.ParamDescs, u.ParamCount, ParamError, true))
             return;
-        if (u.InputCount != 0 && SkipToInputs())
-            ReadList(u.InputDescs, u.InputCount, InputError, false);
+        if (u.InputCount != 0 && skipToInputs())
+            readList(u.InputDescs, u.InputCount, InputError, false);
     }
 
-    long double Param(std::size_t i)
+    long double param(std::size_t i)
     {
         bool ok = false;
         return i < u.ParamValues.size() ? ValueOf(u.ParamValues[i].Name, ok) : 0;
@@ -210,24 +210,24 @@ struct TDescriber {
             // that second run; messages number them within their run.
             TDescItem t[23];
             for (std::int32_t i = 0; i < 23; ++i)
-                if (!Triple(t[i], ParamError, i < 6 ? i + 1 : i < 20 ? i - 5 : 15))
+                if (!triple(t[i], ParamError, i < 6 ? i + 1 : i < 20 ? i - 5 : 15))
                     return;
             std::vector<TDescItem>& p = u.ParamDescs;
             p.insert(p.end(), t, t + 6);
-            if (Param(5) > 0 && derivs > 1)
+            if (param(5) > 0 && derivs > 1)
                 p.insert(p.end(), derivs - 1, t[5]);
             p.insert(p.end(), t + 6, t + 20);
-            if (Param(0) == 3) {
+            if (param(0) == 3) {
                 p.push_back(t[20]);
                 p.push_back(t[21]);
             }
-            if (Param(4) < 0 && derivs > 1)
+            if (param(4) < 0 && derivs > 1)
                 p.insert(p.end(), derivs, t[22]);
         }
-        if (u.InputCount != 0 && SkipToInputs())
+        if (u.InputCount != 0 && skipToInputs())
             for (std::int32_t j = 1; j <= u.InputCount; ++j) {
                 TDescItem d;
-                if (!Triple(d, "", j)) {
+                if (!triple(d, "", j)) {
                     msgs.back().Text = "Input " + std::to_string(j) + " for Type " + std::to_string(u.TypeNo) +
                                        " isn't defined correctly ";
                     return;
@@ -236,7 +236,7 @@ struct TDescriber {
             }
         // The dialog and the constants pair descriptions with values.
         if (!u.NoData && u.ParamDescs.size() != static_cast<std::size_t>(u.ParamCount))
-            Fail(SubstIntArgs(ParamError, u.ParamCount, u.TypeNo));
+            fail(SubstIntArgs(ParamError, u.ParamCount, u.TypeNo));
     }
 };
 

@@ -33,7 +33,7 @@ struct TConstantsReader {
         return None;
     }
 
-    void Banner(const std::string& t)
+    void banner(const std::string& t)
     {
         const std::vector<TWordItem> w = SplitWords(t.size() > 14 ? t.substr(14) : std::string());
         auto word = [&](std::size_t n) { return n <= w.size() ? w[n - 1].Name : std::string(); };
@@ -45,7 +45,7 @@ struct TConstantsReader {
             label += " " + word(6);
     }
 
-    void Add(const std::string& name, const std::string& desc, const std::string& units, const std::string& value)
+    void add(const std::string& name, const std::string& desc, const std::string& units, const std::string& value)
     {
         AddNumberedConst(list, names, name, desc, units, value);
     }
@@ -53,7 +53,7 @@ struct TConstantsReader {
     // One CONSTANTS block; returns the line after it.
     std::size_t ReadFormConstants(std::size_t i)
     {
-        const std::int32_t n = WordAsInt(TrimmedLine(i), 2);
+        const std::int32_t n = WordAsInt(trimmedLine(i), 2);
         std::size_t j = NextDeckLine(i);
         // The block ends after the last line it took, so a banner right
         // after it is still seen.
@@ -77,11 +77,11 @@ struct TConstantsReader {
                         units = "[" + fields.substr(0, next) + "]";
                 }
                 TrimBlanks(desc);
-                Add(name, desc, units, value);
+                add(name, desc, units, value);
                 after = d + 1;
                 j = NextDeckLine(d);
             } else {
-                Add(name, "No description available", label, value);
+                add(name, "No description available", label, value);
                 after = j + 1;
                 j = d;
             }
@@ -89,7 +89,7 @@ struct TConstantsReader {
         return after;
     }
 
-    std::string TrimmedLine(std::size_t i) const
+    std::string trimmedLine(std::size_t i) const
     {
         std::string t = lines[i];
         TrimBlanks(t);
@@ -113,9 +113,9 @@ std::optional<std::vector<TConstItem>> ReadConstantLines(const std::vector<std::
     // The last line is never a statement that starts a block.
     std::size_t i = 0;
     while (i + 1 < Lines.size()) {
-        const std::string t = r.TrimmedLine(i);
+        const std::string t = r.trimmedLine(i);
         if (t.find(Banner) != std::string::npos) {
-            r.Banner(t);
+            r.banner(t);
             ++i;
         } else if (UpperStr(t.substr(0, 3)) == "CON") {
             if (!result)

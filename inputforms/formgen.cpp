@@ -43,7 +43,7 @@ struct TCommentWriter {
     const std::vector<TUnitItem::TComment>& comments;
     std::vector<bool> done = std::vector<bool>(comments.size());
 
-    void Flush(char statement, std::size_t written, std::vector<std::string>& out)
+    void flush(char statement, std::size_t written, std::vector<std::string>& out)
     {
         for (std::size_t k = 0; k < comments.size(); ++k)
             if (!done[k] && comments[k].statement == statement && comments[k].At <= written) {
@@ -51,7 +51,7 @@ struct TCommentWriter {
                 done[k] = true;
             }
     }
-    void FlushAll(char statement, std::vector<std::string>& out) { Flush(statement, static_cast<std::size_t>(-1), out); }
+    void flushAll(char statement, std::vector<std::string>& out) { flush(statement, static_cast<std::size_t>(-1), out); }
 };
 
 // A value list, ValuesPerLine to a line; the last line ends after the last
@@ -60,17 +60,17 @@ void WriteValues(const std::vector<TWordItem>& values, std::vector<std::string>&
                  char statement)
 {
     std::string line;
-    comments.Flush(statement, 0, out);
+    comments.flush(statement, 0, out);
     for (std::size_t i = 0; i < values.size(); ++i) {
         AddWord(values[i], line, out);
         if ((i + 1) % ValuesPerLine == 0) {
             out.push_back(line);
             line.clear();
-            comments.Flush(statement, i + 1, out);
+            comments.flush(statement, i + 1, out);
         }
     }
     out.push_back(line);
-    comments.FlushAll(statement, out);
+    comments.flushAll(statement, out);
 }
 
 // Words from..to on one line (more only where one line cannot hold them).
@@ -192,7 +192,7 @@ void TUnitItem::Write(const std::vector<TConstItem>& consts, std::vector<std::st
     WriteConstBlock(consts, u.InputConstFirst, u.InputConstEnd, "*|*             INPUTS         ", out);
     out.push_back(u.UnitLine);
     TCommentWriter pending{u.comments};
-    pending.FlushAll('U', out);
+    pending.flushAll('U', out);
     if (u.WriteParamCount != 0) {
         out.push_back(Statement("PARAMETERS ", u.WriteParamCount, 2));
         WriteValues(u.ParamValues, out, pending, 'P');
@@ -201,31 +201,31 @@ void TUnitItem::Write(const std::vector<TConstItem>& consts, std::vector<std::st
         const std::size_t n = static_cast<std::size_t>(u.WriteInputCount);
         const std::size_t first = n > ValuesPerLine ? ValuesPerLine : n;
         out.push_back(Statement("INPUTS ", static_cast<std::int64_t>(first), 2));
-        pending.Flush('I', 0, out);
+        pending.flush('I', 0, out);
         WriteWords(u.InputConnections, 0, first, out);
-        pending.Flush('I', first, out);
+        pending.flush('I', first, out);
         WriteWords(u.InitValues, 0, first, out);
-        pending.Flush('I', 2 * first, out);
+        pending.flush('I', 2 * first, out);
         if (n > first) {
             out.push_back(Statement("INPUTS ", static_cast<std::int64_t>(n - first), 2));
             WriteWords(u.InputConnections, first, n, out);
-            pending.Flush('I', n + first, out);
+            pending.flush('I', n + first, out);
             WriteWords(u.InitValues, first, u.InitValues.size(), out);
         }
     }
-    pending.FlushAll('I', out);
+    pending.flushAll('I', out);
     if (u.DerivCount != 0) {
         out.push_back(Statement("DERIVATIVES ", u.DerivCount, 2));
         WriteValues(u.DerivValues, out, pending, 'D');
     }
-    pending.FlushAll('D', out);
+    pending.flushAll('D', out);
     if (u.TraceLine)
         out.push_back(*u.TraceLine);
-    pending.FlushAll('T', out);
+    pending.flushAll('T', out);
     if (u.titlesLine)
         out.push_back(*u.titlesLine);
-    pending.FlushAll('L', out);
-    pending.FlushAll('P', out);
+    pending.flushAll('L', out);
+    pending.flushAll('P', out);
 }
 
 const std::vector<std::string>& SimulationCard()

@@ -63,38 +63,38 @@ QLabel* makeLabel(QWidget* parent, const char* text, QRect geometry, const QFont
 // percent before its next step.  The widget keeps its content meanwhile.
 class HeldGauge {
 public:
-    explicit HeldGauge(QProgressBar* gauge) : Gauge(gauge) {}
+    explicit HeldGauge(QProgressBar* gauge) : gauge_(gauge) {}
     ~HeldGauge() { release(); }
     HeldGauge(const HeldGauge&) = delete;
     HeldGauge& operator=(const HeldGauge&) = delete;
 
     void set(int value)
     {
-        if (!Held)
-            Gauge->setUpdatesEnabled(false);
-        Held = true;
-        Gauge->setValue(value);
+        if (!held_)
+            gauge_->setUpdatesEnabled(false);
+        held_ = true;
+        gauge_->setValue(value);
     }
     // Before a pass of the event loop, at `now` milliseconds.
     void beforePass(std::int64_t now, std::int64_t frameMs)
     {
-        if (Held && now - Released >= frameMs) {
+        if (held_ && now - released_ >= frameMs) {
             release();
-            Released = now;
+            released_ = now;
         }
     }
     // Marks a held value for the next paint.
     void release()
     {
-        if (Held)
-            Gauge->setUpdatesEnabled(true);
-        Held = false;
+        if (held_)
+            gauge_->setUpdatesEnabled(true);
+        held_ = false;
     }
 
 private:
-    QProgressBar* Gauge;
-    bool Held = false;
-    std::int64_t Released = std::numeric_limits<std::int64_t>::min() / 2;
+    QProgressBar* gauge_;
+    bool held_ = false;
+    std::int64_t released_ = std::numeric_limits<std::int64_t>::min() / 2;
 };
 
 } // namespace

@@ -30,9 +30,9 @@ QPrinter* SharedPrinter = nullptr;
 
 // The running job; Device is null outside one.
 struct TJob {
-    QPagedPaintDevice* Device = nullptr;
-    std::unique_ptr<QPainter> Painter;
-    int Page = 0;
+    QPagedPaintDevice* device = nullptr;
+    std::unique_ptr<QPainter> painter;
+    int page = 0;
 };
 TJob Job;
 
@@ -58,14 +58,14 @@ void DrawDateTime(QPainter& p, int y)
 
 void NewPageWithHeader()
 {
-    QPainter& p = *Job.Painter;
+    QPainter& p = *Job.painter;
     const QFont kept = p.font();
     const QPen keptPen = p.pen();
-    Job.Device->newPage();
-    ++Job.Page;
+    Job.device->newPage();
+    ++Job.page;
     p.setFont(ArialFont(10));
     const int y = PageMargin / 4;
-    TextOut(p, LeftMargin, y, QStringLiteral("Page %1").arg(Job.Page));
+    TextOut(p, LeftMargin, y, QStringLiteral("Page %1").arg(Job.page));
     DrawDateTime(p, y);
     p.setFont(kept);
     p.setPen(keptPen);
@@ -149,22 +149,22 @@ bool PrintOnPrinter(const std::function<bool(QPagedPaintDevice&)>& job, std::str
 
 QPainter* Canvas()
 {
-    return Job.Painter.get();
+    return Job.painter.get();
 }
 
 int PageWidth()
 {
-    return Job.Device ? Job.Device->width() : Printer().width();
+    return Job.device ? Job.device->width() : Printer().width();
 }
 
 int PageHeight()
 {
-    return Job.Device ? Job.Device->height() : Printer().height();
+    return Job.device ? Job.device->height() : Printer().height();
 }
 
 int PageNumber()
 {
-    return Job.Page;
+    return Job.page;
 }
 
 TPageMargins MarginsFor(int pageWidth, int pageHeight, bool landscape)
@@ -197,7 +197,7 @@ void PrintNewLine(int H)
     // The page size matters only while printing: input-form layout runs
     // through here line by line and must not query the printer.
     const TLineAdvance a = AdvanceLine(CurrentY, H, Printing, Printing ? PageHeight() : 0, PageMargin);
-    if (a.newPage && Job.Device)
+    if (a.newPage && Job.device)
         NewPageWithHeader();
     CurrentY = a.Y;
 }
@@ -228,7 +228,7 @@ std::string DateTimeText(const QDateTime& when, const QLocale& locale)
 
 bool BeginJob(QPagedPaintDevice& device)
 {
-    if (Job.Device)
+    if (Job.device)
         return false;
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(&device))
@@ -240,12 +240,12 @@ bool BeginJob(QPagedPaintDevice& device)
     PageMargin = m.PageMargin;
     LeftMargin = m.LeftMargin;
 
-    Job.Device = &device;
-    Job.Painter = std::move(painter);
-    Job.Page = 1;
+    Job.device = &device;
+    Job.painter = std::move(painter);
+    Job.page = 1;
     Printing = true;
 
-    QPainter& p = *Job.Painter;
+    QPainter& p = *Job.painter;
     p.setFont(ArialFont(9));
     p.setPen(Qt::black);
     p.setClipRect(0, 0, device.width(), device.height());
@@ -267,13 +267,13 @@ bool BeginJob()
 
 void EndJob()
 {
-    if (Job.Painter) {
-        Job.Painter->setClipping(false);
-        Job.Painter->end();
+    if (Job.painter) {
+        Job.painter->setClipping(false);
+        Job.painter->end();
     }
-    Job.Painter.reset();
-    Job.Device = nullptr;
-    Job.Page = 0;
+    Job.painter.reset();
+    Job.device = nullptr;
+    Job.page = 0;
     Printing = false;
 }
 

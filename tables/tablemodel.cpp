@@ -33,9 +33,9 @@ bool store(long double& slot, long double v)
 
 // One clipboard cell: up to a TAB or a line feed; a CR cuts it.
 struct TClipToken {
-    std::string Text;
-    bool EndsLine = false;
-    bool Last = false;   // nothing follows
+    std::string text;
+    bool endsLine = false;
+    bool last = false;   // nothing follows
 };
 
 TClipToken nextClipToken(const std::string& text, std::size_t& pos)
@@ -43,12 +43,12 @@ TClipToken nextClipToken(const std::string& text, std::size_t& pos)
     TClipToken tok;
     const std::size_t end = text.find_first_of("\t\n", pos);
     const std::size_t stop = end == std::string::npos ? text.size() : end;
-    tok.Text = text.substr(pos, stop - pos);
-    if (const std::size_t cr = tok.Text.find('\r'); cr != std::string::npos)
-        tok.Text.resize(cr);
-    tok.EndsLine = end == std::string::npos || text[end] == '\n';
+    tok.text = text.substr(pos, stop - pos);
+    if (const std::size_t cr = tok.text.find('\r'); cr != std::string::npos)
+        tok.text.resize(cr);
+    tok.endsLine = end == std::string::npos || text[end] == '\n';
     pos = end == std::string::npos ? text.size() : end + 1;
-    tok.Last = pos >= text.size();
+    tok.last = pos >= text.size();
     return tok;
 }
 
@@ -113,7 +113,7 @@ TPasteResult PasteText(TTable& t, int column, int row, const std::string& text)
     while (r <= t.Runs()) {
         const TClipToken tok = nextClipToken(text, pos);
         bool ok = false;
-        const long double v = ReadReal(tok.Text, ok);
+        const long double v = ReadReal(tok.text, ok);
         if (!ok) {
             res.Bad = true;
             res.badRow = r;
@@ -121,9 +121,9 @@ TPasteResult PasteText(TTable& t, int column, int row, const std::string& text)
             return res;
         }
         res.Changed = store(cell(t, c, r), v) || res.Changed;
-        if (tok.Last)
+        if (tok.last)
             break;
-        bool nextRow = tok.EndsLine;
+        bool nextRow = tok.endsLine;
         if (!nextRow && ++c > lastColumn) {
             // The rest of this line has no column to go to.
             const std::size_t lf = text.find('\n', pos);
