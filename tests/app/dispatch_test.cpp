@@ -32,7 +32,7 @@ namespace {
 class DispatchTest : public ShellWindowTest {
 protected:
     // The deck and its companions in a dotted folder.
-    std::string WriteDeckWithCompanions()
+    std::string writeDeckWithCompanions()
     {
         data_.write("runs.old/deck.dck", "* a deck\r\nEND\r\n");
         data_.write("runs.old/deck.lst", "listing\r\n");
@@ -45,7 +45,7 @@ protected:
         return UpperStr(data_.file("runs.old/deck.dck"));
     }
 
-    QList<TMdiChild*> OfKind(int kind) const
+    QList<TMdiChild*> ofKind(int kind) const
     {
         QList<TMdiChild*> out;
         for (TMdiChild* c : w_.mdiChildren())
@@ -60,11 +60,11 @@ protected:
 
 TEST_F(DispatchTest, DeckOpensWithItsCompanionsBesideIt)
 {
-    const std::string deck = WriteDeckWithCompanions();
+    const std::string deck = writeDeckWithCompanions();
     w_.ReadaFile(deck);
 
-    ASSERT_EQ(OfKind(wkDeckEditor).size(), 1);
-    EXPECT_EQ(OfKind(wkDeckEditor)[0]->FileName(), deck);
+    ASSERT_EQ(ofKind(wkDeckEditor).size(), 1);
+    EXPECT_EQ(ofKind(wkDeckEditor)[0]->FileName(), deck);
     EXPECT_EQ(w_.InputFileName, deck);
     EXPECT_EQ(w_.Input1->text().toStdString(), "Input " + deck);
     EXPECT_TRUE(w_.Input1->isEnabled());
@@ -75,8 +75,8 @@ TEST_F(DispatchTest, DeckOpensWithItsCompanionsBesideIt)
     EXPECT_EQ(w_.Table1->text().toStdString(), "Table " + base + ".TBL");
     EXPECT_EQ(w_.PltFileName, base + ".PLT");
     // Only the diagram opens; the others wait in their entries.
-    EXPECT_TRUE(OfKind(wkListing).isEmpty());
-    ASSERT_EQ(OfKind(wkDiagram).size(), 1);
+    EXPECT_TRUE(ofKind(wkListing).isEmpty());
+    ASSERT_EQ(ofKind(wkDiagram).size(), 1);
     EXPECT_EQ(w_.Diagram1->text().toStdString(), "Diagram " + base + ".BMP");
 
     // Output entries: bare names shown, full names kept.
@@ -93,9 +93,9 @@ TEST_F(DispatchTest, DeckOpensWithItsCompanionsBesideIt)
 
     // The entries open their files.
     w_.Listing1->trigger();
-    ASSERT_EQ(OfKind(wkListing).size(), 1);
+    ASSERT_EQ(ofKind(wkListing).size(), 1);
     outs[0]->trigger();
-    EXPECT_EQ(OfKind(wkOutput).size(), 1);
+    EXPECT_EQ(ofKind(wkOutput).size(), 1);
 }
 
 TEST_F(DispatchTest, KindsFollowTheExtensionOrTheFirstLine)
@@ -115,7 +115,7 @@ TEST_F(DispatchTest, KindsFollowTheExtensionOrTheFirstLine)
     for (const auto& c : cases) {
         const std::string name = data_.write(c.file, std::string(c.file) == "pic.bmp" ? TinyBmp() : c.content);
         w_.ReadaFile(name);
-        EXPECT_EQ(OfKind(c.kind).size(), 1) << c.file;
+        EXPECT_EQ(ofKind(c.kind).size(), 1) << c.file;
         for (TMdiChild* child : w_.mdiChildren())
             delete child->subWindow();
     }
@@ -141,7 +141,7 @@ TEST_F(DispatchTest, EditQELDARfileEditsInputFormSourcesOnly)
         const std::string name = data_.write(c.file, c.content);
         script::push(Answer::file(DialogKind::Open, name));
         w_.EditQELDARfile1Click();
-        const QList<TMdiChild*> sources = OfKind(wkQeldarSource);
+        const QList<TMdiChild*> sources = ofKind(wkQeldarSource);
         ASSERT_EQ(sources.size(), c.edited ? 1 : 0) << c.file;
         EXPECT_EQ(w_.mdiChildren().size(), sources.size()) << c.file;
         if (c.edited) {
@@ -200,22 +200,22 @@ TEST_F(DispatchTest, ChangedDeckIsAskedBeforeAnotherDeckReplacesIt)
     const std::string first = data_.write("one.dck", "END\r\n");
     const std::string second = data_.write("two.dck", "END\r\n");
     w_.ReadaFile(first);
-    auto* editor = qobject_cast<TEditForm*>(OfKind(wkDeckEditor).value(0));
+    auto* editor = qobject_cast<TEditForm*>(ofKind(wkDeckEditor).value(0));
     ASSERT_NE(editor, nullptr);
     editor->Editor->insertPlainText("CONSTANTS 0\n");
 
     // Cancel keeps the changed editor and opens nothing.
     script::push(Answer::message(mvx::ui::mrCancel));
     w_.ReadaFile(second);
-    ASSERT_EQ(OfKind(wkDeckEditor).size(), 1);
-    EXPECT_EQ(OfKind(wkDeckEditor)[0]->FileName(), first);
+    ASSERT_EQ(ofKind(wkDeckEditor).size(), 1);
+    EXPECT_EQ(ofKind(wkDeckEditor)[0]->FileName(), first);
     EXPECT_NE(script::shown().back().text.find("has been changed"), std::string::npos);
 
     // Yes saves it, then the other deck takes its place.
     script::push(Answer::message(mvx::ui::mrYes));
     w_.ReadaFile(second);
-    ASSERT_EQ(OfKind(wkDeckEditor).size(), 1);
-    EXPECT_EQ(OfKind(wkDeckEditor)[0]->FileName(), second);
+    ASSERT_EQ(ofKind(wkDeckEditor).size(), 1);
+    EXPECT_EQ(ofKind(wkDeckEditor)[0]->FileName(), second);
     EXPECT_EQ(readAll(first), "CONSTANTS 0\r\nEND\r\n");
 }
 
@@ -224,7 +224,7 @@ TEST_F(DispatchTest, OpenAsksEachChangedWindowOnce)
     const std::string deck = data_.write("one.dck", "END\r\n");
     const std::string other = data_.write("two.dck", "END\r\n");
     w_.ReadaFile(deck);
-    qobject_cast<TEditForm*>(OfKind(wkDeckEditor)[0])->Editor->insertPlainText("X\n");
+    qobject_cast<TEditForm*>(ofKind(wkDeckEditor)[0])->Editor->insertPlainText("X\n");
 
     script::push(Answer::message(mvx::ui::mrNo));
     script::push(Answer::file(DialogKind::Open, other));
@@ -234,8 +234,8 @@ TEST_F(DispatchTest, OpenAsksEachChangedWindowOnce)
     for (const auto& s : script::shown())
         questions += s.kind == DialogKind::Message;
     EXPECT_EQ(questions, 1);
-    ASSERT_EQ(OfKind(wkDeckEditor).size(), 1);
-    EXPECT_EQ(OfKind(wkDeckEditor)[0]->FileName(), other);
+    ASSERT_EQ(ofKind(wkDeckEditor).size(), 1);
+    EXPECT_EQ(ofKind(wkDeckEditor)[0]->FileName(), other);
     EXPECT_EQ(readAll(deck), "END\r\n");
     // The chosen file's folder is current now.
     EXPECT_EQ(mvx::currentDir(), mvx::resolvePath(data_.path()));
@@ -265,12 +265,12 @@ TEST_F(DispatchTest, QeldarModeReportsOtherFilesAndOpensThem)
     w_.ReadaFile(deck);
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].text, deck + " is not a QELDAR file.");
-    EXPECT_EQ(OfKind(wkDeckEditor).size(), 1);
+    EXPECT_EQ(ofKind(wkDeckEditor).size(), 1);
 }
 
 TEST_F(DispatchTest, MissingOutputFileKeepsItsEntry)
 {
-    const std::string deck = WriteDeckWithCompanions();
+    const std::string deck = writeDeckWithCompanions();
     w_.ReadaFile(deck);
     QAction* entry = w_.Output1->actions()[0];
     mvx::removeFile(entry->data().toString().toStdString());
@@ -278,7 +278,7 @@ TEST_F(DispatchTest, MissingOutputFileKeepsItsEntry)
     entry->trigger();
     EXPECT_NE(script::shown().back().text.find(" no longer exists"), std::string::npos);
     EXPECT_EQ(w_.Output1->actions().size(), 2);
-    EXPECT_TRUE(OfKind(wkOutput).isEmpty());
+    EXPECT_TRUE(ofKind(wkOutput).isEmpty());
 }
 
 TEST_F(DispatchTest, SaveWritesEveryEditorAndClearCanBeUndone)
@@ -305,8 +305,8 @@ TEST_F(DispatchTest, SaveAsOfAViewerShowsTheDialogAndSavesNothing)
 {
     const std::string lst = data_.write("x.lst", "listing\r\n");
     w_.ReadaFile(lst);
-    ASSERT_EQ(OfKind(wkListing).size(), 1);
-    OfKind(wkListing)[0]->Activated();
+    ASSERT_EQ(ofKind(wkListing).size(), 1);
+    ofKind(wkListing)[0]->Activated();
     const std::string target = data_.file("copy.lst");
     script::push(Answer::file(DialogKind::Save, target));
     w_.Saveas1Click();
@@ -318,8 +318,8 @@ TEST_F(DispatchTest, SaveAsOfADiagramWritesThePicture)
 {
     const std::string bmp = data_.write("pic.bmp", TinyBmp());
     w_.ReadaFile(bmp);
-    ASSERT_EQ(OfKind(wkDiagram).size(), 1);
-    OfKind(wkDiagram)[0]->Activated();
+    ASSERT_EQ(ofKind(wkDiagram).size(), 1);
+    ofKind(wkDiagram)[0]->Activated();
     const std::string target = data_.file("copy.wmf");
     script::push(Answer::file(DialogKind::Save, target));
     w_.Saveas1Click();
@@ -333,7 +333,7 @@ TEST_F(DispatchTest, ViewerFindRunsOverTheWholeFile)
         text += "line " + std::to_string(i) + "\r\n";
     text += "the needle\r\n";
     w_.ReadaFile(data_.write("big.lst", text));
-    TMdiChild* v = OfKind(wkListing).value(0);
+    TMdiChild* v = ofKind(wkListing).value(0);
     ASSERT_NE(v, nullptr);
     v->Activated();
     w_.Find1Click();

@@ -77,7 +77,7 @@ protected:
         ShellWindowTest::TearDown();
     }
 
-    TMdiChild* OnlyOfKind(int kind)
+    TMdiChild* onlyOfKind(int kind)
     {
         TMdiChild* found = nullptr;
         int n = 0;
@@ -94,13 +94,13 @@ protected:
     // save, Calculate, then open the listing and the output elsewhere.
     // `deckFile` is the file the user meant; `listed` the name the
     // listing's header gives the deck.
-    void OpenEditSaveRun(const std::string& dialogDir, const std::string& chosen, const std::string& deckFile,
+    void openEditSaveRun(const std::string& dialogDir, const std::string& chosen, const std::string& deckFile,
                          const std::string& listed, int rate)
     {
         mvx::setCurrentDir(dialogDir);
         script::push(Answer::file(DialogKind::Open, chosen));
         w_.Open1Click();
-        auto* editor = qobject_cast<TEditForm*>(OnlyOfKind(wkDeckEditor));
+        auto* editor = qobject_cast<TEditForm*>(onlyOfKind(wkDeckEditor));
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->Editor->lines()[1], "RATE = " + std::to_string(rate));
         EXPECT_EQ(editor->FileName().front(), '/') << editor->FileName();
@@ -124,11 +124,11 @@ protected:
         // changes nothing.
         mvx::setCurrentDir(io_.path());
         w_.Listing1->trigger();
-        const TMdiChild* listing = OnlyOfKind(wkListing);
+        const TMdiChild* listing = onlyOfKind(wkListing);
         EXPECT_TRUE(Contains(listing, "MORVEX listing of " + listed)) << listed;
         EXPECT_TRUE(Contains(listing, "RATE = " + std::to_string(rate)));
         w_.Output1->actions()[0]->trigger();
-        const TMdiChild* output = OnlyOfKind(wkOutput);
+        const TMdiChild* output = onlyOfKind(wkOutput);
         EXPECT_TRUE(Contains(output, "U1.1"));
         EXPECT_EQ(script::pending(), 0u);
     }
@@ -144,7 +144,7 @@ TEST_F(NamesTest, CaseTwinOpensAndRunsAsSpelt)
     // deck.dck and DECK.DCK side by side: the one chosen is the one run.
     const std::string lower = data_.write("twins/deck.dck", RateDeck(1));
     const std::string upper = data_.write("twins/DECK.DCK", RateDeck(99));
-    OpenEditSaveRun(data_.path(), lower, lower, lower, 1);
+    openEditSaveRun(data_.path(), lower, lower, lower, 1);
     EXPECT_EQ(readAll(upper), RateDeck(99));
     EXPECT_EQ(w_.InputFileName, lower);
 }
@@ -154,7 +154,7 @@ TEST_F(NamesTest, ExactFolderWinsOverAnEmptyUpperCaseTwin)
     // runs/deck.dck beside an empty RUNS/: nothing lands in RUNS/.
     const std::string deck = data_.write("runs/deck.dck", RateDeck(3));
     const std::string empty = data_.mkdir("RUNS");
-    OpenEditSaveRun(data_.path(), deck, deck, deck, 3);
+    openEditSaveRun(data_.path(), deck, deck, deck, 3);
     EXPECT_TRUE(fs::is_empty(empty));
 }
 
@@ -163,14 +163,14 @@ TEST_F(NamesTest, NonAsciiNamesAreTheFileSystemsBytes)
     const std::string folder = data_.mkdir("\xc3\x9cn\xc3\xaf" "c\xc3\xb6" "d\xc3\xa9");   // Ünïcödé
     const std::string deck = data_.write(fs::path(folder).filename().string() + "/\xd0\xb4\xd0\xb5\xd0\xba\xd0\xb0.dck",
                                          RateDeck(7));                                 // дека.dck
-    OpenEditSaveRun(data_.path(), deck, deck, deck, 7);
+    openEditSaveRun(data_.path(), deck, deck, deck, 7);
 
     // Nothing was written under a recoded name.
     for (const auto& e : fs::directory_iterator(folder))
         EXPECT_EQ(e.path().filename().string().find('?'), std::string::npos) << e.path();
     // Captions show the name decoded and upper-cased.
     const QString shown = QString::fromUtf8(deck.c_str()).toUpper();
-    TMdiChild* editor = OnlyOfKind(wkDeckEditor);
+    TMdiChild* editor = onlyOfKind(wkDeckEditor);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), shown);
     EXPECT_EQ(w_.Input1->text(), "Input " + shown);
@@ -181,7 +181,7 @@ TEST_F(NamesTest, NonAsciiNamesAreTheFileSystemsBytes)
 TEST_F(NamesTest, RelativeChoiceIsHeldAbsolute)
 {
     const std::string deck = data_.write("Rel/deck.dck", RateDeck(4));
-    OpenEditSaveRun(data_.path(), "Rel/deck.dck", deck, deck, 4);
+    openEditSaveRun(data_.path(), "Rel/deck.dck", deck, deck, 4);
     EXPECT_EQ(w_.InputFileName, deck);
     EXPECT_EQ(w_.RecentFiles.back(), deck);
 }
@@ -191,7 +191,7 @@ TEST_F(NamesTest, SaveThroughASymbolicLinkRewritesTheRealFile)
     const std::string real = data_.write("real/deck.dck", RateDeck(5));
     const std::string link = data_.file("linked.dck");
     fs::create_symlink(real, link);
-    OpenEditSaveRun(data_.path(), link, real, link, 5);
+    openEditSaveRun(data_.path(), link, real, link, 5);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(readAll(link), readAll(real));
 }
@@ -201,7 +201,7 @@ TEST_F(NamesTest, SaveKeepsAHardLinkedFileWhole)
     const std::string deck = data_.write("hard/deck.dck", RateDeck(6));
     const std::string other = data_.file("hard/other-name.dck");
     fs::create_hard_link(deck, other);
-    OpenEditSaveRun(data_.path(), deck, deck, deck, 6);
+    openEditSaveRun(data_.path(), deck, deck, deck, 6);
     EXPECT_EQ(fs::hard_link_count(deck), 2u);
     EXPECT_EQ(readAll(other), readAll(deck));
 }
@@ -215,7 +215,7 @@ TEST_F(NamesTest, DeckInAFolderNoFileCanBeCreatedInIsSavedAndRun)
     const LockedFolder locked(data_.file("locked"));
     if (!locked.locked())
         GTEST_SKIP() << "this file system lets the test user create files in any folder";
-    OpenEditSaveRun(data_.path(), deck, deck, deck, 8);
+    openEditSaveRun(data_.path(), deck, deck, deck, 8);
 }
 
 TEST_F(NamesTest, FailedSaveInALockedFolderKeepsTheFileAndTheEdits)
@@ -226,7 +226,7 @@ TEST_F(NamesTest, FailedSaveInALockedFolderKeepsTheFileAndTheEdits)
     if (!locked.locked() || ::access(deck.c_str(), W_OK) == 0)
         GTEST_SKIP() << "this test user may write any file";
     w_.ReadaFile(deck);
-    auto* editor = qobject_cast<TEditForm*>(OnlyOfKind(wkDeckEditor));
+    auto* editor = qobject_cast<TEditForm*>(onlyOfKind(wkDeckEditor));
     ASSERT_NE(editor, nullptr);
     editor->Editor->insertPlainText("* edited\n");
     script::push(Answer::message(mvx::ui::mrOk));
@@ -301,7 +301,7 @@ TEST_F(NamesTest, MissingRunHostIsNamedAsTheFileSystemDoes)
 {
     const std::string deck = data_.write("deck.dck", RateDeck(1));
     w_.ReadaFile(deck);
-    Globals::ActiveChild = OnlyOfKind(wkDeckEditor);
+    Globals::ActiveChild = onlyOfKind(wkDeckEditor);
     const std::string empty = data_.mkdir("Empty Host");
     Globals::SetupPaths.ToolDirs[tdMORVEX] = UpperStr(empty);
     script::push(Answer::text(DialogKind::Directory, UpperStr(empty)));

@@ -110,7 +110,7 @@ protected:
     }
     // File/Print with the window active last preselected, OK, and the
     // PDF file named.
-    void PrintActiveTo(const std::string& pdf)
+    void printActiveTo(const std::string& pdf)
     {
         script::push(Answer::modal("OK"));
         script::push(Answer::file(DialogKind::Save, pdf));
@@ -154,7 +154,7 @@ TEST_F(PrintCommandTest, APrintFileNameOfNonAsciiLettersIsTheFileSystemsBytes)
 {
     Open(data_.write("RUN.LST", "LISTING\r\n"));
     const std::string pdf = data_.file("R\xC3\x89SUM\xC3\x89.PDF");  // UTF-8, as the file system holds it
-    PrintActiveTo(pdf);
+    printActiveTo(pdf);
     EXPECT_NE(PdfText(pdf).find("LISTING"), std::string::npos);
 }
 
@@ -163,7 +163,7 @@ TEST_F(PrintCommandTest, EachJobAsksForItsFileAndCancelPrintsNothing)
     Open(data_.write("RUN.LST", "LISTING\r\n"));
     const std::string first = data_.mkdir("OUT") + "/FIRST.PDF";
     const std::string dirBefore = mvx::currentDir();
-    PrintActiveTo(first);
+    printActiveTo(first);
     ASSERT_NE(PdfText(first).find("LISTING"), std::string::npos);
     EXPECT_EQ(mvx::currentDir(), dirBefore);   // naming the file changes no folder
 
@@ -184,7 +184,7 @@ TEST_F(PrintCommandTest, ListingColumnsLineUpOnPaper)
     // put the column at three different places.
     Open(data_.write("COLS.LST", "iiiiiiii X\r\nWWWWWWWW X\r\n12345678 X\r\n"));
     const std::string pdf = data_.file("COLS.PDF");
-    PrintActiveTo(pdf);
+    printActiveTo(pdf);
 
     const std::vector<double> edges = LeftEdgesOf("X", pdf);
     ASSERT_EQ(edges.size(), 3u) << readAll(pdf).size();
@@ -252,7 +252,7 @@ TEST_F(PrintCommandTest, TheKeyboardGoesBackToTheWindowPrintedFrom)
     Open(data_.write("DECK.DCK", "END\r\n"));
     QWidget* editor = QApplication::focusWidget();
     ASSERT_NE(editor, nullptr);
-    PrintActiveTo(data_.file("JOB.PDF"));
+    printActiveTo(data_.file("JOB.PDF"));
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), &w_);
     EXPECT_EQ(QApplication::focusWidget(), editor);

@@ -52,14 +52,14 @@ protected:
     }
 
     // What the run host will answer; its dialogs are logged.
-    void HostAnswers(const std::string& lines)
+    void hostAnswers(const std::string& lines)
     {
         setenv("MVX_DIALOG_SCRIPT", io_.write("host-script", lines).c_str(), 1);
         setenv("MVX_DIALOG_LOG", io_.file("host-log").c_str(), 1);
     }
-    std::string HostLog() const { return readAll(io_.file("host-log")); }
+    std::string hostLog() const { return readAll(io_.file("host-log")); }
 
-    TEditForm* OpenDeck()
+    TEditForm* openDeck()
     {
         w_.ReadaFile(deck_);
         return qobject_cast<TEditForm*>(Globals::ActiveChild.data());
@@ -73,8 +73,8 @@ protected:
 
 TEST_F(CalculateTest, RunsTheDeckAndOffersItsResults)
 {
-    ASSERT_NE(OpenDeck(), nullptr);
-    HostAnswers("modal Continue\n");
+    ASSERT_NE(openDeck(), nullptr);
+    hostAnswers("modal Continue\n");
     EXPECT_FALSE(w_.Listing1->isEnabled()) << w_.Listing1->text().toStdString();
 
     int ticks = 0;
@@ -86,7 +86,7 @@ TEST_F(CalculateTest, RunsTheDeckAndOffersItsResults)
     timer.stop();
 
     EXPECT_GT(ticks, 0) << "the shell did not process its events while it waited";
-    EXPECT_NE(HostLog().find("modal\tMORVEX"), std::string::npos) << HostLog();
+    EXPECT_NE(hostLog().find("modal\tMORVEX"), std::string::npos) << hostLog();
     const std::string base = mvx::baseName(deck_);
     EXPECT_EQ(w_.Listing1->text().toStdString(), "Listing " + mvx::ui::captionToQt(base + ".LST").toStdString());
     EXPECT_TRUE(w_.Listing1->isEnabled());
@@ -108,63 +108,63 @@ TEST_F(CalculateTest, RunsTheDeckAndOffersItsResults)
 
 TEST_F(CalculateTest, ChangedDeckIsOfferedForSavingFirst)
 {
-    TEditForm* editor = OpenDeck();
+    TEditForm* editor = openDeck();
     ASSERT_NE(editor, nullptr);
     const std::string saved = readAll(deck_);
     editor->Editor->insertPlainText("* edited\n");
     const std::string question = "Do you wish to save file " + deck_ + " before calling MORVEX?";
 
     // Cancel runs nothing.
-    HostAnswers("modal Continue\n");
+    hostAnswers("modal Continue\n");
     script::push(Answer::message(mvx::ui::mrCancel));
     w_.Calculate1Click();
     EXPECT_EQ(script::shown().back().text, question);
-    EXPECT_EQ(HostLog(), "");
+    EXPECT_EQ(hostLog(), "");
 
     // No runs the deck as it is on disk.
     script::push(Answer::message(mvx::ui::mrNo));
     w_.Calculate1Click();
     EXPECT_EQ(readAll(deck_), saved);
-    EXPECT_NE(HostLog().find("modal"), std::string::npos);
+    EXPECT_NE(hostLog().find("modal"), std::string::npos);
     EXPECT_TRUE(editor->Modified());
 
     // Yes saves, then runs.
-    HostAnswers("modal Continue\n");
+    hostAnswers("modal Continue\n");
     mvx::removeFile(io_.file("host-log"));
     script::push(Answer::message(mvx::ui::mrYes));
     w_.Calculate1Click();
     EXPECT_EQ(readAll(deck_).rfind("* edited\r\n", 0), 0u);
     EXPECT_FALSE(editor->Modified());
-    EXPECT_NE(HostLog().find("modal"), std::string::npos);
+    EXPECT_NE(hostLog().find("modal"), std::string::npos);
 }
 
 TEST_F(CalculateTest, MissingRunHostAsksForTheDirectory)
 {
-    ASSERT_NE(OpenDeck(), nullptr);
+    ASSERT_NE(openDeck(), nullptr);
     const std::string empty = data_.mkdir("no-host-here");
     Globals::SetupPaths.ToolDirs[tdMORVEX] = empty;
-    HostAnswers("modal Continue\n");
+    hostAnswers("modal Continue\n");
     script::push(Answer::text(DialogKind::Directory, dist_));
     w_.Calculate1Click();
     ASSERT_FALSE(script::shown().empty());
     EXPECT_EQ(script::shown()[0].kind, DialogKind::Directory);
     EXPECT_EQ(script::shown()[0].initial, Globals::ProgramDir);
     EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], dist_);
-    EXPECT_NE(HostLog().find("modal"), std::string::npos);
+    EXPECT_NE(hostLog().find("modal"), std::string::npos);
 
     // Cancelling the question runs nothing.
     Globals::SetupPaths.ToolDirs[tdMORVEX] = empty;
     mvx::removeFile(io_.file("host-log"));
     script::push(Answer::cancelled(DialogKind::Directory));
     w_.Calculate1Click();
-    EXPECT_EQ(HostLog(), "");
+    EXPECT_EQ(hostLog(), "");
     EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], empty);
 }
 
 TEST_F(CalculateTest, SecondRunIsRefusedWhileOneWaits)
 {
-    ASSERT_NE(OpenDeck(), nullptr);
-    HostAnswers("modal Continue\n");
+    ASSERT_NE(openDeck(), nullptr);
+    hostAnswers("modal Continue\n");
     for (int k = 0; k < 3; ++k)
         script::push(Answer::message(mvx::ui::mrOk));
     bool tried = false;
@@ -187,10 +187,10 @@ TEST_F(CalculateTest, DeckErrorsAreReportedByTheRunHostAndListed)
 {
     mvx::removeFile(deck_);
     deck_ = data_.write("Runs/bad.dck", "CONSTANTS 1\r\nA=\r\nNOSUCH 3\r\nEND\r\n");
-    ASSERT_NE(OpenDeck(), nullptr);
-    HostAnswers("message OK\n");
+    ASSERT_NE(openDeck(), nullptr);
+    hostAnswers("message OK\n");
     w_.Calculate1Click();
-    EXPECT_NE(HostLog().find("message"), std::string::npos) << HostLog();
+    EXPECT_NE(hostLog().find("message"), std::string::npos) << hostLog();
     const std::string listing = readAll(mvx::resolvePath(mvx::baseName(deck_) + ".LST"));
     EXPECT_NE(UpperStr(listing).find("NOSUCH"), std::string::npos) << listing;
     EXPECT_TRUE(w_.Listing1->isEnabled());
@@ -302,11 +302,11 @@ TEST(DesktopEntries, ProgramOfAnExecLine)
 
 TEST_F(CalculateTest, DirectoryChosenDuringARunIsStoredBySetup)
 {
-    ASSERT_NE(OpenDeck(), nullptr);
+    ASSERT_NE(openDeck(), nullptr);
     prog_.write("CNFGMV.MVX", "run options\r\nY\r\nY\r\nY\r\nY\r\nY\r\nY\r\nY\r\n");
     TShellDialogs dialogs(w_);
     Globals::SetupPaths.ToolDirs[tdMORVEX] = data_.mkdir("no-host-here");
-    HostAnswers("modal Continue\n");
+    hostAnswers("modal Continue\n");
     script::push(Answer::text(DialogKind::Directory, dist_));
     w_.Calculate1Click();
     ASSERT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], dist_);

@@ -91,7 +91,7 @@ protected:
     }
     // Calculate starts the program directory's run host, whose end-of-run
     // question is answered in `io`.
-    void UseRunHost(TempDir& io)
+    void useRunHost(TempDir& io)
     {
         Globals::SetupPaths.ToolDirs[tdMORVEX] = std::getenv("MVX_DIST_DIR");
         setenv("MVX_DIALOG_SCRIPT", io.write("host-script", "modal Continue\n").c_str(), 1);
@@ -297,7 +297,7 @@ TEST_F(FormWindowTest, TheSetupAndTheFormReadTheUnitSystemAlike)
 TEST_F(FormWindowTest, CalculateRunsBeforeTheSaveQuestionTheRunHostAndAfter)
 {
     TempDir io;
-    UseRunHost(io);
+    useRunHost(io);
     // BEFORE leaves a mark; AFTER copies the run's output, so it ran after
     // the run host had written it.  Both are programs with arguments; BEFORE
     // names its program as the original system's files do.
@@ -330,7 +330,7 @@ TEST_F(FormWindowTest, CalculateRunsBeforeTheSaveQuestionTheRunHostAndAfter)
 TEST_F(FormWindowTest, ABeforeCommandThatCannotStartStopsCalculate)
 {
     TempDir io;
-    UseRunHost(io);
+    useRunHost(io);
     std::string text = readAll(form_);
     text.insert(text.find("*|<TAB2"), "*|<BEFORE> " + data_.file("NOPROG") + " arg\r\n");
     data_.write("TANKFORM.QLD", text);
@@ -369,7 +369,7 @@ TEST_F(FormWindowTest, F1ShowsTheHelpOfTheFocusedElement)
     data_.write("TANKFORM.HLP", ".TOPIC=3\r\nThe mass of the water\r\nin the tank.\r\n  Second line\r\n.TOPIC=4\r\nOther\r\n");
     TQELDARForm* f = Open(form_);
     ASSERT_NE(f, nullptr);
-    ASSERT_EQ(f->doc.Elements[static_cast<std::size_t>(ElementNamed(*f, "Water mass"))].HelpNo, 3);
+    ASSERT_EQ(f->doc.Elements[static_cast<std::size_t>(elementNamed(*f, "Water mass"))].HelpNo, 3);
     const struct {
         const char* field;   // nullptr: a check box has the focus
         const char* caption;
@@ -571,7 +571,7 @@ TEST_F(FormWindowTest, EditsSurviveAFileChangedByAnotherProgram)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(f.isNull()) << "the window closes once its edits are saved elsewhere";
         } else {
-            UseRunHost(io);
+            useRunHost(io);
             Globals::ActiveChild = f;
             w_.Calculate1->trigger();
             // The run is of the file the form now names.
@@ -630,7 +630,7 @@ TEST_F(FormWindowTest, NamesInTheFormAreFoundAsTheFileSystemSpellsThem)
 
     // The kernel finds the ASSIGN file the same way and writes into it.
     TempDir io;
-    UseRunHost(io);
+    useRunHost(io);
     Globals::ActiveChild = f;
     w_.Calculate1->trigger();
     const auto rows = mvx::readTextLines(out);
@@ -641,7 +641,7 @@ TEST_F(FormWindowTest, NamesInTheFormAreFoundAsTheFileSystemSpellsThem)
 TEST_F(FormWindowTest, TheBuildersFormOfTheExampleDeckRunsLikeTheDeck)
 {
     TempDir io;
-    UseRunHost(io);
+    useRunHost(io);
     const std::string dist = std::getenv("MVX_DIST_DIR");
     const std::string deck = data_.write("EXAMPLE.DCK", readAll(dist + "/examples/EXAMPLE.DCK"));
     w_.ReadaFile(deck);

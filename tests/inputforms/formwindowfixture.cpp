@@ -20,7 +20,7 @@ TQELDARForm* QeldarFormTest::Open(const std::string& name)
     return QELDARForm.data();
 }
 
-std::vector<TMdiChild*> QeldarFormTest::OfKind(int kind)
+std::vector<TMdiChild*> QeldarFormTest::ofKind(int kind)
 {
     std::vector<TMdiChild*> out;
     for (TMdiChild* c : w_.mdiChildren())
@@ -29,7 +29,7 @@ std::vector<TMdiChild*> QeldarFormTest::OfKind(int kind)
     return out;
 }
 
-int QeldarFormTest::ElementNamed(const TQELDARForm& f, const std::string& caption)
+int QeldarFormTest::elementNamed(const TQELDARForm& f, const std::string& caption)
 {
     for (std::size_t i = 0; i < f.doc.Elements.size(); ++i) {
         const TFormElement& e = f.doc.Elements[i];
@@ -42,10 +42,10 @@ int QeldarFormTest::ElementNamed(const TQELDARForm& f, const std::string& captio
 
 const TQELDARForm::TElementControls& QeldarFormTest::C(const TQELDARForm& f, const std::string& caption)
 {
-    return f.Controls[static_cast<std::size_t>(ElementNamed(f, caption))];
+    return f.Controls[static_cast<std::size_t>(elementNamed(f, caption))];
 }
 
-std::vector<std::string> QeldarFormTest::Snapshot(const TQELDARForm& f)
+std::vector<std::string> QeldarFormTest::snapshot(const TQELDARForm& f)
 {
     std::vector<std::string> out;
     auto add = [&](const QWidget* w, const QString& text) {

@@ -39,11 +39,11 @@ protected:
     void SetUp() override;
 
     TQELDARForm* Open(const std::string& name);
-    std::vector<TMdiChild*> OfKind(int kind);
-    static int ElementNamed(const TQELDARForm& f, const std::string& caption);
+    std::vector<TMdiChild*> ofKind(int kind);
+    static int elementNamed(const TQELDARForm& f, const std::string& caption);
     static const TQELDARForm::TElementControls& C(const TQELDARForm& f, const std::string& caption);
     // Every control's place and text, for comparing two windows.
-    static std::vector<std::string> Snapshot(const TQELDARForm& f);
+    static std::vector<std::string> snapshot(const TQELDARForm& f);
 
     std::string form_;
 };

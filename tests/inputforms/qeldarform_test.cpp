@@ -46,8 +46,8 @@ TEST_F(QeldarFormTest, OpensAsAFormWithItsControlsWhereTheLayoutPutsThem)
 {
     TQELDARForm* f = Open(form_);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(OfKind(wkInputForm).size(), 1u);
-    EXPECT_TRUE(OfKind(wkQeldarSource).empty());
+    EXPECT_EQ(ofKind(wkInputForm).size(), 1u);
+    EXPECT_TRUE(ofKind(wkQeldarSource).empty());
     EXPECT_EQ(f->FileName(), form_);
     EXPECT_EQ(w_.InputFileName, form_);
     EXPECT_EQ(w_.Input1->text().toStdString(), "Input " + mvx::ui::captionToQt(form_).toStdString());
@@ -124,18 +124,18 @@ TEST_F(QeldarFormTest, EncodedTwinOpensIdentically)
 {
     TQELDARForm* plain = Open(form_);
     ASSERT_NE(plain, nullptr);
-    const std::vector<std::string> expected = Snapshot(*plain);
+    const std::vector<std::string> expected = snapshot(*plain);
     TQELDARForm* encoded = Open(data_.path() + "/TANKFORM.QLX");
     ASSERT_NE(encoded, nullptr);
-    EXPECT_EQ(OfKind(wkInputForm).size(), 1u);
-    EXPECT_EQ(Snapshot(*encoded), expected);
+    EXPECT_EQ(ofKind(wkInputForm).size(), 1u);
+    EXPECT_EQ(snapshot(*encoded), expected);
 }
 
 TEST_F(QeldarFormTest, ItemClicksShowAndHideGroupsAndMoveLaterElements)
 {
     TQELDARForm* f = Open(form_);
     ASSERT_NE(f, nullptr);
-    const std::vector<std::string> before = Snapshot(*f);
+    const std::vector<std::string> before = snapshot(*f);
     QGroupBox* hourly = C(*f, "HOURLY").Group;
     QGroupBox* steel = C(*f, "STEEL").Group;
     QGroupBox* insulated = C(*f, "INSULATED").Group;
@@ -149,7 +149,7 @@ TEST_F(QeldarFormTest, ItemClicksShowAndHideGroupsAndMoveLaterElements)
     EXPECT_TRUE(f->DCKChanged());
     QTest::mouseClick(listing, Qt::LeftButton, {}, QPoint(5, listing->height() / 2));
     EXPECT_FALSE(hourly->isHidden());
-    EXPECT_EQ(Snapshot(*f), before);
+    EXPECT_EQ(snapshot(*f), before);
 
     // Choosing the insulated wall swaps the groups; everything below the
     // steel wall moves by the difference of their heights.
@@ -162,14 +162,14 @@ TEST_F(QeldarFormTest, ItemClicksShowAndHideGroupsAndMoveLaterElements)
     EXPECT_FALSE(insulated->isHidden());
     EXPECT_EQ(output->y(), outputTop - steel->height() + insulated->height());
     // Clicking the chosen item again changes nothing.
-    const std::vector<std::string> chosen = Snapshot(*f);
+    const std::vector<std::string> chosen = snapshot(*f);
     QTest::mouseClick(insulatedItem, Qt::LeftButton, {}, QPoint(5, insulatedItem->height() / 2));
-    EXPECT_EQ(Snapshot(*f), chosen);
+    EXPECT_EQ(snapshot(*f), chosen);
     // Tab takes the fields of the group now shown in file order.
     const std::vector<QWidget*> stops = f->tabStops();
     QLineEdit* insulatedLoss = nullptr;
     for (std::size_t i = 0; i < f->doc.Elements.size(); ++i)
-        if (f->doc.Elements[i].groupIndex == ElementNamed(*f, "INSULATED") && f->Controls[i].Edit)
+        if (f->doc.Elements[i].groupIndex == elementNamed(*f, "INSULATED") && f->Controls[i].Edit)
             insulatedLoss = f->Controls[i].Edit;
     const auto loss = std::find(stops.begin(), stops.end(), insulatedLoss);
     ASSERT_NE(loss, stops.end());
@@ -318,14 +318,14 @@ TEST_F(QeldarFormTest, OneInputFormAtATime)
     // Refusing the first form's question keeps it and opens nothing.
     script::push(Answer::message(mvx::ui::mrCancel));
     EXPECT_EQ(Open(data_.path() + "/TANKFORM.QLX"), first);
-    EXPECT_EQ(OfKind(wkInputForm).size(), 1u);
+    EXPECT_EQ(ofKind(wkInputForm).size(), 1u);
 
     script::push(Answer::message(mvx::ui::mrNo));
     TQELDARForm* second = Open(data_.path() + "/TANKFORM.QLX");
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
-    ASSERT_EQ(OfKind(wkInputForm).size(), 1u);
-    EXPECT_EQ(OfKind(wkInputForm)[0], second);
+    ASSERT_EQ(ofKind(wkInputForm).size(), 1u);
+    EXPECT_EQ(ofKind(wkInputForm)[0], second);
 }
 
 TEST_F(QeldarFormTest, AFailedReadingShowsNoWindow)
@@ -336,7 +336,7 @@ TEST_F(QeldarFormTest, AFailedReadingShowsNoWindow)
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].text, "Line 2.  Groups close command encountered with no open group.");
     EXPECT_EQ(script::beeps(), 1);
-    EXPECT_TRUE(OfKind(wkInputForm).empty());
+    EXPECT_TRUE(ofKind(wkInputForm).empty());
     EXPECT_TRUE(w_.InputFileName.empty());
     EXPECT_EQ(mvx::ui::screenCursor(), mvx::ui::ScreenCursor::Default);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -375,10 +375,10 @@ TEST_F(QeldarFormTest, InputReopensTheClosedForm)
     TQELDARForm* f = Open(form_);
     ASSERT_NE(f, nullptr);
     delete f->subWindow();
-    EXPECT_TRUE(OfKind(wkInputForm).empty());
+    EXPECT_TRUE(ofKind(wkInputForm).empty());
     w_.Input1Click();
-    ASSERT_EQ(OfKind(wkInputForm).size(), 1u);
-    EXPECT_EQ(OfKind(wkInputForm)[0]->FileName(), form_);
+    ASSERT_EQ(ofKind(wkInputForm).size(), 1u);
+    EXPECT_EQ(ofKind(wkInputForm)[0]->FileName(), form_);
 }
 
 } // namespace
@@ -447,7 +447,7 @@ TEST_F(QeldarFormTest, QeldarModeOpensAnEncodedFormWithoutAReport)
     Globals::QeldarMode = true;
     EXPECT_NE(Open(data_.path() + "/TANKFORM.QLX"), nullptr);
     EXPECT_TRUE(script::shown().empty());
-    EXPECT_EQ(OfKind(wkInputForm).size(), 1u);
+    EXPECT_EQ(ofKind(wkInputForm).size(), 1u);
 }
 
 } // namespace
@@ -472,7 +472,7 @@ TEST_F(QeldarFormTest, FileOpenOpensTheChosenForm)
 {
     script::push(Answer::file(DialogKind::Open, data_.path() + "/TANKFORM.QLX"));
     w_.Open1Click();
-    ASSERT_EQ(OfKind(wkInputForm).size(), 1u);
+    ASSERT_EQ(ofKind(wkInputForm).size(), 1u);
     EXPECT_EQ(QELDARForm->FileName(), data_.path() + "/TANKFORM.QLX");
     EXPECT_EQ(Globals::ActiveChild.data(), QELDARForm.data());
 }

@@ -60,7 +60,7 @@ class PlotDialogsTest : public PlotShellTest {
 protected:
     // A deck with plot data beside it: DECK.PLT of three columns over 200
     // rows, an output file, and MORVEX.OUT, which is never offered.
-    void DeckWithPlotData()
+    void deckWithPlotData()
     {
         std::string plt = "TIME T1 T2\r\nh C C\r\n";
         for (int r = 0; r < 200; ++r)
@@ -74,7 +74,7 @@ protected:
         QApplication::processEvents();
     }
     // New Plot: `choose` runs on the live dialog before OK.
-    TPlotForm* NewPlot(const std::function<void(TPlotSetup&)>& choose = {})
+    TPlotForm* newPlot(const std::function<void(TPlotSetup&)>& choose = {})
     {
         script::push(Answer::modal("OK", [choose](QDialog& d) {
             if (choose)
@@ -92,13 +92,13 @@ protected:
 
 TEST_F(PlotDialogsTest, NewPlotListsThePlotDataAndPlotsTheChosenColumns)
 {
-    DeckWithPlotData();
+    deckWithPlotData();
     w_.Plot1Click();
     ASSERT_TRUE(w_.NewPlot1->isEnabled());
     std::vector<std::string> files, xs, ys;
     std::vector<int> ySelected;
     std::string minX, maxX, ticksX, minY, maxY, toRow;
-    TPlotForm* plot = NewPlot([&](TPlotSetup& d) {
+    TPlotForm* plot = newPlot([&](TPlotSetup& d) {
         files = Entries(d.PlotFileList);
         for (int i = 0; i < d.ListBoxX->count(); ++i)
             xs.push_back(d.ListBoxX->item(i)->text().toStdString());
@@ -160,7 +160,7 @@ TEST_F(PlotDialogsTest, NewPlotListsThePlotDataAndPlotsTheChosenColumns)
 
 TEST_F(PlotDialogsTest, TheDialogsRulesBeforeOk)
 {
-    DeckWithPlotData();
+    deckWithPlotData();
     script::push(Answer::modal("Cancel", [](QDialog& dlg) {
         auto& d = static_cast<TPlotSetup&>(dlg);
         // Deselecting every Y column disables OK; one again enables it
@@ -230,8 +230,8 @@ TEST_F(PlotDialogsTest, TheDialogsRulesBeforeOk)
 
 TEST_F(PlotDialogsTest, OverlayAddsLinesToTheLastPlot)
 {
-    DeckWithPlotData();
-    TPlotForm* plot = NewPlot([](TPlotSetup& d) {
+    deckWithPlotData();
+    TPlotForm* plot = newPlot([](TPlotSetup& d) {
         d.ListBoxY->item(2)->setSelected(true);   // T1 and T2
         d.previews->SpinColor->Tag = 4;
         d.previews->SpinSymbol->Tag = 2;
@@ -281,8 +281,8 @@ TEST_F(PlotDialogsTest, OverlayAddsLinesToTheLastPlot)
 
 TEST_F(PlotDialogsTest, ModifyChangesThePlotAndDeletesLines)
 {
-    DeckWithPlotData();
-    TPlotForm* plot = NewPlot([](TPlotSetup& d) { d.ListBoxY->item(2)->setSelected(true); });
+    deckWithPlotData();
+    TPlotForm* plot = newPlot([](TPlotSetup& d) { d.ListBoxY->item(2)->setSelected(true); });
     ASSERT_NE(plot, nullptr);
     ASSERT_EQ(plot->PlotRec.LineCount, 2);
 
@@ -366,7 +366,7 @@ TEST_F(PlotDialogsTest, FromARunToAPlotFileAndBack)
 
     w_.Plot1Click();
     ASSERT_TRUE(w_.NewPlot1->isEnabled());
-    TPlotForm* plot = NewPlot([](TPlotSetup& d) {
+    TPlotForm* plot = newPlot([](TPlotSetup& d) {
         // TIME against the tank temperature and the heater power.
         d.ListBoxY->item(1)->setSelected(true);
         d.ListBoxY->item(2)->setSelected(true);
@@ -413,8 +413,8 @@ TEST_F(PlotDialogsTest, FromARunToAPlotFileAndBack)
 
 TEST_F(PlotDialogsTest, TickCountsBelowOneAreTakenAsTheRecordTakesThem)
 {
-    DeckWithPlotData();
-    TPlotForm* made = NewPlot([](TPlotSetup& d) {
+    deckWithPlotData();
+    TPlotForm* made = newPlot([](TPlotSetup& d) {
         d.TicksVX->setText("0");
         d.TicksVY->setText("-4");
     });
@@ -444,7 +444,7 @@ TEST_F(PlotDialogsTest, TickCountsBelowOneAreTakenAsTheRecordTakesThem)
 
 TEST_F(PlotDialogsTest, TheFirstOverlayOfASessionGivesVisibleLines)
 {
-    DeckWithPlotData();
+    deckWithPlotData();
     w_.ReadaFile(data_.write("FIRST.MSP", std::string(msp::twoLineFile().view())));
     QApplication::processEvents();
     auto* plot = qobject_cast<TPlotForm*>(Globals::ActiveChild.data());
@@ -491,7 +491,7 @@ TEST_F(PlotDialogsTest, ARunAsksBeforeClosingAPlotWithUnsavedChanges)
     QPointer<TPlotForm> saved = open("SAVED.MSP", false);
     QPointer<TPlotForm> yes = open("YES.MSP", true);
     QPointer<TPlotForm> no = open("NO.MSP", true);
-    QPointer<TPlotForm> made = NewPlot();
+    QPointer<TPlotForm> made = newPlot();
     ASSERT_TRUE(saved && yes && no && made);
     ASSERT_EQ(yes->PlotRec.XTitle, "Changed");
 

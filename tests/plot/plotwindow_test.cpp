@@ -51,14 +51,14 @@ protected:
         Printu::Printer().setOutputFileName(QString());
         PlotShellTest::TearDown();
     }
-    TPlotForm* OpenPlot(const std::string& name)
+    TPlotForm* openPlot(const std::string& name)
     {
         w_.ReadaFile(name);
         QApplication::processEvents();
         return qobject_cast<TPlotForm*>(Globals::ActiveChild.data());
     }
     // File/Print of the active window into a PDF file of this name.
-    std::string PrintToPdf(const std::string& file)
+    std::string printToPdf(const std::string& file)
     {
         Printu::Printer().setOutputFormat(QPrinter::PdfFormat);
         Printu::Printer().setOutputFileName(QString());
@@ -69,15 +69,15 @@ protected:
         return pdf;
     }
     // A plot written as a plot file and opened in the shell.
-    TPlotForm* OpenRecord(const std::string& name, const TPlotRec& rec)
+    TPlotForm* openRecord(const std::string& name, const TPlotRec& rec)
     {
         const std::string file = data_.file(name);
         if (!WritePlotFile(file, "Test plot", rec))
             return nullptr;
-        return OpenPlot(file);
+        return openPlot(file);
     }
     // Closes a window through its frame, as the close box does.
-    static bool CloseThroughFrame(TPlotForm* plot)
+    static bool closeThroughFrame(TPlotForm* plot)
     {
         QPointer<TPlotForm> p = plot;
         p->subWindow()->close();
@@ -171,7 +171,7 @@ TEST_F(PlotWindowTest, OpensAPlotFileAndSavesItBackByteForByte)
 {
     const msp::Image f = msp::twoLineFile();
     const std::string name = data_.write("TANK.MSP", Bytes(f));
-    TPlotForm* plot = OpenPlot(name);
+    TPlotForm* plot = openPlot(name);
     ASSERT_NE(plot, nullptr);
     EXPECT_EQ(plot->Tag(), wkPlot);
     EXPECT_EQ(plot->windowTitle(), "Tank temperatures");
@@ -214,7 +214,7 @@ TEST_F(PlotWindowTest, ADamagedFileShowsTheLinesReadWholeAndIsNotItsFile)
         c.damage(f);
         const std::string name = data_.write("CUT.MSP", Bytes(f));
         script::push(Answer::message(mrOk));
-        TPlotForm* plot = OpenPlot(name);
+        TPlotForm* plot = openPlot(name);
         ASSERT_NE(plot, nullptr) << c.what;
         ASSERT_EQ(script::shown().size(), 1u) << c.what;
         EXPECT_NE(script::shown()[0].text.find(c.named), std::string::npos) << script::shown()[0].text;
@@ -257,7 +257,7 @@ TEST_F(PlotWindowTest, TheCloseQuestion)
         const std::string file = data_.write("P.MSP", original);
         const std::string target = data_.file("NEW.MSP");
         std::remove(target.c_str());
-        TPlotForm* plot = OpenPlot(file);
+        TPlotForm* plot = openPlot(file);
         ASSERT_NE(plot, nullptr) << c.what;
         plot->PlotRec.XTitle = "Changed";
         if (!c.named)
@@ -267,7 +267,7 @@ TEST_F(PlotWindowTest, TheCloseQuestion)
                 a.value = target;
             script::push(a);
         }
-        const bool closed = CloseThroughFrame(plot);
+        const bool closed = closeThroughFrame(plot);
         EXPECT_EQ(closed, c.closes) << c.what;
         ASSERT_FALSE(script::shown().empty()) << c.what;
         EXPECT_EQ(script::shown()[0].text, (c.named ? mvx::displayName(file) : std::string("This plot")) + question) << c.what;
@@ -283,7 +283,7 @@ TEST_F(PlotWindowTest, TheCloseQuestion)
 TEST_F(PlotWindowTest, SaveAsProposesThePlotsOwnFile)
 {
     const std::string name = data_.write("OWN.MSP", Bytes(msp::twoLineFile()));
-    TPlotForm* plot = OpenPlot(name);
+    TPlotForm* plot = openPlot(name);
     ASSERT_NE(plot, nullptr);
     const std::string other = data_.file("OTHER.MSP");
     script::push(Answer::file(DialogKind::Save, other));
@@ -299,7 +299,7 @@ TEST_F(PlotWindowTest, SaveAsProposesThePlotsOwnFile)
 TEST_F(PlotWindowTest, AFailedSaveAsKeepsTheCaptionAndTheFile)
 {
     const std::string name = data_.write("OWN.MSP", Bytes(msp::twoLineFile()));
-    TPlotForm* plot = OpenPlot(name);
+    TPlotForm* plot = openPlot(name);
     ASSERT_NE(plot, nullptr);
     const QString caption = plot->windowTitle();
     const std::string nowhere = data_.file("NO/SUCH/FOLDER/OTHER.MSP");
@@ -315,7 +315,7 @@ TEST_F(PlotWindowTest, AFailedSaveAsKeepsTheCaptionAndTheFile)
 
 TEST_F(PlotWindowTest, DraggingMovesAndResizesThePlotArea)
 {
-    TPlotForm* plot = OpenPlot(data_.write("D.MSP", Bytes(msp::twoLineFile())));
+    TPlotForm* plot = openPlot(data_.write("D.MSP", Bytes(msp::twoLineFile())));
     ASSERT_NE(plot, nullptr);
     QWidget* area = plot->surface->viewport();
     EXPECT_EQ(plot->view.HandleRect, (PlotBox{390, 215, 410, 235}));
@@ -362,9 +362,9 @@ TEST_F(PlotWindowTest, DraggingMovesAndResizesThePlotArea)
 
 TEST_F(PlotWindowTest, PrintsToPdf)
 {
-    TPlotForm* plot = OpenPlot(data_.write("PR.MSP", Bytes(msp::twoLineFile())));
+    TPlotForm* plot = openPlot(data_.write("PR.MSP", Bytes(msp::twoLineFile())));
     ASSERT_NE(plot, nullptr);
-    const std::string pdf = PrintToPdf("PLOT.PDF");
+    const std::string pdf = printToPdf("PLOT.PDF");
     EXPECT_FALSE(Printu::Printing);
 
     QProcess p;
@@ -380,12 +380,12 @@ TEST_F(PlotWindowTest, PrintsToPdf)
 
 TEST_F(PlotWindowTest, PrintingLeavesTheWindowsGeometryAsItFoundIt)
 {
-    TPlotForm* plot = OpenPlot(data_.write("GEO.MSP", Bytes(msp::twoLineFile())));
+    TPlotForm* plot = openPlot(data_.write("GEO.MSP", Bytes(msp::twoLineFile())));
     ASSERT_NE(plot, nullptr);
     QWidget* area = plot->surface->viewport();
     area->grab();
     const PlotView before = plot->view;
-    const std::vector<PdfWord> first = FirstPageWords(PrintToPdf("FIRST.PDF"));
+    const std::vector<PdfWord> first = FirstPageWords(printToPdf("FIRST.PDF"));
     EXPECT_EQ(plot->view.PlotRect, before.PlotRect);
     EXPECT_EQ(plot->view.HandleRect, before.HandleRect);
     EXPECT_EQ(plot->view.DrawnBox, before.DrawnBox);
@@ -399,7 +399,7 @@ TEST_F(PlotWindowTest, PrintingLeavesTheWindowsGeometryAsItFoundIt)
 
     // The next page shows the smaller plot area: its X title sits nearer
     // the caption above it.
-    const std::vector<PdfWord> second = FirstPageWords(PrintToPdf("SECOND.PDF"));
+    const std::vector<PdfWord> second = FirstPageWords(printToPdf("SECOND.PDF"));
     const PdfWord *cap1 = FindWord(first, "Tank"), *title1 = FindWord(first, "Time");
     const PdfWord *cap2 = FindWord(second, "Tank"), *title2 = FindWord(second, "Time");
     ASSERT_TRUE(cap1 && title1 && cap2 && title2);
@@ -414,13 +414,13 @@ TEST_F(PlotWindowTest, AThickLineIsNeverThinnerThanAThinOne)
     TPlotRec rec = plotOf(0, 10, 0, 10);
     addLine(rec, {{0, 3}, {10, 3}}, 1, 0, 2, "Thin");
     addLine(rec, {{0, 7}, {10, 7}}, 2, 0, 1, "Thick");
-    TPlotForm* plot = OpenRecord("PENS.MSP", rec);
+    TPlotForm* plot = openRecord("PENS.MSP", rec);
     ASSERT_NE(plot, nullptr);
     const QImage screen = plot->surface->viewport()->grab().toImage();
     EXPECT_EQ(RowsOf(screen, 250, qRgb(255, 0, 0)), 1);
     EXPECT_EQ(RowsOf(screen, 250, qRgb(0, 0, 255)), 2);
 
-    const QImage page = FirstPageImage(PrintToPdf("PENS.PDF"), 150);
+    const QImage page = FirstPageImage(printToPdf("PENS.PDF"), 150);
     ASSERT_FALSE(page.isNull());
     const int thin = RowsOf(page, page.width() / 2, qRgb(255, 0, 0));
     const int thick = RowsOf(page, page.width() / 2, qRgb(0, 0, 255));
@@ -436,8 +436,8 @@ TEST_F(PlotWindowTest, TheZeroTickOfASymmetricAxisIsZero)
     rec.XMax = rec.YMax = 1;
     rec.XTickCount = rec.YTickCount = 10;
     addLine(rec, {{-1, -1}, {1, 1}}, 1, 0, 0, "A");
-    ASSERT_NE(OpenRecord("ZERO.MSP", rec), nullptr);
-    const std::vector<PdfWord> words = FirstPageWords(PrintToPdf("ZERO.PDF"));
+    ASSERT_NE(openRecord("ZERO.MSP", rec), nullptr);
+    const std::vector<PdfWord> words = FirstPageWords(printToPdf("ZERO.PDF"));
     int zeros = 0;
     for (const PdfWord& w : words) {
         EXPECT_NE(w.text, "-0.0");
@@ -448,7 +448,7 @@ TEST_F(PlotWindowTest, TheZeroTickOfASymmetricAxisIsZero)
 
 TEST_F(PlotWindowTest, EditCopyPutsThePlotsPictureOnTheClipboard)
 {
-    TPlotForm* plot = OpenPlot(data_.write("COPY.MSP", Bytes(msp::twoLineFile())));
+    TPlotForm* plot = openPlot(data_.write("COPY.MSP", Bytes(msp::twoLineFile())));
     ASSERT_NE(plot, nullptr);
     EXPECT_TRUE(w_.Copy1->isEnabled());
     QGuiApplication::clipboard()->clear();
@@ -469,8 +469,8 @@ TEST_F(PlotWindowTest, AHostileLogRangePaintsInAboutTheTimeOfAPlainPlot)
     hostile.XLog = hostile.YLog = 1;
     hostile.XMin = hostile.YMin = 1e-4900L;
     hostile.XMax = hostile.YMax = 1e4900L;
-    TPlotForm* a = OpenRecord("PLAIN.MSP", plain);
-    TPlotForm* b = OpenRecord("HOSTILE.MSP", hostile);
+    TPlotForm* a = openRecord("PLAIN.MSP", plain);
+    TPlotForm* b = openRecord("HOSTILE.MSP", hostile);
     ASSERT_TRUE(a && b);
     // The median of three paints of each, measured side by side.
     const auto paint = [](TPlotForm* p) {

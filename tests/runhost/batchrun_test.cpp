@@ -236,19 +236,19 @@ TEST_F(BatchRun, ElapsedTimeAndGaugeMoveTogether)
 // The gauge's paints during the run, each with the value it showed.
 class PaintLog : public QObject {
 public:
-    explicit PaintLog(QProgressBar* gauge) : Gauge(gauge) { gauge->installEventFilter(this); }
+    explicit PaintLog(QProgressBar* gauge) : gauge_(gauge) { gauge->installEventFilter(this); }
     std::vector<int> values;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
-            values.push_back(Gauge->value());
+            values.push_back(gauge_->value());
         return false;
     }
 
 private:
-    QProgressBar* Gauge;
+    QProgressBar* gauge_;
 };
 
 // A percent's growth does not paint the gauge by itself: a pass of the

@@ -73,7 +73,7 @@ protected:
     }
 
     // A new table of the deck through New Table, columns chosen by `pick`.
-    TTableForm* NewTableOf(std::function<void(TNewTableDlg&)> pick)
+    TTableForm* newTableOf(std::function<void(TNewTableDlg&)> pick)
     {
         w_.ReadaFile(deck_);
         script::push(Answer::modal("OK", [pick](QDialog& d) { pick(static_cast<TNewTableDlg&>(d)); }));
@@ -82,7 +82,7 @@ protected:
     }
 
     // An open table of the deck: MASS and POWER over runs 1 to 4.
-    TTableForm* OpenTable()
+    TTableForm* openTable()
     {
         TTable t = NewTable(deck_, 4, {"MASS", "POWER"});
         t.Columns[0].Values = {0, 1, 2, 3, 4};
@@ -99,7 +99,7 @@ protected:
 TEST_F(TableDialogsTest, NewTableOffersTheDecksConstantsAndBuildsTheChosenOnes)
 {
     std::vector<std::string> offered;
-    TTableForm* t = NewTableOf([&](TNewTableDlg& d) {
+    TTableForm* t = newTableOf([&](TNewTableDlg& d) {
         offered = Items(d.SrcList);
         EXPECT_FALSE(d.OKBtn->isEnabled()) << "nothing chosen yet";
         Pick(d.SrcList, {"POWER", "CP"});
@@ -146,7 +146,7 @@ TEST_F(TableDialogsTest, NewTableAsksTheOpenTablesQuestionBeforeReplacingIt)
     w_.ReadaFile(deck_);
     TMdiChild* editor = Globals::ActiveChild.data();
     ASSERT_NE(editor, nullptr);
-    QPointer<TTableForm> old = OpenTable();
+    QPointer<TTableForm> old = openTable();
     ASSERT_NE(old, nullptr);
     old->GridSetEditText(1, 1, "7");
     // The table opened is named as it was given.
@@ -185,7 +185,7 @@ TEST_F(TableDialogsTest, NewTableOnADeckWithoutConstantsWarns)
 
 TEST_F(TableDialogsTest, AlterTableFillsAColumnOverARunRange)
 {
-    TTableForm* t = OpenTable();
+    TTableForm* t = openTable();
     ASSERT_NE(t, nullptr);
     ASSERT_FALSE(t->Modified());
     script::push(Answer::modal("OK", [](QDialog& dlg) {
@@ -228,7 +228,7 @@ TEST_F(TableDialogsTest, AlterTableFillsAColumnOverARunRange)
 
 TEST_F(TableDialogsTest, AlterTableRejectsAnEntryAndKeepsTheTable)
 {
-    TTableForm* t = OpenTable();
+    TTableForm* t = openTable();
     ASSERT_NE(t, nullptr);
     struct Case {
         const char* field;
@@ -256,7 +256,7 @@ TEST_F(TableDialogsTest, AlterTableRejectsAnEntryAndKeepsTheTable)
 
 TEST_F(TableDialogsTest, InsertDeleteRunsInsertsAfterARunAndClosesWhenEveryRunGoes)
 {
-    TTableForm* t = OpenTable();
+    TTableForm* t = openTable();
     ASSERT_NE(t, nullptr);
     script::push(Answer::modal("OK", [](QDialog& dlg) {
         auto& d = static_cast<TInsertRunsDlg&>(dlg);
@@ -331,7 +331,7 @@ TEST_F(TableDialogsTest, InsertDeleteRunsInsertsAfterARunAndClosesWhenEveryRunGo
 
 TEST_F(TableDialogsTest, InsertDeleteVarsListsTheTablesColumnsAndItsOwnDecksConstants)
 {
-    TTableForm* t = OpenTable();
+    TTableForm* t = openTable();
     ASSERT_NE(t, nullptr);
     // Another file's constants were read last; the table's own deck counts.
     mvx::forms::ReadDeckConstants(data_.write("other.dck", "CONSTANTS 1\r\nZETA = 1\r\nEND\r\n"));
@@ -360,7 +360,7 @@ TEST_F(TableDialogsTest, InsertDeleteVarsListsTheTablesColumnsAndItsOwnDecksCons
 
 TEST_F(TableDialogsTest, AHiddenTableMovesOffTheScreenAndBack)
 {
-    TTableForm* t = OpenTable();
+    TTableForm* t = openTable();
     ASSERT_NE(t, nullptr);
     w_.show();
     QApplication::processEvents();

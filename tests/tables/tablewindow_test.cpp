@@ -400,7 +400,7 @@ protected:
         unsetenv("MVX_DIALOG_LOG");
         ShellWindowTest::TearDown();
     }
-    TTableForm* OpenTable(const std::vector<long double>& power)
+    TTableForm* openTable(const std::vector<long double>& power)
     {
         TTable t = NewTable(deck_, static_cast<int>(power.size()), {"POWER", "UA"});
         for (std::size_t r = 0; r < power.size(); ++r) {
@@ -411,7 +411,7 @@ protected:
         return TableForm.data();
     }
     // The tank temperature at the last hour of a run's printer file.
-    std::string LastLine(const std::string& file)
+    std::string lastLine(const std::string& file)
     {
         const auto lines = mvx::readTextLines(file);
         return lines && !lines->empty() ? lines->back() : std::string("(none)");
@@ -426,7 +426,7 @@ protected:
 
 TEST_F(RunTableTest, RunsTheRunHostOncePerRunAndRemovesTheRunDecks)
 {
-    TTableForm* t = OpenTable({2, 8, 16});
+    TTableForm* t = openTable({2, 8, 16});
     ASSERT_NE(t, nullptr);
     mvx::setCurrentDir(prog_.path());
     w_.RunTable1->trigger();
@@ -439,7 +439,7 @@ TEST_F(RunTableTest, RunsTheRunHostOncePerRunAndRemovesTheRunDecks)
     // Each run wrote its own printer file, as its heater power says.
     const std::string out[] = {data_.file("Runs/EXAMPLE.OUT"), data_.file("Runs/EXAMPLE1.OUT"),
                                data_.file("Runs/EXAMPLE2.OUT")};
-    const std::string last[] = {LastLine(out[0]), LastLine(out[1]), LastLine(out[2])};
+    const std::string last[] = {lastLine(out[0]), lastLine(out[1]), lastLine(out[2])};
     for (const std::string& o : out)
         EXPECT_TRUE(mvx::isReadableFile(o)) << o;
     EXPECT_NE(last[0], last[1]);
@@ -450,7 +450,7 @@ TEST_F(RunTableTest, RunsTheRunHostOncePerRunAndRemovesTheRunDecks)
 
 TEST_F(RunTableTest, AMissingRunHostIsLookedForFromTheProgramDirectory)
 {
-    TTableForm* t = OpenTable({2, 8});
+    TTableForm* t = openTable({2, 8});
     ASSERT_NE(t, nullptr);
     const std::string dist = Globals::SetupPaths.ToolDirs[tdMORVEX];
     const std::string empty = data_.mkdir("no-host-here");
@@ -477,7 +477,7 @@ TEST_F(RunTableTest, AMissingRunHostIsLookedForFromTheProgramDirectory)
 
 TEST_F(RunTableTest, AnUndefinedValueRunsNothing)
 {
-    TTableForm* t = OpenTable({2, EnterValueMark});
+    TTableForm* t = openTable({2, EnterValueMark});
     ASSERT_NE(t, nullptr);
     script::push(Answer::message(mvx::ui::mrOk));
     w_.RunTable1->trigger();
@@ -495,7 +495,7 @@ TEST_F(RunTableTest, AChangedDeckIsOfferedForSavingFirst)
     QApplication::clipboard()->setText("* changed\n");
     editor->Paste();
     ASSERT_TRUE(editor->Modified());
-    ASSERT_NE(OpenTable({2}), nullptr);
+    ASSERT_NE(openTable({2}), nullptr);
 
     script::push(Answer::message(mvx::ui::mrCancel));
     w_.RunTable1Click();
@@ -546,7 +546,7 @@ TEST_F(RunTableTest, AFormsBeforeAndAfterCommandsRunAroundEachRun)
     ASSERT_NE(Globals::ActiveChild.data(), nullptr);
     ASSERT_EQ(Globals::ActiveChild->Tag(), wkInputForm);
 
-    TTableForm* t = OpenTable({2, 8, 16});
+    TTableForm* t = openTable({2, 8, 16});
     ASSERT_NE(t, nullptr);
     w_.RunTable1->trigger();
     EXPECT_EQ(readAll(io_.file("host-log")), "") << "the run host asked something";
@@ -571,7 +571,7 @@ std::string SmallDeck(const std::string& shortName, const std::string& equation,
 
 class RunTableOwnDeckTest : public RunTableTest {
 protected:
-    TTableForm* OpenTableOf(const std::string& deck, const std::vector<long double>& x)
+    TTableForm* openTableOf(const std::string& deck, const std::vector<long double>& x)
     {
         TTable t = NewTable(deck, static_cast<int>(x.size()), {"X"});
         for (std::size_t r = 0; r < x.size(); ++r)
@@ -582,7 +582,7 @@ protected:
     }
     // The printer file of Calculate on the deck text, run from an editor
     // in a folder of its own.
-    std::string Calculated(const std::string& shortName, const std::string& deckText)
+    std::string calculated(const std::string& shortName, const std::string& deckText)
     {
         const std::string deck = data_.write("Calc" + std::to_string(++calcs_) + "/" + shortName + ".DCK", deckText);
         // The run host's end-of-run question is answered.
@@ -603,7 +603,7 @@ TEST_F(RunTableOwnDeckTest, ADeckNamedLikeARunDeckSurvivesItsTable)
 {
     const std::string text = SmallDeck("FT", "X*10");
     const std::string deck = data_.write("Runs/FT.TMP", text);
-    ASSERT_NE(OpenTableOf(deck, {2, 3}), nullptr);
+    ASSERT_NE(openTableOf(deck, {2, 3}), nullptr);
     w_.RunTable1->trigger();
     // Nothing was asked; the deck is as it was, and both runs ran.
     for (const auto& m : script::shown())
@@ -628,13 +628,13 @@ TEST_F(RunTableOwnDeckTest, EachRunGivesWhatCalculateGivesWithTheRowsValues)
     std::vector<long double> x;
     for (const auto& r : rows)
         x.push_back(r.first);
-    ASSERT_NE(OpenTableOf(deck, x), nullptr);
+    ASSERT_NE(openTableOf(deck, x), nullptr);
     w_.RunTable1->trigger();
     EXPECT_EQ(readAll(io_.file("host-log")), "");
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::string run = readAll(data_.file("Runs/LONG" + RunSuffix(static_cast<int>(r + 1)) + ".OUT"));
         EXPECT_FALSE(run.empty()) << "run " << r + 1;
-        EXPECT_EQ(run, Calculated("LONG", SmallDeck("LONG", sum, rows[r].second))) << "run " << r + 1;
+        EXPECT_EQ(run, calculated("LONG", SmallDeck("LONG", sum, rows[r].second))) << "run " << r + 1;
     }
 }
 
@@ -645,7 +645,7 @@ TEST_F(RunTableOwnDeckTest, ADeckThatRunsByItselfRunsInItsTable)
     const std::string folder = "R" + std::string(room - 1, 'd');
     const std::string deck = data_.write(folder + "/A.DCK", SmallDeck("A", "X*10"));
     ASSERT_EQ(deck.size(), 79u);
-    TTableForm* t = OpenTableOf(deck, {1, 2, 3});
+    TTableForm* t = openTableOf(deck, {1, 2, 3});
     ASSERT_NE(t, nullptr);
     w_.RunTable1->trigger();
     for (const auto& m : script::shown())
@@ -660,7 +660,7 @@ TEST_F(RunTableOwnDeckTest, ADeckThatRunsByItselfRunsInItsTable)
     // A folder that leaves no room for a name: it says so once and runs nothing.
     const std::string full = folder + "ddddd";
     const std::string longer = data_.write(full + "/A.DCK", SmallDeck("A", "X*10"));
-    ASSERT_NE(OpenTableOf(longer, {1, 2, 3}), nullptr);
+    ASSERT_NE(openTableOf(longer, {1, 2, 3}), nullptr);
     script::push(Answer::message(mvx::ui::mrOk));
     const std::size_t before = script::shown().size();
     w_.RunTable1->trigger();
@@ -673,7 +673,7 @@ TEST_F(RunTableOwnDeckTest, ADeckThatRunsByItselfRunsInItsTable)
 TEST_F(RunTableOwnDeckTest, LargeNegativeValuesAreRunDeckValues)
 {
     const std::string deck = data_.write("Runs/NEG.DCK", SmallDeck("NEG", "X"));
-    TTableForm* t = OpenTableOf(deck, {-1e30L, -BlankMark});
+    TTableForm* t = openTableOf(deck, {-1e30L, -BlankMark});
     ASSERT_NE(t, nullptr);
     const TRunDecks decks = t->WriteTableDeck();
     EXPECT_FALSE(decks.Failed);
@@ -687,7 +687,7 @@ TEST_F(RunTableOwnDeckTest, LargeNegativeValuesAreRunDeckValues)
 TEST_F(RunTableOwnDeckTest, TheProgressBoxCountsTheRunDecksWhileTheWindowsPaint)
 {
     const std::string deck = data_.write("Runs/P.DCK", SmallDeck("P", "X"));
-    TTableForm* t = OpenTableOf(deck, std::vector<long double>(500, 1.0L));
+    TTableForm* t = openTableOf(deck, std::vector<long double>(500, 1.0L));
     ASSERT_NE(t, nullptr);
     std::int64_t clock = 0;
     box_->TickCount = [&clock] { return clock += 60; };

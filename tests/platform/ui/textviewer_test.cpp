@@ -35,7 +35,7 @@ protected:
         return *viewer_;
     }
 
-    static bool Shows(const TextViewer& v, std::size_t line)
+    static bool shows(const TextViewer& v, std::size_t line)
     {
         return line >= v.topLine() && line < v.topLine() + v.visibleLineCount();
     }
@@ -86,18 +86,18 @@ TEST_F(TextViewerTest, FindSearchesTheWholeFileBeyondTheVisibleLines)
         SCOPED_TRACE(eol[0] == '\r' ? "crlf" : "lf");
         TextViewer& v = Open(Numbered(20000, {15000, 17000}), eol[0] == '\r' ? "CRLF.OUT" : "LF.OUT");
         ASSERT_EQ(v.lineCount(), 20000u);
-        ASSERT_FALSE(Shows(v, 15000));
+        ASSERT_FALSE(shows(v, 15000));
 
         ASSERT_TRUE(v.findNext("TARGET", {}));
         EXPECT_EQ(v.selectionStart(), (TextPos{15000, 11}));
         EXPECT_EQ(v.selectionEnd(), (TextPos{15000, 17}));
         EXPECT_EQ(v.selectedText(), "target");
-        EXPECT_TRUE(Shows(v, 15000));
+        EXPECT_TRUE(shows(v, 15000));
 
         // From the end of the selection on, so the same match is not found again.
         ASSERT_TRUE(v.findNext("target", {}));
         EXPECT_EQ(v.selectionStart(), (TextPos{17000, 11}));
-        EXPECT_TRUE(Shows(v, 17000));
+        EXPECT_TRUE(shows(v, 17000));
         EXPECT_FALSE(v.findNext("target", {}));
         EXPECT_EQ(v.selectionStart(), (TextPos{17000, 11}));
 
@@ -105,7 +105,7 @@ TEST_F(TextViewerTest, FindSearchesTheWholeFileBeyondTheVisibleLines)
         up.down = false;
         ASSERT_TRUE(v.findNext("target", up));
         EXPECT_EQ(v.selectionStart(), (TextPos{15000, 11}));
-        EXPECT_TRUE(Shows(v, 15000));
+        EXPECT_TRUE(shows(v, 15000));
         EXPECT_FALSE(v.findNext("target", up));
         EXPECT_EQ(v.selectionStart(), (TextPos{15000, 11}));
 

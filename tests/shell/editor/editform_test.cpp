@@ -64,7 +64,7 @@ protected:
         Globals::reset();
     }
 
-    std::unique_ptr<TEditForm> OpenFile(const std::string& name, const std::string& bytes)
+    std::unique_ptr<TEditForm> openFile(const std::string& name, const std::string& bytes)
     {
         const std::string path = dir_.write(name, bytes);
         auto form = std::make_unique<TEditForm>();
@@ -73,7 +73,7 @@ protected:
     }
 
     static void Type(TEditForm& f, const QString& text) { f.Editor->insertPlainText(text); }
-    static void Caret(TEditForm& f, int line, int col) { f.Editor->selectRange(line, col, line, col); }
+    static void caret(TEditForm& f, int line, int col) { f.Editor->selectRange(line, col, line, col); }
 
     // Where the selection starts (line, column) and what it holds.
     struct Sel {
@@ -81,7 +81,7 @@ protected:
         std::string text;
         bool operator==(const Sel&) const = default;
     };
-    static Sel Selection(const TEditForm& f)
+    static Sel selection(const TEditForm& f)
     {
         const mvx::ui::TextPos s = f.Editor->selectionStart();
         return {int(s.line), int(s.col), f.Editor->selectedText()};
@@ -104,7 +104,7 @@ TEST_F(EditFormTest, NewWindowsAreNumberedAndOpenedFilesUseANumberToo)
     EXPECT_FALSE(first.Modified());
     EXPECT_FALSE(first.Editor->hasSelection());
 
-    auto opened = OpenFile("deck.dck", "X\r\n");
+    auto opened = openFile("deck.dck", "X\r\n");
     EXPECT_EQ(opened->FileName(), dir_.file("deck.dck"));
 
     TEditForm third;
@@ -119,7 +119,7 @@ TEST_F(EditFormTest, OpenTakesKindAndNameFromTheFile)
     };
     for (const Case& c : {Case{"deck.dck", 1000}, Case{"DECK.DEK", 1000}, Case{"deck.dckx", 1000},
                           Case{"notes.txt", 7000}, Case{"model.qld", 7000}}) {
-        auto f = OpenFile(c.name, "LINE 1\r\nLINE 2\r\n");
+        auto f = openFile(c.name, "LINE 1\r\nLINE 2\r\n");
         EXPECT_EQ(f->Tag(), c.kind) << c.name;
         EXPECT_EQ(f->FileName(), dir_.file(c.name));
         EXPECT_EQ(f->windowTitle(), mvx::ui::captionToQt(dir_.file(c.name)));
@@ -173,7 +173,7 @@ TEST_F(EditFormTest, OpenAndSaveKeepEveryLineAsItWas)
         {"one empty line", "\r\n", "\r\n", 1},
     };
     for (const Case& c : cases) {
-        auto f = OpenFile("deck.dck", c.in);
+        auto f = openFile("deck.dck", c.in);
         EXPECT_EQ(f->Editor->lines().size(), c.lines) << c.name;
         ASSERT_TRUE(f->Save()) << c.name;
         EXPECT_EQ(readAll(dir_.file("deck.dck")), c.out) << c.name;
@@ -183,8 +183,8 @@ TEST_F(EditFormTest, OpenAndSaveKeepEveryLineAsItWas)
 TEST_F(EditFormTest, SavingAnEditChangesOnlyTheEditedLine)
 {
     const std::string longLine = std::string(254, 'x') + "\xE9\xE9" + std::string(100, 'y');
-    auto f = OpenFile("deck.dck", longLine + "\r\nUNIT 1\r\n" + longLine + "\n");
-    Caret(*f, 1, 0);
+    auto f = openFile("deck.dck", longLine + "\r\nUNIT 1\r\n" + longLine + "\n");
+    caret(*f, 1, 0);
     Type(*f, "*\\");
     EXPECT_TRUE(f->Modified());
     ASSERT_TRUE(f->Save());
@@ -194,8 +194,8 @@ TEST_F(EditFormTest, SavingAnEditChangesOnlyTheEditedLine)
 
 TEST_F(EditFormTest, ACharacterOutsideTheCodePageIsSavedAsAQuestionMark)
 {
-    auto f = OpenFile("deck.dck", "A\r\n");
-    Caret(*f, 0, 1);
+    auto f = openFile("deck.dck", "A\r\n");
+    caret(*f, 0, 1);
     Type(*f, QString::fromUtf8("\u0416\u20AC"));   // Cyrillic Zhe has no byte; the euro sign has 0x80
     ASSERT_TRUE(f->Save());
     EXPECT_EQ(readAll(dir_.file("deck.dck")), "A?\x80\r\n");
@@ -214,7 +214,7 @@ TEST_F(EditFormTest, AFailedSaveIsReportedAndKeepsTheWindowModified)
         {"target is a folder", dir_.mkdir("taken.dck")},
     };
     for (const Case& c : cases) {
-        auto f = OpenFile("deck.dck", "OLD\r\n");
+        auto f = openFile("deck.dck", "OLD\r\n");
         f->setFileName(c.target);
         Type(*f, "NEW ");
         const std::set<std::string> before = FilesIn(dir_.path());
@@ -253,7 +253,7 @@ TEST_F(EditFormTest, CloseQuestionAnswers)
     };
     for (const Case& c : cases) {
         script::begin();
-        auto f = OpenFile("deck.dck", "OLD\r\n");
+        auto f = openFile("deck.dck", "OLD\r\n");
         Type(*f, "NEW ");
         script::push(Answer::message(c.answer));
         EXPECT_EQ(f->CloseQuery(), c.closes) << c.answer;
@@ -269,7 +269,7 @@ TEST_F(EditFormTest, CloseQuestionAnswers)
 
 TEST_F(EditFormTest, AnUnchangedWindowClosesWithoutAQuestion)
 {
-    auto f = OpenFile("deck.dck", "OLD\r\n");
+    auto f = openFile("deck.dck", "OLD\r\n");
     EXPECT_TRUE(f->CloseQuery());
     EXPECT_TRUE(script::shown().empty());
 }
@@ -367,7 +367,7 @@ TEST_F(EditFormTest, SaveAsFollowsTheExtensionWithTheKind)
     dialog.filter = "A|*.A";
     for (const Case& c : cases) {
         script::begin();
-        auto f = OpenFile(c.opened, "TEXT\r\n");
+        auto f = openFile(c.opened, "TEXT\r\n");
         script::push(Answer::file(DialogKind::Save, dir_.file(c.chosen)));
         ASSERT_TRUE(f->saveAs(dialog)) << c.opened;
         EXPECT_EQ(script::shown().at(0).fileName, dir_.file(c.opened));
@@ -402,15 +402,15 @@ TEST_F(EditFormTest, FindSearchesFromTheCaretAndBeepsWhenNothingIsLeft)
     };
     for (const Case& c : cases) {
         script::begin();
-        auto f = OpenFile("deck.dck", "UNIT 1\r\nunits 2\r\n* UNIT 3\r\n");
-        Caret(*f, c.line, c.col);
-        const Sel before = Selection(*f);
+        auto f = openFile("deck.dck", "UNIT 1\r\nunits 2\r\n* UNIT 3\r\n");
+        caret(*f, c.line, c.col);
+        const Sel before = selection(*f);
         f->FindDialog->setFindText(c.text);
         f->FindDialog->setDown(c.down);
         f->FindDialog->setMatchCase(c.matchCase);
         f->FindDialog->setWholeWord(c.wholeWord);
         f->FindDialog->clickFindNext();
-        EXPECT_EQ(Selection(*f), c.found.value_or(before)) << c.name;
+        EXPECT_EQ(selection(*f), c.found.value_or(before)) << c.name;
         EXPECT_EQ(script::beeps(), c.found ? 0 : 1) << c.name;
         EXPECT_FALSE(f->Modified());
     }
@@ -418,17 +418,17 @@ TEST_F(EditFormTest, FindSearchesFromTheCaretAndBeepsWhenNothingIsLeft)
 
 TEST_F(EditFormTest, SearchAgainRepeatsTheLastSearchAndBothDialogsShareItsText)
 {
-    auto f = OpenFile("deck.dck", "unit unit unit\r\n");
+    auto f = openFile("deck.dck", "unit unit unit\r\n");
     f->ReplaceDialog->setFindText("unit");
     f->ReplaceDialog->clickFindNext();
-    EXPECT_EQ(Selection(*f), (Sel{0, 0, "unit"}));
+    EXPECT_EQ(selection(*f), (Sel{0, 0, "unit"}));
     EXPECT_EQ(f->FindDialog->findText(), "unit");
 
     f->SearchAgain(true, false);
-    EXPECT_EQ(Selection(*f), (Sel{0, 5, "unit"}));
+    EXPECT_EQ(selection(*f), (Sel{0, 5, "unit"}));
     f->FindDialog->setDown(false);
     f->SearchAgain(true, false);
-    EXPECT_EQ(Selection(*f), (Sel{0, 0, "unit"}));
+    EXPECT_EQ(selection(*f), (Sel{0, 0, "unit"}));
     EXPECT_EQ(script::beeps(), 0);
 }
 
@@ -457,8 +457,8 @@ TEST_F(EditFormTest, ReplaceGoesForwardFromTheCaret)
     };
     for (const Case& c : cases) {
         script::begin();
-        auto f = OpenFile("deck.dck", c.text);
-        Caret(*f, 0, c.col);
+        auto f = openFile("deck.dck", c.text);
+        caret(*f, 0, c.col);
         f->ReplaceDialog->setFindText(c.find);
         f->ReplaceDialog->setReplaceText(c.by);
         f->ReplaceDialog->setMatchCase(c.matchCase);
@@ -474,7 +474,7 @@ TEST_F(EditFormTest, ReplaceGoesForwardFromTheCaret)
 
 TEST_F(EditFormTest, ReplaceTakesTheMatchJustFoundAndSearchAgainRepeatsIt)
 {
-    auto f = OpenFile("deck.dck", "ONE two ONE ONE\r\n");
+    auto f = openFile("deck.dck", "ONE two ONE ONE\r\n");
     f->FindDialog->setFindText("one");
     f->FindDialog->clickFindNext();
     f->FindDialog->clickFindNext();
@@ -489,7 +489,7 @@ TEST_F(EditFormTest, ReplaceTakesTheMatchJustFoundAndSearchAgainRepeatsIt)
 
 TEST_F(EditFormTest, ReplaceAllIsOneUndoStep)
 {
-    auto f = OpenFile("deck.dck", "a a\r\na\r\n");
+    auto f = openFile("deck.dck", "a a\r\na\r\n");
     f->ReplaceDialog->setFindText("a");
     f->ReplaceDialog->setReplaceText("b");
     f->ReplaceDialog->clickReplaceAll();
@@ -568,7 +568,7 @@ TEST_F(EditFormTest, TheToggleTakesOffOneMarkInColumnOneOrPutsOneOn)
 
 TEST_F(EditFormTest, ARightButtonPressInTheEditorReachesTheToggle)
 {
-    auto f = OpenFile("deck.dck", "UNIT 1\r\nUNIT 2\r\n");
+    auto f = openFile("deck.dck", "UNIT 1\r\nUNIT 2\r\n");
     f->resize(400, 300);
     f->Editor->selectRange(0, 0, 1, 3);
     const QPointF at(10, 10);
@@ -583,7 +583,7 @@ TEST_F(EditFormTest, ARightButtonPressInTheEditorReachesTheToggle)
 
 TEST_F(EditFormTest, ClearRemovesTheWholeTextAndUndoBringsItBack)
 {
-    auto f = OpenFile("deck.dck", "A\r\nB\r\n");
+    auto f = openFile("deck.dck", "A\r\nB\r\n");
     f->Clear();
     EXPECT_EQ(f->Editor->lineCount(), 0);
     EXPECT_TRUE(f->Modified());
@@ -594,20 +594,20 @@ TEST_F(EditFormTest, ClearRemovesTheWholeTextAndUndoBringsItBack)
 
 TEST_F(EditFormTest, ClipboardCommands)
 {
-    auto f = OpenFile("deck.dck", "ABC\r\n");
+    auto f = openFile("deck.dck", "ABC\r\n");
     f->Editor->selectRange(0, 1, 0, 2);
     f->Copy();
     EXPECT_EQ(QApplication::clipboard()->text(), "B");
     f->Cut();
     EXPECT_EQ(f->Editor->lines(), (Lines{"AC"}));
-    Caret(*f, 0, 2);
+    caret(*f, 0, 2);
     f->Paste();
     EXPECT_EQ(f->Editor->lines(), (Lines{"ACB"}));
 }
 
 TEST_F(EditFormTest, InsertKeyTogglesOverwriteAndTabIsText)
 {
-    auto f = OpenFile("deck.dck", "ABC\r\n");
+    auto f = openFile("deck.dck", "ABC\r\n");
     auto key = [&](int k, const QString& text = {}) {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
         QApplication::sendEvent(f->Editor, &press);
@@ -653,7 +653,7 @@ TEST_F(EditFormTest, PrintAdvancesOneLineHeightPerLineAndBreaksPages)
 {
     QPdfWriter writer(QString::fromStdString(dir_.file("out.pdf")));
     ASSERT_TRUE(Printu::BeginJob(writer));
-    auto f = OpenFile("deck.dck", "UNIT\t1\r\n\r\nEND\r\n");
+    auto f = openFile("deck.dck", "UNIT\t1\r\n\r\nEND\r\n");
     const int y0 = Printu::CurrentY;
     f->Print();
     EXPECT_EQ(Printu::CurrentY, y0 + 3 * Printu::PrintLineHeight);
@@ -671,7 +671,7 @@ TEST_F(EditFormTest, PrintAdvancesOneLineHeightPerLineAndBreaksPages)
 
 TEST_F(EditFormTest, PrintOutsideAJobDoesNothing)
 {
-    auto f = OpenFile("deck.dck", "A\r\n");
+    auto f = openFile("deck.dck", "A\r\n");
     const int y0 = Printu::CurrentY;
     f->Print();
     EXPECT_EQ(Printu::CurrentY, y0);

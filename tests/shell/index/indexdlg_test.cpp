@@ -72,7 +72,7 @@ protected:
         return mvx::ui::execModal(dlg_);
     }
 
-    QList<TMdiChild*> OfKind(int kind) const
+    QList<TMdiChild*> ofKind(int kind) const
     {
         QList<TMdiChild*> out;
         for (TMdiChild* c : w_.mdiChildren())
@@ -81,7 +81,7 @@ protected:
         return out;
     }
 
-    static void DoubleClick(TIndexDlg& d, int row)
+    static void doubleClick(TIndexDlg& d, int row)
     {
         d.theList->setCurrentRow(row);
         const QRect r = d.theList->visualItemRect(d.theList->item(row));
@@ -145,7 +145,7 @@ TEST_F(IndexDlgTest, OkOpensTheProjectThroughTheDispatcher)
         EXPECT_FALSE(d.Opening);
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    const QList<TMdiChild*> decks = OfKind(wkDeckEditor);
+    const QList<TMdiChild*> decks = ofKind(wkDeckEditor);
     ASSERT_EQ(decks.size(), 1);
     EXPECT_EQ(mvx::resolvePath(decks[0]->FileName()), data_.file("Projects/Set One/Pump.Dck"));
     EXPECT_EQ(static_cast<TEditForm*>(decks[0])->Editor->lines().front(), "* pump deck");
@@ -154,9 +154,9 @@ TEST_F(IndexDlgTest, OkOpensTheProjectThroughTheDispatcher)
 
 TEST_F(IndexDlgTest, DoubleClickOpensTheProject)
 {
-    const int result = Run(index_, [](TIndexDlg& d) { DoubleClick(d, SketchRow); });
+    const int result = Run(index_, [](TIndexDlg& d) { doubleClick(d, SketchRow); });
     EXPECT_EQ(result, QDialog::Accepted);
-    const QList<TMdiChild*> decks = OfKind(wkDeckEditor);
+    const QList<TMdiChild*> decks = ofKind(wkDeckEditor);
     ASSERT_EQ(decks.size(), 1);
     EXPECT_EQ(mvx::resolvePath(decks[0]->FileName()), data_.file("Projects/Set One/sketch.dck"));
 }
@@ -175,19 +175,19 @@ TEST_F(IndexDlgTest, OkOnAProjectGoneMeanwhileKeepsTheDialogOpen)
     });
     EXPECT_EQ(result, QDialog::Rejected);   // closed by the script's Cancel
     EXPECT_EQ(script::beeps(), 1);
-    EXPECT_TRUE(OfKind(wkDeckEditor).isEmpty());
+    EXPECT_TRUE(ofKind(wkDeckEditor).isEmpty());
 }
 
 TEST_F(IndexDlgTest, DoubleClickOnAMissingProjectReportsAndCloses)
 {
     const int result = Run(index_, [](TIndexDlg& d) {
         script::push(Answer::message(mvx::ui::mrOk));
-        DoubleClick(d, GoneRow);
+        doubleClick(d, GoneRow);
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(script::shown().back().text, "File " + data_.file("Projects/Set One/gone.dck") + " was not found");
-    EXPECT_TRUE(OfKind(wkDeckEditor).isEmpty());
+    EXPECT_TRUE(ofKind(wkDeckEditor).isEmpty());
 }
 
 TEST_F(IndexDlgTest, NothingChosenDoesNothing)
@@ -198,7 +198,7 @@ TEST_F(IndexDlgTest, NothingChosenDoesNothing)
         d.theListDblClick();
         EXPECT_TRUE(d.isVisible());
         // An entry that names no project is nothing chosen too.
-        DoubleClick(d, EmptyRow);
+        doubleClick(d, EmptyRow);
         d.OKBtnClick();
         EXPECT_TRUE(d.isVisible());
         EXPECT_FALSE(d.OKBtn->isEnabled());

@@ -83,12 +83,12 @@ protected:
         main_->addChild(child);
         return child;
     }
-    FakeListing* AddFile(const QString& caption, int kind = wkListing, int lines = 1)
+    FakeListing* addFile(const QString& caption, int kind = wkListing, int lines = 1)
     {
         return Add(new FakeListing(kind, caption, lines));
     }
     // Offers the windows, `active` preselected for printing.
-    void Activate(TMdiChild* active)
+    void activate(TMdiChild* active)
     {
         Globals::ActiveChild = active;
         dlg_->FormActivate();
@@ -124,15 +124,15 @@ TEST_F(PrintDlgTest, ListsTheBareNamesOfFilesAsTheFileSystemSpellsThem)
 {
     // Captions hold full names with "/", in UTF-8: Ünïcödé/дека.LST.
     const QString name = QString::fromUtf8("\xd0\xb4\xd0\xb5\xd0\xba\xd0\xb0.LST");
-    FakeListing* listing = AddFile(QString::fromUtf8("/tmp/\xc3\x9cn\xc3\xaf" "c\xc3\xb6" "d\xc3\xa9/") + name);
-    Activate(listing);
+    FakeListing* listing = addFile(QString::fromUtf8("/tmp/\xc3\x9cn\xc3\xaf" "c\xc3\xb6" "d\xc3\xa9/") + name);
+    activate(listing);
     EXPECT_EQ(Names(dlg_->DstList), QStringList{name});
 }
 
 TEST_F(PrintDlgTest, OneWindowIsPreselectedForPrinting)
 {
-    FakeListing* only = AddFile("C:\\MVX\\PUMP.LST");
-    Activate(only);
+    FakeListing* only = addFile("C:\\MVX\\PUMP.LST");
+    activate(only);
     EXPECT_EQ(Names(dlg_->DstList), QStringList{"PUMP.LST"});
     EXPECT_TRUE(Names(dlg_->SrcList).isEmpty());
     EXPECT_EQ(Enabled(*dlg_), "OK < <<");
@@ -141,11 +141,11 @@ TEST_F(PrintDlgTest, OneWindowIsPreselectedForPrinting)
 
 TEST_F(PrintDlgTest, OtherWindowsAreOfferedSortedIgnoringCase)
 {
-    AddFile("C:\\MVX\\c.lst");
-    AddFile("C:\\MVX\\B.DCK", wkDeckEditor);
-    FakeListing* active = AddFile("C:\\MVX\\Z.OUT", wkOutput);
-    AddFile("Plot 1: C:\\MVX\\A.PLT");
-    Activate(active);
+    addFile("C:\\MVX\\c.lst");
+    addFile("C:\\MVX\\B.DCK", wkDeckEditor);
+    FakeListing* active = addFile("C:\\MVX\\Z.OUT", wkOutput);
+    addFile("Plot 1: C:\\MVX\\A.PLT");
+    activate(active);
     EXPECT_EQ(Names(dlg_->SrcList), (QStringList{"B.DCK", "c.lst", "Plot 1"}));
     EXPECT_EQ(Names(dlg_->DstList), QStringList{"Z.OUT"});
     EXPECT_EQ(Enabled(*dlg_), "OK < << > >>");
@@ -153,8 +153,8 @@ TEST_F(PrintDlgTest, OtherWindowsAreOfferedSortedIgnoringCase)
 
 TEST_F(PrintDlgTest, ClosedActiveWindowIsNotOffered)
 {
-    AddFile("C:\\MVX\\A.LST");
-    FakeListing* last = AddFile("C:\\MVX\\B.LST");
+    addFile("C:\\MVX\\A.LST");
+    FakeListing* last = addFile("C:\\MVX\\B.LST");
     Globals::ActiveChild = last;
     last->subWindow()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -164,14 +164,14 @@ TEST_F(PrintDlgTest, ClosedActiveWindowIsNotOffered)
 
     // Nor is an active window that is not one of the main window's.
     FakeListing outside(wkListing, "C:\\MVX\\X.LST", 1);
-    Activate(&outside);
+    activate(&outside);
     EXPECT_EQ(Names(dlg_->SrcList), QStringList{"A.LST"});
     EXPECT_TRUE(Names(dlg_->DstList).isEmpty());
 }
 
 TEST_F(PrintDlgTest, RefilledEachTimeItIsShown)
 {
-    FakeListing* a = AddFile("C:\\MVX\\A.LST");
+    FakeListing* a = addFile("C:\\MVX\\A.LST");
     Globals::ActiveChild = a;
     QStringList src, dst;
     auto capture = [&](QDialog&) {
@@ -183,7 +183,7 @@ TEST_F(PrintDlgTest, RefilledEachTimeItIsShown)
     EXPECT_TRUE(src.isEmpty());
     EXPECT_EQ(dst, QStringList{"A.LST"});
 
-    FakeListing* b = AddFile("C:\\MVX\\B.LST");
+    FakeListing* b = addFile("C:\\MVX\\B.LST");
     Globals::ActiveChild = b;
     script::push(script::Answer::modal("Cancel", capture));
     mvx::ui::execModal(*dlg_);
@@ -193,11 +193,11 @@ TEST_F(PrintDlgTest, RefilledEachTimeItIsShown)
 
 TEST_F(PrintDlgTest, IncludeAppendsInReverseAndSelectsTheFormerPlace)
 {
-    AddFile("A");
-    AddFile("B");
-    AddFile("C");
-    FakeListing* d = AddFile("D");
-    Activate(d);
+    addFile("A");
+    addFile("B");
+    addFile("C");
+    FakeListing* d = addFile("D");
+    activate(d);
     Select(dlg_->SrcList, {"B", "C"});
     dlg_->IncludeBtn->click();
     EXPECT_EQ(Names(dlg_->DstList), (QStringList{"D", "C", "B"}));
@@ -225,9 +225,9 @@ TEST_F(PrintDlgTest, IncludeAppendsInReverseAndSelectsTheFormerPlace)
 
 TEST_F(PrintDlgTest, MovesKeepTheirWindows)
 {
-    FakeListing* a = AddFile("C:\\MVX\\A.LST");
-    FakeListing* b = AddFile("C:\\MVX\\B.LST");
-    Activate(nullptr);
+    FakeListing* a = addFile("C:\\MVX\\A.LST");
+    FakeListing* b = addFile("C:\\MVX\\B.LST");
+    activate(nullptr);
     Select(dlg_->SrcList, {"B.LST"});
     dlg_->IncludeBtnClick();
     Select(dlg_->SrcList, {"A.LST"});
@@ -242,8 +242,8 @@ TEST_F(PrintDlgTest, MovesKeepTheirWindows)
 
 TEST_F(PrintDlgTest, EmptiedListSelectsNothing)
 {
-    AddFile("A");
-    Activate(nullptr);
+    addFile("A");
+    activate(nullptr);
     dlg_->IncAllBtnClick();
     EXPECT_EQ(dlg_->SrcList->count(), 0);
     EXPECT_EQ(dlg_->SrcList->currentRow(), -1);
@@ -258,10 +258,10 @@ TEST_F(PrintDlgTest, EmptiedListSelectsNothing)
 
 TEST_F(PrintDlgTest, DropsActAsTheMoveButtons)
 {
-    AddFile("A");
-    AddFile("B");
+    addFile("A");
+    addFile("B");
     dlg_->show();
-    Activate(nullptr);
+    activate(nullptr);
     QMimeData mime;
     mime.setText("x");
     // A drag enters, moves over the list and is dropped on it.  Returns
@@ -296,8 +296,8 @@ TEST_F(PrintDlgTest, ThreePageListingKeepsItsFontOnEveryPage)
     QFont courier("Courier New", 12);
     courier.setBold(true);
     auto* listing = Add(new FakeListing(wkListing, "L", lines, courier));
-    auto* next = AddFile("N", wkOutput);
-    Activate(listing);
+    auto* next = addFile("N", wkOutput);
+    activate(listing);
     dlg_->IncAllBtnClick();
 
     RecordingDevice dev;
@@ -333,7 +333,7 @@ TEST_F(PrintDlgTest, TwoPlotsPrintOnSeparatePagesAndEndWithAHeaderPage)
 {
     auto* p1 = Add(new FakePlot("Plot 1: A.PLT", 2000));
     auto* p2 = Add(new FakePlot("Plot 2: B.PLT", 2000));
-    Activate(p1);
+    activate(p1);
     dlg_->IncAllBtnClick();
     RecordingDevice dev;
     ASSERT_TRUE(dlg_->printList(dev));
@@ -355,7 +355,7 @@ TEST_F(PrintDlgTest, PlotThatDoesNotFitStartsANewPage)
     // The listing ends about 1000 pixels above the bottom margin.
     auto* listing = Add(new FakeListing(wkListing, "L", (5000 - (150 + 3 * lh)) / lh));
     auto* plot = Add(new FakePlot("Plot 1: A.PLT", 1500));
-    Activate(listing);
+    activate(listing);
     dlg_->IncAllBtnClick();
     RecordingDevice dev;
     ASSERT_TRUE(dlg_->printList(dev));
@@ -377,9 +377,9 @@ TEST_F(PrintDlgTest, EachKindPrintsByItsOwnOperation)
         {wkPlot, false},   // a plot window without its printed height
     };
     for (const Case& c : cases) {
-        auto* w = AddFile("W", c.kind, 1);
-        auto* after = AddFile("X", wkDeckEditor, 1);
-        Activate(w);
+        auto* w = addFile("W", c.kind, 1);
+        auto* after = addFile("X", wkDeckEditor, 1);
+        activate(w);
         Select(dlg_->SrcList, {"X"});
         dlg_->IncludeBtnClick();
         RecordingDevice dev;
@@ -395,8 +395,8 @@ TEST_F(PrintDlgTest, EachKindPrintsByItsOwnOperation)
 
 TEST_F(PrintDlgTest, JobShowsProgressAndHourglassAndRestoresTheCursor)
 {
-    auto* w = AddFile("A");
-    Activate(w);
+    auto* w = addFile("A");
+    activate(w);
     bool hourglass = false;
     QString caption, label;
     w->duringPrint = [&] {
@@ -418,8 +418,8 @@ TEST_F(PrintDlgTest, JobShowsProgressAndHourglassAndRestoresTheCursor)
 
 TEST_F(PrintDlgTest, PrinterThatDoesNotStartIsReported)
 {
-    auto* w = AddFile("A");
-    Activate(w);
+    auto* w = addFile("A");
+    activate(w);
     script::push(script::Answer::message(mrOk));
     RecordingDevice dev;
     dev.failBegin = true;
@@ -440,7 +440,7 @@ TEST_F(PrintDlgTest, OkPrintsOnTheSharedPrinterAndCloses)
     QPrinter& printer = Printu::Printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
 
-    auto* w = AddFile("A");
+    auto* w = addFile("A");
     Globals::ActiveChild = w;
     script::push(script::Answer::modal("OK"));
     script::push(script::Answer::file(script::DialogKind::Save, pdf));
@@ -455,8 +455,8 @@ TEST_F(PrintDlgTest, OkPrintsOnTheSharedPrinterAndCloses)
 
 TEST_F(PrintDlgTest, OkWithAnEmptyPrintListDoesNothing)
 {
-    auto* w = AddFile("A");
-    Activate(nullptr);
+    auto* w = addFile("A");
+    activate(nullptr);
     dlg_->OKBtnClick();
     EXPECT_EQ(dlg_->result(), 0);
     EXPECT_EQ(w->printed, 0);

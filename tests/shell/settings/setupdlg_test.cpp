@@ -95,7 +95,7 @@ protected:
         return path;
     }
 
-    std::vector<std::string> RunOptionLines() const
+    std::vector<std::string> runOptionLines() const
     {
         return mvx::splitLines(readAll(dir.file("CNFGMV.MVX")));
     }
@@ -178,7 +178,7 @@ TEST_F(SettingsDialog, ShowsTheSettingsAndTheRunOptions)
     EXPECT_EQ(result, QDialog::Accepted);   // Cancel closes with the result OK too
 
     // Closing rewrote the run options from the check boxes.
-    EXPECT_EQ(RunOptionLines(),
+    EXPECT_EQ(runOptionLines(),
               (std::vector<std::string>{"MORVEX run options", "Y Display Simulation Status", "Y Write MORVEX Header",
                                         "N Write Printer Labels", "N Write Output Units",
                                         "Y Check for Unlinked Subroutines", "N Check Input-Output Connections",
@@ -226,7 +226,7 @@ TEST_F(SettingsDialog, StoreAppliesTheEditsAndWritesTheSettingsFile)
     EXPECT_EQ(stored.Settings.SetupPaths.LinkApps[2], "C:\\NEW.EXE");
     EXPECT_EQ(stored.Settings.LinkBitmaps[2], bitmap);
 
-    const auto lines = RunOptionLines();
+    const auto lines = runOptionLines();
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[1], "N Display Simulation Status");
     EXPECT_EQ(lines[4], "Y Write Output Units");

@@ -185,7 +185,7 @@ protected:
     }
 
     // Prints the form in a job of its own and returns the texts the form drew.
-    std::vector<DrawnText> PrintForm(TViewForm& f, RecordingDevice& device, int& yBefore, int& yAfter)
+    std::vector<DrawnText> printForm(TViewForm& f, RecordingDevice& device, int& yBefore, int& yAfter)
     {
         EXPECT_TRUE(Printu::BeginJob(device));
         const std::size_t header = device.texts().size();
@@ -206,7 +206,7 @@ TEST_F(ViewFormPrintTest, PrintsEveryLineInOrderWithTabsExpandedAndCutTo255)
     TViewForm& f = Open("first\r\n\tindented\r\n" + std::string(300, 'w') + "\r\nlast");
     RecordingDevice device(QString::fromStdString(dir_.file("out.pdf")));
     int y0 = 0, y1 = 0;
-    const auto texts = PrintForm(f, device, y0, y1);
+    const auto texts = printForm(f, device, y0, y1);
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0].text, "first");
     EXPECT_EQ(texts[1].text, "        indented");
@@ -237,7 +237,7 @@ TEST_F(ViewFormPrintTest, ALongListingBreaksPagesAndKeepsItsFont)
 
     RecordingDevice job(QString::fromStdString(dir_.file("job.pdf")));
     int y0 = 0, y1 = 0;
-    const auto texts = PrintForm(f, job, y0, y1);
+    const auto texts = printForm(f, job, y0, y1);
     ASSERT_EQ(texts.size(), static_cast<std::size_t>(count));
     EXPECT_EQ(texts.back().text, QString("row %1").arg(count - 1));
     EXPECT_EQ(job.pages, 3);
@@ -255,7 +255,7 @@ TEST_F(ViewFormPrintTest, AnEmptyFilePrintsNothing)
     TViewForm& f = Open("");
     RecordingDevice device(QString::fromStdString(dir_.file("out.pdf")));
     int y0 = 0, y1 = 0;
-    EXPECT_TRUE(PrintForm(f, device, y0, y1).empty());
+    EXPECT_TRUE(printForm(f, device, y0, y1).empty());
     EXPECT_EQ(y1, y0);
 }
 
