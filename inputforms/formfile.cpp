@@ -5,17 +5,13 @@
 #include <limits>
 
 #include "platform/core/filenames.h"
+#include "platform/core/text.h"
 #include "platform/core/textlines.h"
 #include "shell/lib1.h"
 
 namespace mvx::forms {
 
 namespace {
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 bool startsWith(std::string_view s, std::string_view head)
 {
@@ -106,7 +102,7 @@ std::optional<int> ParseInt(std::string_view s)
         return std::nullopt;
     long long v = 0;
     for (; i < s.size(); ++i) {
-        if (!isDigit(s[i]))
+        if (!isDigitAscii(s[i]))
             return std::nullopt;
         v = v * 10 + (s[i] - '0');
         if (v > static_cast<long long>(std::numeric_limits<int>::max()) + 1)
@@ -193,7 +189,7 @@ TCommandResult applyFont(std::string_view line, TFormStyle& style)
     TFontClass& font = style.Fonts[static_cast<std::size_t>(c - 1)];
     const std::string value = trimLeft(upperAscii(From(line, 10)));
     std::size_t digit = 0;
-    while (digit < value.size() && !isDigit(value[digit]))
+    while (digit < value.size() && !isDigitAscii(value[digit]))
         ++digit;
     if (digit == value.size()) {
         font.Name = cut(value, 30);
@@ -585,13 +581,13 @@ std::optional<TListFile> ParseListFile(std::string_view bytes)
     std::size_t end = i;
     if (end < first.size() && (first[end] == '-' || first[end] == '+'))
         ++end;
-    while (end < first.size() && isDigit(first[end]))
+    while (end < first.size() && isDigitAscii(first[end]))
         ++end;
     const bool negative = first[i] == '-';
     std::size_t count = 0;
     bool digits = false;
     for (std::size_t k = i; k < end; ++k)
-        if (isDigit(first[k])) {
+        if (isDigitAscii(first[k])) {
             digits = true;
             // Counts beyond the file are cut at its end anyway.
             count = std::min<std::size_t>(count * 10 + static_cast<std::size_t>(first[k] - '0'), lines.size());

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <map>
 
+#include "platform/core/text.h"
+
 namespace mvx::kernel {
 
 namespace {
@@ -60,13 +62,9 @@ bool isLetter(char c)
 {
     return c >= 'A' && c <= 'Z';
 }
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 bool isNameChar(char c)
 {
-    return isLetter(c) || isDigit(c) || c == '_';
+    return isLetter(c) || isDigitAscii(c) || c == '_';
 }
 
 std::string unitVariable(int unit, int output)
@@ -86,7 +84,7 @@ bool readIndex(const std::string& s, std::size_t& i, int& value)
         ++i;
     const std::size_t start = i;
     long long v = 0;
-    while (i < s.size() && isDigit(s[i]) && i - start < 9)
+    while (i < s.size() && isDigitAscii(s[i]) && i - start < 9)
         v = v * 10 + (s[i++] - '0');
     while (i < s.size() && s[i] == ' ')
         ++i;
@@ -138,18 +136,18 @@ PreparedExpression prepareExpression(std::string_view source)
             addReference(p, {"", unit, output});
             p.text += unitVariable(unit, output);
             i = j + 1;
-        } else if (isDigit(c) || (c == '.' && i + 1 < s.size() && isDigit(s[i + 1]))) {
+        } else if (isDigitAscii(c) || (c == '.' && i + 1 < s.size() && isDigitAscii(s[i + 1]))) {
             // A number: its exponent letter is not a name.
             const std::size_t start = i;
-            while (i < s.size() && (isDigit(s[i]) || s[i] == '.'))
+            while (i < s.size() && (isDigitAscii(s[i]) || s[i] == '.'))
                 ++i;
             if (i < s.size() && s[i] == 'E') {
                 std::size_t j = i + 1;
                 if (j < s.size() && (s[j] == '+' || s[j] == '-'))
                     ++j;
-                if (j < s.size() && isDigit(s[j])) {
+                if (j < s.size() && isDigitAscii(s[j])) {
                     i = j;
-                    while (i < s.size() && isDigit(s[i]))
+                    while (i < s.size() && isDigitAscii(s[i]))
                         ++i;
                 }
             }
@@ -375,7 +373,7 @@ private:
                 fail("\")\" expected");
             return;
         }
-        if (isDigit(c) || c == '.') {
+        if (isDigitAscii(c) || c == '.') {
             number();
             return;
         }
@@ -396,15 +394,15 @@ private:
     void number()
     {
         const std::size_t start = i_;
-        while (i_ < s_.size() && (isDigit(s_[i_]) || s_[i_] == '.'))
+        while (i_ < s_.size() && (isDigitAscii(s_[i_]) || s_[i_] == '.'))
             ++i_;
         if (i_ < s_.size() && s_[i_] == 'E') {
             std::size_t j = i_ + 1;
             if (j < s_.size() && (s_[j] == '+' || s_[j] == '-'))
                 ++j;
-            if (j < s_.size() && isDigit(s_[j])) {
+            if (j < s_.size() && isDigitAscii(s_[j])) {
                 i_ = j;
-                while (i_ < s_.size() && isDigit(s_[i_]))
+                while (i_ < s_.size() && isDigitAscii(s_[i_]))
                     ++i_;
             }
         }

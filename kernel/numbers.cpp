@@ -3,16 +3,9 @@
 #include <charconv>
 #include <system_error>
 
+#include "platform/core/text.h"
+
 namespace mvx::kernel {
-
-namespace {
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-} // namespace
 
 std::optional<double> parseNumber(std::string_view text)
 {
@@ -28,7 +21,7 @@ std::optional<double> parseNumber(std::string_view text)
         rest.remove_prefix(1);
     }
     // from_chars would also take "nan", "infinity" and hex forms.
-    if (rest.empty() || !(isDigit(rest.front()) || (rest.front() == '.' && rest.size() > 1 && isDigit(rest[1]))))
+    if (rest.empty() || !(isDigitAscii(rest.front()) || (rest.front() == '.' && rest.size() > 1 && isDigitAscii(rest[1]))))
         return std::nullopt;
     double value = 0;
     const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value,

@@ -33,20 +33,15 @@ QGroupBox* AxisGroup(QWidget* parent, const char* title, QLineEdit*& titleEdit, 
     return box;
 }
 
-std::string Text(const QLineEdit* e)
-{
-    return mvx::ui::fromQt(e->text());
-}
-
 ModifyAxis AxisChoice(const QLineEdit* title, const QComboBox* style, const QComboBox* digits,
                       const QLineEdit* min, const QLineEdit* max, const QRadioButton* log, const QLineEdit* ticks,
                       const QCheckBox* grid)
 {
     ModifyAxis a;
-    a.Title = Text(title);
-    a.Min = Text(min);
-    a.Max = Text(max);
-    a.Ticks = Text(ticks);
+    a.Title = mvx::ui::fieldText(title);
+    a.Min = mvx::ui::fieldText(min);
+    a.Max = mvx::ui::fieldText(max);
+    a.Ticks = mvx::ui::fieldText(ticks);
     a.Log = log->isChecked();
     a.Grid = grid->isChecked();
     a.Style = style->currentIndex();

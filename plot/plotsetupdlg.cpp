@@ -39,11 +39,6 @@ QGroupBox* AxisGroup(QWidget* parent, const char* title, QListWidget*& list, TAx
     return box;
 }
 
-std::string Text(const QLineEdit* e)
-{
-    return mvx::ui::fromQt(e->text());
-}
-
 void SetText(QLineEdit* e, const std::string& s)
 {
     e->setText(mvx::ui::toQt(s));
@@ -253,12 +248,12 @@ void TPlotSetup::MinMax(int Axis)
 bool TPlotSetup::readTicks(QLineEdit* edit, std::int32_t& ticks)
 {
     // Any integer: the drawing takes its absolute value.
-    const std::optional<std::int32_t> n = WholeNumber(Text(edit));
+    const std::optional<std::int32_t> n = WholeNumber(mvx::ui::fieldText(edit));
     if (n) {
         ticks = *n;
         return true;
     }
-    MsgDlg("'" + Text(edit) + "' is not a valid integer value", mkError, false);
+    MsgDlg("'" + mvx::ui::fieldText(edit) + "' is not a valid integer value", mkError, false);
     edit->setFocus();
     edit->selectAll();
     return false;
@@ -287,7 +282,7 @@ void TPlotSetup::OKBtnClick()
         axes.YFormat = {static_cast<std::uint8_t>(YStyle->currentIndex() == 0 ? 1 : 0),
                         static_cast<std::int16_t>(std::max(0, YDigits->currentIndex()))};
     }
-    const std::optional<RowRange> rows = SetupRows(Text(FromRowV), Text(ToRowV), Store.Rows);
+    const std::optional<RowRange> rows = SetupRows(mvx::ui::fieldText(FromRowV), mvx::ui::fieldText(ToRowV), Store.Rows);
     if (!rows)
         return;
 

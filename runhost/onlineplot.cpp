@@ -186,8 +186,8 @@ void PlotState::InitMorvex(const KernelView& k, std::int32_t numSteps)
     PageNo = 1;
     PointCount = 1;
     NextStep = 2;
-    const int slots = paging.capacity() + 1;
-    XPos.assign(std::size_t(slots), 0);
+    const int slotCount = paging.capacity() + 1;
+    XPos.assign(std::size_t(slotCount), 0);
 
     for (int a = 0; a < 2; ++a) {
         TPlotAxis& axis = Axes[std::size_t(a)];
@@ -201,7 +201,7 @@ void PlotState::InitMorvex(const KernelView& k, std::int32_t numSteps)
         TPlotAxis& axis = Axes[std::size_t(a)];
         for (int c = 0; c < axis.CurveCount; ++c) {
             const int index = valueIndex(a, c);
-            axis.Data[std::size_t(c)].assign(std::size_t(slots), 0.0);
+            axis.Data[std::size_t(c)].assign(std::size_t(slotCount), 0.0);
             axis.Data[std::size_t(c)][1] = plotReal(k.values[index]);
             axis.Names[std::size_t(c)] = nameAt(k.names, index);
             axis.Visible[std::size_t(c)] = true;

@@ -27,11 +27,6 @@ std::int64_t saturate(long double r)
     return static_cast<std::int64_t>(r);
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // Checks S against the number syntax.  On success `start` and `end` delimit
 // the number (after the leading blanks); on failure `badPos` is the position
 // (from 1) of the first character that cannot be used, which is one past the
@@ -47,13 +42,13 @@ bool scanNumber(const ShortStr& S, std::size_t& start, std::size_t& badPos)
         ++i;
     const std::size_t mantissa = i;
     bool digits = false;
-    while (i < n && isDigit(S[i])) {
+    while (i < n && mvx::isDigitAscii(S[i])) {
         ++i;
         digits = true;
     }
     if (i < n && S[i] == '.') {
         ++i;
-        while (i < n && isDigit(S[i])) {
+        while (i < n && mvx::isDigitAscii(S[i])) {
             ++i;
             digits = true;
         }
@@ -67,11 +62,11 @@ bool scanNumber(const ShortStr& S, std::size_t& start, std::size_t& badPos)
         ++i;
         if (i < n && (S[i] == '+' || S[i] == '-'))
             ++i;
-        if (i >= n || !isDigit(S[i])) {
+        if (i >= n || !mvx::isDigitAscii(S[i])) {
             badPos = i + 1;
             return false;
         }
-        while (i < n && isDigit(S[i]))
+        while (i < n && mvx::isDigitAscii(S[i]))
             ++i;
     }
     if (i != n) {

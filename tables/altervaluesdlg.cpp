@@ -34,11 +34,6 @@ const char* StepCaption(TStepKind k)
     return "Increment";
 }
 
-std::string Text(const QLineEdit* e)
-{
-    return mvx::ui::fromQt(e->text());
-}
-
 } // namespace
 
 TAlterValuesDlg::TAlterValuesDlg(TTableForm* table, QWidget* parent) : QDialog(parent), table_(table)
@@ -184,11 +179,11 @@ bool TAlterValuesDlg::FillTable()
     if (!table_)
         return true;
     const int runs = table_->Table().Runs();
-    const auto first = WholeNumber(Text(FirstRunV));
+    const auto first = WholeNumber(mvx::ui::fieldText(FirstRunV));
     if (!first)
         return rejectField(FirstRunV);
     FirstAlterRun = LimitRunRange(*first, *first, runs).First;
-    const auto last = WholeNumber(Text(LastRunV));
+    const auto last = WholeNumber(mvx::ui::fieldText(LastRunV));
     if (!last)
         return rejectField(LastRunV);
     LastAlterRun = LimitRunRange(FirstAlterRun, *last, runs).Last;
@@ -198,10 +193,10 @@ bool TAlterValuesDlg::FillTable()
     long double v1 = 0, v2 = 0;
     if (set) {
         bool ok = false;
-        v1 = ReadReal(Text(FirstValue), ok);
+        v1 = ReadReal(mvx::ui::fieldText(FirstValue), ok);
         if (!ok)
             return rejectField(FirstValue);
-        v2 = ReadReal(Text(IncorLast), ok);
+        v2 = ReadReal(mvx::ui::fieldText(IncorLast), ok);
         if (!ok)
             return rejectField(IncorLast);
     }

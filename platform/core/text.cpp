@@ -28,6 +28,11 @@ std::string lowerAscii(std::string_view s)
     return out;
 }
 
+bool isDigitAscii(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 namespace {
 
 std::string_view leftTrimmed(std::string_view s)

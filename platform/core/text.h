@@ -12,6 +12,8 @@ char upperAscii(char c);
 std::string upperAscii(std::string_view s);
 char lowerAscii(char c);
 std::string lowerAscii(std::string_view s);
+// '0' to '9' only.
+bool isDigitAscii(char c);
 
 // Without its leading blanks (' ' only).
 std::string trimLeft(std::string_view s);

@@ -39,6 +39,11 @@ std::string fromQt(const QString& text)
     return mvx::utf8ToCp1252(text.toStdString());
 }
 
+std::string fieldText(const QLineEdit* field)
+{
+    return fromQt(field->text());
+}
+
 QString nameToQt(const std::string& name)
 {
     return QFile::decodeName(QByteArray::fromStdString(name));

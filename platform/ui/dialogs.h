@@ -9,6 +9,7 @@
 #include <string>
 
 class QDialog;
+class QLineEdit;
 class QString;
 class QWidget;
 
@@ -81,6 +82,8 @@ int execModal(QDialog& dialog);
 // Qt text of a system text (Windows-1252 file contents), and back.
 QString toQt(const std::string& bytes);
 std::string fromQt(const QString& text);
+// The system text a field holds.
+std::string fieldText(const QLineEdit* field);
 
 // Qt text of a file name, and back: names are the file system's bytes,
 // never recoded, shown decoded as UTF-8.

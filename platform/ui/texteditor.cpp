@@ -18,9 +18,6 @@ namespace mvx::ui {
 
 namespace {
 
-// A CR inside a line is shown as its visible symbol (textlinesarea).
-constexpr char16_t kCrSymbol = u'\u240D';
-
 // Clipboard and typed text as bytes, lines separated by LF.
 std::string bytesFromQt(QString text)
 {

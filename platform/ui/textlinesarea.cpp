@@ -13,8 +13,6 @@ namespace mvx::ui {
 
 namespace {
 
-constexpr char16_t kCrSymbol = u'\u240D';
-
 int clampToInt(std::size_t v)
 {
     return static_cast<int>(std::min<std::size_t>(v, INT_MAX));

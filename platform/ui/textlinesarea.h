@@ -47,6 +47,9 @@ protected:
     std::size_t widest_ = 0;   // display columns of the widest line seen
 };
 
+// The visible symbol a CR inside a line is shown as.
+inline constexpr char16_t kCrSymbol = u'\u240D';
+
 // A line's bytes as display text: a CR inside it becomes its symbol.
 QString lineDisplayText(const std::string& bytes);
 

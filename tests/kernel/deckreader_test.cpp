@@ -2,6 +2,7 @@
 #include "kernel/deck.h"
 #include "kernel/model.h"
 
+#include "tests/kernel/decklines.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,6 @@
 using namespace mvx::kernel;
 
 namespace {
-
-// Lines of a deck, joined with CR LF as the shell writes them.
-std::string deck(std::initializer_list<std::string> lines)
-{
-    std::string s;
-    for (const std::string& l : lines)
-        s += l + "\r\n";
-    return s;
-}
 
 std::string describe(const std::vector<DeckError>& errors)
 {

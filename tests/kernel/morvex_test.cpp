@@ -3,6 +3,7 @@
 // the run host allocates.
 #include "kernel/kernel.h"
 #include "platform/core/text.h"
+#include "tests/kernel/decklines.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +29,6 @@ MorvexEntry morvex()
         return handle ? reinterpret_cast<MorvexEntry>(dlsym(handle, "MORVEX")) : nullptr;
     }();
     return entry;
-}
-
-std::string deck(std::initializer_list<std::string> lines)
-{
-    std::string s;
-    for (const std::string& l : lines)
-        s += l + "\r\n";
-    return s;
 }
 
 // The run host's side of the call: uncleared buffers, a deck name of at

@@ -81,7 +81,7 @@ int countColor(const QImage& image, const QRect& area, const QColor& color)
     return n;
 }
 
-const std::string endQuestion = "Calculations completed!   Exit Online Printer?";
+const std::string onlineEndQuestion = "Calculations completed!   Exit Online Printer?";
 
 } // namespace
 
@@ -111,7 +111,7 @@ TEST_F(OnlineRun, EndQuestionAnswers)
         EXPECT_EQ(fake.steps, 10);
         ASSERT_EQ(script::shown().size(), 1u);
         EXPECT_EQ(script::shown()[0].caption, "MORVEX");
-        EXPECT_EQ(script::shown()[0].text, endQuestion);
+        EXPECT_EQ(script::shown()[0].text, onlineEndQuestion);
         EXPECT_EQ(window->quitCode(), c.code);
     }
     // After No the window stays finished; Resume runs no step and only asks
@@ -147,7 +147,7 @@ TEST_F(OnlineRun, PageEndQuestionStopsAndResumeTurnsThePage)
     EXPECT_EQ(fake.steps, 21);
     EXPECT_EQ(window->plot().PageNo, 2);
     EXPECT_EQ(window->plot().PointCount, 12);
-    EXPECT_EQ(script::shown().back().text, endQuestion);
+    EXPECT_EQ(script::shown().back().text, onlineEndQuestion);
     EXPECT_EQ(window->quitCode(), 0);
 }
 

@@ -26,6 +26,7 @@
 #include "tables/newtabledlg.h"
 #include "tables/tablewindow.h"
 #include "tests/support/shellfixture.h"
+#include "tests/tables/tablebytes.h"
 
 namespace script = mvx::ui::script;
 using script::Answer;
@@ -56,11 +57,6 @@ std::vector<long double> Runs(const TTable& t, int column)
 {
     const auto& v = t.Columns[static_cast<std::size_t>(column - 1)].Values;
     return {v.begin() + 1, v.end()};
-}
-
-std::string Bytes(const std::vector<std::uint8_t>& b)
-{
-    return {reinterpret_cast<const char*>(b.data()), b.size()};
 }
 
 class TableDialogsTest : public ShellWindowTest {

@@ -29,6 +29,7 @@
 #include "shell/printing.h"
 #include "tables/tablewindow.h"
 #include "tests/support/shellfixture.h"
+#include "tests/tables/tablebytes.h"
 
 namespace script = mvx::ui::script;
 using script::Answer;
@@ -36,11 +37,6 @@ using script::DialogKind;
 using namespace mvx::tables;
 
 namespace {
-
-std::string Bytes(const std::vector<std::uint8_t>& b)
-{
-    return {reinterpret_cast<const char*>(b.data()), b.size()};
-}
 
 // The table file without the window's screen position, which a save takes
 // from wherever the window stands.

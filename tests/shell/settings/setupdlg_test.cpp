@@ -45,11 +45,6 @@ const std::string kRunOptions =
     "line nine\r\n"
     "line ten\r\n";
 
-std::string Text(const QLineEdit* e)
-{
-    return mvx::ui::fromQt(e->text());
-}
-
 class UnitsChild : public TMdiChild {
 public:
     explicit UnitsChild(int kind) : TMdiChild(kind) {}
@@ -154,15 +149,15 @@ TEST_F(SettingsDialog, ShowsTheSettingsAndTheRunOptions)
         EXPECT_FALSE(d.Simulationcard->isChecked());
         EXPECT_TRUE(d.B32->isChecked());
         EXPECT_FALSE(d.B16->isChecked());
-        EXPECT_EQ(Text(d.Compile), "F77 %1");
-        EXPECT_EQ(Text(d.Build), "MAKE MORVEX");
-        EXPECT_EQ(Text(d.DOSCommand), "EDIT.EXE");
-        EXPECT_EQ(Text(d.dirEdits[0]), "C:\\MORVEX");
-        EXPECT_EQ(Text(d.VANTORX), "C:\\VANTOR");
-        EXPECT_EQ(Text(d.dirEdits[5]), "C:\\FENWIK");
+        EXPECT_EQ(mvx::ui::fieldText(d.Compile), "F77 %1");
+        EXPECT_EQ(mvx::ui::fieldText(d.Build), "MAKE MORVEX");
+        EXPECT_EQ(mvx::ui::fieldText(d.DOSCommand), "EDIT.EXE");
+        EXPECT_EQ(mvx::ui::fieldText(d.dirEdits[0]), "C:\\MORVEX");
+        EXPECT_EQ(mvx::ui::fieldText(d.VANTORX), "C:\\VANTOR");
+        EXPECT_EQ(mvx::ui::fieldText(d.dirEdits[5]), "C:\\FENWIK");
         EXPECT_EQ(d.VantorLabel->text().toStdString(), "Norvane");
-        EXPECT_EQ(Text(d.LinkFile1E), "C:\\APP1.EXE");
-        EXPECT_EQ(Text(d.LinkFile4E), "C:\\APP4.EXE");
+        EXPECT_EQ(mvx::ui::fieldText(d.LinkFile1E), "C:\\APP1.EXE");
+        EXPECT_EQ(mvx::ui::fieldText(d.LinkFile4E), "C:\\APP4.EXE");
         EXPECT_EQ(d.NumGlyphs(1), 1);
         EXPECT_EQ(d.NumGlyphs(4), 2);
         const bool want[] = {true, true, false, false, true, false, true};
