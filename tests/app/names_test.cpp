@@ -67,14 +67,7 @@ protected:
         ASSERT_NE(dist, nullptr);
         dist_ = dist;
         Globals::SetupPaths.ToolDirs[tdMORVEX] = dist_;
-        setenv("MVX_DIALOG_SCRIPT", io_.write("host-script", "modal Continue\n").c_str(), 1);
-        setenv("MVX_DIALOG_LOG", io_.file("host-log").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        unsetenv("MVX_DIALOG_SCRIPT");
-        unsetenv("MVX_DIALOG_LOG");
-        ShellWindowTest::TearDown();
+        hostAnswers("modal Continue\n");
     }
 
     TMdiChild* onlyOfKind(int kind)
@@ -115,8 +108,7 @@ protected:
 
         Globals::ActiveChild = editor;
         w_.Calculate1Click();
-        EXPECT_NE(readAll(io_.file("host-log")).find("modal\tMORVEX"), std::string::npos)
-            << readAll(io_.file("host-log"));
+        EXPECT_NE(hostLog().find("modal\tMORVEX"), std::string::npos) << hostLog();
         EXPECT_TRUE(w_.Listing1->isEnabled()) << w_.Listing1->text().toStdString();
         ASSERT_FALSE(w_.Output1->actions().isEmpty());
 

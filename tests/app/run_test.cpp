@@ -44,20 +44,6 @@ protected:
         deck_ = data_.write("Runs/example.dck", readAll(dist_ + "/examples/EXAMPLE.DCK"));
         ASSERT_FALSE(readAll(deck_).empty());
     }
-    void TearDown() override
-    {
-        unsetenv("MVX_DIALOG_SCRIPT");
-        unsetenv("MVX_DIALOG_LOG");
-        ShellWindowTest::TearDown();
-    }
-
-    // What the run host will answer; its dialogs are logged.
-    void hostAnswers(const std::string& lines)
-    {
-        setenv("MVX_DIALOG_SCRIPT", io_.write("host-script", lines).c_str(), 1);
-        setenv("MVX_DIALOG_LOG", io_.file("host-log").c_str(), 1);
-    }
-    std::string hostLog() const { return readAll(io_.file("host-log")); }
 
     TEditForm* openDeck()
     {
@@ -130,7 +116,7 @@ TEST_F(CalculateTest, ChangedDeckIsOfferedForSavingFirst)
 
     // Yes saves, then runs.
     hostAnswers("modal Continue\n");
-    mvx::removeFile(io_.file("host-log"));
+    mvx::removeFile(hostLogFile());
     script::push(Answer::message(mvx::ui::mrYes));
     w_.Calculate1Click();
     EXPECT_EQ(readAll(deck_).rfind("* edited\r\n", 0), 0u);
@@ -154,7 +140,7 @@ TEST_F(CalculateTest, MissingRunHostAsksForTheDirectory)
 
     // Cancelling the question runs nothing.
     Globals::SetupPaths.ToolDirs[tdMORVEX] = empty;
-    mvx::removeFile(io_.file("host-log"));
+    mvx::removeFile(hostLogFile());
     script::push(Answer::cancelled(DialogKind::Directory));
     w_.Calculate1Click();
     EXPECT_EQ(hostLog(), "");

@@ -84,18 +84,15 @@ protected:
     }
     void TearDown() override
     {
-        unsetenv("MVX_DIALOG_SCRIPT");
-        unsetenv("MVX_DIALOG_LOG");
         Printu::Printer().setOutputFileName(QString());
         QeldarFormTest::TearDown();
     }
     // Calculate starts the program directory's run host, whose end-of-run
-    // question is answered in `io`.
-    void useRunHost(TempDir& io)
+    // question is answered.
+    void useRunHost()
     {
         Globals::SetupPaths.ToolDirs[tdMORVEX] = std::getenv("MVX_DIST_DIR");
-        setenv("MVX_DIALOG_SCRIPT", io.write("host-script", "modal Continue\n").c_str(), 1);
-        setenv("MVX_DIALOG_LOG", io.file("host-log").c_str(), 1);
+        hostAnswers("modal Continue\n");
     }
     // Opens a form as the user does; the progress box that showed while
     // it was read has given the activation back.
@@ -296,8 +293,7 @@ TEST_F(FormWindowTest, TheSetupAndTheFormReadTheUnitSystemAlike)
 
 TEST_F(FormWindowTest, CalculateRunsBeforeTheSaveQuestionTheRunHostAndAfter)
 {
-    TempDir io;
-    useRunHost(io);
+    useRunHost();
     // BEFORE leaves a mark; AFTER copies the run's output, so it ran after
     // the run host had written it.  Both are programs with arguments; BEFORE
     // names its program as the original system's files do.
@@ -321,7 +317,7 @@ TEST_F(FormWindowTest, CalculateRunsBeforeTheSaveQuestionTheRunHostAndAfter)
     EXPECT_EQ(DeckValueOf(form_, "TSTART"), 42.5L) << DeckLineOf(form_, "TSTART");
     EXPECT_TRUE(fs::exists(data_.file("before mark")));
     const auto rows = mvx::readTextLines(out);
-    ASSERT_TRUE(rows && rows->size() > 1) << readAll(io.file("host-log"));
+    ASSERT_TRUE(rows && rows->size() > 1) << hostLog();
     EXPECT_NE((*rows)[1].find("4.2500000E+01"), std::string::npos) << (*rows)[1];
     EXPECT_EQ(readAll(data_.file("after.out")), readAll(out));
     EXPECT_FALSE(f->DCKChanged());
@@ -329,8 +325,7 @@ TEST_F(FormWindowTest, CalculateRunsBeforeTheSaveQuestionTheRunHostAndAfter)
 
 TEST_F(FormWindowTest, ABeforeCommandThatCannotStartStopsCalculate)
 {
-    TempDir io;
-    useRunHost(io);
+    useRunHost();
     std::string text = readAll(form_);
     text.insert(text.find("*|<TAB2"), "*|<BEFORE> " + data_.file("NOPROG") + " arg\r\n");
     data_.write("TANKFORM.QLD", text);
@@ -563,7 +558,6 @@ TEST_F(FormWindowTest, EditsSurviveAFileChangedByAnotherProgram)
             script::push(Answer::message(mvx::ui::mrYes));  // the close or Calculate's question
         script::push(Answer::message(mvx::ui::mrYes));
         script::push(Answer::file(DialogKind::Save, copy));
-        TempDir io;
         if (way == 0) {
             w_.Save1->trigger();
         } else if (way == 1) {
@@ -571,12 +565,12 @@ TEST_F(FormWindowTest, EditsSurviveAFileChangedByAnotherProgram)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(f.isNull()) << "the window closes once its edits are saved elsewhere";
         } else {
-            useRunHost(io);
+            useRunHost();
             Globals::ActiveChild = f;
             w_.Calculate1->trigger();
             // The run is of the file the form now names.
             const auto rows = mvx::readTextLines(data_.file("MINE.OUT"));
-            EXPECT_TRUE(rows && rows->size() > 1) << readAll(io.file("host-log"));
+            EXPECT_TRUE(rows && rows->size() > 1) << hostLog();
         }
         const std::vector<script::Shown> shown = script::shown();
         const std::size_t q = way == 0 ? 0 : 1;
@@ -629,19 +623,17 @@ TEST_F(FormWindowTest, NamesInTheFormAreFoundAsTheFileSystemSpellsThem)
     EXPECT_EQ(C(*f, "Listing file").FileField->text(), QString::fromUtf8("ausgabe_\xC3\xA9.txt"));
 
     // The kernel finds the ASSIGN file the same way and writes into it.
-    TempDir io;
-    useRunHost(io);
+    useRunHost();
     Globals::ActiveChild = f;
     w_.Calculate1->trigger();
     const auto rows = mvx::readTextLines(out);
-    ASSERT_TRUE(rows && rows->size() > 1) << readAll(io.file("host-log"));
+    ASSERT_TRUE(rows && rows->size() > 1) << hostLog();
     EXPECT_FALSE(fs::exists(data_.file("ausgabe_\xE9.txt")));
 }
 
 TEST_F(FormWindowTest, TheBuildersFormOfTheExampleDeckRunsLikeTheDeck)
 {
-    TempDir io;
-    useRunHost(io);
+    useRunHost();
     const std::string dist = std::getenv("MVX_DIST_DIR");
     const std::string deck = data_.write("EXAMPLE.DCK", readAll(dist + "/examples/EXAMPLE.DCK"));
     w_.ReadaFile(deck);
@@ -649,7 +641,7 @@ TEST_F(FormWindowTest, TheBuildersFormOfTheExampleDeckRunsLikeTheDeck)
     ASSERT_TRUE(editor && editor->Tag() == wkDeckEditor);
     w_.Calculate1->trigger();
     const std::string deckOut = readAll(data_.file("EXAMPLE.OUT"));
-    ASSERT_GT(deckOut.size(), 100u) << readAll(io.file("host-log"));
+    ASSERT_GT(deckOut.size(), 100u) << hostLog();
     fs::remove(data_.file("EXAMPLE.OUT"));
 
     // Make QELDAR file: the printer's two parameters and the plot-data

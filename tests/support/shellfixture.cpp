@@ -1,6 +1,7 @@
 #include "tests/support/shellfixture.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/core/filenames.h"
 #include "shell/globals.h"
@@ -44,6 +45,19 @@ void ShellWindowTest::SetUp()
 
 void ShellWindowTest::TearDown()
 {
+    unsetenv("MVX_DIALOG_SCRIPT");
+    unsetenv("MVX_DIALOG_LOG");
     mvx::setCurrentDir(savedDir_);
     Globals::reset();
+}
+
+void ShellWindowTest::hostAnswers(const std::string& answers)
+{
+    setenv("MVX_DIALOG_SCRIPT", host_.write("host-script", answers).c_str(), 1);
+    setenv("MVX_DIALOG_LOG", hostLogFile().c_str(), 1);
+}
+
+std::string ShellWindowTest::hostLog() const
+{
+    return readAll(hostLogFile());
 }

@@ -24,7 +24,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    TempDir prog_, data_;
+    // The run host a run starts answers its dialogs with `answers` (lines
+    // of a dialog script) and logs them to hostLogFile(); TearDown clears
+    // both.
+    void hostAnswers(const std::string& answers);
+    std::string hostLogFile() const { return host_.file("host-log"); }
+    std::string hostLog() const;
+
+    TempDir prog_, data_, host_;
     std::string savedDir_;
     TMVXSHELLFORM w_;
 };

@@ -385,16 +385,9 @@ protected:
         Globals::SetupPaths.ToolDirs[tdMORVEX] = dist;
         deck_ = data_.write("Runs/example.dck", readAll(std::string(dist) + "/examples/EXAMPLE.DCK"));
         ASSERT_FALSE(readAll(deck_).empty());
-        setenv("MVX_DIALOG_SCRIPT", io_.write("host-script", "").c_str(), 1);
-        setenv("MVX_DIALOG_LOG", io_.file("host-log").c_str(), 1);
+        hostAnswers("");
         box_ = new TCompiling(&w_);
         w_.setDialogs(nullptr, nullptr, nullptr, box_);
-    }
-    void TearDown() override
-    {
-        unsetenv("MVX_DIALOG_SCRIPT");
-        unsetenv("MVX_DIALOG_LOG");
-        ShellWindowTest::TearDown();
     }
     TTableForm* openTable(const std::vector<long double>& power)
     {
@@ -427,7 +420,7 @@ TEST_F(RunTableTest, RunsTheRunHostOncePerRunAndRemovesTheRunDecks)
     mvx::setCurrentDir(prog_.path());
     w_.RunTable1->trigger();
 
-    EXPECT_EQ(readAll(io_.file("host-log")), "") << "the run host asked something";
+    EXPECT_EQ(hostLog(), "") << "the run host asked something";
     EXPECT_EQ(box_->label1->text(), "MORVEX Run ");
     EXPECT_EQ(box_->LineL->text(), "3");
     EXPECT_FALSE(box_->isVisible());
@@ -545,7 +538,7 @@ TEST_F(RunTableTest, AFormsBeforeAndAfterCommandsRunAroundEachRun)
     TTableForm* t = openTable({2, 8, 16});
     ASSERT_NE(t, nullptr);
     w_.RunTable1->trigger();
-    EXPECT_EQ(readAll(io_.file("host-log")), "") << "the run host asked something";
+    EXPECT_EQ(hostLog(), "") << "the run host asked something";
     EXPECT_EQ(readAll(log), "before|run it's\nafter|\nbefore|run it's\nafter|\nbefore|run it's\nafter|\n");
     // The runs themselves ran: each left its listing.
     for (int r = 1; r <= 3; ++r)
@@ -582,7 +575,7 @@ protected:
     {
         const std::string deck = data_.write("Calc" + std::to_string(++calcs_) + "/" + shortName + ".DCK", deckText);
         // The run host's end-of-run question is answered.
-        io_.write("host-script", "modal Continue\n");
+        hostAnswers("modal Continue\n");
         w_.ReadaFile(deck);
         for (TMdiChild* c : w_.mdiChildren())
             if (c->FileName() == deck)
@@ -604,7 +597,7 @@ TEST_F(RunTableOwnDeckTest, ADeckNamedLikeARunDeckSurvivesItsTable)
     // Nothing was asked; the deck is as it was, and both runs ran.
     for (const auto& m : script::shown())
         ADD_FAILURE() << "asked: " << m.text;
-    EXPECT_EQ(readAll(io_.file("host-log")), "");
+    EXPECT_EQ(hostLog(), "");
     EXPECT_EQ(readAll(deck), text);
     const std::string out1 = readAll(data_.file("Runs/FT.OUT")), out2 = readAll(data_.file("Runs/FT1.OUT"));
     EXPECT_NE(out1.find("2.0000000E+01"), std::string::npos) << out1;
@@ -626,7 +619,7 @@ TEST_F(RunTableOwnDeckTest, EachRunGivesWhatCalculateGivesWithTheRowsValues)
         x.push_back(r.first);
     ASSERT_NE(openTableOf(deck, x), nullptr);
     w_.RunTable1->trigger();
-    EXPECT_EQ(readAll(io_.file("host-log")), "");
+    EXPECT_EQ(hostLog(), "");
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::string run = readAll(data_.file("Runs/LONG" + RunSuffix(static_cast<int>(r + 1)) + ".OUT"));
         EXPECT_FALSE(run.empty()) << "run " << r + 1;
@@ -646,7 +639,7 @@ TEST_F(RunTableOwnDeckTest, ADeckThatRunsByItselfRunsInItsTable)
     w_.RunTable1->trigger();
     for (const auto& m : script::shown())
         ADD_FAILURE() << "said: " << m.text;
-    EXPECT_EQ(readAll(io_.file("host-log")), "");
+    EXPECT_EQ(hostLog(), "");
     for (int r = 1; r <= 3; ++r) {
         const std::string out = readAll(data_.file(folder + "/A" + RunSuffix(r) + ".OUT"));
         EXPECT_NE(out.find(std::to_string(r) + ".0000000E+01"), std::string::npos) << r << ": " << out;
