@@ -16,6 +16,12 @@ namespace mvx {
 
 // ---------------------------------------------------------------- LineIndex
 
+LineIndex::LineIndex(Spacing spacing) : spacing_(spacing)
+{
+    spacing_.lines = std::max<std::uint32_t>(spacing_.lines, 1);
+    spacing_.bytes = std::max<std::uint32_t>(spacing_.bytes, 1);
+}
+
 void LineIndex::append(const char* data, std::size_t size)
 {
     if (finished_)
@@ -28,8 +34,13 @@ void LineIndex::append(const char* data, std::size_t size)
             break;
         const char* q = static_cast<const char*>(nl) + 1;
         const std::uint64_t start = size_ + static_cast<std::uint64_t>(q - data);
-        longest_ = std::max(longest_, start - starts_.back());
-        starts_.push_back(start);
+        longest_ = std::max(longest_, start - lineStart_);
+        lineStart_ = start;
+        ++lineEnds_;
+        if (lineEnds_ - lastMark_.line >= spacing_.lines || start - lastMark_.offset >= spacing_.bytes) {
+            lastMark_ = {lineEnds_, start};
+            marks_.push_back(lastMark_);
+        }
         p = q;
     }
     size_ += size;
@@ -39,37 +50,48 @@ void LineIndex::finish()
 {
     if (finished_)
         return;
-    if (size_ > starts_.back()) {
-        longest_ = std::max(longest_, size_ - starts_.back());
-        starts_.push_back(size_);
+    lineCount_ = lineEnds_;
+    if (size_ > lineStart_) {
+        longest_ = std::max(longest_, size_ - lineStart_);
+        ++lineCount_;
     }
     finished_ = true;
 }
 
 void LineIndex::clear()
 {
-    starts_.assign(1, 0);
-    starts_.shrink_to_fit();
-    size_ = 0;
-    longest_ = 0;
-    finished_ = false;
+    *this = LineIndex(spacing_);
 }
 
-LineIndex LineIndex::build(std::string_view bytes)
+LineIndex LineIndex::build(std::string_view bytes, Spacing spacing)
 {
-    LineIndex index;
+    LineIndex index(spacing);
     index.append(bytes);
     index.finish();
     return index;
 }
 
-std::size_t LineIndex::lineAt(std::uint64_t offset) const
+LineIndex::Mark LineIndex::markForLine(std::uint64_t i) const
 {
-    const std::size_t count = lineCount();
-    if (count == 0)
-        return 0;
-    const auto it = std::upper_bound(starts_.begin(), starts_.begin() + static_cast<std::ptrdiff_t>(count), offset);
-    return static_cast<std::size_t>(it - starts_.begin()) - 1;
+    const auto it = std::upper_bound(marks_.begin(), marks_.end(), i,
+                                     [](std::uint64_t v, const Mark& m) { return v < m.line; });
+    return *std::prev(it);
+}
+
+LineIndex::Mark LineIndex::markForOffset(std::uint64_t offset) const
+{
+    const auto it = std::upper_bound(marks_.begin(), marks_.end(), offset,
+                                     [](std::uint64_t v, const Mark& m) { return v < m.offset; });
+    return *std::prev(it);
+}
+
+std::size_t LineIndex::memoryBytes() const
+{
+    // libstdc++ keeps a deque in blocks of 512 bytes, with a map of one
+    // pointer a block.
+    constexpr std::size_t block = 512;
+    const std::size_t blocks = marks_.size() * sizeof(Mark) / block + 1;
+    return blocks * (block + sizeof(void*));
 }
 
 std::string_view withoutLineEnd(std::string_view line)
@@ -83,6 +105,13 @@ std::string_view withoutLineEnd(std::string_view line)
 }
 
 // ----------------------------------------------------------------- LineFile
+
+namespace {
+
+// What a look-up reads at a time: a mark's spacing of bytes fits in a few.
+constexpr std::size_t kScanBytes = 16 * 1024;
+
+} // namespace
 
 LineFile::~LineFile()
 {
@@ -104,23 +133,37 @@ bool LineFile::open(std::string_view name)
     }
     posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
+    // The descriptor is closed on every way out, a failure to allocate too.
+    struct Closer {
+        int fd;
+        ~Closer()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } closer{fd};
     constexpr std::size_t blockSize = std::size_t(1) << 20;
     const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
-    for (;;) {
-        const ssize_t n = ::read(fd, block.get(), blockSize);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            index_.clear();
-            return false;
+    try {
+        for (;;) {
+            const ssize_t n = ::read(fd, block.get(), blockSize);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                index_.clear();
+                return false;
+            }
+            if (n == 0)
+                break;
+            index_.append(block.get(), static_cast<std::size_t>(n));
         }
-        if (n == 0)
-            break;
-        index_.append(block.get(), static_cast<std::size_t>(n));
+    } catch (...) {
+        index_.clear();
+        throw;
     }
     index_.finish();
     fd_ = fd;
+    closer.fd = -1;
     return true;
 }
 
@@ -142,45 +185,165 @@ void LineFile::close()
     bytes_.clear();
     bytes_.shrink_to_fit();
     index_.clear();
+    cursor_ = {};
+}
+
+std::size_t LineFile::readAt(std::uint64_t offset, char* out, std::size_t n) const
+{
+    const std::uint64_t end = index_.size();
+    if (offset >= end)
+        return 0;
+    n = static_cast<std::size_t>(std::min<std::uint64_t>(n, end - offset));
+    if (inMemory_) {
+        const std::size_t have = offset < bytes_.size() ? bytes_.size() - static_cast<std::size_t>(offset) : 0;
+        n = std::min(n, have);
+        std::memcpy(out, bytes_.data() + offset, n);
+        return n;
+    }
+    if (fd_ < 0)
+        return 0;
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
 }
 
 std::string LineFile::readRange(std::uint64_t from, std::uint64_t to) const
 {
     std::string out;
-    if (inMemory_) {
-        if (from < to && from < bytes_.size())
-            out = bytes_.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    if (to <= from || from >= index_.size())
         return out;
-    }
-    if (fd_ < 0 || to <= from)
-        return out;
+    to = std::min(to, index_.size());
     out.resize(static_cast<std::size_t>(to - from));
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
-                                  static_cast<off_t>(from + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    out.resize(done);
+    out.resize(readAt(from, out.data(), out.size()));
     return out;
+}
+
+std::uint64_t LineFile::lineStart(std::size_t i) const
+{
+    if (i >= lineCount())
+        return size();
+    LineIndex::Mark at = index_.markForLine(i);
+    if (cursor_.line <= i && cursor_.line >= at.line)
+        at = cursor_;
+    char buf[kScanBytes];
+    while (at.line < i) {
+        const std::size_t n = readAt(at.offset, buf, sizeof buf);
+        if (n == 0)
+            return at.offset;   // the file got shorter
+        const char* p = buf;
+        const char* const end = buf + n;
+        while (at.line < i) {
+            const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            if (!nl)
+                break;
+            p = static_cast<const char*>(nl) + 1;
+            ++at.line;
+        }
+        at.offset += static_cast<std::uint64_t>(at.line < i ? n : static_cast<std::size_t>(p - buf));
+    }
+    cursor_ = at;
+    return at.offset;
+}
+
+std::size_t LineFile::lineAt(std::uint64_t offset) const
+{
+    const std::size_t count = lineCount();
+    if (count == 0)
+        return 0;
+    if (offset >= size())
+        return count - 1;
+    LineIndex::Mark at = index_.markForOffset(offset);
+    char buf[kScanBytes];
+    // Counts the line ends before `offset`.
+    while (at.offset <= offset) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, offset - at.offset + 1));
+        const std::size_t n = readAt(at.offset, buf, want);
+        if (n == 0)
+            break;
+        const char* p = buf;
+        const char* const end = buf + n;
+        while (const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+            p = static_cast<const char*>(nl) + 1;
+            if (at.offset + static_cast<std::uint64_t>(p - buf) > offset)
+                break;
+            ++at.line;
+        }
+        at.offset += n;
+    }
+    return static_cast<std::size_t>(std::min<std::uint64_t>(at.line, count - 1));
+}
+
+std::uint64_t LineFile::lineEndFrom(std::uint64_t from, bool& found) const
+{
+    found = false;
+    char buf[kScanBytes];
+    for (;;) {
+        const std::size_t n = readAt(from, buf, sizeof buf);
+        if (n == 0)
+            return from;
+        if (const void* nl = std::memchr(buf, '\n', n)) {
+            found = true;
+            return from + static_cast<std::uint64_t>(static_cast<const char*>(nl) - buf);
+        }
+        from += n;
+    }
 }
 
 std::string LineFile::line(std::size_t i, std::size_t maxBytes) const
 {
+    std::string out;
     if (i >= lineCount())
-        return {};
-    const std::uint64_t from = index_.lineStart(i);
-    const std::uint64_t to = index_.lineStart(i + 1);
-    // Past maxBytes + 2 the cut lies before any line end.
-    if (maxBytes < to - from && to - from - maxBytes > 2)
-        return readRange(from, from + maxBytes);
-    std::string bytes = readRange(from, to);
-    bytes.resize(std::min(withoutLineEnd(bytes).size(), maxBytes));
-    return bytes;
+        return out;
+    std::uint64_t at = lineStart(i);
+    bool found = false;
+    // One byte past maxBytes tells whether a CR just before it ends the line.
+    const std::size_t enough = maxBytes == static_cast<std::size_t>(-1) ? maxBytes : maxBytes + 1;
+    char buf[kScanBytes];
+    while (out.size() < enough) {
+        const std::size_t want = std::min(sizeof buf, std::max<std::size_t>(enough - out.size(), 256));
+        const std::size_t n = readAt(at, buf, want);
+        if (n == 0)
+            break;
+        const void* nl = std::memchr(buf, '\n', n);
+        const std::size_t take = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - buf) : n;
+        out.append(buf, take);
+        at += take;
+        if (nl) {
+            found = true;
+            break;
+        }
+    }
+    if (found) {
+        cursor_ = {i + 1, at + 1};
+        if (!out.empty() && out.back() == '\r')
+            out.pop_back();
+    }
+    if (out.size() > maxBytes)
+        out.resize(maxBytes);
+    return out;
+}
+
+std::size_t LineFile::lineLength(std::size_t i) const
+{
+    if (i >= lineCount())
+        return 0;
+    const std::uint64_t from = lineStart(i);
+    bool found = false;
+    const std::uint64_t end = lineEndFrom(from, found);
+    if (!found)
+        return static_cast<std::size_t>(end - from);
+    cursor_ = {i + 1, end + 1};
+    char before = 0;
+    if (end > from)
+        readAt(end - 1, &before, 1);
+    return static_cast<std::size_t>(end - from) - (before == '\r' ? 1 : 0);
 }
 
 std::vector<std::string> LineFile::lines(std::size_t first, std::size_t count) const
@@ -206,61 +369,74 @@ bool LineFile::forEachLine(std::size_t first, bool backward, const LineVisitor& 
     const std::size_t count = lineCount();
     if (first >= count)
         return true;
+    if (backward)
+        return forEachLineBackward(first, visit);
+
     blockBytes = std::max<std::size_t>(blockBytes, 1);
-    auto startOf = [&](std::size_t k) { return index_.lineStart(k); };
-
-    // Visits lines [lo, hi) of one block read from the file.
-    auto visitBlock = [&](std::size_t lo, std::size_t hi) {
-        const std::uint64_t base = startOf(lo);
-        const std::string bytes = readRange(base, startOf(hi));
-        auto text = [&](std::size_t k) {
-            const std::uint64_t a = startOf(k) - base;
-            const std::uint64_t b = startOf(k + 1) - base;
-            if (a >= bytes.size())
-                return std::string_view{};   // the file got shorter
-            const std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(b, bytes.size()) - a);
-            return withoutLineEnd(std::string_view(bytes).substr(static_cast<std::size_t>(a), len));
-        };
-        if (!backward) {
-            for (std::size_t k = lo; k < hi; ++k)
-                if (!visit(k, text(k)))
-                    return false;
-        } else {
-            for (std::size_t k = hi; k-- > lo;)
-                if (!visit(k, text(k)))
-                    return false;
-        }
-        return true;
-    };
-
-    if (!backward) {
-        std::size_t i = first;
-        while (i < count) {
-            // The lines that end within the block; at least one.
-            const std::uint64_t blockEnd = startOf(i) + blockBytes;
-            std::size_t j = blockEnd >= index_.size() ? count : index_.lineAt(blockEnd);
-            j = std::max(j, i + 1);
-            if (!visitBlock(i, j))
-                return false;
-            i = j;
-        }
-    } else {
-        std::size_t hi = first + 1;
-        while (hi > 0) {
-            // The lines that start within the block; at least one.
-            const std::uint64_t end = startOf(hi);
-            std::size_t lo = 0;
-            if (end > blockBytes) {
-                const std::uint64_t blockStart = end - blockBytes;
-                lo = index_.lineAt(blockStart);
-                if (startOf(lo) < blockStart)
-                    ++lo;
+    std::string block(std::min<std::uint64_t>(blockBytes, size()), '\0');
+    std::string carry;   // the start of a line that runs past the block
+    std::size_t k = first;
+    std::uint64_t at = lineStart(first);
+    while (k < count) {
+        const std::size_t n = readAt(at, block.data(), block.size());
+        if (n == 0)
+            break;
+        at += n;
+        const char* p = block.data();
+        const char* const end = p + n;
+        while (k < count) {
+            const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            if (!nl)
+                break;
+            const char* q = static_cast<const char*>(nl);
+            std::string_view text(p, static_cast<std::size_t>(q - p));
+            if (!carry.empty()) {
+                carry.append(text);
+                text = carry;
             }
-            lo = std::min(lo, hi - 1);
-            if (!visitBlock(lo, hi))
+            if (!text.empty() && text.back() == '\r')
+                text.remove_suffix(1);
+            if (!visit(k, text))
                 return false;
-            hi = lo;
+            carry.clear();
+            ++k;
+            p = q + 1;
         }
+        if (k < count)
+            carry.append(p, static_cast<std::size_t>(end - p));
+    }
+    // The last line without a line end; lines past the end of a file that
+    // got shorter read empty.
+    for (; k < count; ++k) {
+        if (!visit(k, carry))
+            return false;
+        carry.clear();
+    }
+    return true;
+}
+
+bool LineFile::forEachLineBackward(std::size_t first, const LineVisitor& visit) const
+{
+    // Mark by mark: the lines from a mark to the line before the one visited
+    // last, read forward in one go and visited last first.
+    std::vector<std::string_view> segment;
+    std::size_t hi = first + 1;
+    while (hi > 0) {
+        const LineIndex::Mark m = index_.markForLine(hi - 1);
+        const std::size_t lo = static_cast<std::size_t>(m.line);
+        const std::string bytes = readRange(m.offset, lineStart(hi));
+        segment.assign(hi - lo, std::string_view{});
+        std::string_view rest(bytes);
+        for (std::size_t k = 0; k < segment.size() && !rest.empty(); ++k) {
+            const std::size_t nl = rest.find('\n');
+            const std::size_t len = nl == std::string_view::npos ? rest.size() : nl + 1;
+            segment[k] = withoutLineEnd(rest.substr(0, len));
+            rest.remove_prefix(len);
+        }
+        for (std::size_t k = hi; k-- > lo;)
+            if (!visit(k, segment[k - lo]))
+                return false;
+        hi = lo;
     }
     return true;
 }

@@ -2,10 +2,17 @@
 // of any length without holding their text.  Lines end in LF or CR LF; a
 // final line without a line end still counts, a trailing line end does not
 // add an empty line (the same rule as splitLines).
+//
+// Only some line starts are kept: one every so many lines, and one sooner
+// where lines are long, so the index of any file takes a small fraction of
+// its size (at most 16 bytes for every 128 bytes of file, whatever the shape
+// of its lines); a line is found by reading forward from the mark before it,
+// which is at most a mark's spacing of lines and bytes away.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,8 +20,25 @@
 
 namespace mvx {
 
+// A mark of the line index at the first line start at least `lines` lines
+// or `bytes` bytes past the one before it.
+struct LineMarkSpacing {
+    std::uint32_t lines = 128;
+    std::uint32_t bytes = 64 * 1024;
+};
+
 class LineIndex {
 public:
+    // A line start the index keeps: line number and byte offset.
+    struct Mark {
+        std::uint64_t line = 0;
+        std::uint64_t offset = 0;
+    };
+    using Spacing = LineMarkSpacing;
+
+    LineIndex() = default;
+    explicit LineIndex(Spacing spacing);
+
     // Feeds the next bytes of the text; blocks may cut lines anywhere.
     void append(const char* data, std::size_t size);
     void append(std::string_view bytes) { append(bytes.data(), bytes.size()); }
@@ -22,22 +46,30 @@ public:
     void finish();
     void clear();
 
-    static LineIndex build(std::string_view bytes);
+    static LineIndex build(std::string_view bytes, Spacing spacing = {});
 
-    std::size_t lineCount() const { return finished_ ? starts_.size() - 1 : 0; }
+    std::size_t lineCount() const { return finished_ ? static_cast<std::size_t>(lineCount_) : 0; }
     std::uint64_t size() const { return size_; }
-    // Byte range of line i with its line end: [lineStart(i), lineStart(i + 1)).
-    // lineStart(lineCount()) is the size of the text.
-    std::uint64_t lineStart(std::size_t i) const { return starts_[i]; }
     // Longest line in bytes, line end included.
     std::uint64_t longestLine() const { return longest_; }
-    // The line that holds byte `offset` (the last line for offsets past the end).
-    std::size_t lineAt(std::uint64_t offset) const;
+    Spacing spacing() const { return spacing_; }
+
+    // The last mark at or before line i, and at or before byte `offset`.
+    Mark markForLine(std::uint64_t i) const;
+    Mark markForOffset(std::uint64_t offset) const;
+    std::size_t markCount() const { return marks_.size(); }
+    // Heap bytes the marks take (the deque's blocks and its map).
+    std::size_t memoryBytes() const;
 
 private:
-    std::vector<std::uint64_t> starts_{0};
+    Spacing spacing_;
+    std::deque<Mark> marks_{Mark{}};
+    Mark lastMark_;
     std::uint64_t size_ = 0;
+    std::uint64_t lineEnds_ = 0;    // LFs seen
+    std::uint64_t lineStart_ = 0;   // start of the line being read
     std::uint64_t longest_ = 0;
+    std::uint64_t lineCount_ = 0;
     bool finished_ = false;
 };
 
@@ -46,10 +78,12 @@ std::string_view withoutLineEnd(std::string_view line);
 
 // A text file opened for reading by lines: the file stays open, so a bare
 // name keeps pointing at the same file when the current directory changes,
-// and a file rewritten meanwhile reads short instead of failing.
+// and a file rewritten meanwhile reads short instead of failing.  Reads stay
+// within the size the file had when it was indexed.
 class LineFile {
 public:
     LineFile() = default;
+    explicit LineFile(LineIndex::Spacing spacing) : index_(spacing) {}
     ~LineFile();
     LineFile(const LineFile&) = delete;
     LineFile& operator=(const LineFile&) = delete;
@@ -66,8 +100,15 @@ public:
     std::uint64_t size() const { return index_.size(); }
     const LineIndex& index() const { return index_; }
 
+    // Byte offset of line i; the size of the text for i = lineCount() (and
+    // where reading stopped when the file got shorter).
+    std::uint64_t lineStart(std::size_t i) const;
+    // The line that holds byte `offset` (the last line for offsets past the end).
+    std::size_t lineAt(std::uint64_t offset) const;
     // Line i without its line end; at most `maxBytes` bytes of it.
     std::string line(std::size_t i, std::size_t maxBytes = static_cast<std::size_t>(-1)) const;
+    // Length of line i without its line end, read without holding the line.
+    std::size_t lineLength(std::size_t i) const;
     // Lines [first, first + count) (clipped to the file), each without its
     // line end, read in one go.
     std::vector<std::string> lines(std::size_t first, std::size_t count) const;
@@ -80,13 +121,22 @@ public:
                      std::size_t blockBytes = std::size_t(1) << 20) const;
 
 private:
+    // Reads up to `n` bytes at `offset` (never past the indexed size); the
+    // count read, fewer when the file got shorter.
+    std::size_t readAt(std::uint64_t offset, char* out, std::size_t n) const;
     // Reads [from, to) of the file; a shorter file gives fewer bytes.
     std::string readRange(std::uint64_t from, std::uint64_t to) const;
+    // Offset of the LF that ends the line starting at `from`, or the end of
+    // what can be read.  `found` tells which.
+    std::uint64_t lineEndFrom(std::uint64_t from, bool& found) const;
+    bool forEachLineBackward(std::size_t first, const LineVisitor& visit) const;
 
     int fd_ = -1;
     bool inMemory_ = false;
     std::string bytes_; // the text opened from memory
     LineIndex index_;
+    // The line start found last, where the next look-up may start from.
+    mutable LineIndex::Mark cursor_;
 };
 
 // Search of a text within one line's bytes (Windows-1252).

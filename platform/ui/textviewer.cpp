@@ -73,7 +73,7 @@ std::string TextViewer::displayText(std::size_t i, std::size_t maxColumns) const
 
 std::size_t TextViewer::lineLength(std::size_t i) const
 {
-    return file_.line(i).size();
+    return file_.lineLength(i);
 }
 
 // ---------------------------------------------------------------- Selection

@@ -13,11 +13,14 @@ namespace {
 
 bool sameIndex(const mvx::LineIndex& a, const mvx::LineIndex& b)
 {
-    if (a.lineCount() != b.lineCount() || a.size() != b.size() || a.longestLine() != b.longestLine())
+    if (a.lineCount() != b.lineCount() || a.size() != b.size() || a.longestLine() != b.longestLine() ||
+        a.markCount() != b.markCount())
         return false;
-    for (std::size_t i = 0; i <= a.lineCount(); ++i)
-        if (a.lineStart(i) != b.lineStart(i))
+    for (std::size_t i = 0; i <= a.lineCount(); ++i) {
+        const mvx::LineIndex::Mark x = a.markForLine(i), y = b.markForLine(i);
+        if (x.line != y.line || x.offset != y.offset)
             return false;
+    }
     return true;
 }
 
@@ -39,19 +42,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes = fuzz::text(data, size);
     const std::vector<std::string> lines = mvx::splitLines(bytes);
-    const mvx::LineIndex whole = mvx::LineIndex::build(bytes);
+    // Marks close together, so that short inputs cross many of them.
+    const mvx::LineIndex::Spacing spacing{1u + (size ? data[size - 1] % 5u : 0u), 1u + (size ? data[0] % 17u : 0u)};
+    const mvx::LineIndex whole = mvx::LineIndex::build(bytes, spacing);
     FUZZ_CHECK(whole.lineCount() == lines.size());
     FUZZ_CHECK(whole.size() == size);
-    FUZZ_CHECK(whole.lineStart(whole.lineCount()) == size);
-    for (std::size_t i = 0; i < whole.lineCount(); ++i) {
-        const std::uint64_t from = whole.lineStart(i), to = whole.lineStart(i + 1);
+    mvx::LineFile lf(spacing);
+    lf.openBytes(std::string(bytes));
+    FUZZ_CHECK(lf.isOpen());
+    FUZZ_CHECK(lf.lineStart(whole.lineCount()) == size);
+    // From the last line to the first, so no line is found from the one before.
+    for (std::size_t i = whole.lineCount(); i-- > 0;) {
+        const std::uint64_t from = lf.lineStart(i), to = lf.lineStart(i + 1);
         FUZZ_CHECK(from < to && to - from <= whole.longestLine());
         FUZZ_CHECK(mvx::withoutLineEnd(bytes.substr(from, to - from)) == lines[i]);
-        FUZZ_CHECK(whole.lineAt(from) == i && whole.lineAt(to - 1) == i);
+        FUZZ_CHECK(lf.lineAt(from) == i && lf.lineAt(to - 1) == i);
+        FUZZ_CHECK(lf.lineLength(i) == lines[i].size());
+        const mvx::LineIndex::Mark m = whole.markForLine(i);
+        FUZZ_CHECK(m.line <= i && i - m.line < spacing.lines && from - m.offset < spacing.bytes);
     }
 
     // Pieces of sizes the bytes themselves choose.
-    mvx::LineIndex pieces;
+    mvx::LineIndex pieces(spacing);
     for (std::size_t at = 0; at < size;) {
         const std::size_t n = std::min<std::size_t>(size - at, 1 + data[at] % 13);
         pieces.append(bytes.data() + at, n);
@@ -60,9 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pieces.finish();
     FUZZ_CHECK(sameIndex(pieces, whole));
 
-    mvx::LineFile lf;
-    lf.openBytes(std::string(bytes));
-    FUZZ_CHECK(lf.isOpen());
     FUZZ_CHECK(sameIndex(lf.index(), whole));
     FUZZ_CHECK(lf.lines(0, lines.size() + 1) == lines);
     const std::size_t block = size ? 1 + data[0] % 37 : 1;

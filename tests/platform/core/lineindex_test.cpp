@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -56,24 +57,62 @@ Lines walk(const mvx::LineFile& f, bool backward, std::size_t block)
     return out;
 }
 
+// Mark spacings from every line and byte to the default: a line found from
+// any mark reads the same.
+const mvx::LineIndex::Spacing kSpacings[] = {{1, 1}, {2, 3}, {3, 1000}, {1000, 5}, {}};
+
+// Byte offsets of the line starts, counted the plain way.
+std::vector<std::uint64_t> plainStarts(std::string_view bytes, std::size_t lines)
+{
+    std::vector<std::uint64_t> starts{0};
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n')
+            starts.push_back(i + 1);
+    starts.resize(lines + 1, bytes.size());
+    return starts;
+}
+
 TEST(LineIndex, IndexMatchesTheSplitOfTheSystemsTextReader)
 {
     for (const LinesCase& c : linesCases()) {
-        SCOPED_TRACE(c.name);
-        // Fed in one go and byte by byte: a block boundary inside CR LF
-        // must not matter.
-        const mvx::LineIndex whole = mvx::LineIndex::build(c.bytes);
-        mvx::LineIndex bytewise;
-        for (char ch : c.bytes)
-            bytewise.append(&ch, 1);
-        bytewise.finish();
-        for (const mvx::LineIndex* index : std::initializer_list<const mvx::LineIndex*>{&whole, &bytewise}) {
-            ASSERT_EQ(index->lineCount(), c.lines.size());
-            for (std::size_t i = 0; i < c.lines.size(); ++i) {
-                const std::string_view raw = std::string_view(c.bytes).substr(
-                    index->lineStart(i), index->lineStart(i + 1) - index->lineStart(i));
-                EXPECT_EQ(mvx::withoutLineEnd(raw), c.lines[i]) << "line " << i;
+        for (const mvx::LineIndex::Spacing spacing : kSpacings) {
+            SCOPED_TRACE(std::string(c.name) + " / marks every " + std::to_string(spacing.lines) + " lines, " +
+                         std::to_string(spacing.bytes) + " bytes");
+            // Fed in one go and byte by byte: a block boundary inside CR LF
+            // must not matter.
+            const mvx::LineIndex whole = mvx::LineIndex::build(c.bytes, spacing);
+            mvx::LineIndex bytewise(spacing);
+            for (char ch : c.bytes)
+                bytewise.append(&ch, 1);
+            bytewise.finish();
+            ASSERT_EQ(whole.lineCount(), c.lines.size());
+            ASSERT_EQ(bytewise.lineCount(), c.lines.size());
+            EXPECT_EQ(bytewise.markCount(), whole.markCount());
+            EXPECT_EQ(bytewise.longestLine(), whole.longestLine());
+
+            mvx::LineFile f(spacing);
+            f.openBytes(c.bytes);
+            const std::vector<std::uint64_t> starts = plainStarts(c.bytes, c.lines.size());
+            std::uint64_t longest = 0;
+            // In order, backward and from the middle out: the remembered
+            // position must not lead a look-up astray.
+            std::vector<std::size_t> order;
+            for (std::size_t i = 0; i < c.lines.size(); ++i)
+                order.push_back(i);
+            for (std::size_t i = c.lines.size(); i-- > 0;)
+                order.push_back(i);
+            for (std::size_t i = 0; i < c.lines.size(); ++i)
+                order.push_back((i * 7 + c.lines.size() / 2) % c.lines.size());
+            for (std::size_t i : order) {
+                EXPECT_EQ(f.lineStart(i), starts[i]) << "line " << i;
+                EXPECT_EQ(f.line(i), c.lines[i]) << "line " << i;
+                EXPECT_EQ(f.lineLength(i), c.lines[i].size()) << "line " << i;
+                EXPECT_EQ(f.lineAt(starts[i]), i);
+                EXPECT_EQ(f.lineAt(starts[i + 1] - 1), i);
+                longest = std::max(longest, starts[i + 1] - starts[i]);
             }
+            EXPECT_EQ(f.lineStart(c.lines.size()), c.bytes.size());
+            EXPECT_EQ(whole.longestLine(), longest);
         }
         EXPECT_EQ(mvx::splitLines(c.bytes), c.lines);
     }
@@ -81,40 +120,87 @@ TEST(LineIndex, IndexMatchesTheSplitOfTheSystemsTextReader)
 
 TEST(LineIndex, LineAtFindsTheLineHoldingAnOffset)
 {
-    const mvx::LineIndex index = mvx::LineIndex::build("ab\r\ncd\nef");
-    EXPECT_EQ(index.lineAt(0), 0u);
-    EXPECT_EQ(index.lineAt(3), 0u);   // the LF of line 0
-    EXPECT_EQ(index.lineAt(4), 1u);
-    EXPECT_EQ(index.lineAt(8), 2u);
-    EXPECT_EQ(index.lineAt(100), 2u);
-    EXPECT_EQ(mvx::LineIndex::build("").lineAt(5), 0u);
+    mvx::LineFile f;
+    f.openBytes("ab\r\ncd\nef");
+    EXPECT_EQ(f.lineAt(0), 0u);
+    EXPECT_EQ(f.lineAt(3), 0u);   // the LF of line 0
+    EXPECT_EQ(f.lineAt(4), 1u);
+    EXPECT_EQ(f.lineAt(8), 2u);
+    EXPECT_EQ(f.lineAt(100), 2u);
+    mvx::LineFile empty;
+    empty.openBytes("");
+    EXPECT_EQ(empty.lineAt(5), 0u);
+}
+
+// The index of any file stays within a quarter of its size, whatever the
+// shape of its lines, and a line is never more than a mark's spacing of
+// lines and bytes past the mark before it.
+TEST(LineIndex, HoldsAFractionOfTheFileWhateverItsLines)
+{
+    const std::size_t size = 4u << 20;
+    struct Shape {
+        const char* name;
+        std::string bytes;
+    } shapes[] = {
+        {"empty lines", std::string(size, '\n')},
+        {"empty CR LF lines", [] {
+             std::string s;
+             for (std::size_t i = 0; i < size / 2; ++i)
+                 s += "\r\n";
+             return s;
+         }()},
+        {"one long line", std::string(size, 'x')},
+        {"long lines", [] {
+             std::string s;
+             while (s.size() < size)
+                 s += std::string(100000, 'y') + "\n";
+             return s;
+         }()},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const mvx::LineIndex index = mvx::LineIndex::build(shape.bytes);
+        EXPECT_LE(index.memoryBytes(), shape.bytes.size() / 4);
+        const mvx::LineIndex::Spacing sp = index.spacing();
+        const std::vector<std::uint64_t> starts = plainStarts(shape.bytes, index.lineCount());
+        for (std::size_t i = 0; i < index.lineCount(); i += 97) {
+            const mvx::LineIndex::Mark m = index.markForLine(i);
+            ASSERT_LE(m.line, i);
+            ASSERT_EQ(m.offset, starts[m.line]);
+            ASSERT_LT(i - m.line, sp.lines);
+            ASSERT_LT(starts[i] - m.offset, sp.bytes) << i;
+        }
+    }
 }
 
 TEST(LineFile, ReadsEveryLineInAnyBlockSizeBothWays)
 {
     TempDir dir;
     for (const LinesCase& c : linesCases()) {
-        SCOPED_TRACE(c.name);
-        mvx::LineFile f;
-        ASSERT_TRUE(f.open(dir.write("T.LST", c.bytes)));
-        ASSERT_EQ(f.lineCount(), c.lines.size());
-        EXPECT_EQ(f.size(), c.bytes.size());
-        for (std::size_t i = 0; i < c.lines.size(); ++i)
-            EXPECT_EQ(f.line(i), c.lines[i]) << "line " << i;
-        EXPECT_EQ(f.lines(0, 1000), c.lines);
-        for (std::size_t block : {1u, 3u, 7u, 1u << 20}) {
-            SCOPED_TRACE(block);
-            EXPECT_EQ(walk(f, false, block), c.lines);
-            EXPECT_EQ(walk(f, true, block), c.lines);
+        for (const mvx::LineIndex::Spacing spacing : kSpacings) {
+            SCOPED_TRACE(std::string(c.name) + " / " + std::to_string(spacing.lines) + ", " +
+                         std::to_string(spacing.bytes));
+            mvx::LineFile f(spacing);
+            ASSERT_TRUE(f.open(dir.write("T.LST", c.bytes)));
+            ASSERT_EQ(f.lineCount(), c.lines.size());
+            EXPECT_EQ(f.size(), c.bytes.size());
+            for (std::size_t i = 0; i < c.lines.size(); ++i)
+                EXPECT_EQ(f.line(i), c.lines[i]) << "line " << i;
+            EXPECT_EQ(f.lines(0, 1000), c.lines);
+            for (std::size_t block : {1u, 3u, 7u, 1u << 20}) {
+                SCOPED_TRACE(block);
+                EXPECT_EQ(walk(f, false, block), c.lines);
+                EXPECT_EQ(walk(f, true, block), c.lines);
+            }
+            EXPECT_EQ(f.line(c.lines.size()), "");   // past the end
         }
-        EXPECT_EQ(f.line(c.lines.size()), "");   // past the end
     }
 }
 
 TEST(LineFile, WalkStartsAtTheGivenLineAndStopsWhenAsked)
 {
     TempDir dir;
-    mvx::LineFile f;
+    mvx::LineFile f({2, 1000});
     ASSERT_TRUE(f.open(dir.write("T.LST", "0\n1\n2\n3\n4\n")));
     Lines seen;
     const bool completed = f.forEachLine(3, true, [&](std::size_t, std::string_view t) {
@@ -129,7 +215,7 @@ TEST(LineFile, WalkStartsAtTheGivenLineAndStopsWhenAsked)
 TEST(LineFile, LinePrefixNeverIncludesTheLineEnd)
 {
     TempDir dir;
-    mvx::LineFile f;
+    mvx::LineFile f({1, 1});
     ASSERT_TRUE(f.open(dir.write("T.LST", "abcdef\r\nxy")));
     struct { std::size_t line, max; const char* want; } cases[] = {
         {0, 3, "abc"}, {0, 6, "abcdef"}, {0, 7, "abcdef"}, {0, 8, "abcdef"}, {0, 0, ""}, {1, 1, "x"}, {1, 5, "xy"},
@@ -167,7 +253,9 @@ TEST(LineFile, AFileCutShortAfterOpeningReadsShortInsteadOfFailing)
     dir.write("T.OUT", "fir");   // rewritten in place by another run
     EXPECT_EQ(f.line(0), "fir");
     EXPECT_EQ(f.line(1), "");
+    EXPECT_EQ(f.lineLength(1), 0u);
     EXPECT_EQ(walk(f, false, 4), (Lines{"fir", ""}));
+    EXPECT_EQ(walk(f, true, 4), (Lines{"fir", ""}));
 }
 
 struct MatchCase {
