@@ -8,6 +8,10 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <functional>
+#include <memory>
+#include <new>
+
 #include "platform/core/filenames.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
@@ -32,6 +36,21 @@ namespace {
 
 using mvx::ui::ScreenCursor;
 using mvx::ui::setScreenCursor;
+
+// Runs the opening or reading of a file.  A failure to allocate on the way
+// is reported with the file's name and ends only that opening: the shell
+// and every other window go on as they were.
+bool OpenedWithinMemory(const std::string& Name, const std::function<void()>& open)
+{
+    try {
+        open();
+        return true;
+    } catch (const std::bad_alloc&) {
+        setScreenCursor(ScreenCursor::Default);
+        MsgDlg("There is not enough memory to open " + mvx::displayName(Name) + ".", mkError, true);
+        return false;
+    }
+}
 
 // Whether a deck yields constants, for a table read from a file.
 bool DeckYieldsConstants(const std::string& deck)
@@ -60,31 +79,39 @@ void TMVXSHELLFORM::bringToFront(TMdiChild* child)
 
 TMdiChild* TMVXSHELLFORM::openViewer(const std::string& fileName, const std::string& caption, int kind)
 {
-    auto* v = new TViewForm(kind);
+    auto v = std::make_unique<TViewForm>(kind);
     v->Viewer->setFileName(fileName);
-    v->Viewer->open();
+    if (!OpenedWithinMemory(fileName, [&] { v->Viewer->open(); }))
+        return nullptr;
     v->setWindowTitle(mvx::ui::captionToQt(caption));
-    addChild(v);
-    return v;
+    addChild(v.get());
+    return v.release();
 }
 
-void TMVXSHELLFORM::openTextEditor(const std::string& Name, bool QeldarSource)
+bool TMVXSHELLFORM::openTextEditor(const std::string& Name, bool QeldarSource)
 {
     const std::optional<std::uint64_t> size = mvx::fileSize(Name);
     if (size && *size > MaxEditorFileSize) {
         MsgDlg(TooLargeForEditorText(mvx::displayName(Name), *size), mkInformation, false);
         // A viewer of the output kind: its commands and menu state, and no
         // Windows-menu entry brings it forward in place of a listing.
-        openViewer(Name, Name, wkOutput);
-        return;
+        return openViewer(Name, Name, wkOutput) != nullptr;
     }
     auto* e = new TEditForm;
     addChild(e);
-    if (QeldarSource)
-        e->openQeldarSource(Name);
-    else
-        e->Open(Name);
+    const bool opened = OpenedWithinMemory(Name, [&] {
+        if (QeldarSource)
+            e->openQeldarSource(Name);
+        else
+            e->Open(Name);
+    });
+    if (!opened) {
+        // Part of a file must never be shown as if it were the file.
+        delete e->subWindow();
+        return false;
+    }
     e->Activated();
+    return true;
 }
 
 void TMVXSHELLFORM::ReadaFile(const std::string& Name)
@@ -98,32 +125,40 @@ void TMVXSHELLFORM::ReadaFile(const std::string& Name)
         MsgDlg(Name + " is not a QELDAR file.", mkError, true);
 
     setScreenCursor(ScreenCursor::HourGlass);
-    if (Ext == ".DCK" || Ext == ".DEK" || IsInputFormExtension(Ext)) {
-        const bool deck = Ext == ".DCK" || Ext == ".DEK";
-        if (DisposeMORVEXWindows(deck ? wkDeckEditor : wkInputForm)) {
-            refreshCompanionEntries(Name, true);
-            if (deck)
-                openTextEditor(Name, false);
-            if (deck || OpenQELDARForm(Name)) {
-                setEntry(Input1, "Input", Name);
-                InputFileName = Name;
+    // What no window below catches (the companion files, say) ends here.
+    OpenedWithinMemory(Name, [&] {
+        if (Ext == ".DCK" || Ext == ".DEK" || IsInputFormExtension(Ext)) {
+            const bool deck = Ext == ".DCK" || Ext == ".DEK";
+            if (DisposeMORVEXWindows(deck ? wkDeckEditor : wkInputForm)) {
+                refreshCompanionEntries(Name, true);
+                bool opened = false;
+                if (deck)
+                    opened = openTextEditor(Name, false);
+                else
+                    OpenedWithinMemory(Name, [&] { opened = OpenQELDARForm(Name) != nullptr; });
+                if (opened) {
+                    setEntry(Input1, "Input", Name);
+                    InputFileName = Name;
+                }
             }
+        } else if (Ext == ".MSP") {
+            TPlotForm* plot = TPlotForm::newInShell();
+            bool opened = false;
+            OpenedWithinMemory(Name, [&] { opened = plot->Open(Name); });
+            if (!opened)
+                delete plot->subWindow();
+        } else if (Ext == ".BMP" || Ext == ".DGM" || Ext == ".WMF") {
+            GetDGMFile(Name);
+        } else if (Ext == ".TBL") {
+            GetTBLFile(Name, true);
+        } else if (Ext == ".PLT") {
+            GetPLTFile(Name, true);
+        } else if (Ext == ".LST") {
+            GetLSTFile(Name, true);
+        } else {
+            openTextEditor(Name, false);
         }
-    } else if (Ext == ".MSP") {
-        TPlotForm* plot = TPlotForm::newInShell();
-        if (!plot->Open(Name))
-            delete plot->subWindow();
-    } else if (Ext == ".BMP" || Ext == ".DGM" || Ext == ".WMF") {
-        GetDGMFile(Name);
-    } else if (Ext == ".TBL") {
-        GetTBLFile(Name, true);
-    } else if (Ext == ".PLT") {
-        GetPLTFile(Name, true);
-    } else if (Ext == ".LST") {
-        GetLSTFile(Name, true);
-    } else {
-        openTextEditor(Name, false);
-    }
+    });
     FixFileNameList();
     setScreenCursor(ScreenCursor::Default);
 }
@@ -225,7 +260,9 @@ void TMVXSHELLFORM::GetTBLFile(const std::string& Name, bool Open)
         if (Open) {
             auto* t = new TTableForm;
             addTableWindow(t);
-            if (t->ReadTable(T, DeckYieldsConstants)) {
+            bool read = false;
+            OpenedWithinMemory(T, [&] { read = t->ReadTable(T, DeckYieldsConstants); });
+            if (read) {
                 TableForm = t;
                 t->Activated();
             } else {
@@ -256,7 +293,9 @@ void TMVXSHELLFORM::GetDGMFile(const std::string& Name)
 
     auto* d = new TDiagramForm;
     QMdiSubWindow* sub = addChild(d);
-    if (!d->LoadFromFile(picture)) {
+    bool loaded = false;
+    OpenedWithinMemory(picture, [&] { loaded = d->LoadFromFile(picture); });
+    if (!loaded) {
         // The reason has been shown; an empty window would only mislead.
         delete sub;
         setEntry(Diagram1, "Diagram", "");

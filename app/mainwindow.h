@@ -198,7 +198,8 @@ private:
     TMdiChild* firstOfKind(int kind) const;
     TMdiChild* openViewer(const std::string& fileName, const std::string& caption, int kind);
     // An editor of the file; QeldarSource: an input-form file as text.
-    void openTextEditor(const std::string& Name, bool QeldarSource);
+    // False when it could not be opened (the reason has been shown).
+    bool openTextEditor(const std::string& Name, bool QeldarSource);
     void showHelpFile(const std::string& helpFile);
     void startTool(int k, const std::string& program, const std::string& name);
     void startCommand(std::vector<std::string> words, const std::string& errorText);

@@ -937,11 +937,11 @@ void TQELDARForm::sizeWindow()
 TQELDARForm* OpenQELDARForm(const std::string& Name)
 {
     TShellHost* host = ShellHost();
-    auto* form = new TQELDARForm;
-    if (!form->ReadDeck(Name) || !host) {
-        delete form;
+    // Freed on every way out, a failure to allocate while reading too.
+    auto owned = std::make_unique<TQELDARForm>();
+    if (!owned->ReadDeck(Name) || !host)
         return nullptr;
-    }
+    TQELDARForm* form = owned.release();
     QMdiSubWindow* sub = host->addChild(form);
     // The form watches its own activation: its keys are previewed only
     // while it is the active window.

@@ -3,12 +3,34 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "platform/core/filenames.h"
 #include "platform/core/lineindex.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/findreplace.h"
 #include "platform/ui/textviewer.h"
 #include "shell/lib1.h"
 #include "shell/printing.h"
+
+#include <functional>
+#include <new>
+
+namespace {
+
+// Runs a command that reads the viewer's file; a failure to allocate (a
+// line of a gigabyte searched or copied) is reported with the file's name
+// and ends only the command.
+bool ReadWithinMemory(const std::string& fileName, const std::function<void()>& read)
+{
+    try {
+        read();
+        return true;
+    } catch (const std::bad_alloc&) {
+        MsgDlg("There is not enough memory to read " + mvx::displayName(fileName) + ".", mkError, true);
+        return false;
+    }
+}
+
+} // namespace
 
 TViewForm::TViewForm(int Kind, QWidget* parent) : TMdiChild(Kind, parent)
 {
@@ -35,7 +57,9 @@ void TViewForm::Find(const TFindDialog& Sender)
     mvx::ui::FindOptions options;
     options.down = Sender.Down;
     options.matchCase = Sender.matchCase;
-    if (!Viewer->findNext(text, options))
+    bool found = true;
+    ReadWithinMemory(Viewer->fileName(), [&] { found = Viewer->findNext(text, options); });
+    if (!found)
         Beep();
     FindDialog.findText = Sender.findText;
 }
@@ -49,7 +73,7 @@ void TViewForm::Print()
     font.setFamily(QStringLiteral("MS LineDraw"));
     canvas->setFont(font);
     const int tab = Viewer->tabSize();
-    Viewer->file().forEachLine(0, false, [&](std::size_t, std::string_view line) {
+    const auto printLine = [&](std::size_t, std::string_view line) {
         const std::string shown = mvx::expandTabs(line, tab, 255);
         // Like the original's text output, y is the top of the line; the
         // font is read each time because a page break may have replaced it.
@@ -57,7 +81,8 @@ void TViewForm::Print()
         canvas->drawText(Printu::LeftMargin, Printu::CurrentY + ascent, mvx::ui::toQt(shown));
         Printu::PrintNewLine(Printu::PrintLineHeight);
         return true;
-    });
+    };
+    ReadWithinMemory(Viewer->fileName(), [&] { Viewer->file().forEachLine(0, false, printLine); });
 }
 
 bool TViewForm::servesEditCommands() const
@@ -68,7 +93,7 @@ bool TViewForm::servesEditCommands() const
 void TViewForm::Copy()
 {
     if (servesEditCommands())
-        Viewer->copy();
+        ReadWithinMemory(Viewer->fileName(), [&] { Viewer->copy(); });
 }
 
 // The find dialog of the window, made when it is first needed.
