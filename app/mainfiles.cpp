@@ -118,6 +118,7 @@ void TMVXSHELLFORM::ReadaFile(const std::string& Name)
 {
     CommandScope command(*this);
     AddRecentFile(RecentFiles, Name);
+    recentSession_.open(Name);
     FixFileNameList();
 
     const std::string Ext = OpenExtension(Name);
@@ -397,8 +398,9 @@ void TMVXSHELLFORM::OpenFileItem(QAction* Sender)
         ReadaFile(F);
         UpdateMenu();
     } else {
-        MsgDlg(F + " no longer exists", mkWarningOkCancel, true);
+        MsgDlg(RecentEntryProblem(F), mkWarningOkCancel, true);
         RecentFiles.erase(RecentFiles.begin() + K);
+        recentSession_.drop(F);
         FixFileNameList();
     }
 }

@@ -8,7 +8,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
+#include <QScreen>
 #include <QStyleOptionTitleBar>
+#include <algorithm>
+#include <climits>
 #include <optional>
 #include <string_view>
 
@@ -46,6 +49,9 @@ int CaptionHeight(const QMdiSubWindow* w)
     opt.initFrom(w);
     return w->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, w);
 }
+
+// The width of a recent-file entry's name, in average characters.
+constexpr int kRecentEntryChars = 60;
 
 // Entries name files as captions do: decoded as UTF-8, upper-cased.
 QString EscapeAmpersands(const std::string& text)
@@ -529,9 +535,17 @@ void TMVXSHELLFORM::FixFileNameList()
         File1->addAction(sep);
     }
     const int count = static_cast<int>(RecentFiles.size());
+    const QFontMetrics fm(File1->font());
+    const QScreen* screen = this->screen();
+    const int width = std::min(fm.averageCharWidth() * kRecentEntryChars,
+                               screen ? screen->availableGeometry().width() / 2 : INT_MAX);
     for (int k = 0; k < count; ++k) {
         const int index = count - 1 - k;
-        auto* item = new QAction(EscapeAmpersands(RecentEntryCaption(k + 1, RecentFiles[index])), File1);
+        // A long name is shortened in its middle, so the menu keeps to a
+        // part of the screen and the entry still shows the file's name.
+        const QString name = fm.elidedText(mvx::ui::captionToQt(RecentFiles[index]), Qt::ElideMiddle, width);
+        QString caption = QString::fromStdString(RecentEntryCaption(k + 1, "")) + name;
+        auto* item = new QAction(caption.replace('&', "&&"), File1);
         item->setData(index);
         connect(item, &QAction::triggered, this, [this, item] { OpenFileItem(item); });
         File1->addAction(item);
@@ -568,8 +582,12 @@ void TMVXSHELLFORM::rebuildWindowList()
 bool TMVXSHELLFORM::writeRecentFiles()
 {
     mvx::setCurrentDir(Globals::ProgramDir);
+    // Another shell may have written the list since this one read it: its
+    // names stay, after the ones opened here.
+    const std::vector<std::string> names =
+        FileExist("MVXSHELL.FNL") ? recentSession_.merge(LoadRecentFiles("MVXSHELL.FNL")) : RecentFiles;
     std::string error;
-    if (SaveRecentFiles("MVXSHELL.FNL", RecentFiles, &error))
+    if (SaveRecentFiles("MVXSHELL.FNL", names, &error))
         return true;
     MsgDlg("Could not write " + mvx::displayName(mvx::joinName(Globals::ProgramDir, "MVXSHELL.FNL")) + ": " + error, mkError, true);
     return false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/dialogs.h"
+#include "shell/recentfiles.h"
 #include "shell/shellhost.h"
 
 class QAction;
@@ -221,6 +222,8 @@ private:
         TMVXSHELLFORM& w;
     };
     bool writeRecentFiles();
+    // What this shell did to the recent list, merged into the file at exit.
+    RecentFilesSession recentSession_;
 
     QMdiArea* mdiArea_ = nullptr;
     QList<QAction*> windowListActions_;

@@ -1,22 +1,89 @@
 #include "shell/recentfiles.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/core/filenames.h"
+#include "platform/core/lineindex.h"
 #include "platform/core/textlines.h"
 #include "shell/lib1.h"
 
+namespace {
+
+// The last `limit` bytes of a regular file, from the start of the first
+// line that begins within them.
+std::optional<std::string> ReadTail(const std::string& fileName, std::size_t limit)
+{
+    const std::string path = mvx::resolvePath(fileName);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t from = size > limit ? size - limit : 0;
+    std::string bytes(static_cast<std::size_t>(size - from), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(from + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    if (from > 0) {
+        // A line cut by the start of the tail is no name.
+        const std::size_t nl = bytes.find('\n');
+        bytes.erase(0, nl == std::string::npos ? bytes.size() : nl + 1);
+    }
+    return bytes;
+}
+
+bool SameRecentName(const std::string& a, const std::string& b)
+{
+    return UpperStr(a) == UpperStr(b);
+}
+
+void EraseRecentName(std::vector<std::string>& names, const std::string& Name)
+{
+    std::erase_if(names, [&](const std::string& n) { return SameRecentName(n, Name); });
+}
+
+} // namespace
+
 std::vector<std::string> LoadRecentFiles(const std::string& fileName)
 {
-    const auto bytes = mvx::readFileBytes(fileName);
+    const auto bytes = ReadTail(fileName, RecentFilesTailBytes);
     return bytes ? RecentFilesFromBytes(*bytes) : std::vector<std::string>{};
 }
 
 std::vector<std::string> RecentFilesFromBytes(std::string_view bytes)
 {
+    // From the end: the newest names are last.
     std::vector<std::string> names;
-    for (auto& l : mvx::splitLines(bytes, mvx::kShortStrMax))
-        if (!l.empty())
-            names.push_back(std::move(l));
+    while (!bytes.empty() && names.size() < MaxRecentFiles) {
+        // The line runs from the LF before its own line end.
+        const std::size_t end = bytes.size() - (bytes.back() == '\n' ? 1 : 0);
+        const std::size_t nl = end == 0 ? std::string_view::npos : bytes.rfind('\n', end - 1);
+        const std::size_t from = nl == std::string_view::npos ? 0 : nl + 1;
+        std::string line(mvx::withoutLineEnd(bytes.substr(from)));
+        bytes = bytes.substr(0, from);
+        if (line.size() > mvx::kShortStrMax)
+            line.resize(mvx::kShortStrMax);
+        if (!line.empty())
+            names.push_back(std::move(line));
+    }
+    std::reverse(names.begin(), names.end());
     return names;
 }
 
@@ -33,8 +100,7 @@ bool SaveRecentFiles(const std::string& fileName, const std::vector<std::string>
 
 void AddRecentFile(std::vector<std::string>& names, const std::string& Name)
 {
-    const std::string key = UpperStr(Name);
-    std::erase_if(names, [&](const std::string& n) { return UpperStr(n) == key; });
+    EraseRecentName(names, Name);
     if (Name.size() > 3) {
         names.push_back(Name);
         while (names.size() > MaxRecentFiles)
@@ -45,4 +111,42 @@ void AddRecentFile(std::vector<std::string>& names, const std::string& Name)
 std::string RecentEntryCaption(int number, const std::string& name)
 {
     return IntStr(number) + ". " + name;
+}
+
+std::string RecentEntryProblem(const std::string& name)
+{
+    if (mvx::isDirectory(name))
+        return name + " is a folder, not a file";
+    struct stat st;
+    if (::stat(mvx::resolvePath(name).c_str(), &st) == 0)
+        return name + " is not a regular file";
+    return name + " no longer exists";
+}
+
+void RecentFilesSession::open(const std::string& Name)
+{
+    if (Name.size() <= 3) {
+        drop(Name);
+        return;
+    }
+    EraseRecentName(dropped, Name);
+    AddRecentFile(opened, Name);
+}
+
+void RecentFilesSession::drop(const std::string& Name)
+{
+    EraseRecentName(opened, Name);
+    EraseRecentName(dropped, Name);
+    dropped.push_back(Name);
+}
+
+std::vector<std::string> RecentFilesSession::merge(std::vector<std::string> onDisk) const
+{
+    for (const std::string& name : dropped)
+        EraseRecentName(onDisk, name);
+    for (const std::string& name : opened)
+        AddRecentFile(onDisk, name);
+    while (onDisk.size() > MaxRecentFiles)
+        onDisk.erase(onDisk.begin());
+    return onDisk;
 }

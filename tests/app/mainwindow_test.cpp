@@ -10,6 +10,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
+
+#include <cstdio>
+#include <filesystem>
 
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
@@ -18,6 +22,7 @@
 #include "shell/lib1.h"
 #include "app/mainwindow.h"
 #include "shell/mdilayout.h"
+#include "shell/recentfiles.h"
 #include "tests/support/shellfixture.h"
 
 namespace script = mvx::ui::script;
@@ -268,21 +273,134 @@ TEST_F(MainWindowTest, RecentFilesAreShownNewestFirstAfterASeparator)
 
     TMVXSHELLFORM w;
     ASSERT_TRUE(w.FormCreate());
-    ASSERT_EQ(w.RecentFiles.size(), 9u);
+    // Only the newest eight names are read.
+    ASSERT_EQ(w.RecentFiles.size(), 8u);
     const QList<QAction*> items = w.File1->actions();
-    ASSERT_EQ(items.size(), 11 + 1 + 9);
+    ASSERT_EQ(items.size(), 11 + 1 + 8);
     EXPECT_TRUE(items[11]->isSeparator());
-    // More than eight names are all shown until the next file is opened.
     EXPECT_EQ(items[12]->text(), "1. /R/DECK9.DCK");
-    EXPECT_EQ(items[12]->data().toInt(), 8);
-    EXPECT_EQ(items[20]->text(), "9. /R/DECK1.DCK");
-    EXPECT_EQ(items[20]->data().toInt(), 0);
+    EXPECT_EQ(items[12]->data().toInt(), 7);
+    EXPECT_EQ(items[19]->text(), "8. /R/DECK2.DCK");
+    EXPECT_EQ(items[19]->data().toInt(), 0);
 
     // Rebuilding keeps one separator and replaces the entries.
     w.RecentFiles = {"/R/A&B.DCK"};
     w.FixFileNameList();
     ASSERT_EQ(w.File1->actions().size(), 13);
     EXPECT_EQ(w.File1->actions()[12]->text(), "1. /R/A&&B.DCK");
+}
+
+// Whatever the file holds, the list is its last eight names, read from its
+// end: a hundred thousand names, names among empty lines, long lines, and
+// a file of a gigabyte (sparse here) whose names are at its end.
+TEST_F(MainWindowTest, RecentFilesAreTheLastEightNamesWhateverTheFileHolds)
+{
+    auto names = [](int from, int to) {
+        std::vector<std::string> out;
+        for (int i = from; i <= to; ++i)
+            out.push_back("/R/DECK" + std::to_string(i) + ".DCK");
+        return out;
+    };
+    auto lines = [](const std::vector<std::string>& v) {
+        std::string s;
+        for (const std::string& n : v)
+            s += n + "\r\n";
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"100 000 names", lines(names(1, 100000)), names(99993, 100000)},
+        {"empty lines between, no last line end", "\r\n\n" + lines(names(1, 4)) + "\n\n\r\n/R/LAST.DCK",
+         [&] {
+             auto v = names(1, 4);
+             v.push_back("/R/LAST.DCK");
+             return v;
+         }()},
+        {"a long line cut to 255", lines(names(1, 2)) + "/" + std::string(300, 'L') + "\r\n",
+         [&] {
+             auto v = names(1, 2);
+             v.push_back("/" + std::string(254, 'L'));
+             return v;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir_.write("MVXSHELL.FNL", c.bytes);
+        TMVXSHELLFORM w;
+        ASSERT_TRUE(w.FormCreate());
+        EXPECT_EQ(w.RecentFiles, c.want);
+        EXPECT_EQ(w.File1->actions().size(), 11 + 1 + static_cast<int>(c.want.size()));
+    }
+
+    // A gigabyte: only its end is read (a whole read would take seconds and
+    // a gigabyte of memory).
+    const std::string fnl = dir_.file("MVXSHELL.FNL");
+    {
+        std::FILE* f = std::fopen(fnl.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const std::string tail = "\r\n" + lines(names(1, 9));
+        ASSERT_EQ(fseeko(f, (off_t(1) << 30) - static_cast<off_t>(tail.size()), SEEK_SET), 0);
+        std::fwrite(tail.data(), 1, tail.size(), f);
+        std::fclose(f);
+    }
+    TMVXSHELLFORM w;
+    ASSERT_TRUE(w.FormCreate());
+    EXPECT_EQ(w.RecentFiles, names(2, 9));
+    std::filesystem::remove(fnl);
+}
+
+// Two shells at once: the one that exits last keeps what the other wrote,
+// behind its own names, newest first and at most eight; a name it dropped
+// stays dropped.
+TEST_F(MainWindowTest, TheLastShellToExitKeepsTheOthersRecentFiles)
+{
+    std::vector<std::string> files;
+    for (const char* n : {"A", "B", "C", "D", "E", "F", "G", "H", "X", "Y"})
+        files.push_back(dir_.write(std::string("DATA/") + n + ".TXT", "text\r\n"));
+    const std::string folder = dir_.mkdir("DATA/GONE.DCK");
+    std::string fnl;
+    for (int i = 0; i < 7; ++i)
+        fnl += files[static_cast<std::size_t>(i)] + "\r\n";
+    fnl += folder + "\r\n";
+    dir_.write("MVXSHELL.FNL", fnl);
+
+    TMVXSHELLFORM first, second;
+    ASSERT_TRUE(first.FormCreate());
+    ASSERT_TRUE(second.FormCreate());
+    first.show();
+    second.show();
+
+    // The second opens X and exits first.
+    second.ReadaFile(files[8]);
+    second.Exit1Click();
+
+    // The first drops the folder (it says what it is), opens Y and exits.
+    mvx::ui::script::push(mvx::ui::script::Answer::message(mvx::ui::mrOk));
+    first.OpenFileItem(first.File1->actions()[12]);
+    EXPECT_EQ(mvx::ui::script::shown().back().text, folder + " is a folder, not a file");
+    first.ReadaFile(files[9]);
+    first.Exit1Click();
+
+    const std::vector<std::string> want = {files[1], files[2], files[3], files[4], files[5],
+                                           files[6], files[8], files[9]};
+    EXPECT_EQ(LoadRecentFiles(dir_.file("MVXSHELL.FNL")), want);
+}
+
+TEST_F(MainWindowTest, ALongRecentNameIsShortenedInItsMiddle)
+{
+    const std::string name = "/R/" + std::string(260, 'D') + "/END.DCK";
+    TMVXSHELLFORM w;
+    ASSERT_TRUE(w.FormCreate());
+    w.RecentFiles = {name};
+    w.FixFileNameList();
+    const QString text = w.File1->actions()[12]->text();
+    EXPECT_TRUE(text.startsWith("1. /R/DDD")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("DDD/END.DCK")) << text.toStdString();
+    EXPECT_LT(text.size(), 100);
+    EXPECT_LT(w.File1->sizeHint().width(), w.screen()->availableGeometry().width() / 2 + 100);
 }
 
 TEST_F(MainWindowTest, RecentFilesAreWrittenOnlyByExit)

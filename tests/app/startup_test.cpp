@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "app/startup.h"
 #include "tests/support/shellfixture.h"
@@ -43,7 +45,22 @@ struct ShellRun {
     std::string log;
     bool finished = false;
     int exitCode = -1;
+    // While it still ran, when `until` appeared: its peak memory, and the
+    // seconds since its start.
+    long peakKb = -1;
+    double seconds = -1;
 };
+
+// The peak resident size of a running process, in kB; -1 when unknown.
+long PeakKb(qint64 pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
 
 ShellRun RunShellIn(const std::string& folder, const std::string& scriptLines, const std::string& until,
                     const QStringList& args = {}, const std::string& workDir = {})
@@ -72,14 +89,18 @@ ShellRun RunShellIn(const std::string& folder, const std::string& scriptLines, c
     EXPECT_TRUE(p.waitForStarted(10000));
 
     ShellRun run;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (p.waitForFinished(100)) {
+        if (p.waitForFinished(20)) {
             run.finished = true;
             break;
         }
-        if (!until.empty() && readAll(logFile).find(until) != std::string::npos)
+        if (!until.empty() && readAll(logFile).find(until) != std::string::npos) {
+            run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            run.peakKb = PeakKb(p.processId());
             break;
+        }
     }
     run.log = readAll(logFile);
     if (run.finished) {
@@ -193,4 +214,39 @@ TEST(ShellProgram, StartsFromAFolderBesideAnEmptyUpperCaseTwin)
     EXPECT_FALSE(run.finished) << run.log;
     EXPECT_NE(run.log.find("About MVXSHELL"), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("Please copy"), std::string::npos) << run.log;
+}
+
+// The start costs the same whatever the recent list holds: a hundred
+// thousand names, or a file of a gigabyte (sparse) ending in names, reach
+// the about box as an empty list does, without their memory.
+TEST(ShellProgram, StartsAlikeWhateverTheRecentListHolds)
+{
+    std::string many;
+    for (int i = 0; i < 100000; ++i)
+        many += "/R/DECK" + std::to_string(i) + ".DCK\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool gigabyte;
+    } cases[] = {{"no names", "", false}, {"100 000 names", many, false}, {"a gigabyte", "/R/LAST.DCK\r\n", true}};
+    ShellRun plain;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("MVXSHELL.DFT", MinimalDft());
+        const std::string fnl = dir.write("MVXSHELL.FNL", c.bytes);
+        if (c.gigabyte) {
+            std::filesystem::resize_file(fnl, 1ull << 30);
+            std::ofstream(fnl, std::ios::binary | std::ios::in | std::ios::ate) << "\r\n" << c.bytes;
+        }
+        const ShellRun run = RunShellIn(dir.path(), "modal OK\n", "About MVXSHELL");
+        ASSERT_FALSE(run.finished) << run.log;
+        ASSERT_GT(run.peakKb, 0);
+        if (&c == &cases[0]) {
+            plain = run;
+            continue;
+        }
+        EXPECT_LT(run.peakKb - plain.peakKb, 32 * 1024) << run.peakKb << " kB against " << plain.peakKb;
+        EXPECT_LT(run.seconds, 2 * plain.seconds + 2) << run.seconds << " s against " << plain.seconds;
+    }
 }
