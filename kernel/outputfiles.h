@@ -21,6 +21,8 @@ public:
     bool create(const std::string& path);
     bool isOpen() const { return file_ != nullptr; }
     bool writeLine(std::string_view line);
+    // Part of a line, for a line written in pieces; writeLine ends it.
+    bool writePart(std::string_view part);
     void close();
 
 private:
