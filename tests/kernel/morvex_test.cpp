@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
@@ -394,6 +397,85 @@ TEST_F(KernelProtocol, KernelErrorNumbers)
     EXPECT_EQ(host.call(0), 2);
     EXPECT_EQ(host.call(1), 1); // nothing was read
     EXPECT_EQ(host.call(7), 9);
+}
+
+// What stands where a deck is named but is no file is said in the listing.
+TEST_F(KernelProtocol, ADeckThatIsNoFileIsListedAsWhatItIs)
+{
+    const std::string fifo = dir.file("PIPE.DCK");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(symlink("LOOPB.DCK", dir.file("LOOPA.DCK").c_str()), 0);
+    ASSERT_EQ(symlink("LOOPA.DCK", dir.file("LOOPB.DCK").c_str()), 0);
+    const struct {
+        std::string deckName, listing, line;
+    } cases[] = {
+        {fifo, "PIPE.LST", "*** The deck " + fifo + " is a FIFO (named pipe), not a regular file."},
+        {dir.mkdir("SUB.DCK"), "SUB.LST", "*** The deck " + dir.file("SUB.DCK") + " is a folder, not a regular file."},
+        {dir.file("LOOPA.DCK"), "LOOPA.LST",
+         "*** The deck " + dir.file("LOOPA.DCK") + " is a loop of symbolic links, not a regular file."},
+        {dir.file("NONE.DCK"), "NONE.LST", "*** The deck " + dir.file("NONE.DCK") + " was not found."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deckName);
+        alarm(20); // a FIFO opened for reading would wait for a writer
+        EXPECT_EQ(host.read(c.deckName), 3);
+        alarm(0);
+        const std::string lst = readAll(dir.file(c.listing));
+        EXPECT_TRUE(contains(lst, c.line + "\r\n")) << lst;
+    }
+}
+
+// The listing, an output file or an assigned file that is a FIFO or a
+// device is refused at once: nothing waits for a reader, nothing is written
+// into it, and it stays what it was.
+TEST_F(KernelProtocol, AnOutputThatIsNoRegularFileIsRefusedAtOnce)
+{
+    const std::string printer = deck({"ASSIGN OUT/PRINTED.TXT 7", "UNIT 1 TYPE 2", "PARAMETERS 2", "1 0", "INPUTS 1",
+                                      "TIME", "0", "UNIT 2 TYPE 3", "PARAMETERS 2", "1 7", "INPUTS 1", "TIME", "0",
+                                      "SIMULATION 0 2 1"});
+    dir.mkdir("OUT");
+    const struct {
+        const char* what;
+        std::string deckName, special;
+        bool link;
+        std::int32_t status;
+    } cases[] = {
+        {"listing", "L.DCK", "L.LST", false, 4},
+        {"output file", "O.DCK", "O.OUT", false, 5},
+        {"assigned file", "A.DCK", "OUT/PRINTED.TXT", false, 5},
+        {"output file linked to a FIFO", "K.DCK", "K.OUT", true, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(dir.file("OUT/PRINTED.TXT").c_str());
+        const std::string path = dir.write(c.deckName, printer);
+        const std::string fifo = c.link ? dir.file("elsewhere.fifo") : dir.file(c.special);
+        std::remove(fifo.c_str());
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+        if (c.link) {
+            ASSERT_EQ(symlink("elsewhere.fifo", dir.file(c.special).c_str()), 0);
+        }
+        // Once with no reader, once with one that would take what is written.
+        for (const bool reader : {false, true}) {
+            SCOPED_TRACE(reader ? "with a reader" : "without a reader");
+            const int fd = reader ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+            alarm(20);
+            EXPECT_EQ(host.read(path), c.status);
+            alarm(0);
+            if (fd >= 0) {
+                char byte;
+                EXPECT_LE(::read(fd, &byte, 1), 0) << "something was written into the FIFO";
+                close(fd);
+            }
+            struct stat st;
+            ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        }
+        if (c.status == 5) {
+            EXPECT_TRUE(contains(readAll(dir.file(c.deckName.substr(0, 1) + ".LST")),
+                                 "it is a FIFO (named pipe), not a regular file"));
+        }
+    }
 }
 
 TEST_F(KernelProtocol, ASecondReadStartsAfresh)
