@@ -35,11 +35,11 @@ std::string lineNumber(int no)
 std::string deckUnreadText(const std::string& deckFile)
 {
     if (const std::optional<std::string> kind = notRegularFileKind(deckFile))
-        return "The deck " + notRegularFileText(deckFile, *kind) + ".";
+        return "The deck " + nameInText(notRegularFileText(deckFile, *kind)) + ".";
     struct stat st;
     if (lstat(deckFile.c_str(), &st) != 0)
-        return "The deck " + displayName(deckFile) + " was not found.";
-    return "The deck " + displayName(deckFile) + " cannot be read.";
+        return "The deck " + nameInText(displayName(deckFile)) + " was not found.";
+    return "The deck " + nameInText(displayName(deckFile)) + " cannot be read.";
 }
 
 } // namespace
@@ -139,7 +139,7 @@ std::int32_t Kernel::readDeck(double* info, double* values, char* names, char* t
     }
     if (!listing_.create(listingFile))
         return readable ? kErrListing : kErrDeckMissing;
-    list("MORVEX listing of " + deckFile);
+    list("MORVEX listing of " + nameInText(deckFile));
     list("");
     if (!readable) {
         list("*** " + deckUnreadText(deckFile));
@@ -158,14 +158,14 @@ std::int32_t Kernel::startRun(DeckSource& source, const DeckPlace& place, double
 {
     const Deck deck = kernel::readDeck(source);
     if (source.failed()) {
-        list("*** " + displayName(place.deckFile) + " could not be read to its end.");
+        list("*** " + nameInText(displayName(place.deckFile)) + " could not be read to its end.");
         reset();
         return kErrDeckMissing;
     }
     model_ = buildModel(deck, place);
     writeListing(source, *model_);
     if (source.failed()) {
-        list("*** " + displayName(place.deckFile) + " could not be read to its end.");
+        list("*** " + nameInText(displayName(place.deckFile)) + " could not be read to its end.");
         reset();
         return kErrDeckMissing;
     }
@@ -240,7 +240,7 @@ void Kernel::listRun(const Model& m)
     for (const UnitModel& u : m.units)
         if (u.type == kPrinter || u.type == kPlotWriter)
             list((u.type == kPrinter ? "Output file of unit " : "Plot-data file of unit ") + std::to_string(u.number) +
-                 ": " + u.file);
+                 ": " + nameInText(u.file));
     if (m.online.present)
         list("Online plot of " + std::to_string(m.online.leftCount) + " variables on the left axis and " +
              std::to_string(m.online.rightCount) + " on the right axis.");

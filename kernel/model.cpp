@@ -2,6 +2,7 @@
 
 #include "kernel/components.h"
 #include "kernel/numbers.h"
+#include "kernel/outputfiles.h"
 #include "platform/core/codepage.h"
 #include "platform/core/filenames.h"
 
@@ -389,7 +390,7 @@ private:
             }
             const auto [it, fresh] = taken.insert({upperAscii(u.file), u.number});
             if (!fresh)
-                error(u.line, quoted(u.file) + " is already written by " +
+                error(u.line, quoted(nameInText(u.file)) + " is already written by " +
                                   (it->second == 0    ? std::string("the listing")
                                    : it->second < 0 ? std::string("the deck itself")
                                                     : "unit " + std::to_string(it->second)));

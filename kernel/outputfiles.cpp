@@ -1,6 +1,7 @@
 #include "kernel/outputfiles.h"
 
 #include "kernel/numbers.h"
+#include "platform/core/codepage.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,6 +71,11 @@ void TextOut::close()
     if (file_)
         std::fclose(file_);
     file_ = nullptr;
+}
+
+std::string nameInText(std::string_view path)
+{
+    return utf8ToCp1252(path);
 }
 
 std::string headerLine(const std::vector<std::string>& names)

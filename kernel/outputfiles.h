@@ -29,6 +29,11 @@ private:
     std::FILE* file_ = nullptr;
 };
 
+// A file's name as the kernel's text files hold it: Windows-1252 like all
+// their text.  A character the code page has no place for, and each byte of
+// a name that is not UTF-8, becomes "?".
+std::string nameInText(std::string_view path);
+
 // Columns of an output row: TIME, then one per input.  A row never begins
 // with a blank, since the plot-data reader would take it for a units line.
 std::string headerLine(const std::vector<std::string>& names);

@@ -30,7 +30,7 @@ std::int32_t Simulation::start(std::string& why)
             continue;
         auto file = std::make_unique<RowFile>();
         if (!file->open(u.file, u.type == kPrinter ? RowFileKind::Output : RowFileKind::PlotData, u.inputNames)) {
-            why = "cannot create " + u.file + " of unit " + std::to_string(u.number);
+            why = "cannot create " + nameInText(u.file) + " of unit " + std::to_string(u.number);
             if (const std::optional<std::string> kind = notRegularFileKind(u.file))
                 why += ": it is " + *kind + ", not a regular file";
             return kErrOutputFile;

@@ -2,6 +2,7 @@
 // with dlopen, called through its MORVEX export with buffers of the sizes
 // the run host allocates.
 #include "kernel/kernel.h"
+#include "platform/core/codepage.h"
 #include "platform/core/text.h"
 #include "tests/kernel/decklines.h"
 #include "tests/support/tempdir.h"
@@ -476,6 +477,30 @@ TEST_F(KernelProtocol, AnOutputThatIsNoRegularFileIsRefusedAtOnce)
                                  "it is a FIFO (named pipe), not a regular file"));
         }
     }
+}
+
+// Names in the listing are Windows-1252 like the rest of it; what the code
+// page cannot hold becomes "?".
+TEST_F(KernelProtocol, NamesInTheListingAreWindows1252)
+{
+    dir.mkdir("\xC3\x96rdner");
+    const std::string deckPath = dir.write("\xC3\x96rdner/\xC3\x9C.DCK",
+                                           deck({"ASSIGN \x80\xE9t\xE9.OUT 3", "UNIT 1 TYPE 2", "PARAMETERS 2", "1 3",
+                                                 "INPUTS 1", "TIME", "0", "SIMULATION 0 1 1"}));
+    ASSERT_EQ(host.read(deckPath), 0) << readAll(dir.file("\xC3\x96rdner/\xC3\x9C.LST"));
+    const std::string lst = readAll(dir.file("\xC3\x96rdner/\xC3\x9C.LST"));
+    const std::string folder = mvx::utf8ToCp1252(dir.path()) + "/\xD6rdner/";
+    EXPECT_TRUE(contains(lst, "MORVEX listing of " + folder + "\xDC.DCK\r\n")) << lst;
+    // The deck's own text is copied as it stands.
+    EXPECT_TRUE(contains(lst, "    1  ASSIGN \x80\xE9t\xE9.OUT 3\r\n")) << lst;
+    EXPECT_TRUE(contains(lst, "Output file of unit 1: " + folder + "\x80\xE9t\xE9.OUT\r\n")) << lst;
+    EXPECT_FALSE(readAll(dir.file("\xC3\x96rdner/\xE2\x82\xAC\xC3\xA9t\xC3\xA9.OUT")).empty());
+
+    dir.mkdir("\xCE\xA9");
+    const std::string omega = dir.write("\xCE\xA9/\xE4\xB8\xAD.DCK", deck({"SIMULATION 0 1 1"}));
+    ASSERT_EQ(host.read(omega), 0);
+    EXPECT_TRUE(contains(readAll(dir.file("\xCE\xA9/\xE4\xB8\xAD.LST")),
+                         "MORVEX listing of " + mvx::utf8ToCp1252(dir.path()) + "/?/?.DCK\r\n"));
 }
 
 TEST_F(KernelProtocol, ASecondReadStartsAfresh)
