@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
@@ -116,7 +117,8 @@ int RunShell(int argc, char** argv)
         if (FileExist(name)) {
             mainWindow.ReadaFile(name);
         } else {
-            MsgDlg("File " + mvx::displayName(name) + " was not found.", mkError, true);
+            const std::optional<std::string> notRegular = mvx::notRegularFileMessage(name);
+            MsgDlg(notRegular ? *notRegular : "File " + mvx::displayName(name) + " was not found.", mkError, true);
             if (Globals::QeldarMode)
                 mainWindow.Open1Click();
         }

@@ -274,8 +274,10 @@ TWriteResult WriteDeck(TFormDocument& doc, const std::string& target, TFormFiles
     if (overItself) {
         if (const std::optional<std::string> old = readFileBytes(target)) {
             const std::string backup = BackupName(doc.FileName);
-            if (!writeFileAtomic(backup, *old))
-                return fail("Unable to rename " + displayName(doc.FileName) + " to " + displayName(backup));
+            std::string why;
+            if (!writeFileAtomic(backup, *old, &why))
+                return fail("Unable to rename " + displayName(doc.FileName) + " to " + displayName(backup) + " (" +
+                            why + ").");
         }
     }
     std::string why;

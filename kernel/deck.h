@@ -2,6 +2,8 @@
 // everything so that later checks can name it.  No names are resolved here.
 #pragma once
 
+#include "kernel/decksource.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -57,7 +59,6 @@ struct DeckItem {
 };
 
 struct Deck {
-    std::vector<std::string> lines; // every line, for the listing
     std::vector<Definition> constants;
     std::vector<Definition> equations;
     std::vector<UnitDef> units;
@@ -70,6 +71,8 @@ struct Deck {
     std::vector<DeckError> errors;
 };
 
+// Reads the deck's statements; its lines are not kept.
+Deck readDeck(DeckSource& source);
 Deck readDeck(std::string_view bytes);
 
 // Statement keywords; they end a value list and cannot be names.

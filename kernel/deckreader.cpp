@@ -44,33 +44,26 @@ std::vector<std::string> splitWords(std::string_view s)
     return words;
 }
 
+// The longest keyword has 11 letters: a longer word is none.
+constexpr std::size_t kKeywordMax = 11;
+
 struct Line {
     int no = 0;
-    std::string text;
+    DeckLine where;
+    std::string text; // the head: the line from its first word, perhaps cut
     std::vector<std::string> words;
-    std::string keyword; // first word upper-cased
+    std::string keyword; // first word upper-cased, when it may be a keyword
+    bool cut() const { return where.cut(); }
 };
 
 class Reader {
 public:
-    Reader(Deck& deck) : deck_(deck)
-    {
-        int no = 0;
-        for (const std::string& text : deck.lines) {
-            ++no;
-            Line line{no, text, splitWords(text), {}};
-            if (line.words.empty() || line.words.front().front() == '*')
-                continue; // blank or comment
-            line.keyword = upperAscii(line.words.front());
-            lines_.push_back(std::move(line));
-        }
-        deck.lastLine = no;
-    }
+    Reader(Deck& deck, DeckSource& source) : deck_(deck), source_(source) {}
 
     void run()
     {
-        while (pos_ < lines_.size()) {
-            const Line& line = lines_[pos_++];
+        while (peek()) {
+            const Line line = take();
             const std::string& kw = line.keyword;
             if (kw == "END") {
                 deck_.lastLine = line.no;
@@ -106,22 +99,69 @@ public:
                 unit_ = -1;
                 readSimulation(line);
             } else {
-                error(line.no, "unknown statement " + line.words.front());
+                error(line.no, "unknown statement " + quoted(line.words.front()));
             }
         }
+        deck_.lastLine = no_;
     }
 
 private:
     void error(int line, std::string reason) { deck_.errors.push_back({line, std::move(reason)}); }
 
-    bool atStatement() const { return pos_ >= lines_.size() || isKeyword(lines_[pos_].keyword); }
+    // The next line that holds a statement or values, read when first
+    // asked for; blank lines and comments are passed over.
+    const Line* peek()
+    {
+        while (!peeked_ && !ended_) {
+            DeckLine where;
+            if (!source_.next(where)) {
+                ended_ = true;
+                break;
+            }
+            ++no_;
+            if (where.head.empty() || where.head.front() == '*')
+                continue; // blank or comment
+            Line line{no_, std::move(where), {}, {}, {}};
+            line.text = line.where.head;
+            line.words = splitWords(line.text);
+            if (line.words.empty())
+                readWhole(line); // blanks beyond the head: a word may follow
+            if (line.words.empty() || line.words.front().front() == '*')
+                continue;
+            const std::string_view first = line.words.front();
+            line.keyword = upperAscii(first.substr(0, std::min(first.size(), kKeywordMax + 1)));
+            peeked_ = std::move(line);
+        }
+        return peeked_ ? &*peeked_ : nullptr;
+    }
+
+    Line take()
+    {
+        peek();
+        Line line = std::move(*peeked_);
+        peeked_.reset();
+        return line;
+    }
+
+    // A line held only in part, read whole where every word of it counts.
+    void readWhole(Line& line)
+    {
+        if (!line.cut())
+            return;
+        line.text = source_.whole(line.where);
+        line.words = splitWords(line.text);
+        line.where.head.clear();
+        line.where.lead = line.where.length;
+    }
+
+    bool atStatement() { return !peek() || isKeyword(peek()->keyword); }
 
     // After a statement whose count could not be read: its values are
     // everything up to the next statement.
     void skipValues(const Line&)
     {
         while (!atStatement())
-            ++pos_;
+            take();
     }
 
     // The current unit's counts are then not worth checking against its type.
@@ -138,13 +178,12 @@ private:
             unitIncomplete();
             return std::nullopt;
         }
-        const auto n = parseWholeNumber(line.words[1]);
-        if (!n || *n < 0) {
-            error(line.no, what + " count " + line.words[1] + " is not a whole number");
+        if (const auto fault = wholeNumberFault(line.words[1], 0)) {
+            error(line.no, what + " count " + quoted(line.words[1]) + " " + *fault);
             unitIncomplete();
             return std::nullopt;
         }
-        return static_cast<std::size_t>(*n);
+        return static_cast<std::size_t>(*parseWholeNumber(line.words[1]));
     }
 
     void readDefinitions(const Line& stmt, bool equations)
@@ -156,11 +195,12 @@ private:
             return;
         }
         if (stmt.words.size() > 2)
-            error(stmt.no, "unexpected text after " + what + " " + stmt.words[1]);
+            error(stmt.no, "unexpected text after " + what + " " + quoted(stmt.words[1]));
         std::size_t found = 0;
         while (found < *count && !atStatement()) {
-            const Line& line = lines_[pos_++];
+            Line line = take();
             ++found;
+            readWhole(line);
             const std::size_t eq = line.text.find('=');
             if (eq == std::string::npos) {
                 error(line.no, "expected NAME=expression");
@@ -169,7 +209,7 @@ private:
             Definition def{upperAscii(trimmed(std::string_view(line.text).substr(0, eq))),
                            trimmed(std::string_view(line.text).substr(eq + 1)), line.no};
             if (def.expression.empty()) {
-                error(line.no, "no expression after " + def.name + "=");
+                error(line.no, "no expression after " + quoted(def.name) + "=");
                 continue;
             }
             if (equations) {
@@ -189,7 +229,11 @@ private:
         unit_ = -1;
         const auto number = line.words.size() > 1 ? parseWholeNumber(line.words[1]) : std::nullopt;
         if (!number || *number < 1) {
-            error(line.no, "UNIT needs a unit number of 1 or more");
+            const auto fault = line.words.size() > 1 ? wholeNumberFault(line.words[1], 1) : std::nullopt;
+            if (fault && fault->starts_with("is too large"))
+                error(line.no, "UNIT number " + quoted(line.words[1]) + " " + *fault);
+            else
+                error(line.no, "UNIT needs a unit number of 1 or more");
             skipUnit();
             return;
         }
@@ -200,7 +244,7 @@ private:
         }
         const auto type = parseWholeNumber(line.words[3]);
         if (!type) {
-            error(line.no, "type " + line.words[3] + " is not a whole number");
+            error(line.no, "type " + quoted(line.words[3]) + " " + *wholeNumberFault(line.words[3], -2147483647));
             skipUnit();
             return;
         }
@@ -218,12 +262,12 @@ private:
     // they do not count as statements outside a unit.
     void skipUnit()
     {
-        while (pos_ < lines_.size()) {
-            const std::string& kw = lines_[pos_].keyword;
+        while (const Line* next = peek()) {
+            const std::string& kw = next->keyword;
             if (isKeyword(kw) && kw != "PARAMETERS" && kw != "INPUTS" && kw != "DERIVATIVES" &&
                 kw != "TRACE" && kw != "TITLES")
                 return;
-            ++pos_;
+            take();
         }
     }
 
@@ -232,28 +276,32 @@ private:
     // begins with a statement keyword ends the list.
     class Words {
     public:
-        Words(Reader& r, const Line& stmt, std::size_t first) : r_(r), line_(&stmt), word_(first) {}
+        Words(Reader& r, const Line& stmt, std::size_t first) : r_(r), line_(stmt), word_(first)
+        {
+            r_.readWhole(line_);
+        }
         std::optional<Token> next()
         {
-            while (word_ >= line_->words.size()) {
+            while (word_ >= line_.words.size()) {
                 if (r_.atStatement())
                     return std::nullopt;
-                line_ = &r_.lines_[r_.pos_++];
+                line_ = r_.take();
+                r_.readWhole(line_);
                 word_ = 0;
             }
-            return Token{line_->words[word_++], line_->no};
+            return Token{std::move(line_.words[word_++]), line_.no};
         }
         // Words left on the last line read are more than the count.
         void finish()
         {
-            if (word_ < line_->words.size()) {
-                r_.error(line_->no, "more values than announced: " + line_->words[word_]);
+            if (word_ < line_.words.size()) {
+                r_.error(line_.no, "more values than announced: " + quoted(line_.words[word_]));
             }
         }
 
     private:
         Reader& r_;
-        const Line* line_;
+        Line line_;
         std::size_t word_;
     };
 
@@ -326,6 +374,10 @@ private:
 
     void readTitles(const Line& line, UnitDef& u)
     {
+        if (line.cut()) {
+            error(line.no, "the TITLES line is longer than " + std::to_string(kLineHeadMax) + " characters");
+            return;
+        }
         // The titles keep their case: take the raw text after the keyword.
         const std::size_t at = line.text.find(line.words.front()) + line.words.front().size();
         const std::string rest = line.text.substr(at);
@@ -342,9 +394,16 @@ private:
             error(line.no, "expected ASSIGN file unit");
             return;
         }
+        if (line.cut()) {
+            error(line.no, "the ASSIGN line is longer than " + std::to_string(kLineHeadMax) + " characters");
+            return;
+        }
         const auto lu = parseWholeNumber(line.words.back());
         if (!lu || *lu < 1) {
-            error(line.no, "logical unit " + line.words.back() + " is not a whole number of 1 or more");
+            const auto fault = wholeNumberFault(line.words.back(), 1);
+            error(line.no, "logical unit " + quoted(line.words.back()) +
+                               (fault && fault->starts_with("is too large") ? " " + *fault
+                                                                            : " is not a whole number of 1 or more"));
             return;
         }
         // The file name is everything between the keyword and the unit, so
@@ -387,8 +446,10 @@ private:
     }
 
     Deck& deck_;
-    std::vector<Line> lines_;
-    std::size_t pos_ = 0;
+    DeckSource& source_;
+    std::optional<Line> peeked_;
+    bool ended_ = false;
+    int no_ = 0; // lines read so far, blank ones and comments too
     int unit_ = -1; // the unit that PARAMETERS, INPUTS, ... belong to
 };
 
@@ -402,13 +463,18 @@ bool isKeyword(std::string_view upperWord)
     return false;
 }
 
-Deck readDeck(std::string_view bytes)
+Deck readDeck(DeckSource& source)
 {
     Deck deck;
-    deck.lines = splitLines(bytes);
-    Reader reader(deck);
+    Reader reader(deck, source);
     reader.run();
     return deck;
+}
+
+Deck readDeck(std::string_view bytes)
+{
+    TextDeckSource source(bytes);
+    return readDeck(source);
 }
 
 } // namespace mvx::kernel

@@ -162,11 +162,11 @@ PreparedExpression prepareExpression(std::string_view source)
                 ++j;
             if (j < s.size() && s[j] == '(') {
                 if (!isFunctionName(name)) {
-                    p.error = "unknown function " + name;
+                    p.error = "unknown function " + quoted(name);
                     return p;
                 }
             } else if (!isValidName(name)) {
-                p.error = "unknown name " + name;
+                p.error = "unknown name " + quoted(name);
                 return p;
             } else if (name != "INF" && name != "PI") {
                 addReference(p, {name, 0, 0});
@@ -411,7 +411,7 @@ private:
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
         if (end != text.data() + text.size() || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
             i_ = start;
-            fail("bad number " + std::string(text));
+            fail("bad number " + quoted(text));
         }
         if (ec == std::errc::result_out_of_range)
             v = std::strtod(std::string(text).c_str(), nullptr);   // overflow and underflow as strtod gives them
@@ -430,7 +430,7 @@ private:
         } else {
             const auto v = vars_.find(name);
             if (v == vars_.end() || !v->second)
-                fail("unknown name " + std::string(name));
+                fail("unknown name " + quoted(name));
             step.op = Op::Variable;
             step.variable = v->second;
         }
@@ -450,7 +450,7 @@ private:
         }
         if (name == "MIN" || name == "MAX") {
             if (args == 0)
-                fail(std::string(name) + " needs an argument");
+                fail(quoted(name) + " needs an argument");
             Step step{name == "MIN" ? Op::Min : Op::Max, 0, args, {0.0}};
             emit(step, static_cast<int>(args));
             return;
@@ -459,11 +459,11 @@ private:
             if (name != kFunctions1[f].name)
                 continue;
             if (args != 1)
-                fail(std::string(name) + " takes one argument");
+                fail(quoted(name) + " takes one argument");
             emit(Step{Op::Function, static_cast<std::uint8_t>(f), 0, {0.0}}, 1);
             return;
         }
-        fail("unknown function " + std::string(name));
+        fail("unknown function " + quoted(name));
     }
 
     std::string_view s_;

@@ -7,6 +7,8 @@
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -26,6 +28,18 @@ std::string lineNumber(int no)
 {
     std::string s = std::to_string(no);
     return std::string(s.size() < 5 ? 5 - s.size() : 0, ' ') + s;
+}
+
+// Why a deck could not be read: a FIFO, a folder or a loop of links named
+// like a deck is there, only not a file.
+std::string deckUnreadText(const std::string& deckFile)
+{
+    if (const std::optional<std::string> kind = notRegularFileKind(deckFile))
+        return "The deck " + nameInText(notRegularFileText(deckFile, *kind)) + ".";
+    struct stat st;
+    if (lstat(deckFile.c_str(), &st) != 0)
+        return "The deck " + nameInText(displayName(deckFile)) + " was not found.";
+    return "The deck " + nameInText(displayName(deckFile)) + " cannot be read.";
 }
 
 } // namespace
@@ -83,7 +97,11 @@ std::int32_t Kernel::readDeckText(std::string_view text, const DeckPlace& place,
     try {
         reset();
         clearBuffers(info, values, names, titles);
-        return startRun(text, place, info, values, names, titles);
+        // An input form is handed over as its own file; an encoded one is
+        // read through the forms' own line decoding.
+        const std::string decoded = forms::DeckText(text, place.deckFile);
+        TextDeckSource source(decoded);
+        return startRun(source, place, info, values, names, titles);
     } catch (...) {
         reset();
         return kErrInternal;
@@ -104,28 +122,53 @@ std::int32_t Kernel::readDeck(double* info, double* values, char* names, char* t
     const std::string listingFile = listingFileFor(place);
     if (upperAscii(listingFile) == upperAscii(deckFile))
         return kErrListing; // the listing would replace the deck
-    const auto bytes = isReadableFile(deckFile) ? readFileBytes(deckFile) : std::nullopt;
+    // A deck is read a line at a time, twice (its statements, then the
+    // listing), and never held whole; only an encoded input form, decoded
+    // as a whole, is held.
+    const bool encoded = forms::IsEncodedFormName(deckFile);
+    std::optional<std::string> decoded;
+    FileDeckSource file;
+    bool readable = isReadableFile(deckFile);
+    if (readable && encoded) {
+        decoded = readFileBytes(deckFile);
+        if (decoded)
+            decoded = forms::DeckText(*decoded, deckFile);
+        readable = decoded.has_value();
+    } else if (readable) {
+        readable = file.open(deckFile);
+    }
     if (!listing_.create(listingFile))
-        return bytes ? kErrListing : kErrDeckMissing;
-    list("MORVEX listing of " + deckFile);
+        return readable ? kErrListing : kErrDeckMissing;
+    list("MORVEX listing of " + nameInText(deckFile));
     list("");
-    if (!bytes) {
-        list("*** The deck cannot be read.");
+    if (!readable) {
+        list("*** " + deckUnreadText(deckFile));
         listing_.close();
         return kErrDeckMissing;
     }
-
-    return startRun(*bytes, place, info, values, names, titles);
+    if (decoded) {
+        TextDeckSource text(*decoded);
+        return startRun(text, place, info, values, names, titles);
+    }
+    return startRun(file, place, info, values, names, titles);
 }
 
-std::int32_t Kernel::startRun(std::string_view text, const DeckPlace& place, double* info, double* values,
+std::int32_t Kernel::startRun(DeckSource& source, const DeckPlace& place, double* info, double* values,
                               char* names, char* titles)
 {
-    // An input form is handed over as its own file; an encoded one is
-    // read through the forms' own line decoding.
-    const Deck deck = kernel::readDeck(forms::DeckText(text, place.deckFile));
+    const Deck deck = kernel::readDeck(source);
+    if (source.failed()) {
+        list("*** " + nameInText(displayName(place.deckFile)) + " could not be read to its end.");
+        reset();
+        return kErrDeckMissing;
+    }
     model_ = buildModel(deck, place);
-    writeListing(deck, *model_);
+    writeListing(source, *model_);
+    if (source.failed()) {
+        list("*** " + nameInText(displayName(place.deckFile)) + " could not be read to its end.");
+        reset();
+        return kErrDeckMissing;
+    }
     if (!model_->errors.empty()) {
         const auto count = static_cast<std::int32_t>(std::min<std::size_t>(model_->errors.size(), 2147482647));
         reset();
@@ -145,16 +188,38 @@ std::int32_t Kernel::startRun(std::string_view text, const DeckPlace& place, dou
     return 0;
 }
 
-void Kernel::writeListing(const Deck& deck, const Model& model)
+// Every line of the deck as it stands, in pieces where it is long.
+void Kernel::listLine(DeckSource& source, const DeckLine& line, int no)
+{
+    // Flushed with the listing's next whole line, not line by line.
+    const std::string number = lineNumber(no) + "  ";
+    if (!line.cut() && line.lead == 0) {
+        listing_.writePart(number + line.head + "\r\n");
+        return;
+    }
+    listing_.writePart(number);
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    std::string piece;
+    for (std::uint64_t from = 0; from < line.length; from += kPiece) {
+        if (!source.read(line, from, kPiece, piece))
+            break;
+        listing_.writePart(piece);
+    }
+    listing_.writePart("\r\n");
+}
+
+void Kernel::writeListing(DeckSource& source, const Model& model)
 {
     auto error = model.errors.begin();
     auto listErrorsUpTo = [&](int line) {
         for (; error != model.errors.end() && error->line <= line; ++error)
             list("*** Error on line " + std::to_string(error->line) + ": " + error->reason);
     };
-    for (std::size_t i = 0; i < deck.lines.size(); ++i) {
-        const int no = static_cast<int>(i + 1);
-        list(lineNumber(no) + "  " + deck.lines[i]);
+    int no = 0;
+    source.rewind();
+    for (DeckLine line; source.next(line);) {
+        ++no;
+        listLine(source, line, no);
         listErrorsUpTo(no);
     }
     listErrorsUpTo(2147483647);
@@ -175,7 +240,7 @@ void Kernel::listRun(const Model& m)
     for (const UnitModel& u : m.units)
         if (u.type == kPrinter || u.type == kPlotWriter)
             list((u.type == kPrinter ? "Output file of unit " : "Plot-data file of unit ") + std::to_string(u.number) +
-                 ": " + u.file);
+                 ": " + nameInText(u.file));
     if (m.online.present)
         list("Online plot of " + std::to_string(m.online.leftCount) + " variables on the left axis and " +
              std::to_string(m.online.rightCount) + " on the right axis.");

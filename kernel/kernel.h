@@ -36,11 +36,12 @@ public:
 private:
     std::int32_t readDeck(double* info, double* values, char* names, char* titles, const char* deck);
     void clearBuffers(double* info, double* values, char* names, char* titles) const;
-    std::int32_t startRun(std::string_view text, const DeckPlace& place, double* info, double* values,
+    std::int32_t startRun(DeckSource& source, const DeckPlace& place, double* info, double* values,
                           char* names, char* titles);
     std::int32_t step(double* values);
     void reset();
-    void writeListing(const Deck& deck, const Model& model);
+    void writeListing(DeckSource& source, const Model& model);
+    void listLine(DeckSource& source, const DeckLine& line, int no);
     void listRun(const Model& model);
     void list(const std::string& line);
     void fillBuffers(double* info, double* values, char* names, char* titles) const;

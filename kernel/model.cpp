@@ -2,6 +2,7 @@
 
 #include "kernel/components.h"
 #include "kernel/numbers.h"
+#include "kernel/outputfiles.h"
 #include "platform/core/codepage.h"
 #include "platform/core/filenames.h"
 
@@ -57,11 +58,11 @@ private:
     void declare(const Definition& def, bool equation)
     {
         if (!isValidName(def.name)) {
-            error(def.line, "\"" + def.name + "\" is not a name (a letter, then letters, digits or _)");
+            error(def.line, "\"" + quoted(def.name) + "\" is not a name (a letter, then letters, digits or _)");
             return;
         }
         if (def.name.size() > kMaxNameLength) {
-            error(def.line, def.name + " is longer than " + std::to_string(kMaxNameLength) + " characters");
+            error(def.line, quoted(def.name) + " is longer than " + std::to_string(kMaxNameLength) + " characters");
             return;
         }
         if (isReservedName(def.name) || isKeyword(def.name)) {
@@ -94,7 +95,7 @@ private:
     {
         const auto it = symbols_.find(name);
         if (it == symbols_.end()) {
-            error(line, name + " is not defined");
+            error(line, quoted(name) + " is not defined");
             return nullptr;
         }
         const Symbol& s = it->second;
@@ -116,7 +117,7 @@ private:
             return v;
         const std::string name = upperAscii(t.text);
         if (!isValidName(name)) {
-            error(t.line, "\"" + t.text + "\" is neither a number nor a name");
+            error(t.line, "\"" + quoted(t.text) + "\" is neither a number nor a name");
             return std::nullopt;
         }
         if (const double* p = resolveName(name, t.line, false))
@@ -300,7 +301,7 @@ private:
         const std::size_t comma = t.text.find(',');
         if (comma == std::string::npos) {
             if (!isValidName(t.text)) {
-                error(t.line, "\"" + t.text + "\" is not a connection (unit,output or a name)");
+                error(t.line, "\"" + quoted(t.text) + "\" is not a connection (unit,output or a name)");
                 return nullptr;
             }
             name = t.text;
@@ -309,7 +310,7 @@ private:
         const auto unit = parseWholeNumber(t.text.substr(0, comma));
         const auto output = parseWholeNumber(t.text.substr(comma + 1));
         if (!unit || !output || *unit < 0 || *output < 0 || (*unit == 0) != (*output == 0)) {
-            error(t.line, "\"" + t.text + "\" is not a connection (unit,output or a name)");
+            error(t.line, "\"" + quoted(t.text) + "\" is not a connection (unit,output or a name)");
             return nullptr;
         }
         if (*unit == 0) {
@@ -389,7 +390,7 @@ private:
             }
             const auto [it, fresh] = taken.insert({upperAscii(u.file), u.number});
             if (!fresh)
-                error(u.line, u.file + " is already written by " +
+                error(u.line, quoted(nameInText(u.file)) + " is already written by " +
                                   (it->second == 0    ? std::string("the listing")
                                    : it->second < 0 ? std::string("the deck itself")
                                                     : "unit " + std::to_string(it->second)));
@@ -409,7 +410,7 @@ private:
             }
             for (std::size_t i = 0; i < u.inputNames.size(); ++i)
                 if (u.inputNames[i].size() > kNameWidth)
-                    error(def.connections[i].line, u.inputNames[i] + " is longer than the " +
+                    error(def.connections[i].line, quoted(u.inputNames[i]) + " is longer than the " +
                                                        std::to_string(kNameWidth) +
                                                        " characters the online plot shows");
             if (def.leftTitle.size() > kTitleWidth || def.rightTitle.size() > kTitleWidth)

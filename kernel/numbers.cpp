@@ -1,5 +1,6 @@
 #include "kernel/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
 
@@ -43,6 +44,32 @@ std::optional<long long> parseWholeNumber(std::string_view text)
     if (value > 2147483647LL || value < -2147483647LL)
         return std::nullopt;
     return value;
+}
+
+std::optional<std::string> wholeNumberFault(std::string_view text, long long least)
+{
+    if (const auto value = parseWholeNumber(text))
+        return *value >= least ? std::nullopt
+                               : std::optional<std::string>("must be " + std::to_string(least) + " or more");
+    // All digits after an optional sign, only too many of them for an int.
+    std::string_view digits = text;
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '+' || negative))
+        digits.remove_prefix(1);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigitAscii))
+        return "is not a whole number";
+    if (negative)
+        return least >= 0 ? "must be " + std::to_string(least) + " or more"
+                          : std::string("is too small (at least -2147483647)");
+    return "is too large (at most 2147483647)";
+}
+
+std::string quoted(std::string_view text)
+{
+    constexpr std::size_t kQuoteMax = 255;
+    if (text.size() <= kQuoteMax)
+        return std::string(text);
+    return std::string(text.substr(0, kQuoteMax)) + "...";
 }
 
 std::string shortText(double value)

@@ -1,6 +1,11 @@
 #include "kernel/outputfiles.h"
 
 #include "kernel/numbers.h"
+#include "platform/core/codepage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mvx::kernel {
 
@@ -28,7 +33,22 @@ TextOut::~TextOut()
 bool TextOut::create(const std::string& path)
 {
     close();
-    file_ = std::fopen(path.c_str(), "wb");
+    // Opened without blocking, so a FIFO without a reader cannot stall the
+    // run, and emptied only once it is known to be a regular file: a FIFO,
+    // a device or a folder is refused.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return false;
+    }
+    file_ = fdopen(fd, "wb");
+    if (!file_)
+        ::close(fd);
     return file_ != nullptr;
 }
 
@@ -41,11 +61,21 @@ bool TextOut::writeLine(std::string_view line)
     return ok;
 }
 
+bool TextOut::writePart(std::string_view part)
+{
+    return file_ && std::fwrite(part.data(), 1, part.size(), file_) == part.size();
+}
+
 void TextOut::close()
 {
     if (file_)
         std::fclose(file_);
     file_ = nullptr;
+}
+
+std::string nameInText(std::string_view path)
+{
+    return utf8ToCp1252(path);
 }
 
 std::string headerLine(const std::vector<std::string>& names)

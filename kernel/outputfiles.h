@@ -21,11 +21,18 @@ public:
     bool create(const std::string& path);
     bool isOpen() const { return file_ != nullptr; }
     bool writeLine(std::string_view line);
+    // Part of a line, for a line written in pieces; writeLine ends it.
+    bool writePart(std::string_view part);
     void close();
 
 private:
     std::FILE* file_ = nullptr;
 };
+
+// A file's name as the kernel's text files hold it: Windows-1252 like all
+// their text.  A character the code page has no place for, and each byte of
+// a name that is not UTF-8, becomes "?".
+std::string nameInText(std::string_view path);
 
 // Columns of an output row: TIME, then one per input.  A row never begins
 // with a blank, since the plot-data reader would take it for a units line.

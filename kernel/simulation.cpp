@@ -3,6 +3,7 @@
 #include "kernel/components.h"
 #include "kernel/errors.h"
 #include "kernel/numbers.h"
+#include "platform/core/textlines.h"
 
 #include <cmath>
 
@@ -29,7 +30,9 @@ std::int32_t Simulation::start(std::string& why)
             continue;
         auto file = std::make_unique<RowFile>();
         if (!file->open(u.file, u.type == kPrinter ? RowFileKind::Output : RowFileKind::PlotData, u.inputNames)) {
-            why = "cannot create " + u.file + " of unit " + std::to_string(u.number);
+            why = "cannot create " + nameInText(u.file) + " of unit " + std::to_string(u.number);
+            if (const std::optional<std::string> kind = notRegularFileKind(u.file))
+                why += ": it is " + *kind + ", not a regular file";
             return kErrOutputFile;
         }
         files_[i] = std::move(file);

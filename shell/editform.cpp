@@ -95,11 +95,12 @@ bool TEditForm::Open(const ShortStr& Name)
     setFileName(Name);
 
     std::optional<std::string> bytes = mvx::readFileBytes(Name);
-    const bool ok = bytes || !FileExist(Name);
+    const std::optional<std::string> notRegular = bytes ? std::nullopt : mvx::notRegularFileMessage(Name);
+    const bool ok = bytes || (!FileExist(Name) && !notRegular);
     // Shows the start, unmodified.
     Editor->setFileBytes(bytes ? std::move(*bytes) : std::string());
     if (!ok)
-        MsgDlg("Cannot read " + Name + ".", mkError, false);
+        MsgDlg(notRegular ? *notRegular : "Cannot read " + Name + ".", mkError, false);
     return ok;
 }
 

@@ -190,7 +190,8 @@ void TIndexDlg::OKBtnClick()
     // Held absolute: opening it may change the current directory.
     const std::string F = mvx::absoluteName(entryFile(entry->Files.ProjectFile), mvx::currentDir());
     if (!FileExist(F)) {
-        MsgDlg("File " + mvx::displayName(F) + " was not found", mkError, true);
+        const std::optional<std::string> notRegular = mvx::notRegularFileMessage(F);
+        MsgDlg(notRegular ? *notRegular : "File " + mvx::displayName(F) + " was not found", mkError, true);
         return;
     }
     Opening = true;

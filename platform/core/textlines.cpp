@@ -130,6 +130,55 @@ bool rewriteInPlace(const std::string& target, std::string_view bytes, std::stri
 
 } // namespace
 
+namespace {
+
+// The same, with the error number that stands for it.
+std::optional<std::string> notRegularKind(std::string_view path, int& number)
+{
+    struct stat st;
+    number = EINVAL;
+    if (stat(std::string(path).c_str(), &st) != 0) {
+        number = errno;
+        return number == ELOOP ? std::optional<std::string>("a loop of symbolic links") : std::nullopt;
+    }
+    if (S_ISREG(st.st_mode))
+        return std::nullopt;
+    if (S_ISDIR(st.st_mode)) {
+        number = EISDIR;
+        return "a folder";
+    }
+    if (S_ISFIFO(st.st_mode))
+        return "a FIFO (named pipe)";
+    if (S_ISCHR(st.st_mode))
+        return "a character device";
+    if (S_ISBLK(st.st_mode))
+        return "a block device";
+    if (S_ISSOCK(st.st_mode))
+        return "a socket";
+    return "a special file";
+}
+
+} // namespace
+
+std::optional<std::string> notRegularFileKind(std::string_view path)
+{
+    int number = 0;
+    return notRegularKind(path, number);
+}
+
+std::string notRegularFileText(std::string_view path, const std::string& kind)
+{
+    return displayName(path) + " is " + kind + ", not a regular file";
+}
+
+std::optional<std::string> notRegularFileMessage(std::string_view name)
+{
+    const std::string path = resolvePath(name);
+    if (const std::optional<std::string> kind = notRegularFileKind(path))
+        return "File " + notRegularFileText(path, *kind) + ".";
+    return std::nullopt;
+}
+
 bool nextLine(std::string_view bytes, std::size_t& pos, std::string_view& line, std::size_t cut)
 {
     if (pos >= bytes.size())
@@ -330,6 +379,14 @@ bool writeFileAtomic(std::string_view path, std::string_view bytes, std::string*
         return false;
     }
     const std::string target = followLinks(resolvePath(path));
+    // A device, a FIFO or a folder is never replaced by a file, nor written
+    // into: the save is refused and nothing changes.
+    int number = 0;
+    if (const std::optional<std::string> kind = notRegularKind(target, number)) {
+        setError(error, notRegularFileText(target, *kind));
+        errno = number;
+        return false;
+    }
     const std::string folder = folderPart(target);
     struct stat existing;
     const bool exists = stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);

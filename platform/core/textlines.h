@@ -44,12 +44,25 @@ void forEachLine(std::string_view bytes, const TextLineVisitor& visit, std::size
 // cannot be read (lines seen before a read error have been visited).
 bool forEachFileLine(std::string_view path, const TextLineVisitor& visit, std::size_t cut);
 
+// What stands at `path` (links followed) when it exists and is not a
+// regular file: "a folder", "a FIFO (named pipe)", "a character device",
+// ..., or "a loop of symbolic links".  Nothing for a regular file or for
+// nothing there at all.
+std::optional<std::string> notRegularFileKind(std::string_view path);
+// "<path> is <kind>, not a regular file", the path shown as messages show it.
+std::string notRegularFileText(std::string_view path, const std::string& kind);
+// "File <path> is <kind>, not a regular file." for a name (resolved first)
+// that stands for something other than a regular file; nothing otherwise.
+std::optional<std::string> notRegularFileMessage(std::string_view name);
+
 // Writes a temporary file in the target's folder and renames it over the
 // target, so a failed write leaves the old file as it was.  Symbolic links
 // are followed to the real file; a file with other hard links, or one in a
 // folder where no temporary file can be made, is rewritten in place once
 // the whole content is ready.  On failure, `error` (when given) receives a
-// short reason.
+// short reason.  A target that, once its links are followed, exists and is
+// not a regular file is refused, with a reason that names it and says what
+// it is.
 bool writeFileAtomic(std::string_view path, std::string_view bytes, std::string* error = nullptr);
 bool writeTextLinesAtomic(std::string_view path, const std::vector<std::string>& lines,
                           std::string* error = nullptr);

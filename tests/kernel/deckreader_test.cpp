@@ -1,8 +1,10 @@
 #include "kernel/components.h"
 #include "kernel/deck.h"
+#include "kernel/decksource.h"
 #include "kernel/model.h"
 
 #include "tests/kernel/decklines.h"
+#include "platform/core/textlines.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -221,4 +223,141 @@ TEST_F(KernelDeck, DefaultFilesAndAssignedFilesLieBesideTheDeck)
     EXPECT_EQ(model->units[1].file, dir.file("out/Res.TXT")); // an existing file, found without regard to case
     EXPECT_EQ(model->units[2].file, dir.file("my data.plt"));
     EXPECT_EQ(model->units[3].file, dir.file("RUN.PLT"));
+}
+
+TEST_F(KernelDeck, CountsAndNumbersSayWhatIsWrongWithThem)
+{
+    const struct {
+        std::string line;
+        const char* reason;
+    } cases[] = {
+        {"CONSTANTS two", "CONSTANTS count two is not a whole number"},
+        {"CONSTANTS -5", "CONSTANTS count -5 must be 0 or more"},
+        {"EQUATIONS -2147483648", "EQUATIONS count -2147483648 must be 0 or more"},
+        {"CONSTANTS 99999999999999999999", "CONSTANTS count 99999999999999999999 is too large (at most 2147483647)"},
+        {"UNIT 0 TYPE 1", "UNIT needs a unit number of 1 or more"},
+        {"UNIT -3 TYPE 1", "UNIT needs a unit number of 1 or more"},
+        {"UNIT 99999999999999999999 TYPE 1", "UNIT number 99999999999999999999 is too large (at most 2147483647)"},
+        {"UNIT 1 TYPE 99999999999999999999", "type 99999999999999999999 is too large (at most 2147483647)"},
+        {"ASSIGN A.OUT 0", "logical unit 0 is not a whole number of 1 or more"},
+        {"ASSIGN A.OUT 99999999999999999999", "logical unit 99999999999999999999 is too large (at most 2147483647)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Deck d = readDeck(deck({c.line, "SIMULATION 0 1 1"}));
+        ASSERT_EQ(d.errors.size(), 1u) << describe(d.errors);
+        EXPECT_EQ(d.errors[0].reason, c.reason);
+    }
+    // Counts inside a unit, where the values that follow go with them.
+    const struct {
+        std::string line;
+        const char* reason;
+    } inUnit[] = {
+        {"PARAMETERS -5", "PARAMETERS count -5 must be 0 or more"},
+        {"INPUTS -2147483648", "INPUTS count -2147483648 must be 0 or more"},
+        {"DERIVATIVES -99999999999999999999", "DERIVATIVES count -99999999999999999999 must be 0 or more"},
+    };
+    for (const auto& c : inUnit) {
+        SCOPED_TRACE(c.line);
+        const Deck d = readDeck(deck({"UNIT 1 TYPE 2", c.line, "1 0", "SIMULATION 0 1 1"}));
+        ASSERT_EQ(d.errors.size(), 1u) << describe(d.errors);
+        EXPECT_EQ(d.errors[0].reason, c.reason);
+    }
+}
+
+TEST_F(KernelDeck, ALongLineIsQuotedByItsStartOnly)
+{
+    const std::string word(3 << 20, 'W');
+    const Deck d = readDeck(deck({"* " + std::string(5 << 20, 'c'), word, "SIMULATION 0 1 1"}));
+    ASSERT_EQ(d.errors.size(), 1u) << describe(d.errors);
+    EXPECT_EQ(d.errors[0].line, 2);
+    EXPECT_EQ(d.errors[0].reason, "unknown statement " + std::string(255, 'W') + "...");
+    // A word of exactly 255 characters is quoted whole.
+    const Deck exact = readDeck(deck({std::string(255, 'V'), "SIMULATION 0 1 1"}));
+    ASSERT_EQ(exact.errors.size(), 1u);
+    EXPECT_EQ(exact.errors[0].reason, "unknown statement " + std::string(255, 'V'));
+}
+
+// Lines longer than the part of them the reader holds still count whole
+// where their words are values or a definition.
+TEST_F(KernelDeck, ValuesAndDefinitionsPastALongLinesStartAreRead)
+{
+    std::string sum = "Q=1";
+    for (int k = 0; k < 600000; ++k)
+        sum += "+1";
+    ASSERT_GT(sum.size(), kLineHeadMax);
+    const std::string blanks(kLineHeadMax + 10, ' ');
+    const std::string text = deck({
+        "EQUATIONS 1",
+        sum,
+        "UNIT 1 TYPE 1",
+        "INPUTS 1",
+        "Q" + blanks + "7",
+        blanks + "DERIVATIVES 1",
+        "0",
+        "UNIT 2 TYPE 2",
+        "PARAMETERS 2",
+        "1 " + std::string(kLineHeadMax, '\t') + "0",
+        "INPUTS 1",
+        "1,1 0",
+        "SIMULATION 0 1 1",
+    });
+    const Deck d = readDeck(text);
+    ASSERT_TRUE(d.errors.empty()) << describe(d.errors);
+    ASSERT_EQ(d.equations.size(), 1u);
+    EXPECT_EQ(d.equations[0].expression, sum.substr(2));
+    ASSERT_EQ(d.units.size(), 2u);
+    ASSERT_EQ(d.units[0].initialValues.size(), 1u);
+    EXPECT_EQ(d.units[0].initialValues[0].text, "7");
+    EXPECT_EQ(d.units[0].derivatives.size(), 1u);
+    ASSERT_EQ(d.units[1].parameters.size(), 2u);
+    EXPECT_EQ(d.units[1].parameters[1].text, "0");
+    const auto model = build(text);
+    EXPECT_TRUE(model->errors.empty()) << describe(model->errors);
+}
+
+// The file is read in blocks: a line end, a CR or a long line across a
+// block's end gives the same lines as the text held in memory.
+TEST_F(KernelDeck, AFileGivesTheSameLinesAsItsText)
+{
+    const std::size_t block = std::size_t(1) << 16;
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"no line end", "UNIT 1"},
+        {"CR LF across a block's end", std::string(block - 1, 'a') + "\r\nb\r\n"},
+        {"CR alone before a block's end", std::string(block - 1, 'a') + "\rb\n"},
+        {"LF at a block's start", std::string(block, 'a') + "\nb"},
+        {"lone CR at the end", "a\r"},
+        {"empty lines", "\n\r\n\n"},
+        {"blanks before a long head", std::string(3 * block, ' ') + std::string(kLineHeadMax + 1, 'x') + "\r\n  y"},
+        {"a CR just past the held part", std::string(kLineHeadMax, 'x') + "\r\nz"},
+    };
+    auto lines = [](DeckSource& s) {
+        std::vector<std::string> out;
+        for (DeckLine l; s.next(l);)
+            out.push_back(std::to_string(l.offset) + "/" + std::to_string(l.length) + "/" + std::to_string(l.lead) +
+                          "/" + std::to_string(l.cut()) + ":" + l.head + "|" + s.whole(l));
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.write("LINES.DCK", c.text);
+        FileDeckSource file;
+        ASSERT_TRUE(file.open(path));
+        TextDeckSource text(c.text);
+        const std::vector<std::string> fromFile = lines(file);
+        EXPECT_EQ(fromFile, lines(text));
+        EXPECT_FALSE(file.failed());
+        // As the system splits lines: the whole lines are splitLines' lines.
+        std::vector<std::string> wholes;
+        TextDeckSource again(c.text);
+        for (DeckLine l; again.next(l);)
+            wholes.push_back(again.whole(l));
+        EXPECT_EQ(wholes, mvx::splitLines(c.text));
+        ASSERT_TRUE(file.rewind());
+        EXPECT_EQ(lines(file), fromFile);
+    }
 }

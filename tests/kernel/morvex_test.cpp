@@ -2,6 +2,7 @@
 // with dlopen, called through its MORVEX export with buffers of the sizes
 // the run host allocates.
 #include "kernel/kernel.h"
+#include "platform/core/codepage.h"
 #include "platform/core/text.h"
 #include "tests/kernel/decklines.h"
 #include "tests/support/tempdir.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
@@ -394,6 +398,109 @@ TEST_F(KernelProtocol, KernelErrorNumbers)
     EXPECT_EQ(host.call(0), 2);
     EXPECT_EQ(host.call(1), 1); // nothing was read
     EXPECT_EQ(host.call(7), 9);
+}
+
+// What stands where a deck is named but is no file is said in the listing.
+TEST_F(KernelProtocol, ADeckThatIsNoFileIsListedAsWhatItIs)
+{
+    const std::string fifo = dir.file("PIPE.DCK");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(symlink("LOOPB.DCK", dir.file("LOOPA.DCK").c_str()), 0);
+    ASSERT_EQ(symlink("LOOPA.DCK", dir.file("LOOPB.DCK").c_str()), 0);
+    const struct {
+        std::string deckName, listing, line;
+    } cases[] = {
+        {fifo, "PIPE.LST", "*** The deck " + fifo + " is a FIFO (named pipe), not a regular file."},
+        {dir.mkdir("SUB.DCK"), "SUB.LST", "*** The deck " + dir.file("SUB.DCK") + " is a folder, not a regular file."},
+        {dir.file("LOOPA.DCK"), "LOOPA.LST",
+         "*** The deck " + dir.file("LOOPA.DCK") + " is a loop of symbolic links, not a regular file."},
+        {dir.file("NONE.DCK"), "NONE.LST", "*** The deck " + dir.file("NONE.DCK") + " was not found."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deckName);
+        alarm(20); // a FIFO opened for reading would wait for a writer
+        EXPECT_EQ(host.read(c.deckName), 3);
+        alarm(0);
+        const std::string lst = readAll(dir.file(c.listing));
+        EXPECT_TRUE(contains(lst, c.line + "\r\n")) << lst;
+    }
+}
+
+// The listing, an output file or an assigned file that is a FIFO or a
+// device is refused at once: nothing waits for a reader, nothing is written
+// into it, and it stays what it was.
+TEST_F(KernelProtocol, AnOutputThatIsNoRegularFileIsRefusedAtOnce)
+{
+    const std::string printer = deck({"ASSIGN OUT/PRINTED.TXT 7", "UNIT 1 TYPE 2", "PARAMETERS 2", "1 0", "INPUTS 1",
+                                      "TIME", "0", "UNIT 2 TYPE 3", "PARAMETERS 2", "1 7", "INPUTS 1", "TIME", "0",
+                                      "SIMULATION 0 2 1"});
+    dir.mkdir("OUT");
+    const struct {
+        const char* what;
+        std::string deckName, special;
+        bool link;
+        std::int32_t status;
+    } cases[] = {
+        {"listing", "L.DCK", "L.LST", false, 4},
+        {"output file", "O.DCK", "O.OUT", false, 5},
+        {"assigned file", "A.DCK", "OUT/PRINTED.TXT", false, 5},
+        {"output file linked to a FIFO", "K.DCK", "K.OUT", true, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(dir.file("OUT/PRINTED.TXT").c_str());
+        const std::string path = dir.write(c.deckName, printer);
+        const std::string fifo = c.link ? dir.file("elsewhere.fifo") : dir.file(c.special);
+        std::remove(fifo.c_str());
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+        if (c.link) {
+            ASSERT_EQ(symlink("elsewhere.fifo", dir.file(c.special).c_str()), 0);
+        }
+        // Once with no reader, once with one that would take what is written.
+        for (const bool reader : {false, true}) {
+            SCOPED_TRACE(reader ? "with a reader" : "without a reader");
+            const int fd = reader ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+            alarm(20);
+            EXPECT_EQ(host.read(path), c.status);
+            alarm(0);
+            if (fd >= 0) {
+                char byte;
+                EXPECT_LE(::read(fd, &byte, 1), 0) << "something was written into the FIFO";
+                close(fd);
+            }
+            struct stat st;
+            ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        }
+        if (c.status == 5) {
+            EXPECT_TRUE(contains(readAll(dir.file(c.deckName.substr(0, 1) + ".LST")),
+                                 "it is a FIFO (named pipe), not a regular file"));
+        }
+    }
+}
+
+// Names in the listing are Windows-1252 like the rest of it; what the code
+// page cannot hold becomes "?".
+TEST_F(KernelProtocol, NamesInTheListingAreWindows1252)
+{
+    dir.mkdir("\xC3\x96rdner");
+    const std::string deckPath = dir.write("\xC3\x96rdner/\xC3\x9C.DCK",
+                                           deck({"ASSIGN \x80\xE9t\xE9.OUT 3", "UNIT 1 TYPE 2", "PARAMETERS 2", "1 3",
+                                                 "INPUTS 1", "TIME", "0", "SIMULATION 0 1 1"}));
+    ASSERT_EQ(host.read(deckPath), 0) << readAll(dir.file("\xC3\x96rdner/\xC3\x9C.LST"));
+    const std::string lst = readAll(dir.file("\xC3\x96rdner/\xC3\x9C.LST"));
+    const std::string folder = mvx::utf8ToCp1252(dir.path()) + "/\xD6rdner/";
+    EXPECT_TRUE(contains(lst, "MORVEX listing of " + folder + "\xDC.DCK\r\n")) << lst;
+    // The deck's own text is copied as it stands.
+    EXPECT_TRUE(contains(lst, "    1  ASSIGN \x80\xE9t\xE9.OUT 3\r\n")) << lst;
+    EXPECT_TRUE(contains(lst, "Output file of unit 1: " + folder + "\x80\xE9t\xE9.OUT\r\n")) << lst;
+    EXPECT_FALSE(readAll(dir.file("\xC3\x96rdner/\xE2\x82\xAC\xC3\xA9t\xC3\xA9.OUT")).empty());
+
+    dir.mkdir("\xCE\xA9");
+    const std::string omega = dir.write("\xCE\xA9/\xE4\xB8\xAD.DCK", deck({"SIMULATION 0 1 1"}));
+    ASSERT_EQ(host.read(omega), 0);
+    EXPECT_TRUE(contains(readAll(dir.file("\xCE\xA9/\xE4\xB8\xAD.LST")),
+                         "MORVEX listing of " + mvx::utf8ToCp1252(dir.path()) + "/?/?.DCK\r\n"));
 }
 
 TEST_F(KernelProtocol, ASecondReadStartsAfresh)

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "tests/support/lockedfolder.h"
@@ -243,6 +246,62 @@ TEST(WriteFileAtomic, FailedWriteLeavesTheOldFile)
     EXPECT_NE(error.find("write"), std::string::npos) << error;
     EXPECT_EQ(readAll(target), "old deck");
     EXPECT_EQ(entriesOf(tmp.path()), (std::vector<std::string>{"deck.dck"}));
+}
+
+TEST(WriteFileAtomic, RefusesATargetThatIsNotARegularFile)
+{
+    TempDir tmp;
+    const std::string fifo = tmp.file("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string device = tmp.file("null");
+    const bool haveDevice = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const std::string socketName = tmp.file("sock");
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(socketName.size(), sizeof addr.sun_path);
+    std::copy(socketName.begin(), socketName.end(), addr.sun_path);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    tmp.mkdir("Folder");
+    ASSERT_EQ(symlink("pipe", tmp.file("deck.dck").c_str()), 0);
+    ASSERT_EQ(symlink("deck.dck", tmp.file("chain.dck").c_str()), 0);
+    ASSERT_EQ(symlink("loop2.dck", tmp.file("loop1.dck").c_str()), 0);
+    ASSERT_EQ(symlink("loop1.dck", tmp.file("loop2.dck").c_str()), 0);
+    struct Case {
+        std::string given, refused, kind;
+        mode_t type;
+    };
+    std::vector<Case> cases = {
+        {fifo, fifo, "a FIFO (named pipe)", S_IFIFO},
+        {tmp.file("deck.dck"), fifo, "a FIFO (named pipe)", S_IFIFO},
+        {tmp.path() + "\\CHAIN.DCK", fifo, "a FIFO (named pipe)", S_IFIFO},
+        {tmp.file("Folder"), tmp.file("Folder"), "a folder", S_IFDIR},
+        {socketName, socketName, "a socket", S_IFSOCK},
+        {tmp.file("loop1.dck"), "", "a loop of symbolic links", S_IFLNK},
+    };
+    if (haveDevice)
+        cases.push_back({device, device, "a character device", S_IFCHR});
+    const std::vector<std::string> before = entriesOf(tmp.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        std::string error;
+        EXPECT_FALSE(writeFileAtomic(c.given, "new", &error));
+        if (c.refused.empty())
+            EXPECT_NE(error.find(" is a loop of symbolic links, not a regular file"), std::string::npos) << error;
+        else
+            EXPECT_EQ(error, c.refused + " is " + c.kind + ", not a regular file");
+        struct stat st;
+        ASSERT_EQ(lstat((c.refused.empty() ? c.given : c.refused).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+        EXPECT_EQ(entriesOf(tmp.path()), before);
+    }
+    // The link to the FIFO is still a link.
+    struct stat st;
+    ASSERT_EQ(lstat(tmp.file("deck.dck").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(notRegularFileKind(tmp.file("missing")), std::nullopt);
+    EXPECT_EQ(notRegularFileKind(tmp.write("plain.txt", "x")), std::nullopt);
+    close(sock);
 }
 
 TEST(WriteFileAtomic, FollowsSymbolicLinksToTheRealFile)
