@@ -41,8 +41,10 @@ int TQtFormMetrics::textHeight(const TFontClass& font)
 
 std::optional<std::pair<int, int>> TQtFormMetrics::pictureSize(const std::string& path)
 {
-    const QSize size = QImageReader(mvx::ui::nameToQt(path)).size();
-    if (!size.isValid())
+    // The size of the picture as it is read, not as its header claims: the
+    // window shows what the reader decodes, and a header may say anything.
+    const QSize size = QImageReader(mvx::ui::nameToQt(path)).read().size();
+    if (!size.isValid() || size.isEmpty())
         return std::nullopt;
     return std::pair{size.width(), size.height()};
 }

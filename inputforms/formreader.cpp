@@ -56,6 +56,8 @@ public:
     TReadResult Run(std::string_view bytes)
     {
         lines_ = SplitFormLines(bytes, encoded_, kNoCut);
+        if (encoded_)
+            refuseUnencoded();
         while (!failed_) {
             std::optional<std::string> line = nextLine();
             if (!line)
@@ -90,6 +92,19 @@ private:
         if (progress_)
             progress_->Update(lineNo_);
         return lines_[next_++];
+    }
+
+    // Bytes that do not decode to text would read as deck lines only, an
+    // empty form: such a file is refused as a whole.
+    void refuseUnencoded()
+    {
+        for (std::size_t k = 0; k < lines_.size(); ++k)
+            if (!IsFormTextLine(lines_[k])) {
+                // The whole message fits 254 characters, as for a file not opened.
+                fail(displayName(doc_.FileName).substr(0, 254 - 23) + " is not a QELDAR file.",
+                     static_cast<int>(k + 1));
+                return;
+            }
     }
 
     static void cutLine(std::string& line)
@@ -451,6 +466,16 @@ private:
 };
 
 } // namespace
+
+bool IsFormTextLine(std::string_view line)
+{
+    for (const char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != 0x1A)
+            return false;
+    }
+    return true;
+}
 
 TReadResult ReadDeck(std::string_view bytes, const std::string& name, TFormDocument& doc,
                      TFormFiles& files, TReadProgress* progress)

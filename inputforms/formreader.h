@@ -76,6 +76,11 @@ struct TReadResult {
     std::vector<TFormMessage> Messages;
 };
 
+// Whether a line of an encoded file is text once decoded: it holds no
+// control character but TAB, CR, LF, form feed and the end-of-file mark.
+// Any other is the sign of a file that was never encoded as a form.
+bool IsFormTextLine(std::string_view line);
+
 // Reads the form from the file's bytes; `name` is the form's file name
 // (it decides the encoding).  The document must be new.
 TReadResult ReadDeck(std::string_view bytes, const std::string& name, TFormDocument& doc,

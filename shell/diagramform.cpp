@@ -1,8 +1,6 @@
 #include "shell/diagramform.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
@@ -11,6 +9,7 @@
 
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
+#include "platform/ui/bitmapfile.h"
 #include "platform/ui/dialogs.h"
 #include "shell/lib1.h"
 #include "shell/printing.h"
@@ -47,15 +46,9 @@ bool LoadDiagramPicture(const std::string& Name, double screenPpi, TDiagramPictu
         out = std::move(pic);
         return true;
     }
-    QByteArray raw = QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
-    QBuffer buffer(&raw);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "BMP");
-    QImage image = reader.read();
-    if (image.isNull()) {
-        error = "the file is not a bitmap that can be read (" + mvx::ui::fromQt(reader.errorString()) + ")";
+    QImage image;
+    if (!mvx::ui::readBitmapFile({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, image, error))
         return false;
-    }
     out.kind = TDiagramPicture::Bitmap;
     out.size = image.size();
     out.bitmap = std::move(image);

@@ -10,6 +10,7 @@
 
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
+#include "platform/ui/bitmapfile.h"
 #include "platform/ui/dialogs.h"
 #include "shell/helpviewer.h"
 #include "shell/lib1.h"
@@ -171,14 +172,14 @@ void TIndexDlg::theListClick()
     OKBtn->setEnabled(true);
     const std::string picture = entryFile(entry->Files.PictureFile);
     // Read as bytes: the name is the system's, not this platform's.
-    QPixmap pixmap;
+    QImage image;
     if (FileExist(picture))
         if (const auto bytes = mvx::readFileBytes(picture))
-            pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size()));
-    if (pixmap.isNull())
+            mvx::ui::readAnyPicture({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, image);
+    if (image.isNull())
         clearPreview();
     else
-        Image1->setPixmap(pixmap);
+        Image1->setPixmap(QPixmap::fromImage(image));
     HelpBtn->setEnabled(FileExist(entryFile(entry->Files.HelpFile)));
 }
 

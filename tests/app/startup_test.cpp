@@ -250,3 +250,44 @@ TEST(ShellProgram, StartsAlikeWhateverTheRecentListHolds)
         EXPECT_LT(run.seconds, 2 * plain.seconds + 2) << run.seconds << " s against " << plain.seconds;
     }
 }
+
+TEST(ShellProgram, DamagedFilesOpenedFromTheOpenDialogAreReported)
+{
+    // The front end offers its Open dialog at start; each file is chosen
+    // there and its message read from the dialog log.
+    TempDir dir;
+    const std::string folder = dir.mkdir("qeldar");
+    dir.write("qeldar/MVXSHELL.DFT", MinimalDft());
+    std::string random(70 * 1024, '\0');
+    std::uint32_t x = 7;
+    for (char& c : random) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    // A bitmap of 8 x 8 pixels at 24 bits whose pixels stop after 3 rows.
+    std::string bmp = "BM";
+    const auto le = [&bmp](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            bmp += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    le(54 + 8 * 24, 4), le(0, 4), le(54, 4);
+    le(40, 4), le(8, 4), le(8, 4), le(1, 2), le(24, 2), le(0, 4), le(8 * 24, 4), le(0, 4), le(0, 4), le(0, 4), le(0, 4);
+    bmp += std::string(3 * 24, '\x7f');
+    const std::string form = dir.write("work/RANDOM.QLX", random);
+    const std::string picture = dir.write("work/CUT.BMP", bmp);
+    const struct {
+        std::string file, script, until, message;
+    } cases[] = {
+        {form, "modal OK\nopen " + form + "\nmessage OK\n", "is not a QELDAR file",
+         "\t" + form + " is not a QELDAR file."},
+        // A bitmap is not one of the front end's files: said first, then opened all the same.
+        {picture, "modal OK\nopen " + picture + "\nmessage OK\nmessage OK\n", "cannot be shown",
+         "\t" + picture + " cannot be shown: its pixels are cut short (72 of 192 bytes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ShellRun run = RunShellIn(folder, c.script, c.until);
+        EXPECT_FALSE(run.finished) << run.log;
+        EXPECT_NE(run.log.find(c.message), std::string::npos) << run.log;
+    }
+}

@@ -1,6 +1,8 @@
 // Plot description files (.MSP): whatever the bytes, the record keeps its
 // limits, every line kept holds the points it counts, what was read writes
-// back and reads back the same, and the plot draws without hanging.
+// back and reads back the same, field by field, and the plot draws without
+// hanging.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -22,6 +24,22 @@ bool sameLine(const TPlotLine& a, const TPlotLine& b)
            a.YName == b.YName && a.XUnits == b.XUnits && a.YUnits == b.YUnits && a.XData == b.XData &&
            a.YData == b.YData && a.FromRow == b.FromRow && a.ToRow == b.ToRow && a.LineType == b.LineType &&
            a.Symbol == b.Symbol && a.Color == b.Color && a.Smoothing == b.Smoothing;
+}
+
+bool sameReal(long double a, long double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// The record's own fields, before its lines.
+bool sameHead(const TPlotRec& a, const TPlotRec& b)
+{
+    return a.LineCount == b.LineCount && a.XTitle == b.XTitle && a.YTitle == b.YTitle && sameReal(a.XMin, b.XMin) &&
+           sameReal(a.YMin, b.YMin) && sameReal(a.XMax, b.XMax) && sameReal(a.YMax, b.YMax) &&
+           a.XGridLines == b.XGridLines && a.YGridLines == b.YGridLines && a.XMinorCount == b.XMinorCount &&
+           a.YMinorCount == b.YMinorCount && a.XTickCount == b.XTickCount && a.YTickCount == b.YTickCount &&
+           a.XLog == b.XLog && a.YLog == b.YLog && a.XFormat == b.XFormat && a.YFormat == b.YFormat &&
+           a.Legend == b.Legend;
 }
 
 // Counts what is drawn instead of keeping it: a plot of millions of ticks
@@ -78,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PlotFileContents back = DecodePlotFile({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     FUZZ_CHECK(back.complete);
     FUZZ_CHECK(back.caption == c.caption);
-    FUZZ_CHECK(back.rec.LineCount == c.rec.LineCount);
+    FUZZ_CHECK(sameHead(back.rec, c.rec));
     for (int k = 0; k < c.rec.LineCount; ++k)
         FUZZ_CHECK(sameLine(back.rec.Lines[static_cast<std::size_t>(k)], c.rec.Lines[static_cast<std::size_t>(k)]));
     std::vector<std::uint8_t> again;

@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bool encodable = true;
     for (const std::string& l : lines)
-        encodable = encodable && CanEncodeLine(l);
+        encodable = encodable && CanEncodeLine(l) && IsFormTextLine(l);
     if (encodable) {
         const Reading encoded = read(JoinFormLines(lines, true), "/f/FUZZ.QLX");
         FUZZ_CHECK(encoded.result.Status == plain.result.Status);
@@ -132,6 +132,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The raw bytes as an encoded file, for the decoding of any byte.
     const Reading raw = read(bytes, "/f/FUZZ.QLX");
     checkDocument(raw, SplitFormLines(bytes, true).size());
+    // Bytes that are no text once decoded are refused before any line is read.
+    bool text = true;
+    for (const std::string& l : SplitFormLines(bytes, true, mvx::kNoCut))
+        text = text && IsFormTextLine(l);
+    FUZZ_CHECK(text || (raw.result.Status == TReadStatus::Failed && raw.result.Messages.size() == 1 &&
+                        raw.doc.Elements.empty()));
 
     if (plain.result.Status == TReadStatus::Ok)
         checkToggles(plain.doc);

@@ -3,15 +3,28 @@
 // line by line, agrees with the reader of the bytes.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "shell/shellini.h"
 #include "tests/fuzz/fuzzsupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const TShellIni first = ParseShellIni(fuzz::text(data, size));
+    const std::string_view bytes = fuzz::text(data, size);
+    const TShellIni first = ParseShellIni(bytes);
     FUZZ_CHECK(first.WebSite.size() <= 255);
     FUZZ_CHECK(first.WebSite.find('\n') == std::string::npos);
+
+    // The file the shell reads at start: the same bytes through its line
+    // reader, after as many empty lines as put the end of its first block of
+    // 64 KB inside them, where the first byte says.
+    const std::size_t into = size == 0 ? 0 : data[0] % (size + 1);
+    std::string file(std::size_t{1} << 16, '\n');
+    file.resize(file.size() - into);
+    file.append(bytes);
+    const TShellIni fromFile = ReadShellIni(fuzz::writeScratch("MVXSHELL.INI", file));
+    FUZZ_CHECK(fromFile.UseNorvane == first.UseNorvane);
+    FUZZ_CHECK(fromFile.WebSite == first.WebSite);
 
     const TShellIni again = ParseShellIni(ShellIniText(first));
     FUZZ_CHECK(again.UseNorvane == first.UseNorvane);

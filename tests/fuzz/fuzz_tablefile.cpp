@@ -1,7 +1,8 @@
 // Table files (.TBL): whatever the bytes, a table read keeps its limits,
 // every column holds a value per row, what was read writes back the same
-// bytes (but for the places not significant), and copying, pasting and
-// clearing its cells do what a model of those edits does.
+// bytes (but for the places not significant) and reads back the same
+// table, field by field, and copying, pasting and clearing its cells do
+// what a model of those edits does.
 #include <cstddef>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +17,11 @@ using namespace mvx::tables;
 namespace {
 
 // Every cell holds the same value (NaN as NaN); the names stay.
+bool sameValue(long double x, long double y)
+{
+    return x == y || (std::isnan(x) && std::isnan(y));
+}
+
 bool sameCells(const TTable& a, const TTable& b)
 {
     if (a.Columns.size() != b.Columns.size())
@@ -24,12 +30,34 @@ bool sameCells(const TTable& a, const TTable& b)
         if (a.Columns[c].Name != b.Columns[c].Name || a.Columns[c].Values.size() != b.Columns[c].Values.size())
             return false;
         for (std::size_t r = 1; r < a.Columns[c].Values.size(); ++r) {
-            const long double x = a.Columns[c].Values[r], y = b.Columns[c].Values[r];
-            if (!(x == y || (std::isnan(x) && std::isnan(y))))
+            if (!sameValue(a.Columns[c].Values[r], b.Columns[c].Values[r]))
                 return false;
         }
     }
     return true;
+}
+
+// What the file keeps of a table read from it and written again: every
+// field, the unused value of each column too; the window's place as the
+// 16-bit numbers the file holds.
+void checkSameTable(const TTableContents& a, const TTableContents& b)
+{
+    FUZZ_CHECK(a.table.DeckName == b.table.DeckName);
+    FUZZ_CHECK(a.table.RunDeckNames == b.table.RunDeckNames);
+    FUZZ_CHECK(a.table.Columns.size() == b.table.Columns.size());
+    for (std::size_t c = 0; c < a.table.Columns.size(); ++c) {
+        const TColumnRec& x = a.table.Columns[c];
+        const TColumnRec& y = b.table.Columns[c];
+        FUZZ_CHECK(x.Name == y.Name && x.Fmt == y.Fmt);
+        FUZZ_CHECK(x.Values.size() == y.Values.size());
+        for (std::size_t r = 0; r < x.Values.size(); ++r)
+            FUZZ_CHECK(sameValue(x.Values[r], y.Values[r]));
+    }
+    const auto low16 = [](std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); };
+    FUZZ_CHECK(low16(a.geometry.originX) == low16(b.geometry.originX));
+    FUZZ_CHECK(low16(a.geometry.originY) == low16(b.geometry.originY));
+    FUZZ_CHECK(low16(a.geometry.Width) == low16(b.geometry.Width));
+    FUZZ_CHECK(low16(a.geometry.Height) == low16(b.geometry.Height));
 }
 
 } // namespace
@@ -52,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(bytes.size() == size);
     const auto back = DecodeTable(bytes);
     FUZZ_CHECK(back.has_value());
+    checkSameTable(*c, *back);
     FUZZ_CHECK(EncodeTable(back->table, back->geometry) == bytes);
 
     // Copy every cell and paste it back at the first: the paste reads the

@@ -300,6 +300,43 @@ TEST(FormReader, EncodedFormReadsAsItsPlainTwin)
     EXPECT_TRUE(wrong.doc.Elements.empty());
 }
 
+TEST(FormReader, EncodedNameOnBytesThatAreNoEncodedFormIsRefused)
+{
+    FakeFiles files = standardFiles();
+    std::string random(70 * 1024, '\0');
+    std::uint32_t x = 12345;
+    for (char& c : random) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    const std::vector<std::string> form = {"*QELDAR", "*|*Title|abc|7", "RATE = 2.5", "*|Rate|1/h|1/min|0|1|0|10.00|3"};
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int line;   // the first line that is no text once decoded
+    };
+    const Case cases[] = {
+        {"random bytes", random, 1},
+        {"a plain form", JoinFormLines(form, false), 1},
+        {"an encoded form with a line of binary bytes",
+         JoinFormLines({"*QELDAR", "RATE = 2.5", std::string("\x01\x02", 2)}, true), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reading r = read(c.bytes, files, "/f/FORM.QLX");
+        EXPECT_EQ(r.result.Status, TReadStatus::Failed);
+        ASSERT_EQ(r.result.Messages.size(), 1u);
+        EXPECT_EQ(r.result.Messages[0].Text, "/f/FORM.QLX is not a QELDAR file.");
+        EXPECT_EQ(r.result.Messages[0].Line, c.line);
+        EXPECT_TRUE(r.result.Messages[0].Beep);
+        EXPECT_TRUE(r.doc.Elements.empty());
+    }
+    // Tabs, form feeds and an end-of-file mark are text.
+    const Reading ok = read(JoinFormLines({"*QELDAR", "A\t= 1\f", "\x1a"}, true), files, "/f/FORM.QLX");
+    EXPECT_EQ(ok.result.Status, TReadStatus::Ok);
+    EXPECT_TRUE(ok.result.Messages.empty());
+}
+
 TEST(FormReader, FilesAreFoundBesideTheFormAndUnderTheProgramDirectory)
 {
     TempDir dir;

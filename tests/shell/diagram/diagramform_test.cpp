@@ -46,6 +46,34 @@ std::string BmpBytes(QSize size, QColor color)
     return out.toStdString();
 }
 
+// A bitmap file whose pixel offset is `offset` (its own when negative).
+std::string WithPixelOffset(std::string bmp, long long offset)
+{
+    if (offset >= 0)
+        for (int i = 0; i < 4; ++i)
+            bmp[10 + i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
+    return bmp;
+}
+
+// An 8-bit run-length-encoded bitmap of 4 x 2 pixels, all of colour 1
+// (red); `complete` ends it with the end-of-bitmap mark.
+std::string RleBmp(bool complete)
+{
+    std::string pixels = std::string("\x04\x01\x00\x00\x04\x01", 6) + (complete ? std::string("\x00\x01", 2) : "");
+    const auto le = [](std::uint32_t v, int n) {
+        std::string b;
+        for (int i = 0; i < n; ++i)
+            b += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    const std::uint32_t at = 14 + 40 + 256 * 4;
+    std::string f = "BM" + le(at + static_cast<std::uint32_t>(pixels.size()), 4) + le(0, 4) + le(at, 4);
+    f += le(40, 4) + le(4, 4) + le(2, 4) + le(1, 2) + le(8, 2) + le(1, 4) +
+         le(static_cast<std::uint32_t>(pixels.size()), 4) + le(0, 4) + le(0, 4) + le(256, 4) + le(0, 4);
+    f += le(0, 4) + le(0x00FF0000, 4) + std::string(254 * 4, '\0');
+    return f + pixels;
+}
+
 // A red rectangle over the whole window of a placeable metafile.
 std::string WmfBytes(int right, int bottom, int inch)
 {
@@ -159,6 +187,7 @@ TEST_F(DiagramFormTest, OpensBitmapsAndMetafilesAtTheirSize)
     const std::vector<Case> cases = {
         {"deck.bmp", BmpBytes({40, 30}, Qt::red), {40, 30}},
         {"deck.wmf", WmfBytes(1440, 960, 1440), {96, 64}},
+        {"runs.bmp", RleBmp(true), {4, 2}},
         {"other.wmf", WmfBytes(300, 200, 96), {300, 200}},
     };
     for (const Case& c : cases) {
@@ -230,7 +259,14 @@ TEST_F(DiagramFormTest, DamagedPicturesGiveAMessageAndAnEmptyWindow)
         {"cut.wmf", Str(cutWmf), "runs past the end of the file"},
         {"nosize.wmf", Str(WmfWriter().rectangle(0, 0, 5, 5).bytes()), "gives no picture size"},
         {"text.wmf", "not a metafile at all", "not a Windows metafile"},
-        {"cut.bmp", BmpBytes({20, 20}, Qt::red).substr(0, 40), "not a bitmap that can be read"},
+        {"cut.bmp", BmpBytes({20, 20}, Qt::red).substr(0, 40), "its header of 40 bytes does not fit the file"},
+        {"notbmp.bmp", "GIF89a and more bytes than a header", "does not begin with the mark of a bitmap"},
+        // Qt's reader would show these partly black.
+        {"offset.bmp", WithPixelOffset(BmpBytes({20, 20}, Qt::red), 100000),
+         "its pixels would start at byte 100000, past the end of the file"},
+        {"short.bmp", BmpBytes({20, 20}, Qt::red).substr(0, BmpBytes({20, 20}, Qt::red).size() - 100),
+         "its pixels are cut short ("},
+        {"runs.bmp", RleBmp(false), "end before the end-of-bitmap mark"},
         {"missing.bmp", "", "cannot be read"},
     };
     for (const Case& c : cases) {

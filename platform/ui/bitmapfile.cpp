@@ -1,0 +1,157 @@
+#include "platform/ui/bitmapfile.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
+#include "platform/core/binary.h"
+#include "platform/ui/dialogs.h"
+
+namespace mvx::ui {
+
+namespace {
+
+constexpr std::uint32_t kBmpFileHeaderSize = 14;
+constexpr std::uint32_t kBmpCoreHeaderSize = 12;
+
+std::string bmpNum(std::uint64_t n) { return std::to_string(n); }
+
+bool readBmpInfoHeader(std::span<const std::uint8_t> bytes, BitmapFileLayout& l, std::string& error)
+{
+    ByteReader r(bytes.subspan(kBmpFileHeaderSize));
+    r.u32(l.headerSize);
+    if (!r.ok()) {
+        error = "its header is cut short";
+        return false;
+    }
+    if (l.headerSize < kBmpCoreHeaderSize || l.headerSize > bytes.size() - kBmpFileHeaderSize) {
+        error = "its header of " + bmpNum(l.headerSize) + " bytes does not fit the file of " + bmpNum(bytes.size()) +
+                " bytes";
+        return false;
+    }
+    std::uint16_t planes = 0;
+    if (l.headerSize == kBmpCoreHeaderSize) {
+        std::uint16_t w = 0, h = 0;
+        r.u16(w);
+        r.u16(h);
+        r.u16(planes);
+        r.u16(l.bitsPerPixel);
+        l.width = w;
+        l.height = h;
+    } else {
+        if (l.headerSize < 16 + 4) {
+            error = "its header of " + bmpNum(l.headerSize) + " bytes is not one of a bitmap";
+            return false;
+        }
+        r.i32(l.width);
+        r.i32(l.height);
+        r.u16(planes);
+        r.u16(l.bitsPerPixel);
+        if (l.headerSize >= 20)
+            r.u32(l.compression);
+    }
+    if (l.width <= 0 || l.height == 0 || l.height == INT32_MIN) {
+        error = "it gives a picture of " + std::to_string(l.width) + " x " + std::to_string(l.height) + " pixels";
+        return false;
+    }
+    return true;
+}
+
+// The bytes a run-length-encoded picture takes, to its end-of-bitmap
+// mark; 0 when the data ends before the mark.
+std::uint64_t rleLength(std::span<const std::uint8_t> data, bool fourBits)
+{
+    std::size_t i = 0;
+    while (i + 2 <= data.size()) {
+        const std::uint8_t count = data[i], code = data[i + 1];
+        i += 2;
+        if (count != 0)
+            continue;
+        if (code == 1)
+            return i;
+        if (code == 0)
+            continue;
+        if (code == 2) {
+            i += 2;
+            continue;
+        }
+        const std::size_t n = fourBits ? (code + 1u) / 2u : code;
+        i += n + (n & 1u);
+    }
+    return 0;
+}
+
+} // namespace
+
+bool checkBitmapFile(std::span<const std::uint8_t> bytes, BitmapFileLayout& l, std::string& error)
+{
+    l = BitmapFileLayout{};
+    ByteReader r(bytes);
+    std::uint8_t b = 0, m = 0;
+    std::uint32_t fileSize = 0, reserved = 0;
+    r.u8(b);
+    r.u8(m);
+    r.u32(fileSize);
+    r.u32(reserved);
+    r.u32(l.pixelsAt);
+    if (!r.ok()) {
+        error = "it is too short for a bitmap (" + bmpNum(bytes.size()) + " bytes)";
+        return false;
+    }
+    if (b != 'B' || m != 'M') {
+        error = "it does not begin with the mark of a bitmap";
+        return false;
+    }
+    if (!readBmpInfoHeader(bytes, l, error))
+        return false;
+    if (l.pixelsAt >= bytes.size()) {
+        error = "its pixels would start at byte " + bmpNum(l.pixelsAt) + ", past the end of the file (" +
+                bmpNum(bytes.size()) + " bytes)";
+        return false;
+    }
+    const std::span<const std::uint8_t> pixels = bytes.subspan(l.pixelsAt);
+    if (l.compression == 1 || l.compression == 2) {
+        if (rleLength(pixels, l.compression == 2) == 0) {
+            error = "its pixels are cut short (the " + bmpNum(pixels.size()) + " bytes after byte " + bmpNum(l.pixelsAt) +
+                    " end before the end-of-bitmap mark)";
+            return false;
+        }
+        return true;
+    }
+    const std::uint64_t rows = l.height < 0 ? std::uint64_t(-std::int64_t{l.height}) : std::uint64_t(l.height);
+    const std::uint64_t stride = (std::uint64_t(l.width) * l.bitsPerPixel + 31) / 32 * 4;
+    const std::uint64_t need = stride * rows;
+    if (need > pixels.size()) {
+        error = "its pixels are cut short (" + bmpNum(pixels.size()) + " of " + bmpNum(need) + " bytes)";
+        return false;
+    }
+    return true;
+}
+
+bool readBitmapFile(std::span<const std::uint8_t> bytes, QImage& out, std::string& error)
+{
+    out = QImage();
+    BitmapFileLayout layout;
+    if (!checkBitmapFile(bytes, layout, error))
+        return false;
+    QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&raw);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "BMP");
+    out = reader.read();
+    if (out.isNull()) {
+        error = "the file is not a bitmap that can be read (" + fromQt(reader.errorString()) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool readAnyPicture(std::span<const std::uint8_t> bytes, QImage& out)
+{
+    out = QImage::fromData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                   static_cast<qsizetype>(bytes.size())));
+    return !out.isNull();
+}
+
+} // namespace mvx::ui
