@@ -1,13 +1,18 @@
 // Opening a large input form: forms of 8 000 and 16 000 number fields,
 // each read into its laid-out document (the reading, no window) and
-// opened in the shell as the user opens it (File/Open: the reading and
-// the window's construction).  Prints the median of three runs of each
-// and the window's share, the opening less the reading; wall-clock and,
+// opened in the shell as the user opens it (File/Open) up to its first
+// painted screen on an X display: the reading, the window's construction
+// and the painting.  Painting costs more than building can, so the figure
+// is taken on a real platform: the display in DISPLAY, or an Xvfb of its
+// own when there is none.  Prints the median of three runs of each and
+// the window's share, the opening less the reading; wall-clock and,
 // beside it, the process's CPU time (the machine may be shared).
 //
 //   form_bench [program directory [fields ...]]
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "inputforms/formload.h"
@@ -27,6 +35,8 @@
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "app/mainwindow.h"
+
+extern char** environ;
 
 namespace {
 
@@ -57,11 +67,80 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// An Xvfb of the benchmark's own, on the first free display; stopped with
+// the benchmark.
+class TOwnDisplay {
+public:
+    bool start()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int spawned = posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, argv.data(), environ);
+        close(fds[1]);
+        if (spawned != 0) {
+            close(fds[0]);
+            pid_ = 0;
+            return false;
+        }
+        // The server writes its display number once it takes clients.
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty())
+            return false;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        return true;
+    }
+    ~TOwnDisplay()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
+// Sees the first paint of a field of the open form.
+class TFirstPaint : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && QELDARForm && !QELDARForm->Controls.empty()) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && w == QELDARForm->Controls.front().Edit)
+                painted = true;
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    TOwnDisplay own;
+    const char* display = std::getenv("DISPLAY");
+    if ((!display || !*display) && !own.start()) {
+        std::fprintf(stderr, "form_bench: no DISPLAY, and no Xvfb could be started\n");
+        return 1;
+    }
+    // A real platform: the offscreen one never paints to a screen.
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);
     const std::string dist = argc > 1 ? argv[1] : MVX_DIST_DIR_PATH;
     char pattern[] = "/tmp/form_bench-XXXXXX";
@@ -80,12 +159,22 @@ int main(int argc, char** argv)
     }
     w.resize(1200, 900);
     w.show();
+    TFirstPaint firstPaint;
+    app.installEventFilter(&firstPaint);
+    // The frame is on the screen before the clock starts.
+    const auto shown = std::chrono::steady_clock::now();
+    while (Seconds(shown) < 0.5)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
 
-    std::printf("%8s %12s %12s %12s %12s %12s\n", "fields", "reading s", "opening s", "window s", "reading cpu",
-                "opening cpu");
+    std::printf("display %s\n", std::getenv("DISPLAY"));
+    std::printf("%8s %12s %12s %12s %12s %12s\n", "fields", "reading s", "painted s", "window s", "reading cpu",
+                "painted cpu");
     std::vector<int> sizes = {8000, 16000};
-    if (argc > 2)
-        sizes.assign(1, std::atoi(argv[2]));
+    if (argc > 2) {
+        sizes.clear();
+        for (int i = 2; i < argc; ++i)
+            sizes.push_back(std::atoi(argv[i]));
+    }
     for (const int fields : sizes) {
         const std::string form = dir + "/LARGE" + std::to_string(fields) + ".QLD";
         mvx::writeFileAtomic(form, FormText(fields));
@@ -105,22 +194,28 @@ int main(int argc, char** argv)
                     return 1;
                 }
             }
+            firstPaint.painted = false;
             const auto t0 = std::chrono::steady_clock::now();
             const std::clock_t c0 = std::clock();
             w.ReadaFile(form);
-            QApplication::processEvents();
+            // Up to the end of the paint that drew the first field: the
+            // window's backing store is flushed to the display by then.
+            while (!firstPaint.painted && Seconds(t0) < 600)
+                QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
             opening.push_back(Seconds(t0));
             openingCpu.push_back(CpuSeconds(c0));
-            if (!QELDARForm || QELDARForm->Controls.size() != std::size_t(fields)) {
-                std::fprintf(stderr, "form_bench: the form of %d fields did not open\n", fields);
+            if (!firstPaint.painted || !QELDARForm || QELDARForm->Controls.size() != std::size_t(fields)) {
+                std::fprintf(stderr, "form_bench: the form of %d fields did not open and paint\n", fields);
                 return 1;
             }
             QELDARForm->subWindow()->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
         }
         const double read = Median(reading), open = Median(opening);
         std::printf("%8d %12.3f %12.3f %12.3f %12.3f %12.3f\n", fields, read, open, open - read, Median(readingCpu),
                     Median(openingCpu));
+        std::fflush(stdout);
     }
     for (const int fields : sizes)
         mvx::removeFile(dir + "/LARGE" + std::to_string(fields) + ".QLD");

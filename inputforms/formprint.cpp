@@ -38,16 +38,17 @@ private:
         case ekGroup:
         case ekCheckGroup:
         case ekRadioGroup: {
-            // The font of the group's placeholder label: a group's caption
-            // is a heading; a check-box or radio group's caption and items
-            // print in the descriptor font they show in.
-            TFontClass f = e.Style.Font(e.Kind == ekGroup ? 1 : 2);
+            // Paper shows what the screen shows: an empty group takes no
+            // room there, whatever names it; a caption is in its group
+            // box's font, the items in theirs.
+            if (e.box.Height <= 0)
+                break;
+            TFontClass f = e.Style.Font(1);
             f.Style |= fsUnderline;
             newLine(f);
             c_.Text(labelX(e.Descriptor, f, e.Caption), c_.CurrentY(), f, e.Caption);
-            f.Style &= static_cast<std::uint8_t>(~fsUnderline);
             for (std::size_t k = 0; k < e.Items.size(); ++k)
-                item(e, e.Items[k], f, e.Kind == ekCheckGroup ? Mark::Check : Mark::Radio);
+                item(e, e.Items[k], f2, e.Kind == ekCheckGroup ? Mark::Check : Mark::Radio);
             break;
         }
         case ekPicture:

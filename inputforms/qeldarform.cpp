@@ -19,6 +19,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+#include <utility>
+
 #include "inputforms/formgroups.h"
 #include "inputforms/formhelp.h"
 #include "inputforms/formlinks.h"
@@ -172,6 +175,53 @@ struct RememberDir {
     ~RememberDir() { mvx::setCurrentDir(dir); }
 };
 
+// A band holds this many elements and starts a new one only where no
+// control of its elements reaches into the next element's rows, so a
+// click lands in the band that holds the control under it; past four
+// times as many it starts one in any case.
+constexpr int kBandElements = 48;
+constexpr int kBandElementsMost = 4 * kBandElements;
+constexpr const char* kBandProperty = "formBand";
+
+// The rows the controls of an element take in their container.
+std::pair<int, int> elementRows(const TFormElement& e)
+{
+    int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+    auto add = [&](const TRect& r) {
+        top = std::min(top, r.Top);
+        bottom = std::max(bottom, r.Bottom());
+    };
+    switch (e.Kind) {
+    case ekText:
+    case ekNumber:
+    case ekFile:
+        add(e.Descriptor.rect);
+        if (e.Kind == ekNumber)
+            add(e.UnitsLabel.rect);
+        if (e.Kind != ekText || e.hasField)
+            add(e.Control);
+        break;
+    case ekList:
+        if (e.Descriptor.Placed)
+            add(e.Descriptor.rect);
+        if (e.Shown)
+            add(ListFieldRect(e));
+        break;
+    case ekPicture:
+    case ekLinkPicture:
+        add(e.Control);
+        break;
+    case ekGroup:
+    case ekCheckGroup:
+    case ekRadioGroup:
+        add(e.box);
+        break;
+    }
+    if (e.hasButton)
+        add(e.Button);
+    return {top, bottom};
+}
+
 int currentUnitSystem()
 {
     return UnitSystemShown(Globals::SetupOptions.UnitSystem);
@@ -238,14 +288,27 @@ void TQELDARForm::buildControls()
     ScrollBox->setPalette(p);
     Controls.assign(doc.Elements.size(), {});
     fieldElements_.clear();
+    bands_.clear();
+    lastBand_.clear();
+    elementBand_.assign(doc.Elements.size(), -1);
     for (std::size_t i = 0; i < doc.Elements.size(); ++i) {
         buildElement(i);
         const TElementControls& c = Controls[i];
+        for (QWidget* control :
+             {static_cast<QWidget*>(c.Descriptor), static_cast<QWidget*>(c.UnitsLabel), static_cast<QWidget*>(c.Edit),
+              static_cast<QWidget*>(c.ListField), static_cast<QWidget*>(c.FileField), static_cast<QWidget*>(c.Image),
+              static_cast<QWidget*>(c.AppButton), static_cast<QWidget*>(c.Group)})
+            if (control)
+                bands_[static_cast<std::size_t>(elementBand_[i])].controls.push_back(control);
         for (const QWidget* field : {static_cast<QWidget*>(c.Edit), static_cast<QWidget*>(c.ListField),
                                      static_cast<QWidget*>(c.FileField)})
             if (field)
                 fieldElements_.emplace(field, static_cast<int>(i));
     }
+    // A group's rows do not move within it.
+    for (std::size_t b = 0; b < bands_.size(); ++b)
+        if (bands_[b].container != content_)
+            settleBand(b);
     // Qt's Tab follows the file order too; it skips what is hidden.
     const std::vector<QWidget*> stops = focusControls(false);
     for (std::size_t i = 1; i < stops.size(); ++i)
@@ -253,12 +316,70 @@ void TQELDARForm::buildControls()
     applyDocument();
 }
 
+QWidget* TQELDARForm::bandFor(std::size_t index)
+{
+    if (elementBand_[index] >= 0)
+        return bands_[static_cast<std::size_t>(elementBand_[index])].widget;
+    const TFormElement& e = doc.Elements[index];
+    QWidget* container = content_;
+    if (e.InGroup && e.Kind != ekGroup && e.groupIndex >= 0)
+        container = Controls[static_cast<std::size_t>(e.groupIndex)].Group;
+    const std::pair<int, int> rows = elementRows(e);
+    const auto last = lastBand_.find(container);
+    int band = last == lastBand_.end() ? -1 : last->second;
+    if (band >= 0) {
+        const TBand& b = bands_[static_cast<std::size_t>(band)];
+        if (b.elements >= kBandElementsMost || (b.elements >= kBandElements && rows.first >= b.rowsEnd))
+            band = -1;
+    }
+    if (band < 0) {
+        TBand b;
+        b.container = container;
+        b.widget = new QWidget(container);
+        b.widget->setObjectName("Band");
+        b.widget->setProperty(kBandProperty, true);
+        b.widget->setGeometry(0, 0, container->width(), 0);
+        bands_.push_back(b);
+        band = static_cast<int>(bands_.size()) - 1;
+        lastBand_[container] = band;
+    }
+    TBand& b = bands_[static_cast<std::size_t>(band)];
+    ++b.elements;
+    b.rowsEnd = std::max(b.rowsEnd, rows.second);
+    elementBand_[index] = band;
+    return b.widget;
+}
+
+void TQELDARForm::settleBand(std::size_t band)
+{
+    TBand& b = bands_[band];
+    const int at = b.widget->y();
+    int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+    for (const QWidget* w : b.controls)
+        if (!w->isHidden()) {
+            top = std::min(top, at + w->y());
+            bottom = std::max(bottom, at + w->y() + w->height());
+        }
+    if (top > bottom)
+        top = bottom = at;
+    if (top != at)
+        for (QWidget* w : b.controls)
+            w->move(w->x(), w->y() + at - top);
+    b.widget->setGeometry(0, top, b.container->width(), bottom - top);
+}
+
+QRect TQELDARForm::formGeometry(const QWidget* control) const
+{
+    const QWidget* band = control->parentWidget();
+    if (band && band->property(kBandProperty).toBool())
+        return control->geometry().translated(band->pos());
+    return control->geometry();
+}
+
 void TQELDARForm::buildElement(std::size_t index)
 {
     const TFormElement& e = doc.Elements[index];
-    QWidget* parent = content_;
-    if (e.InGroup && e.Kind != ekGroup && e.groupIndex >= 0)
-        parent = Controls[static_cast<std::size_t>(e.groupIndex)].Group;
+    QWidget* parent = bandFor(index);
 
     switch (e.Kind) {
     case ekText: buildText(index, parent); break;
@@ -375,7 +496,7 @@ void TQELDARForm::buildGroup(std::size_t index)
 {
     const TFormElement& e = doc.Elements[index];
     TElementControls& c = Controls[index];
-    c.Group = new QGroupBox(toQt(e.Caption), content_);
+    c.Group = new QGroupBox(toQt(e.Caption), bandFor(index));
     c.Group->setObjectName(toQt(e.GroupName));
     styleControl(c.Group, e.Style.Font(1));
     c.Group->setFlat(false);
@@ -411,32 +532,25 @@ void TQELDARForm::buildLinkButton(std::size_t index, QWidget* parent)
 
 void TQELDARForm::applyDocument()
 {
-    int right = 0, bottom = 0;
-    auto extend = [&](QWidget* w) {
-        if (w && !w->isHidden()) {
-            right = std::max(right, w->geometry().right() + 1);
-            bottom = std::max(bottom, w->geometry().bottom() + 1);
-        }
+    // The form's own controls sit in bands: a top in the scroll box is
+    // one in the band less the band's.
+    auto moveTop = [](QWidget* w, int top) {
+        if (w)
+            w->move(w->x(), top - w->parentWidget()->y());
     };
     for (std::size_t i = 0; i < doc.Elements.size(); ++i) {
         const TFormElement& e = doc.Elements[i];
         TElementControls& c = Controls[i];
         if (c.Group) {
-            c.Group->move(e.box.Left, e.box.Top);
             c.Group->resize(e.box.Width, e.box.Height);
+            c.Group->move(e.box.Left, e.box.Top - c.Group->parentWidget()->y());
             c.Group->setVisible(e.Visible);
             for (std::size_t k = 0; k < c.Items.size(); ++k)
                 mvx::ui::setCheckedQuietly(c.Items[k], e.Items[k].Checked);
-            extend(c.Group);
             continue;
         }
         if (e.InGroup)
             continue;
-        auto moveTop = [&](QWidget* w, int top) {
-            if (w)
-                w->move(w->x(), top);
-            extend(w);
-        };
         moveTop(c.Descriptor, e.Descriptor.rect.Top);
         moveTop(c.UnitsLabel, e.UnitsLabel.rect.Top);
         moveTop(c.Edit, e.Control.Top);
@@ -445,8 +559,22 @@ void TQELDARForm::applyDocument()
         moveTop(c.Image, e.Control.Top);
         moveTop(c.AppButton, e.Button.Top);
     }
+    int right = 0, bottom = 0;
+    for (const TBand& b : bands_) {
+        if (b.container != content_)
+            continue;
+        for (const QWidget* w : b.controls)
+            if (!w->isHidden()) {
+                const QRect g = w->geometry().translated(b.widget->pos());
+                right = std::max(right, g.right() + 1);
+                bottom = std::max(bottom, g.bottom() + 1);
+            }
+    }
     content_->resize(std::max(right + 10, ScrollBox->viewport()->width()),
                     std::max(bottom + 10, ScrollBox->viewport()->height()));
+    for (std::size_t b = 0; b < bands_.size(); ++b)
+        if (bands_[b].container == content_)
+            settleBand(b);
 }
 
 void TQELDARForm::itemClicked(std::size_t element, std::size_t item)
@@ -512,7 +640,7 @@ void TQELDARForm::pageStep(bool down)
     if (at == stops.end())
         return;
     const int h = height();
-    const int start = (*at)->y();
+    const int start = formGeometry(*at).top();
     const int target = down ? start + h : start - h;
     std::size_t k = static_cast<std::size_t>(at - stops.begin());
     // Walk while the tops go the one way, stopping before the first
@@ -521,7 +649,7 @@ void TQELDARForm::pageStep(bool down)
         const std::size_t next = down ? k + 1 : k - 1;
         if ((down && next >= stops.size()) || (!down && k == 0))
             break;
-        const int top = stops[next]->y(), current = stops[k]->y();
+        const int top = formGeometry(stops[next]).top(), current = formGeometry(stops[k]).top();
         if (down ? (top < current || top > target) : (top > current || top < target))
             break;
         k = next;
@@ -627,6 +755,18 @@ bool TQELDARForm::checkInput(std::size_t element)
     return false;
 }
 
+void TQELDARForm::runPendingChecks()
+{
+    // In the order the fields were left; one that does not pass has the
+    // focus back, and the fields left after it are not asked about.
+    while (!pendingChecks_.empty() && !checking_) {
+        const int i = pendingChecks_.front();
+        pendingChecks_.erase(pendingChecks_.begin());
+        if (!checkInput(static_cast<std::size_t>(i)))
+            pendingChecks_.clear();
+    }
+}
+
 bool TQELDARForm::CheckactiveInput()
 {
     QWidget* focused = focusWidget();
@@ -683,11 +823,8 @@ bool TQELDARForm::eventFilter(QObject* watched, QEvent* event)
         // and selecting the text are the last word.
         const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
         if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) {
-            checking_ = true;
-            QTimer::singleShot(0, this, [this, i] {
-                checkInput(static_cast<std::size_t>(i));
-                checking_ = false;
-            });
+            pendingChecks_.push_back(i);
+            QTimer::singleShot(0, this, [this] { runPendingChecks(); });
         }
         return false;
     }
@@ -761,6 +898,8 @@ bool TQELDARForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
     if (!CheckactiveInput())
         return false;
     ProposeSaveAsName(Dialog, doc.FileName);
+    // Proposed in the form's folder, or in the home folder once that is gone.
+    Dialog.fileName = mvx::joinName(DocumentFolder(doc.FileName), mvx::fileNamePart(doc.FileName));
     QPointer<TQELDARForm> self = this;
     const auto chosen = mvx::ui::saveFileDialog(Dialog, this);
     // The user chose the name: it takes the form whatever the file holds.
@@ -951,5 +1090,14 @@ TQELDARForm* OpenQELDARForm(const std::string& Name)
                      });
     form->sizeWindow();
     form->Activated();
+    // What the user types goes to the first field, which shows the start
+    // of its value.
+    const std::vector<QWidget*> stops = form->tabStops();
+    if (!stops.empty()) {
+        stops.front()->setFocus(Qt::OtherFocusReason);
+        // Typing replaces the value, as after Tab.
+        if (auto* edit = qobject_cast<QLineEdit*>(stops.front()))
+            edit->setSelection(static_cast<int>(edit->text().size()), -static_cast<int>(edit->text().size()));
+    }
     return form;
 }

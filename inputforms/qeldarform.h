@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,12 +114,22 @@ public:
     // The controls that take the focus, in tab order (file order); those
     // of hidden groups are left out.
     std::vector<QWidget*> tabStops() const;
+    // Where the layout put a control: in the scroll box for the form's own
+    // controls, in its group box for those of a group.
+    QRect formGeometry(const QWidget* control) const;
 
 private:
     friend TQELDARForm* OpenQELDARForm(const std::string& Name);
 
     std::vector<QWidget*> focusControls(bool shownOnly) const;
     void buildControls();
+    // The bands of rows the controls sit in (below).
+    // The band the controls of element `index` go in; a new one when the
+    // last band of its container is full.
+    QWidget* bandFor(std::size_t index);
+    // Puts a band where its shown controls are and its controls back at
+    // their places in the band's container.
+    void settleBand(std::size_t band);
     // The controls of element `index`, by its kind, and its link button.
     void buildElement(std::size_t index);
     void buildText(std::size_t index, QWidget* parent);
@@ -149,11 +161,28 @@ private:
     bool checkInput(std::size_t element);
     // Shows the number fields' texts and unit labels of the document.
     void showNumberFields();
+    // The exit checks of the fields left, which run once the focus has
+    // moved.
+    void runPendingChecks();
+    std::vector<int> pendingChecks_;
     bool checking_ = false;
     // The element of each number, text, list and file field.
     std::unordered_map<const QWidget*, int> fieldElements_;
 
     QWidget* content_ = nullptr;
+    // The controls of a few dozen consecutive elements share a band, a
+    // bare widget in the scroll box or in a group box, so that no widget
+    // has thousands of children: painting walks a control's siblings.
+    struct TBand {
+        QWidget* widget = nullptr;
+        QWidget* container = nullptr;  // the scroll box's content or a group box
+        std::vector<QWidget*> controls;
+        int elements = 0;
+        int rowsEnd = std::numeric_limits<int>::min();  // the lowest bottom of its elements' rows
+    };
+    std::vector<TBand> bands_;
+    std::unordered_map<const QWidget*, int> lastBand_;  // per container, while the controls are built
+    std::vector<int> elementBand_;  // per element, its band; -1 none
     std::unique_ptr<mvx::ui::KeyPreview> preview_;
 };
 

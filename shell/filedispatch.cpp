@@ -1,5 +1,10 @@
 #include "shell/filedispatch.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
 #include "platform/ui/dialogs.h"
@@ -76,6 +81,18 @@ int ProposeSaveAsName(mvx::ui::FileDialogSpec& dialog, const std::string& name)
     dialog.filterIndex = row.filterIndex;
     dialog.defaultExt = row.defaultExt;
     return row.editorKind;
+}
+
+std::string DocumentFolder(const std::string& document)
+{
+    const std::string folder = mvx::folderPart(document);
+    if (!folder.empty() && mvx::isDirectory(folder))
+        return folder;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+        return pw->pw_dir;
+    return "/";
 }
 
 std::string SaveWindowDefaultExt(int kind)

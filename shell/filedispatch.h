@@ -48,5 +48,10 @@ SaveAsRow SaveAsRowFor(const std::string& ext);
 // stays as it was).  Returns the kind that row gives an editor, 0 for none.
 int ProposeSaveAsName(mvx::ui::FileDialogSpec& dialog, const std::string& name);
 
+// Where a file dialog for a document starts: the document's folder, or the
+// home folder once that is gone (or the document has none), never the
+// folder the program happens to run in.
+std::string DocumentFolder(const std::string& document);
+
 // Default extension of an unnamed window saved by File/Save.
 std::string SaveWindowDefaultExt(int kind);

@@ -306,7 +306,10 @@ void TPrintDlg::SrcListDragDrop()
 
 void TPrintDlg::OKBtnClick()
 {
-    if (DstList->count() == 0 || !Printu::ChooseOutputFile(this))
+    if (DstList->count() == 0)
+        return;
+    const TMdiChild* first = WindowOf(DstList->item(0));
+    if (!Printu::ChooseOutputFile(this, first ? first->FileName() : std::string()))
         return;
     std::string writeError;
     if (Printu::PrintOnPrinter([this](QPagedPaintDevice& device) { return printList(device); }, writeError)) {

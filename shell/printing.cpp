@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "platform/core/filenames.h"
+#include "shell/filedispatch.h"
 #include "platform/core/textlines.h"
 #include "platform/ui/dialogs.h"
 #include "shell/globals.h"
@@ -88,7 +89,7 @@ QPrinter& Printer()
     return *SharedPrinter;
 }
 
-bool ChooseOutputFile(QWidget* parent)
+bool ChooseOutputFile(QWidget* parent, const std::string& document)
 {
     QPrinter& printer = Printer();
     if (printer.outputFormat() != QPrinter::PdfFormat)
@@ -103,6 +104,10 @@ bool ChooseOutputFile(QWidget* parent)
     }();
     const std::string last = mvx::ui::nameFromQt(printer.outputFileName());
     dialog.fileName = last.empty() ? "*.PDF" : last;
+    // Where the document is, or the home folder; never the program's.
+    dialog.initialDir = DocumentFolder(document);
+    if (!last.empty() && !mvx::isDirectory(mvx::folderPart(last)))
+        dialog.fileName = mvx::joinName(dialog.initialDir, mvx::fileNamePart(last));
     // Naming a print file is not choosing a working folder.
     const std::string keptDir = mvx::currentDir();
     const auto chosen = mvx::ui::saveFileDialog(dialog, parent);

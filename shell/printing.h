@@ -27,8 +27,10 @@ inline std::int32_t PrinterPPI = 0;    // printer pixels counted as one inch
 QPrinter& Printer();
 
 // Before a job on Printer(): when it prints to a file, asks for the file's
-// name (offering the last one).  False when the user cancelled: no job.
-bool ChooseOutputFile(QWidget* parent);
+// name (offering the last one; the first time, in the folder of `document`,
+// the file of the window printed first).  False when the user cancelled:
+// no job.
+bool ChooseOutputFile(QWidget* parent, const std::string& document = {});
 
 // Runs `job` on Printer().  A printer that prints to a PDF file gets the
 // whole document first, which then replaces the file through a temporary

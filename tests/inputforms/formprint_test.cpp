@@ -26,7 +26,8 @@ public:
     void Text(int x, int ty, const TFontClass& font, std::string_view text) override
     {
         add("T " + std::to_string(x) + " " + std::to_string(ty) + ((font.Style & fsUnderline) ? " U" : "") +
-            ((font.Style & fsBold) ? " B" : "") + " " + std::string(text));
+            ((font.Style & fsBold) ? " B" : "") + (font.Color == TRgb{} ? "" : " " + colour(font.Color)) + " " +
+            std::string(text));
     }
     void frame(const TRect& r) override { add("F " + rect(r)); }
     void Line(int x1, int y1, int x2, int y2) override
@@ -61,6 +62,10 @@ public:
     }
 
 private:
+    static std::string colour(const TRgb& c)
+    {
+        return "#" + std::to_string(c.R) + "," + std::to_string(c.G) + "," + std::to_string(c.B);
+    }
     static std::string rect(const TRect& r)
     {
         return std::to_string(r.Left) + " " + std::to_string(r.Top) + " " + std::to_string(r.Width) + " " +
@@ -112,15 +117,15 @@ TEST(FormPrinting, EachShownElementALine)
     EXPECT_GT(fx, rate.Descriptor.rect.Right() * 6 + 100) << "the frame covers no end of the label";
     EXPECT_EQ(rec.steps[4], "T " + std::to_string(rate.UnitsLabel.rect.Left * 6 + 100) + " " + std::to_string(lineY) + " kg/s");
 
-    // Group captions underlined, a group's in the heading font; a check-box
-    // or radio group's caption and items in the descriptor font they show
-    // in.  The hidden group and what it holds left out.
-    EXPECT_TRUE(rec.hasText(" U B Group A"));
-    EXPECT_TRUE(rec.hasText(" U Choose"));
-    EXPECT_TRUE(rec.hasText(" U Wall type"));
+    // Group captions underlined, in the font of their group boxes on the
+    // screen (bold and red); the items in the font of their buttons.  The
+    // hidden group and what it holds left out.
+    for (const char* caption : {"Group A", "Choose", "Wall type"})
+        EXPECT_TRUE(rec.hasText(std::string(" U B #255,0,0 ") + caption)) << caption;
     for (const char* item : {"Show A", "Show B", "Steel", "Wood"}) {
         EXPECT_TRUE(rec.hasText(std::string(" ") + item)) << item;
         EXPECT_FALSE(rec.hasText(std::string(" B ") + item)) << item;
+        EXPECT_FALSE(rec.hasText(std::string(" U ") + item)) << item;
     }
     EXPECT_TRUE(rec.hasText(" Inside A"));
     EXPECT_FALSE(rec.hasText("Group B"));
@@ -146,4 +151,28 @@ TEST(FormPrinting, EachShownElementALine)
     EXPECT_EQ(*(at - 1), "N 630");
     const int left = (2100 - 150 - 300) / 2 + 100;
     EXPECT_EQ(pics[0], "P pic.bmp " + std::to_string(left) + " " + std::to_string(rec.y - 600) + " 300 600");
+}
+
+TEST(FormPrinting, AnEmptyGroupThatATickedItemNamesPrintsNothing)
+{
+    FakeFiles files;
+    FixedMetrics metrics;
+    TFormDocument doc;
+    const TReadResult r = ReadFormBytes(formText({"*QELDAR", "*|{Options|Choose", "*|Show E|E", "*|}", "*|[E|Empty group",
+                                                  "*|]", "X = 1", "*|After|-|-|0|1|0|10|0"}),
+                                        "/f/FORM.QLD", doc, files, metrics, 1);
+    ASSERT_EQ(r.Status, TReadStatus::Ok);
+    // Ticked, the item shows its group, which takes no room on the screen.
+    ASSERT_TRUE(doc.Elements[0].Items[0].Checked);
+    ASSERT_EQ(doc.Elements[1].box.Height, 0);
+    for (const bool ticked : {true, false, true}) {
+        SetItemChecked(doc, 0, 0, ticked);
+        Recorder rec;
+        PrintForm(doc, rec, {100, 30, 2100, 6});
+        EXPECT_FALSE(rec.hasText("Empty group")) << ticked;
+        EXPECT_TRUE(rec.hasText(" U B #255,0,0 Choose")) << ticked;
+        EXPECT_TRUE(rec.hasText(" After")) << ticked;
+        // Only the check-box group's caption and item, and the number's label.
+        EXPECT_EQ(rec.starting("N ").size(), 3u) << ticked;
+    }
 }

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 #include "platform/core/formlines.h"
@@ -673,6 +674,65 @@ TEST_F(FormWindowTest, TheBuildersFormOfTheExampleDeckRunsLikeTheDeck)
     w_.Calculate1->trigger();
     EXPECT_EQ(script::shown().size(), 2u);
     EXPECT_EQ(readAll(data_.file("EXAMPLE.OUT")), deckOut) << readAll(form);
+}
+
+} // namespace
+
+namespace {
+
+// HOME for the length of a test.
+class HomeFolder {
+public:
+    explicit HomeFolder(const std::string& home)
+    {
+        if (const char* h = std::getenv("HOME"))
+            kept_ = h;
+        setenv("HOME", home.c_str(), 1);
+    }
+    ~HomeFolder()
+    {
+        if (kept_)
+            setenv("HOME", kept_->c_str(), 1);
+        else
+            unsetenv("HOME");
+    }
+
+private:
+    std::optional<std::string> kept_;
+};
+
+TEST_F(FormWindowTest, SaveAsAndPrintToFileStartInTheFormsFolderOrAtHome)
+{
+    TempDir home;
+    const HomeFolder homeFolder(home.path());
+    for (const bool gone : {false, true}) {
+        script::begin();
+        const std::string folder = data_.mkdir(gone ? "gone" : "kept");
+        const std::string file = data_.write(std::string(gone ? "gone" : "kept") + "/SMALL.QLD",
+                                             "*QELDAR\r\nX = 1\r\n*|Rate|-|-|0|1|0|10|0\r\n");
+        TQELDARForm* f = Open(file);
+        ASSERT_NE(f, nullptr);
+        if (gone)
+            fs::remove_all(folder);
+        const std::string start = gone ? home.path() : folder;
+
+        script::push(Answer::cancelled(DialogKind::Save));
+        w_.Saveas1->trigger();
+        ASSERT_EQ(script::shown().size(), 1u) << gone;
+        EXPECT_EQ(script::shown()[0].fileName, start + "/SMALL.QLD") << gone;
+
+        // The first print file is asked for where the form is.
+        Printu::Printer().setOutputFileName(QString());
+        script::push(Answer::modal("OK"));
+        script::push(Answer::cancelled(DialogKind::Save));
+        w_.Print1->trigger();
+        ASSERT_EQ(script::shown().size(), 3u) << gone;
+        EXPECT_EQ(script::shown()[2].caption, "Print to File");
+        EXPECT_EQ(script::shown()[2].fileName, "*.PDF") << gone;
+        EXPECT_EQ(script::shown()[2].initial, start) << gone;
+        f->subWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace

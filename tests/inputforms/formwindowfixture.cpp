@@ -51,7 +51,7 @@ std::vector<std::string> QeldarFormTest::snapshot(const TQELDARForm& f)
     auto add = [&](const QWidget* w, const QString& text) {
         if (!w)
             return;
-        const QRect g = w->geometry();
+        const QRect g = f.formGeometry(w);
         out.push_back(QString("%1 %2,%3 %4x%5 %6 %7")
                           .arg(w->metaObject()->className())
                           .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())

@@ -57,11 +57,11 @@ TEST_F(QeldarFormTest, OpensAsAFormWithItsControlsWhereTheLayoutPutsThem)
         const TFormElement& e = f->doc.Elements[i];
         const auto& c = f->Controls[i];
         if (c.Edit) {
-            EXPECT_EQ(c.Edit->geometry(), toQRect(e.Control)) << e.DescLine;
+            EXPECT_EQ(f->formGeometry(c.Edit), toQRect(e.Control)) << e.DescLine;
         }
         if (c.FileField) {
             // As wide as its name needs, never narrower than laid out.
-            const QRect g = c.FileField->geometry();
+            const QRect g = f->formGeometry(c.FileField);
             EXPECT_EQ(g.topLeft(), toQRect(e.Control).topLeft()) << e.DescLine;
             EXPECT_EQ(g.height(), e.Control.Height) << e.DescLine;
             EXPECT_GE(g.width(), e.Control.Width) << e.DescLine;
@@ -69,17 +69,17 @@ TEST_F(QeldarFormTest, OpensAsAFormWithItsControlsWhereTheLayoutPutsThem)
                 << e.DescLine;
         }
         if (c.UnitsLabel) {
-            EXPECT_EQ(c.UnitsLabel->geometry(), toQRect(e.UnitsLabel.rect)) << e.DescLine;
+            EXPECT_EQ(f->formGeometry(c.UnitsLabel), toQRect(e.UnitsLabel.rect)) << e.DescLine;
         }
         if (c.Group) {
-            EXPECT_EQ(c.Group->geometry(), toQRect(e.box)) << e.DescLine;
+            EXPECT_EQ(f->formGeometry(c.Group), toQRect(e.box)) << e.DescLine;
         }
         if (c.Descriptor && e.Descriptor.Placed) {
-            EXPECT_EQ(c.Descriptor->geometry(), toQRect(e.Descriptor.rect)) << e.DescLine;
+            EXPECT_EQ(f->formGeometry(c.Descriptor), toQRect(e.Descriptor.rect)) << e.DescLine;
         }
         // Fields of a group lie in its box.
         if (e.InGroup && e.Kind != ekGroup && c.Descriptor) {
-            EXPECT_EQ(c.Descriptor->parentWidget(), f->Controls[static_cast<std::size_t>(e.groupIndex)].Group);
+            EXPECT_TRUE(f->Controls[static_cast<std::size_t>(e.groupIndex)].Group->isAncestorOf(c.Descriptor));
         }
     }
     EXPECT_EQ(C(*f, "Heating power").Edit->text(), "2.5");
@@ -153,14 +153,14 @@ TEST_F(QeldarFormTest, ItemClicksShowAndHideGroupsAndMoveLaterElements)
 
     // Choosing the insulated wall swaps the groups; everything below the
     // steel wall moves by the difference of their heights.
-    const int outputTop = output->y();
+    const int outputTop = f->formGeometry(output).y();
     QAbstractButton* insulatedItem = C(*f, "Wall").Items[1];
     QTest::mouseClick(insulatedItem, Qt::LeftButton, {}, QPoint(5, insulatedItem->height() / 2));
     EXPECT_TRUE(insulatedItem->isChecked());
     EXPECT_FALSE(C(*f, "Wall").Items[0]->isChecked());
     EXPECT_TRUE(steel->isHidden());
     EXPECT_FALSE(insulated->isHidden());
-    EXPECT_EQ(output->y(), outputTop - steel->height() + insulated->height());
+    EXPECT_EQ(f->formGeometry(output).y(), outputTop - steel->height() + insulated->height());
     // Clicking the chosen item again changes nothing.
     const std::vector<std::string> chosen = snapshot(*f);
     QTest::mouseClick(insulatedItem, Qt::LeftButton, {}, QPoint(5, insulatedItem->height() / 2));
@@ -182,7 +182,7 @@ TEST_F(QeldarFormTest, ItemClicksShowAndHideGroupsAndMoveLaterElements)
     // The controls follow the document.
     for (std::size_t i = 0; i < f->doc.Elements.size(); ++i)
         if (f->Controls[i].Group) {
-            EXPECT_EQ(f->Controls[i].Group->geometry(), toQRect(f->doc.Elements[i].box));
+            EXPECT_EQ(f->formGeometry(f->Controls[i].Group), toQRect(f->doc.Elements[i].box));
         }
 }
 
@@ -416,12 +416,12 @@ TEST_F(QeldarFormTest, PageKeysMoveByTheWindowsHeight)
     const std::vector<QWidget*> stops = f->tabStops();
     ASSERT_EQ(stops.size(), 80u);
     const int h = f->height();
-    ASSERT_LT(h, stops.back()->y());
+    ASSERT_LT(h, f->formGeometry(stops.back()).y());
 
     // The last field whose top is at most a page below the focused one.
     auto pageBelow = [&](std::size_t from) {
         std::size_t k = from;
-        while (k + 1 < stops.size() && stops[k + 1]->y() <= stops[from]->y() + h)
+        while (k + 1 < stops.size() && f->formGeometry(stops[k + 1]).y() <= f->formGeometry(stops[from]).y() + h)
             ++k;
         return k;
     };
@@ -589,28 +589,135 @@ TEST_F(QeldarFormTest, DropDownListsOverlapNoOtherField)
 {
     TQELDARForm* f = Open(form_);
     ASSERT_NE(f, nullptr);
-    std::vector<QWidget*> fields;
-    for (const auto& c : f->Controls)
+    // Each field with the group it lies in (-1: the form itself).
+    std::vector<std::pair<QWidget*, int>> fields;
+    for (std::size_t i = 0; i < f->Controls.size(); ++i) {
+        const auto& c = f->Controls[i];
+        const TFormElement& e = f->doc.Elements[i];
         for (QWidget* w : {static_cast<QWidget*>(c.Edit), static_cast<QWidget*>(c.ListField),
                            static_cast<QWidget*>(c.FileField)})
             if (w && !w->isHidden())
-                fields.push_back(w);
+                fields.emplace_back(w, e.InGroup ? e.groupIndex : -1);
+    }
     int lists = 0;
-    for (QWidget* list : fields) {
+    for (const auto& [list, group] : fields) {
         if (!qobject_cast<QComboBox*>(list))
             continue;
         ++lists;
         // Tall enough for its text.
         EXPECT_GE(list->height(), list->fontMetrics().height() + 2);
-        for (QWidget* other : fields) {
-            if (other != list && other->parentWidget() == list->parentWidget()) {
-                EXPECT_FALSE(list->geometry().intersects(other->geometry()))
+        for (const auto& [other, otherGroup] : fields) {
+            if (other != list && otherGroup == group) {
+                EXPECT_FALSE(f->formGeometry(list).intersects(f->formGeometry(other)))
                     << mvx::ui::fromQt(static_cast<QComboBox*>(list)->currentText()) << " and "
-                    << other->metaObject()->className() << " at " << other->y();
+                    << other->metaObject()->className() << " at " << f->formGeometry(other).y();
             }
         }
     }
     EXPECT_EQ(lists, 3);
+}
+
+} // namespace
+
+namespace {
+
+// A number element of the large form below.
+std::string NumberLines(const std::string& name, int k)
+{
+    const std::string n = std::to_string(k);
+    return name + n + " = " + n + ".5\r\n*|" + name + " field " + n + "|m|ft|0|3.28084|0|1000|0\r\n";
+}
+
+TEST_F(QeldarFormTest, ALargeFormsControlsAnswerWhereTheyAreShown)
+{
+    // Fields before and after a group of many fields that a check box
+    // switches.
+    std::string text = "*QELDAR\r\n*|{Options|Options\r\n*|Show the group|G\r\n*|}\r\n";
+    for (int k = 1; k <= 200; ++k)
+        text += NumberLines("A", k);
+    text += "*|[G|The group\r\n";
+    for (int k = 1; k <= 120; ++k)
+        text += NumberLines("G", k);
+    text += "*|]\r\n";
+    for (int k = 1; k <= 200; ++k)
+        text += NumberLines("B", k);
+    TQELDARForm* f = Open(data_.write("large.qld", text));
+    ASSERT_NE(f, nullptr);
+
+    // Painting a control walks its siblings: no widget of the form holds
+    // more than a few dozen rows of controls.
+    int most = 0;
+    for (const QWidget* w : f->findChildren<QWidget*>())
+        most = std::max(most, static_cast<int>(w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size()));
+    EXPECT_LT(most, 200);
+
+    QWidget* content = f->ScrollBox->widget();
+    const int group = elementNamed(*f, "G");
+    QAbstractButton* item = C(*f, "Options").Items[0];
+    for (const bool shown : {true, false, true}) {
+        if (item->isChecked() != shown)
+            QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(5, item->height() / 2));
+        ASSERT_EQ(f->doc.Elements[static_cast<std::size_t>(group)].Visible, shown);
+        // Every field where the layout put it, and the one a click there
+        // reaches.
+        for (std::size_t i = 0; i < f->doc.Elements.size(); ++i) {
+            const TFormElement& e = f->doc.Elements[i];
+            const auto& c = f->Controls[i];
+            if (!c.Edit)
+                continue;
+            EXPECT_EQ(f->formGeometry(c.Edit), toQRect(e.Control)) << e.DescLine;
+            EXPECT_EQ(f->formGeometry(c.Descriptor), toQRect(e.Descriptor.rect)) << e.DescLine;
+            EXPECT_EQ(f->formGeometry(c.UnitsLabel).topLeft(), toQRect(e.UnitsLabel.rect).topLeft()) << e.DescLine;
+            const bool inGroup = e.InGroup && e.groupIndex == group;
+            if (inGroup && !shown)
+                continue;
+            QPoint at = f->formGeometry(c.Edit).center();
+            if (inGroup)
+                at += f->formGeometry(f->Controls[static_cast<std::size_t>(group)].Group).topLeft();
+            EXPECT_EQ(content->childAt(at), c.Edit) << e.DescLine << (shown ? " shown" : " hidden");
+        }
+    }
+    // Down walks every field in file order.
+    const std::vector<QWidget*> stops = f->tabStops();
+    ASSERT_EQ(stops.size(), 1u + 200 + 120 + 200);
+    stops.front()->setFocus();
+    for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
+        QTest::keyClick(stops[k], Qt::Key_Down);
+        ASSERT_EQ(QApplication::focusWidget(), stops[k + 1]) << k;
+    }
+    // The scroll box has followed.
+    const QRect last(stops.back()->mapTo(f->ScrollBox->viewport(), QPoint(0, 0)), stops.back()->size());
+    EXPECT_TRUE(f->ScrollBox->viewport()->rect().contains(last));
+}
+
+TEST_F(QeldarFormTest, TheFirstFieldTakesTheFocusWhenTheFormOpens)
+{
+    TQELDARForm* f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    QApplication::processEvents();
+    QLineEdit* first = C(*f, "Case title").Edit;
+    ASSERT_EQ(f->tabStops().front(), first);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    // It shows the start of its value, whole selected: what the user
+    // types, as the keyboard delivers it, replaces it as after Tab.
+    EXPECT_EQ(first->cursorPosition(), 0);
+    EXPECT_EQ(first->selectedText(), first->text());
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "Second trial");
+    EXPECT_EQ(first->text(), "Second trial");
+    EXPECT_TRUE(f->DCKChanged());
+    script::push(Answer::message(mvx::ui::mrNo));
+    f->subWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The fields of a group saved hidden are passed over.
+    f = Open(data_.write("focus.qld", "*QELDAR\r\n*|#*|[H|Hidden\r\n*|#X = 1\r\n"
+                                      "*|#*|In the hidden group|-|-|0|1|0|10|0\r\n*|#*|]\r\n"
+                                      "*|{Options|Options\r\n*|Show H|H\r\n*|}\r\n"
+                                      "Y = 2\r\n*|After the group|-|-|0|1|0|10|0\r\n"));
+    ASSERT_NE(f, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(C(*f, "H").Group->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), C(*f, "Options").Items[0]);
 }
 
 } // namespace
