@@ -63,10 +63,14 @@ struct RememberedDir {
 
 } // namespace
 
-bool TMVXSHELLFORM::RunProgramOK(const std::vector<std::string>& CommandLine)
+namespace {
+
+// Starts the program and waits for it; false, after the message, when it
+// could not be started.  `exitCode` has its exit code when it ended.
+bool RunAndWait(const std::vector<std::string>& CommandLine, int* exitCode)
 {
     int error = 0;
-    switch (mvx::ui::runAndWait(CommandLine, error)) {
+    switch (mvx::ui::runAndWait(CommandLine, error, exitCode)) {
     case mvx::ui::WaitResult::Ended:
         return true;
     case mvx::ui::WaitResult::Abandoned:
@@ -83,6 +87,13 @@ bool TMVXSHELLFORM::RunProgramOK(const std::vector<std::string>& CommandLine)
     else
         MsgDlg("Error " + IntStr(error) + " encountered while trying to call " + Prog, mkError, true);
     return false;
+}
+
+} // namespace
+
+bool TMVXSHELLFORM::RunProgramOK(const std::vector<std::string>& CommandLine)
+{
+    return RunAndWait(CommandLine, nullptr);
 }
 
 void TMVXSHELLFORM::Calculate1Click()
@@ -219,6 +230,18 @@ void TMVXSHELLFORM::RunTable1Click()
         return;
 
     cleanup.box = progressBox();
+    // Whichever way the runs end, the user learns which of them MORVEX
+    // reported failed, and where outputs went that kept a fallback name.
+    std::vector<int> failed;
+    std::vector<std::string> stray;
+    const std::vector<std::string> keep = {Deck, T->TableFileName};
+    const auto report = [&] {
+        if (cleanup.box)
+            cleanup.box->hide();
+        const std::string text = mvx::tables::TableRunReport(failed, static_cast<int>(cleanup.runDecks.size()), stray);
+        if (!text.empty() && !Closing)
+            MsgDlg(text, mkError, true);
+    };
     for (std::size_t r = 1; r <= cleanup.runDecks.size(); ++r) {
         if (cleanup.box) {
             // The box hides itself when the run host takes the focus;
@@ -230,12 +253,21 @@ void TMVXSHELLFORM::RunTable1Click()
             cleanup.box->Update(-static_cast<std::int32_t>(r));
         }
         if (!RunFormCommand(*this, D, true) || Closing)
-            return;
-        if (!RunProgramOK({*Exe, cleanup.runDecks[r - 1], "/N"}) || Closing)
-            return;
+            return report();
+        int code = 0;
+        const bool ran = RunAndWait({*Exe, cleanup.runDecks[r - 1], "/N"}, &code);
+        if (ran && code != 0)
+            failed.push_back(static_cast<int>(r));
+        if (ran) {
+            const auto left = mvx::tables::KeepRunOutputs(cleanup.runDecks[r - 1], decks.intended[r - 1], keep);
+            stray.insert(stray.end(), left.begin(), left.end());
+        }
+        if (!ran || Closing)
+            return report();
         if (!RunFormCommand(*this, D, false) || Closing)
-            return;
+            return report();
     }
+    report();
     UpdateMenu();
 }
 

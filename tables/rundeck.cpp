@@ -115,6 +115,25 @@ bool IsDefinedValue(long double v)
     return !std::isnan(v) && v <= 1e20L;
 }
 
+bool RunCanTake(long double v)
+{
+    return std::isfinite(static_cast<double>(v));
+}
+
+bool KernelTakesText(const std::string& text)
+{
+    if (text == "-inf" || text == "inf")
+        return true;
+    long double x = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), x);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(static_cast<double>(x));
+}
+
+std::string OutOfRangeText(int col, int run)
+{
+    return "Parameter in the col #" + IntStr(col) + ", run #" + IntStr(run) + " is out of MORVEX's range";
+}
+
 std::string ValueText(TRealFmt fmt, long double v)
 {
     if (fmt.Kind != 2 || !std::isfinite(v) || std::fabs(v) == BlankMark)
@@ -211,10 +230,85 @@ std::string TRunDeckNamer::fallback()
             return {};  // every later name is as long or longer
         ++next_;
         const std::string name = stem.size() + 4 <= room ? stem + ".TMP" : stem;
-        if (taken_.insert(name).second)
+        // Its run's outputs are named after it: none may replace a file there.
+        const bool outputsFree = std::none_of(std::begin(RunOutputExtensions), std::end(RunOutputExtensions),
+                                              [&](const char* ext) { return taken_.count(stem + ext) > 0; });
+        if (outputsFree && taken_.insert(name).second)
             return folder_ + name;
     }
 }
+
+namespace {
+
+// What a deck line becomes in every run deck, worked out once for the
+// deck: the same line, one column's definition, or (an ASSIGN that takes
+// the run's number) a line made run by run.  The value texts hold no
+// "=", so which column a line takes does not depend on them.
+struct TLinePlan {
+    int column = -1;
+    bool perRun = false;
+};
+
+std::vector<TLinePlan> planLines(const std::vector<std::string>& lines, const std::string& shortName,
+                                 const std::vector<std::string>& names)
+{
+    std::vector<std::string> upperNames;
+    upperNames.reserve(names.size());
+    for (const std::string& n : names)
+        upperNames.push_back(UpperStr(n));
+    std::vector<TLinePlan> plan(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string upper = UpperStr(lines[i]);
+        if (upper.rfind("ASS", 0) == 0 && !shortName.empty()) {
+            const std::size_t at = upper.find(shortName + ".");
+            if (at != std::string::npos && at >= 4) {
+                plan[i].perRun = true;
+                continue;
+            }
+        }
+        for (std::size_t k = 0; k < upperNames.size(); ++k) {
+            const std::size_t eq = upper.find('=');
+            if (eq == std::string::npos || eq == 0)
+                continue;
+            std::string left = upper.substr(0, eq);
+            TrimBlanks(left);
+            if (left == upperNames[k]) {
+                plan[i].column = static_cast<int>(k);
+                upper = upperNames[k] + "=0";
+            }
+        }
+    }
+    return plan;
+}
+
+struct TRunCheck {
+    int column = 0;           // 1-based column of the first value refused, 0 when none
+    bool outOfRange = false;  // refused as beyond MORVEX's range, not as undefined
+};
+
+// The run's values: the texts of the columns the deck uses, every value
+// checked.
+TRunCheck runValueTexts(const TTable& table, int run, const std::vector<bool>& used, TColumnValues& values)
+{
+    for (std::size_t k = 0; k < table.Columns.size(); ++k) {
+        const TColumnRec& col = table.Columns[k];
+        const long double v = col.Values[static_cast<std::size_t>(run)];
+        const int column = static_cast<int>(k + 1);
+        if (!IsDefinedValue(v))
+            return {column, false};
+        if (!used[k]) {
+            if (!RunCanTake(v))
+                return {column, true};
+            continue;
+        }
+        values[k].second = ValueText(col.Fmt, v);
+        if (!KernelTakesText(values[k].second))
+            return {column, true};
+    }
+    return {};
+}
+
+} // namespace
 
 TRunDecks WriteTableDeck(TTable& table, const TRunDeckIO& io)
 {
@@ -248,18 +342,56 @@ TRunDecks WriteTableDeck(TTable& table, const TRunDeckIO& io)
     }
 
     const std::string shortName = ShortDeckName(table.DeckName);
+    TColumnValues values;
+    values.reserve(table.Columns.size());
+    for (const TColumnRec& col : table.Columns) {
+        std::string name = col.Name.substr(0, MatchNameLength);
+        TrimBlanks(name);
+        values.emplace_back(std::move(name), std::string());
+    }
     std::optional<std::vector<std::string>> lines;
+    std::vector<TLinePlan> plan;
+    std::vector<bool> used(table.Columns.size(), false);
+    std::string text;
     for (int i = 1; i <= runs; ++i) {
-        int undefined = 0;
-        const TColumnValues values = RunValues(table, i, &undefined);
-        if (undefined)
-            return fail(undefinedText(undefined, i));
-        if (!lines)  // once, when the first run deck is written
+        if (!lines) {  // once, when the first run deck is written
             lines = readTextLines(table.DeckName);
+            if (lines) {
+                std::vector<std::string> matchNames;
+                for (const auto& v : values)
+                    matchNames.push_back(v.first);
+                plan = planLines(*lines, shortName, matchNames);
+                for (const TLinePlan& p : plan) {
+                    if (p.perRun)
+                        used.assign(used.size(), true);
+                    else if (p.column >= 0)
+                        used[static_cast<std::size_t>(p.column)] = true;
+                }
+            }
+        }
+        // An undefined value is reported before a deck that cannot be read.
+        const TRunCheck check = runValueTexts(table, i, used, values);
+        if (check.column)
+            return fail(check.outOfRange ? OutOfRangeText(check.column, i) : undefinedText(check.column, i));
         if (!lines)
             return fail("The deck " + displayName(table.DeckName) + " could not be read.");
 
-        const std::string text = RunDeckText(*lines, shortName, i, values);
+        const std::string suffix = RunSuffix(i);
+        text.clear();
+        for (std::size_t l = 0; l < lines->size(); ++l) {
+            const TLinePlan& p = plan[l];
+            if (p.perRun) {
+                text += RunDeckLine((*lines)[l], shortName, suffix, values);
+            } else if (p.column >= 0) {
+                const auto& [name, value] = values[static_cast<std::size_t>(p.column)];
+                text += name;
+                text += '=';
+                text += value;
+            } else {
+                text += (*lines)[l];
+            }
+            text += "\r\n";
+        }
         std::string name = names[static_cast<std::size_t>(i - 1)];
         TCreate made = TCreate::Failed;
         // A file that has come since the folder was listed keeps its name.
@@ -270,10 +402,82 @@ TRunDecks WriteTableDeck(TTable& table, const TRunDeckIO& io)
             return fail("Error writing table file " + displayName(name.empty() ? RunDeckName(table.DeckName, i) : name));
         table.RunDeckNames[static_cast<std::size_t>(i - 1)] = name;
         res.written.push_back(name);
+        const std::string preferred = RunDeckName(table.DeckName, i);
+        res.intended.push_back(name == preferred ? std::string() : preferred);
         if (io.Progress)
             io.Progress(i, runs);
     }
     return res;
+}
+
+std::vector<std::string> KeepRunOutputs(const std::string& runDeck, const std::string& intended,
+                                        const std::vector<std::string>& keep)
+{
+    std::vector<std::string> stay;
+    if (intended.empty())
+        return stay;
+    const std::string from = baseName(runDeck), to = baseName(intended);
+    for (const char* ext : RunOutputExtensions) {
+        const std::string source = resolvePath(from + ext);
+        if (!isReadableFile(source))
+            continue;
+        const std::string target = resolvePath(to + ext);
+        const bool kept = std::any_of(keep.begin(), keep.end(),
+                                      [&](const std::string& k) { return !k.empty() && sameFile(k, target); });
+        if (kept || std::rename(source.c_str(), target.c_str()) != 0)
+            stay.push_back(source);
+    }
+    return stay;
+}
+
+namespace {
+
+// Run numbers as ranges: "2", "2 and 5", "1 to 3, 7 and 9".
+std::string runList(const std::vector<int>& runs)
+{
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < runs.size();) {
+        std::size_t j = i;
+        while (j + 1 < runs.size() && runs[j + 1] == runs[j] + 1)
+            ++j;
+        if (j == i)
+            parts.push_back(IntStr(runs[i]));
+        else if (j == i + 1) {
+            parts.push_back(IntStr(runs[i]));
+            parts.push_back(IntStr(runs[j]));
+        } else
+            parts.push_back(IntStr(runs[i]) + " to " + IntStr(runs[j]));
+        i = j + 1;
+    }
+    std::string out;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (k > 0)
+            out += k + 1 == parts.size() ? " and " : ", ";
+        out += parts[k];
+    }
+    return out;
+}
+
+} // namespace
+
+std::string TableRunReport(const std::vector<int>& failedRuns, int runs, const std::vector<std::string>& strayOutputs)
+{
+    std::string text;
+    if (!failedRuns.empty()) {
+        text = failedRuns.size() == 1
+                   ? "MORVEX reported an error in run " + runList(failedRuns) + " of " + IntStr(runs) + "."
+                   : "MORVEX reported errors in " + IntStr(static_cast<long long>(failedRuns.size())) + " of " +
+                         IntStr(runs) + " runs: " + runList(failedRuns) + ".";
+    }
+    if (!strayOutputs.empty()) {
+        if (!text.empty())
+            text += "\n\n";
+        text += "These outputs could not take their run's names and were left as they are: ";
+        for (std::size_t k = 0; k < strayOutputs.size(); ++k)
+            text += (k ? ", " : "") + displayName(strayOutputs[k]);
+        text += ".";
+    }
+    return text;
 }
 
 void DeleteRunDecks(const std::vector<std::string>& names)

@@ -28,6 +28,15 @@ std::string RunDeckName(const std::string& deck, int run);
 std::string ValueText(TRealFmt fmt, long double v);
 // Numbers up to 1E20 are run; the marks lie above it.  NaN is no number.
 bool IsDefinedValue(long double v);
+// Whether a cell may hold the value: MORVEX reads numbers as doubles, so a
+// number beyond their range (or NaN) can never be run.  The marks and other
+// undefined values above 1E20 may stand in a cell.
+bool RunCanTake(long double v);
+// Whether MORVEX reads a value text as a finite number ("-inf" is -1E99).
+bool KernelTakesText(const std::string& text);
+// The message for a value a run cannot take, in the style of the one for
+// an undefined value.
+std::string OutOfRangeText(int col, int run);
 
 using TColumnValues = std::vector<std::pair<std::string, std::string>>;
 
@@ -80,6 +89,9 @@ struct TRunDecks {
     bool Failed = false;
     // The run decks written, run by run, under their whole names.
     std::vector<std::string> written;
+    // Run by run, the run deck the run would have had when it took another
+    // name (its outputs belong under that one's names); empty otherwise.
+    std::vector<std::string> intended;
 };
 
 // Checks every run's values and names every run deck before it writes
@@ -88,6 +100,23 @@ struct TRunDecks {
 // write error stops it, and the run decks written before stay on disk and
 // are listed.  The table's RunDeckNames are set as far as it came.
 TRunDecks WriteTableDeck(TTable& table, const TRunDeckIO& io);
+
+// The outputs the kernel names after a run deck: its listing, and the
+// files its printer and plot-data writer write on logical unit 0.
+inline constexpr const char* RunOutputExtensions[] = {".LST", ".OUT", ".PLT"};
+
+// After the run of a run deck that took a fallback name, moves the
+// outputs it left to the names of the run deck it would have had,
+// replacing those as the run would have.  The deck and the files in
+// `keep` are never replaced.  The outputs that stay where the run left
+// them are returned, so the user can be told.
+std::vector<std::string> KeepRunOutputs(const std::string& runDeck, const std::string& intended,
+                                        const std::vector<std::string>& keep);
+
+// What Run Table says when it ends: the runs MORVEX reported failed
+// (1-based, in order) and the outputs that kept a run deck's fallback
+// name; empty when there is nothing to say.
+std::string TableRunReport(const std::vector<int>& failedRuns, int runs, const std::vector<std::string>& strayOutputs);
 
 // Deletes the run decks by their whole names.
 void DeleteRunDecks(const std::vector<std::string>& names);

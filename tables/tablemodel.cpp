@@ -1,8 +1,10 @@
 #include "tables/tablemodel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "shell/lib1.h"
+#include "tables/rundeck.h"
 
 namespace mvx::tables {
 
@@ -69,20 +71,31 @@ std::string CellText(const TTable& t, int c, int r)
     if (v == BlankMark)
         return " ";
     TRealFmt fmt = col.Fmt;
-    if (fmt.Kind == 2)
+    if (fmt.Kind == 2) {
         ChooseRealFmt(fmt, 4, v);
+        // Exactly 1 would get a digit more than every other value.
+        if (fmt.Kind == 1 && std::fabs(v) == 1)
+            fmt.Digits = 3;
+    }
     return RealToStr(fmt, v);
+}
+
+TCellEdit EditCell(TTable& t, int c, int r, std::string text)
+{
+    if (!isColumn(t, c) || !isRun(t, r))
+        return {};
+    TrimBlanks(text);
+    long double v = BlankMark;
+    if (!text.empty() && !StrToReal(text, v))
+        return {};
+    if (!RunCanTake(v))
+        return {false, true};
+    return {store(cell(t, c, r), v), false};
 }
 
 bool SetEditText(TTable& t, int c, int r, std::string text)
 {
-    if (!isColumn(t, c) || !isRun(t, r))
-        return false;
-    TrimBlanks(text);
-    long double v = BlankMark;
-    if (!text.empty() && !StrToReal(text, v))
-        return false;
-    return store(cell(t, c, r), v);
+    return EditCell(t, c, r, std::move(text)).changed;
 }
 
 std::string CopyText(const TTable& t, const TCellRange& range)
@@ -114,8 +127,9 @@ TPasteResult PasteText(TTable& t, int column, int row, const std::string& text)
         const TClipToken tok = nextClipToken(text, pos);
         bool ok = false;
         const long double v = ReadReal(tok.text, ok);
-        if (!ok) {
+        if (!ok || !RunCanTake(v)) {
             res.Bad = true;
+            res.outOfRange = ok;
             res.badRow = r;
             res.badColumn = c;
             return res;

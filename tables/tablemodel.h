@@ -25,6 +25,13 @@ std::string CellText(const TTable& t, int c, int r);
 // a number is stored, anything else leaves the cell as it was.  True when
 // the stored value changed.
 bool SetEditText(TTable& t, int c, int r, std::string text);
+// The same, telling apart a number that no run can take (beyond MORVEX's
+// range), which is refused and leaves the cell as it was.
+struct TCellEdit {
+    bool changed = false;
+    bool refused = false;
+};
+TCellEdit EditCell(TTable& t, int c, int r, std::string text);
 
 // The cells of the range as text: TAB between cells, CR LF between rows.
 std::string CopyText(const TTable& t, const TCellRange& range);
@@ -32,6 +39,7 @@ std::string CopyText(const TTable& t, const TCellRange& range);
 struct TPasteResult {
     bool Changed = false;   // a stored value changed
     bool Bad = false;       // stopped at a cell that is no number
+    bool outOfRange = false;   // ... or at a number no run can take
     int badRow = 0, badColumn = 0;
 };
 // Numbers from clipboard text into the cells from (column, row) on: TAB

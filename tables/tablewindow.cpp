@@ -134,6 +134,7 @@ public:
         auto* e = new QLineEdit(parent);
         e->setFrame(false);
         const int c = index.column() + 1, r = index.row() + 1;
+        form_.beginEdit(c, r);
         QObject::connect(e, &QLineEdit::textEdited, &form_,
                          [this, c, r](const QString& t) { form_.GridSetEditText(c, r, mvx::ui::fromQt(t)); });
         return e;
@@ -143,6 +144,24 @@ public:
         static_cast<QLineEdit*>(editor)->setText(mvx::ui::toQt(form_.GetS(index.column() + 1, index.row() + 1)));
     }
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+    // The cell text at (Left + 2, Top + 2), whole: what does not fit is cut
+    // by the cell's edge, never shortened to an ellipsis.
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+        p->save();
+        p->setClipRect(option.rect);
+        p->setFont(opt.font);
+        const bool selected = opt.state & QStyle::State_Selected;
+        p->setPen(opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text));
+        p->drawText(option.rect.left() + 2, option.rect.top() + 2 + p->fontMetrics().ascent(), text);
+        p->restore();
+    }
 
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override
@@ -274,10 +293,31 @@ void TTableForm::tableChanged()
     Refresh();
 }
 
+void TTableForm::beginEdit(int c, int r)
+{
+    editStart_ = CellValue(c, r);
+}
+
+std::optional<long double> TTableForm::CellValue(int c, int r) const
+{
+    if (c < 1 || c > static_cast<int>(table_.Columns.size()) || r < 1 || r > table_.Runs())
+        return std::nullopt;
+    return table_.Columns[static_cast<std::size_t>(c - 1)].Values[static_cast<std::size_t>(r)];
+}
+
 void TTableForm::GridSetEditText(int c, int r, const std::string& text)
 {
-    if (SetEditText(table_, c, r, text))
+    const TCellEdit edit = EditCell(table_, c, r, text);
+    if (edit.changed)
         Modified_ = true;
+    if (edit.refused) {
+        // The cell goes back to what it held before this edit began, not
+        // to the keystroke before (1E40 on the way to 1E400).
+        if (editStart_ && CellValue(c, r))
+            table_.Columns[static_cast<std::size_t>(c - 1)].Values[static_cast<std::size_t>(r)] = *editStart_;
+        MsgDlg(OutOfRangeText(c, r), mkError, true);
+        Refresh();
+    }
 }
 
 void TTableForm::moveDown()
@@ -322,7 +362,9 @@ void TTableForm::Paste()
     if (!text.isEmpty()) {
         const TPasteResult res = PasteText(table_, c, r, mvx::ui::fromQt(text));
         Changed(res.Changed);
-        if (res.Bad)
+        if (res.Bad && res.outOfRange)
+            MsgDlg(OutOfRangeText(res.badColumn, res.badRow), mkError, true);
+        else if (res.Bad)
             MsgDlg("Bad number in row " + IntStr(res.badRow) + " column " + IntStr(res.badColumn), mkError, true);
     }
     Grid->setFocus();
@@ -354,6 +396,19 @@ bool TTableForm::ReadTable(const std::string& FileName, const DeckCheck& deckYie
             MsgDlg("File " + mvx::displayName(t.DeckName) + " which is used by this table was not found.",
                    mkInformation, true);
     }
+    // Values no run can take (a file written elsewhere) do not come in.
+    int refused = 0, firstCol = 0, firstRun = 0;
+    for (std::size_t k = 0; k < t.Columns.size(); ++k)
+        for (int r = 1; r <= t.Runs(); ++r) {
+            long double& v = t.Columns[k].Values[static_cast<std::size_t>(r)];
+            if (RunCanTake(v))
+                continue;
+            if (refused++ == 0) {
+                firstCol = static_cast<int>(k + 1);
+                firstRun = r;
+            }
+            v = EnterValueMark;
+        }
     table_ = std::move(t);
     TableFileName = FileName;
     setWindowTitle(mvx::ui::captionToQt(FileName));
@@ -366,7 +421,11 @@ bool TTableForm::ReadTable(const std::string& FileName, const DeckCheck& deckYie
             resize(client);
     }
     FormResize();
-    Modified_ = false;
+    Modified_ = refused > 0;
+    if (refused > 0)
+        MsgDlg(OutOfRangeText(firstCol, firstRun) + " in " + mvx::displayName(FileName) + (refused > 1 ? ", like " + IntStr(refused - 1) + " more values" : std::string()) +
+                   ".  " + (refused > 1 ? "These cells show" : "The cell shows") + " \"Enter value\".",
+               mkError, true);
     return true;
 }
 
@@ -427,12 +486,19 @@ TRunDecks TTableForm::WriteTableDeck()
 {
     TCompiling* box = ShellHost() ? ShellHost()->progressBox() : nullptr;
     if (box) {
+        box->label1->setText("Writing run deck ");
+        box->LineL->setText("0");
         box->show();
         box->move(box->x(), 120);
         box->FormActivate();
     }
     TRunDeckIO io;
-    io.Error = [](const std::string& text) { MsgDlg(text, mkError, false); };
+    // The box does not stay behind a message about the run decks.
+    io.Error = [box](const std::string& text) {
+        if (box)
+            box->hide();
+        MsgDlg(text, mkError, false);
+    };
     io.Keep = {TableFileName};
     io.Progress = [box](int run, int runs) {
         // At most every 100 ms: the box counts the run decks and the

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "shell/mdichild.h"
@@ -44,7 +45,10 @@ public:
     void Hide();
     void Show();
     bool Shown = false;
-    // The in-place editor's text changed.
+    // The in-place editor opened on a cell.
+    void beginEdit(int c, int r);
+    // The in-place editor's text changed.  A number no run can take is
+    // refused with a message, and the cell keeps what it held before.
     void GridSetEditText(int c, int r, const std::string& text);
     // Enter: the current cell goes one run down, unless it is in the last.
     void moveDown();
@@ -90,7 +94,10 @@ private:
     void Refresh();
     void tableChanged();
 
+    std::optional<long double> CellValue(int c, int r) const;
+
     mvx::tables::TTable table_;
+    std::optional<long double> editStart_;
     TTableGridModel* model_ = nullptr;
     bool Modified_ = true;
     bool snapping_ = false;

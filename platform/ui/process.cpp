@@ -8,12 +8,16 @@
 #include <QTimer>
 
 #include <csignal>
+#include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cerrno>
-#include <fstream>
 #include <memory>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+extern char** environ;
 
 #include "platform/core/filenames.h"
 
@@ -78,19 +82,6 @@ bool startProcess(const std::vector<std::string>& argv, const std::string& workD
 
 QPointer<QEventLoop> runningWait;
 
-// A detached program has ended once it is gone or only waits to be
-// collected: the reaper of orphans may take its time over that.
-bool processEnded(qint64 pid)
-{
-    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
-        return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t name = line.rfind(')');
-    return name != std::string::npos && name + 2 < line.size() && line[name + 2] == 'Z';
-}
-
 // A descriptor that becomes readable when the process ends, so the wait
 // ends at once; -1 where the system has none (the poll still ends it).
 int processEndDescriptor(qint64 pid)
@@ -120,22 +111,80 @@ void abandonWait()
         runningWait->exit(1);
 }
 
-WaitResult runAndWait(const std::vector<std::string>& argv, int& error)
+namespace {
+
+// Started as a child of the shell, so that its exit code can be had.
+bool startChild(const std::vector<std::string>& argv, int& error, pid_t& pid)
+{
+    error = 0;
+    if (argv.empty() || argv[0].empty()) {
+        error = StartFileNotFound;
+        return false;
+    }
+    std::string program = argv[0];
+    const bool bare = program.find_first_of("/\\") == std::string::npos;
+    // A bare name is looked up on the PATH; a name with a folder is ours.
+    if (!bare) {
+        program = resolveProgram(program);
+        if ((error = startError(program)) != 0)
+            return false;
+    }
+    std::vector<std::string> args = argv;
+    args[0] = program;
+    std::vector<char*> list;
+    for (std::string& a : args)
+        list.push_back(a.data());
+    list.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, pipe;
+    sigemptyset(&none);
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &pipe);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const int rc = bare ? posix_spawnp(&pid, program.c_str(), nullptr, &attr, list.data(), environ)
+                        : posix_spawn(&pid, program.c_str(), nullptr, &attr, list.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        error = rc == ENOENT ? StartFileNotFound : rc;
+        return false;
+    }
+    return true;
+}
+
+// The child's end, collected; nothing while it runs.
+std::optional<int> childEnded(pid_t pid)
+{
+    int status = 0;
+    pid_t got;
+    while ((got = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (got == 0)
+        return std::nullopt;
+    if (got < 0)
+        return -1;   // collected elsewhere: its code is lost
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+} // namespace
+
+WaitResult runAndWait(const std::vector<std::string>& argv, int& error, int* exitCode)
 {
     error = 0;
     if (waitingForProgram())
         return WaitResult::Refused;
-    qint64 pid = 0;
-    if (!startProcess(argv, "", error, &pid))
+    pid_t pid = 0;
+    if (!startChild(argv, error, pid))
         return WaitResult::NotStarted;
 
-    // The program is started detached (the system reaps it), so its end
-    // is seen by polling whether the process still exists.
     QEventLoop loop;
     runningWait = &loop;
+    std::optional<int> code;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (processEnded(pid))
+        if ((code = childEnded(pid)))
             loop.exit(0);
     });
     poll.start(50);
@@ -143,13 +192,20 @@ WaitResult runAndWait(const std::vector<std::string>& argv, int& error)
     std::unique_ptr<QSocketNotifier> end;
     if (endFd >= 0) {
         end = std::make_unique<QSocketNotifier>(endFd, QSocketNotifier::Read);
-        QObject::connect(end.get(), &QSocketNotifier::activated, &loop, [&] { loop.exit(0); });
+        QObject::connect(end.get(), &QSocketNotifier::activated, &loop, [&] {
+            if ((code = childEnded(pid)))
+                loop.exit(0);
+        });
     }
-    const int rc = processEnded(pid) ? 0 : loop.exec();
+    const int rc = (code = childEnded(pid)) ? 0 : loop.exec();
     end.reset();
     if (endFd >= 0)
         ::close(endFd);
     runningWait = nullptr;
+    // An abandoned program goes on; the shell is closing, and the system
+    // collects it once the shell has gone.
+    if (rc == 0 && exitCode)
+        *exitCode = code.value_or(-1);
     return rc == 0 ? WaitResult::Ended : WaitResult::Abandoned;
 }
 

@@ -38,7 +38,9 @@ enum class WaitResult {
 // Starts argv[0] with the rest as arguments in the current directory and
 // waits for its end while the user interface keeps processing its events
 // (the program is polled several times a second).  One wait at a time.
-WaitResult runAndWait(const std::vector<std::string>& argv, int& error);
+// When it ended, `exitCode` (if given) has its exit code, or 128 plus the
+// signal that ended it.
+WaitResult runAndWait(const std::vector<std::string>& argv, int& error, int* exitCode = nullptr);
 bool waitingForProgram();
 // Ends a running wait without waiting for the program, which goes on.
 void abandonWait();
