@@ -253,8 +253,7 @@ TextPos TextEditor::insertAt(TextPos at, std::string_view bytes)
     undo_.back().changes.push_back({at, {}, std::string(bytes)});
     const TextPos end = buffer_.insert(at, bytes);
     emptyMeansNoLine_ = false;
-    for (std::size_t k = at.line; k <= end.line; ++k)
-        widenTo(columnOf({k, buffer_.lineLength(k)}));
+    widenLines(at.line, end.line);
     endEditBlock();
     return end;
 }
@@ -272,6 +271,12 @@ void TextEditor::removeRange(TextPos a, TextPos b)
     noteRemoval(a, b);
     buffer_.remove(a, b);
     endEditBlock();
+}
+
+void TextEditor::widenLines(std::size_t first, std::size_t last)
+{
+    for (std::size_t k = first; k <= last; ++k)
+        widenTo(columnOf({k, buffer_.lineLength(k)}));
 }
 
 void TextEditor::noteRemoval(TextPos a, TextPos b)
@@ -403,7 +408,7 @@ void TextEditor::undo()
     for (auto c = step.changes.rbegin(); c != step.changes.rend(); ++c) {
         noteRemoval(c->at, endOf(c->at, c->inserted));
         buffer_.remove(c->at, endOf(c->at, c->inserted));
-        buffer_.insert(c->at, c->removed);
+        widenLines(c->at.line, buffer_.insert(c->at, c->removed).line);
     }
     anchor_ = buffer_.clamp(step.anchor);
     caret_ = buffer_.clamp(step.caret);
@@ -424,7 +429,7 @@ void TextEditor::redo()
     for (const Change& c : step.changes) {
         noteRemoval(c.at, endOf(c.at, c.removed));
         buffer_.remove(c.at, endOf(c.at, c.removed));
-        widenTo(columnOf(buffer_.insert(c.at, c.inserted)));
+        widenLines(c.at.line, buffer_.insert(c.at, c.inserted).line);
     }
     // The caret after the step's last change, as after the edit itself.
     if (!step.changes.empty())

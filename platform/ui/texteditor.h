@@ -149,6 +149,7 @@ private:
     void reset();
     // Before [a, b) is removed: the widest line may go.
     void noteRemoval(TextPos a, TextPos b);
+    void widenLines(std::size_t first, std::size_t last);
     void recountWidest();
     static QString toQtText(const std::string& bytes);
 

@@ -136,6 +136,12 @@ int TextLinesArea::xOfColumn(std::size_t col) const
     return static_cast<int>(std::lround((static_cast<double>(col) - left) * advance_));
 }
 
+int TextLinesArea::caretX(std::size_t col) const
+{
+    const double left = horizontalScrollBar()->value();
+    return static_cast<int>(std::floor((static_cast<double>(col) - left) * advance_));
+}
+
 std::size_t TextLinesArea::visibleLineCount() const
 {
     return static_cast<std::size_t>(std::max(1, viewport()->height() / lineHeight()));
@@ -352,7 +358,7 @@ QRect TextLinesArea::caretRect() const
     const std::size_t col = columnOf(caret_) + (preedit_.isEmpty() ? 0 : static_cast<std::size_t>(preeditCursor_));
     const std::size_t top = topLine();
     const int row = caret_.line >= top ? clampToInt(caret_.line - top) : -1;
-    return QRect(xOfColumn(col), row * lineHeight(), std::max(1, static_cast<int>(std::lround(advance_))),
+    return QRect(caretX(col), row * lineHeight(), std::max(1, static_cast<int>(std::lround(advance_))),
                  lineHeight());
 }
 
@@ -467,7 +473,9 @@ void TextLinesArea::paintLines(const QRect& area, TextPos s, TextPos e, TextPos 
         const std::size_t col = columnOfByte(lineBytes(at.line, at.col), at.col, kTabSize) + extra;
         if (col < left || col > left + cols)
             return;
-        const int x = xOfColumn(col);
+        // A one-pixel caret takes the pixel its boundary falls in; a block
+        // covers its column.
+        const int x = width > 1 ? xOfColumn(col) : caretX(col);
         const int y = static_cast<int>(at.line - top) * lh;
         if (width > 1) {
             painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);

@@ -36,6 +36,8 @@ public:
     // and the viewport's x of the boundary before display column `col`.
     qreal columnWidth() const { return advance_; }
     int xOfColumn(std::size_t col) const;
+    // The pixel column a one-pixel caret at display column `col` takes.
+    int caretX(std::size_t col) const;
     // The viewport's rectangle of the caret (its line's height).
     QRect caretRect() const;
 
