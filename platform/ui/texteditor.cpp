@@ -2,15 +2,22 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
 #include <QFontDatabase>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <unordered_map>
 
+#include "platform/core/codepage.h"
 #include "platform/core/lineindex.h"
 #include "platform/ui/dialogs.h"
 
@@ -18,15 +25,86 @@ namespace mvx::ui {
 
 namespace {
 
-// Clipboard and typed text as bytes, lines separated by LF.
-std::string bytesFromQt(QString text)
+// Clipboard, dropped and typed text as the system's bytes, lines separated
+// by LF.  A character the code page cannot hold becomes "?" (or is left out)
+// and is listed once in `unheld`.
+std::string systemBytes(const QString& text, bool keepUnheld, QString* unheld)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    text.replace(QChar(kCrSymbol), u'\r');
-    return fromQt(text);
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    std::unordered_map<char32_t, int> high;   // code point -> byte, -1 for none
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(static_cast<char16_t>(c), text.at(++i).unicode());
+        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            continue;   // CR LF is one line end
+        int b = -1;
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            b = static_cast<int>(c);
+        } else if (c == kCrSymbol) {
+            b = '\r';
+        } else if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+            b = '\n';
+        } else if (const auto known = high.find(c); known != high.end()) {
+            b = known->second;
+        } else {
+            const std::optional<std::string> one = utf8ToCp1252Exact(QString::fromUcs4(&c, 1).toStdString());
+            b = one && one->size() == 1 ? static_cast<unsigned char>((*one)[0]) : -1;
+            high.emplace(c, b);
+        }
+        if (b >= 0) {
+            out += static_cast<char>(b);
+            continue;
+        }
+        if (keepUnheld)
+            out += '?';
+        if (unheld) {
+            const QString shown =
+                QChar::isSurrogate(c) ? QString(QChar(QChar::ReplacementCharacter)) : QString::fromUcs4(&c, 1);
+            if (!unheld->contains(shown))
+                *unheld += shown;
+        }
+    }
+    return out;
 }
+
+// The characters of `unheld`, blank between them, for a message; a long
+// list is cut.
+std::string listOf(const QString& unheld)
+{
+    constexpr int kShown = 20;
+    QString list;
+    int shown = 0;
+    qsizetype i = 0;
+    while (i < unheld.size() && shown < kShown) {
+        const qsizetype len = unheld.at(i).isHighSurrogate() && i + 1 < unheld.size() ? 2 : 1;
+        if (shown++ > 0)
+            list += u' ';
+        list += unheld.mid(i, len);
+        i += len;
+    }
+    if (i < unheld.size())
+        list += QStringLiteral(" ...");
+    return list.toStdString();
+}
+
+bool isRedoKey(const QKeyEvent* k)
+{
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+    return k->matches(QKeySequence::Redo) || (mods == Qt::ControlModifier && k->key() == Qt::Key_Y) ||
+           (mods == (Qt::ControlModifier | Qt::ShiftModifier) && k->key() == Qt::Key_Z);
+}
+
+bool isWordDeleteKey(const QKeyEvent* k)
+{
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+    return mods == Qt::ControlModifier && (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete);
+}
+
+// Bytes of the caret's line the input method sees on each side of it.
+constexpr std::size_t kSurrounding = 1024;
 
 // The position after `text` inserted at `at`.
 TextPos endOf(TextPos at, std::string_view text)
@@ -35,11 +113,6 @@ TextPos endOf(TextPos at, std::string_view text)
     if (nl == std::string_view::npos)
         return {at.line, at.col + text.size()};
     return {at.line + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), text.size() - nl - 1};
-}
-
-bool isWord(char c)
-{
-    return isWordByte(static_cast<unsigned char>(c));
 }
 
 } // namespace
@@ -51,13 +124,25 @@ TextEditor::TextEditor(QWidget* parent) : TextLinesArea(parent)
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     font.setPointSize(10);
-    setFont(font);
+    setTextFont(font);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setAcceptDrops(true);
     // The selection stays visible while another window has the focus.
     QPalette p = palette();
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
     setPalette(p);
     updateScrollBars();
+}
+
+TextEditor::~TextEditor()
+{
+    keepPublishedSelection();
+}
+
+QString TextEditor::toQtText(const std::string& bytes)
+{
+    return toQt(bytes);
 }
 
 // ------------------------------------------------------------------- Text
@@ -84,7 +169,11 @@ std::vector<std::string> TextEditor::lines() const
 
 void TextEditor::reset()
 {
+    keepPublishedSelection();
     undo_.clear();
+    redo_.clear();
+    widthTimer_.stop();
+    preedit_.clear();
     modified_ = false;
     anchor_ = caret_ = TextPos{};
     goalColumn_ = 0;
@@ -139,8 +228,11 @@ QString TextEditor::toPlainText() const
 
 void TextEditor::beginEditBlock()
 {
-    if (blockDepth_++ == 0)
+    if (blockDepth_++ == 0) {
+        keepPublishedSelection();
+        redo_.clear();
         undo_.push_back({{}, anchor_, caret_, false});
+    }
 }
 
 void TextEditor::endEditBlock()
@@ -161,8 +253,7 @@ TextPos TextEditor::insertAt(TextPos at, std::string_view bytes)
     undo_.back().changes.push_back({at, {}, std::string(bytes)});
     const TextPos end = buffer_.insert(at, bytes);
     emptyMeansNoLine_ = false;
-    for (std::size_t k = at.line; k <= end.line; ++k)
-        widenTo(columnOf({k, buffer_.lineLength(k)}));
+    widenLines(at.line, end.line);
     endEditBlock();
     return end;
 }
@@ -177,8 +268,44 @@ void TextEditor::removeRange(TextPos a, TextPos b)
         return;
     beginEditBlock();
     undo_.back().changes.push_back({a, buffer_.text(a, b), {}});
+    noteRemoval(a, b);
     buffer_.remove(a, b);
     endEditBlock();
+}
+
+void TextEditor::widenLines(std::size_t first, std::size_t last)
+{
+    for (std::size_t k = first; k <= last; ++k)
+        widenTo(columnOf({k, buffer_.lineLength(k)}));
+}
+
+void TextEditor::noteRemoval(TextPos a, TextPos b)
+{
+    if (widthTimer_.isActive())
+        return;
+    // Only the widest line's going narrows the text; many lines at once are
+    // simply counted again.
+    constexpr std::size_t kChecked = 64;
+    bool widest = b.line - a.line > kChecked;
+    for (std::size_t k = a.line; k <= b.line && !widest; ++k) {
+        const std::size_t len = buffer_.lineLength(k);
+        widest = len * kTabSize >= widest_ && columnOf({k, len}) >= widest_;
+    }
+    if (widest)
+        widthTimer_.start(0, this);
+}
+
+void TextEditor::recountWidest()
+{
+    std::size_t widest = 0;
+    std::string l;
+    for (std::size_t k = 0; k < buffer_.lineCount(); ++k) {
+        buffer_.lineInto(k, l);
+        widest = std::max(widest, columnOfByte(l, l.size(), kTabSize));
+    }
+    widest_ = widest;
+    updateScrollBars();
+    viewport()->update();
 }
 
 void TextEditor::edited()
@@ -197,6 +324,8 @@ void TextEditor::typeBytes(std::string_view bytes, bool typing)
     if (typing && s == e && !undo_.empty() && undo_.back().typing && blockDepth_ == 0) {
         Change& last = undo_.back().changes.back();
         if (last.removed.empty() && endOf(last.at, last.inserted) == s && bytes.find('\n') == std::string_view::npos) {
+            keepPublishedSelection();
+            redo_.clear();
             last.inserted += bytes;
             const TextPos end = buffer_.insert(s, bytes);
             emptyMeansNoLine_ = false;
@@ -216,22 +345,100 @@ void TextEditor::typeBytes(std::string_view bytes, bool typing)
 
 void TextEditor::insertPlainText(const QString& text)
 {
-    typeBytes(bytesFromQt(text), false);
+    typeBytes(systemBytes(text, true, nullptr), false);
+}
+
+void TextEditor::removeKeyed(TextPos a, TextPos b)
+{
+    if (hasSelection()) {
+        typeBytes({}, false);
+        return;
+    }
+    if (a == b)
+        return;
+    // The step remembers the caret alone, so undoing it selects nothing.
+    beginEditBlock();
+    removeRange(a, b);
+    endEditBlock();
+    setCaret(std::min(a, b), false);
+}
+
+void TextEditor::typeText(const QString& text)
+{
+    QString unheld;
+    const std::string bytes = systemBytes(text, false, &unheld);
+    if (!unheld.isEmpty())
+        beep();   // a character the text cannot hold is not entered
+    if (bytes.empty())
+        return;
+    const std::size_t len = buffer_.lineLength(caret_.line);
+    if (overwrite_ && !hasSelection() && caret_.col < len) {
+        beginEditBlock();   // remembers the caret alone: an undo selects nothing
+        anchor_ = {caret_.line, std::min(caret_.col + bytes.size(), len)};
+        typeBytes(bytes, false);
+        endEditBlock();
+        return;
+    }
+    typeBytes(bytes, !overwrite_);
+}
+
+void TextEditor::pasteText(const QString& text, const char* how, bool selectInserted)
+{
+    QString unheld;
+    const std::string bytes = systemBytes(text, true, &unheld);
+    const TextPos at = selectionStart();
+    typeBytes(bytes, false);
+    if (selectInserted) {
+        anchor_ = at;
+        viewport()->update();
+    }
+    if (!unheld.isEmpty())
+        messageDlg(std::string("The ") + how + " text holds characters that the file's text cannot hold: " +
+                       listOf(unheld) + ".  Each was replaced by \"?\".",
+                   MsgType::Warning, mbOK, this);
 }
 
 void TextEditor::undo()
 {
     if (undo_.empty())
         return;
-    const Step step = std::move(undo_.back());
+    keepPublishedSelection();
+    Step step = std::move(undo_.back());
     undo_.pop_back();
     for (auto c = step.changes.rbegin(); c != step.changes.rend(); ++c) {
+        noteRemoval(c->at, endOf(c->at, c->inserted));
         buffer_.remove(c->at, endOf(c->at, c->inserted));
-        buffer_.insert(c->at, c->removed);
+        widenLines(c->at.line, buffer_.insert(c->at, c->removed).line);
     }
     anchor_ = buffer_.clamp(step.anchor);
     caret_ = buffer_.clamp(step.caret);
+    redo_.push_back(std::move(step));
+    goalColumn_ = columnOf(caret_);
     scrollToShow(caret_);
+    restartBlink();
+    edited();
+}
+
+void TextEditor::redo()
+{
+    if (redo_.empty())
+        return;
+    keepPublishedSelection();
+    Step step = std::move(redo_.back());
+    redo_.pop_back();
+    for (const Change& c : step.changes) {
+        noteRemoval(c.at, endOf(c.at, c.removed));
+        buffer_.remove(c.at, endOf(c.at, c.removed));
+        widenLines(c.at.line, buffer_.insert(c.at, c.inserted).line);
+    }
+    // The caret after the step's last change, as after the edit itself.
+    if (!step.changes.empty())
+        anchor_ = caret_ = buffer_.clamp(endOf(step.changes.back().at, step.changes.back().inserted));
+    step.typing = false;
+    undo_.push_back(std::move(step));
+    goalColumn_ = columnOf(caret_);
+    scrollToShow(caret_);
+    restartBlink();
     edited();
 }
 
@@ -263,7 +470,31 @@ void TextEditor::paste()
 {
     const QString text = QApplication::clipboard()->text();
     if (!text.isEmpty())
-        insertPlainText(text);
+        pasteText(text, "pasted", false);
+}
+
+void TextEditor::moveSelectionTo(TextPos to, bool copy)
+{
+    const TextPos s = selectionStart();
+    const TextPos e = selectionEnd();
+    to = buffer_.clamp(to);
+    if (s == e || (to > s && to < e) || (!copy && (to == s || to == e)))
+        return;
+    const std::string bytes = buffer_.text(s, e);
+    beginEditBlock();
+    TextPos at = to;
+    if (!copy) {
+        removeRange(s, e);
+        // A place after the moved text comes back by what it held.
+        if (to >= e)
+            at = to.line == e.line ? TextPos{s.line, s.col + (to.col - e.col)}
+                                   : TextPos{to.line - (e.line - s.line), to.col};
+    }
+    const TextPos end = insertAt(at, bytes);
+    endEditBlock();
+    anchor_ = at;
+    setCaret(end, true);
+    goalColumn_ = columnOf(caret_);
 }
 
 // ----------------------------------------------------------------- Search
@@ -352,48 +583,6 @@ void TextEditor::selectRange(int line1, int col1, int line2, int col2)
     viewport()->update();
 }
 
-void TextEditor::setCaret(TextPos p, bool extend)
-{
-    caret_ = buffer_.clamp(p);
-    if (!extend)
-        anchor_ = caret_;
-    scrollToShow(caret_);
-    viewport()->update();
-}
-
-std::size_t TextEditor::columnOf(TextPos p) const
-{
-    std::string l;
-    buffer_.lineInto(p.line, l);
-    return columnOfByte(l, std::min(p.col, l.size()), kTabSize);
-}
-
-TextPos TextEditor::wordLeft(TextPos p) const
-{
-    if (p.col == 0)
-        return p.line > 0 ? TextPos{p.line - 1, buffer_.lineLength(p.line - 1)} : p;
-    const std::string l = buffer_.line(p.line);
-    std::size_t c = std::min(p.col, l.size());
-    while (c > 0 && !isWord(l[c - 1]))
-        --c;
-    while (c > 0 && isWord(l[c - 1]))
-        --c;
-    return {p.line, c};
-}
-
-TextPos TextEditor::wordRight(TextPos p) const
-{
-    const std::string l = buffer_.line(p.line);
-    if (p.col >= l.size())
-        return p.line + 1 < buffer_.lineCount() ? TextPos{p.line + 1, 0} : p;
-    std::size_t c = p.col;
-    while (c < l.size() && isWord(l[c]))
-        ++c;
-    while (c < l.size() && !isWord(l[c]))
-        ++c;
-    return {p.line, c};
-}
-
 std::string TextEditor::lineBytes(std::size_t i, std::size_t maxBytes) const
 {
     std::string l;
@@ -407,7 +596,7 @@ std::string TextEditor::lineBytes(std::size_t i, std::size_t maxBytes) const
 
 int TextEditor::cursorWidth() const
 {
-    return overwrite_ ? charWidth() : 1;
+    return overwrite_ ? std::max(2, static_cast<int>(std::lround(columnWidth()))) : 1;
 }
 
 void TextEditor::setOverwriteMode(bool on)
@@ -416,9 +605,19 @@ void TextEditor::setOverwriteMode(bool on)
     viewport()->update();
 }
 
-void TextEditor::paintEvent(QPaintEvent*)
+void TextEditor::paintEvent(QPaintEvent* event)
 {
-    paintLines(selectionStart(), selectionEnd(), caret_, cursorWidth());
+    paintLines(event->rect(), selectionStart(), selectionEnd(), caret_, cursorWidth());
+}
+
+void TextEditor::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == widthTimer_.timerId()) {
+        widthTimer_.stop();
+        recountWidest();
+        return;
+    }
+    TextLinesArea::timerEvent(event);
 }
 
 // ------------------------------------------------------------------ Input
@@ -429,7 +628,8 @@ bool TextEditor::event(QEvent* e)
     if (e->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Paste) ||
-            k->matches(QKeySequence::Undo) || k->matches(QKeySequence::SelectAll)) {
+            k->matches(QKeySequence::Undo) || k->matches(QKeySequence::SelectAll) || isRedoKey(k) ||
+            isWordDeleteKey(k)) {
             e->accept();
             return true;
         }
@@ -440,7 +640,7 @@ bool TextEditor::event(QEvent* e)
         keyPressEvent(static_cast<QKeyEvent*>(e));
         return true;
     }
-    return QAbstractScrollArea::event(e);
+    return TextLinesArea::event(e);
 }
 
 void TextEditor::keyPressEvent(QKeyEvent* event)
@@ -459,18 +659,20 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
         paste();
         return;
     }
+    if (isRedoKey(event)) {
+        redo();
+        return;
+    }
     if (event->matches(QKeySequence::Undo)) {
         undo();
         return;
     }
     if (event->matches(QKeySequence::SelectAll)) {
-        anchor_ = {};
-        setCaret(buffer_.end(), true);
+        selectAll();
         return;
     }
 
     const std::size_t lines = buffer_.lineCount();
-    const std::size_t page = visibleLineCount();
     TextPos p = caret_;
     bool vertical = false;
     switch (event->key()) {
@@ -482,19 +684,19 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
         setOverwriteMode(!overwrite_);
         return;
     case Qt::Key_Up:
-        p.line = p.line > 0 ? p.line - 1 : 0;
+        p = onLineAtGoal(p.line > 0 ? p.line - 1 : 0);
         vertical = true;
         break;
     case Qt::Key_Down:
-        p.line = std::min(p.line + 1, lines - 1);
+        p = onLineAtGoal(std::min(p.line + 1, lines - 1));
         vertical = true;
         break;
     case Qt::Key_PageUp:
-        p.line = p.line > page ? p.line - page : 0;
+        p = onLineAtGoal(pageMove(-1));
         vertical = true;
         break;
     case Qt::Key_PageDown:
-        p.line = std::min(p.line + page, lines - 1);
+        p = onLineAtGoal(pageMove(1));
         vertical = true;
         break;
     case Qt::Key_Left:
@@ -524,20 +726,16 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
         p = ctrl ? buffer_.end() : TextPos{p.line, buffer_.lineLength(p.line)};
         break;
     case Qt::Key_Backspace:
-        if (!hasSelection()) {
-            if (p == TextPos{})
-                return;
-            anchor_ = p.col > 0 ? TextPos{p.line, p.col - 1} : TextPos{p.line - 1, buffer_.lineLength(p.line - 1)};
-        }
-        typeBytes({}, false);
+        if (ctrl)
+            removeKeyed(wordLeft(p), p);
+        else if (p != TextPos{} || hasSelection())
+            removeKeyed(p.col > 0 ? TextPos{p.line, p.col - 1} : TextPos{p.line - 1, buffer_.lineLength(p.line - 1)}, p);
         return;
     case Qt::Key_Delete:
-        if (!hasSelection()) {
-            if (p == buffer_.end())
-                return;
-            anchor_ = p.col < buffer_.lineLength(p.line) ? TextPos{p.line, p.col + 1} : TextPos{p.line + 1, 0};
-        }
-        typeBytes({}, false);
+        if (ctrl)
+            removeKeyed(p, wordRight(p));
+        else if (p != buffer_.end() || hasSelection())
+            removeKeyed(p, p.col < buffer_.lineLength(p.line) ? TextPos{p.line, p.col + 1} : TextPos{p.line + 1, 0});
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -553,54 +751,181 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
     default: {
         const QString text = event->text();
         if (!ctrl && !text.isEmpty() && text.at(0).isPrint()) {
-            const std::string bytes = bytesFromQt(text);
-            if (overwrite_ && !hasSelection() && caret_.col < buffer_.lineLength(caret_.line))
-                anchor_ = {caret_.line, std::min(caret_.col + bytes.size(), buffer_.lineLength(caret_.line))};
-            typeBytes(bytes, !overwrite_);
+            typeText(text);
             return;
         }
         event->ignore();
         return;
     }
     }
-    if (vertical)
-        p.col = byteOfColumn(buffer_.line(p.line), goalColumn_, kTabSize);
     setCaret(p, shift);
     if (!vertical)
         goalColumn_ = columnOf(caret_);
+    if (shift)
+        publishSelection();
 }
+
+// ---------------------------------------------------------- Input methods
+
+void TextEditor::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = event->commitString();
+    const bool replaces = event->replacementLength() > 0;
+    if (replaces && !hasSelection()) {
+        // Characters beside the caret that the input method takes back.
+        const std::size_t len = buffer_.lineLength(caret_.line);
+        const qsizetype from = std::clamp<qsizetype>(static_cast<qsizetype>(caret_.col) + event->replacementStart(),
+                                                     0, static_cast<qsizetype>(len));
+        const qsizetype to = std::min<qsizetype>(from + event->replacementLength(), static_cast<qsizetype>(len));
+        anchor_ = {caret_.line, static_cast<std::size_t>(from)};
+        caret_ = {caret_.line, static_cast<std::size_t>(to)};
+    }
+    if (!commit.isEmpty())
+        typeText(commit);
+    else if (hasSelection() && (replaces || !event->preeditString().isEmpty()))
+        typeBytes({}, false);
+
+    preedit_ = event->preeditString();
+    preeditCursor_ = static_cast<int>(preedit_.size());
+    for (const QInputMethodEvent::Attribute& a : event->attributes())
+        if (a.type == QInputMethodEvent::Cursor)
+            preeditCursor_ = std::clamp(a.start, 0, static_cast<int>(preedit_.size()));
+    restartBlink();
+    viewport()->update();
+    event->accept();
+}
+
+QVariant TextEditor::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // The input method sees the caret's line around the caret.
+    const std::size_t from = caret_.col > kSurrounding ? caret_.col - kSurrounding : 0;
+    auto offset = [&](TextPos p) {
+        return p.line == caret_.line ? static_cast<int>(std::min(p.col, from + 2 * kSurrounding) - std::min(p.col, from))
+                                     : static_cast<int>(caret_.col - from);
+    };
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImHints:
+        return QVariant(static_cast<int>(inputMethodHints() | Qt::ImhMultiLine));
+    case Qt::ImCursorRectangle:
+        return QRectF(caretRect().translated(viewport()->pos()));
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorPosition:
+        return offset(caret_);
+    case Qt::ImAnchorPosition:
+        return offset(anchor_);
+    case Qt::ImSurroundingText: {
+        const std::string l = buffer_.line(caret_.line);
+        return toQt(l.substr(std::min(from, l.size()), 2 * kSurrounding));
+    }
+    case Qt::ImTextBeforeCursor: {
+        const std::string l = buffer_.line(caret_.line);
+        return toQt(l.substr(from, caret_.col - from));
+    }
+    case Qt::ImTextAfterCursor: {
+        const std::string l = buffer_.line(caret_.line);
+        return toQt(l.substr(std::min(caret_.col, l.size()), kSurrounding));
+    }
+    case Qt::ImCurrentSelection:
+        return anchor_.line == caret_.line ? toQt(selectedText()) : QString();
+    default:
+        return TextLinesArea::inputMethodQuery(query);
+    }
+}
+
+// ------------------------------------------------------------------ Mouse
 
 void TextEditor::mousePressEvent(QMouseEvent* event)
 {
     emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
-    if (event->button() != Qt::LeftButton)
+    if (event->button() == Qt::MiddleButton) {
+        // The primary selection goes in where the middle button is pressed.
+        QClipboard* clipboard = QApplication::clipboard();
+        if (!clipboard->supportsSelection())
+            return;
+        const QString text = clipboard->text(QClipboard::Selection);
+        setFocus(Qt::MouseFocusReason);
+        setCaret(positionAt(event->position()), false);
+        goalColumn_ = columnOf(caret_);
+        if (!text.isEmpty())
+            pasteText(text, "pasted", false);
         return;
-    setFocus(Qt::MouseFocusReason);
-    setCaret(positionAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
-    goalColumn_ = columnOf(caret_);
+    }
+    TextLinesArea::mousePressEvent(event);
 }
 
-void TextEditor::mouseMoveEvent(QMouseEvent* event)
+void TextEditor::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->buttons() & Qt::LeftButton) {
-        setCaret(positionAt(event->position().toPoint()), true);
-        goalColumn_ = columnOf(caret_);
-    }
+    TextLinesArea::mouseReleaseEvent(event);
 }
 
 void TextEditor::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    TextLinesArea::mouseDoubleClickEvent(event);
+}
+
+// ---------------------------------------------------------- Drag and drop
+
+void TextEditor::startSelectionDrag()
+{
+    auto* data = new QMimeData;
+    data->setText(toQtText(selectedText()));
+    QPointer<TextEditor> self(this);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    draggingOut_ = true;
+    droppedHere_ = false;
+    const Qt::DropAction action = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    if (!self)
         return;
-    const TextPos p = positionAt(event->position().toPoint());
-    const std::string l = buffer_.line(p.line);
-    std::size_t a = std::min(p.col, l.size()), b = a;
-    while (a > 0 && isWord(l[a - 1]))
-        --a;
-    while (b < l.size() && isWord(l[b]))
-        ++b;
-    anchor_ = {p.line, a};
-    setCaret({p.line, b}, true);
+    draggingOut_ = false;
+    // Moved to another window or program: it leaves this one.
+    if (action == Qt::MoveAction && !droppedHere_)
+        typeBytes({}, false);
+}
+
+void TextEditor::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData()->hasText())
+        return;
+    event->acceptProposedAction();
+}
+
+void TextEditor::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!event->mimeData()->hasText())
+        return;
+    dropCaret_ = positionAt(event->position());
+    scrollToShow(*dropCaret_);
+    viewport()->update();
+    event->acceptProposedAction();
+}
+
+void TextEditor::dragLeaveEvent(QDragLeaveEvent*)
+{
+    dropCaret_.reset();
+    viewport()->update();
+}
+
+void TextEditor::dropEvent(QDropEvent* event)
+{
+    dropCaret_.reset();
+    const TextPos at = positionAt(event->position());
+    if (draggingOut_) {
+        // The editor's own selection: moved, or copied with Ctrl.
+        droppedHere_ = true;
+        const bool copying = event->dropAction() == Qt::CopyAction;
+        moveSelectionTo(at, copying);
+        event->setDropAction(copying ? Qt::CopyAction : Qt::MoveAction);
+        event->accept();
+        return;
+    }
+    event->acceptProposedAction();
+    setFocus(Qt::MouseFocusReason);
+    setCaret(at, false);
+    pasteText(event->mimeData()->text(), "dropped", true);
 }
 
 } // namespace mvx::ui

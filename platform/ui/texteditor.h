@@ -1,11 +1,13 @@
 // The text-file editor control of the editor windows: a plain-text editor
 // whose lines are the system's bytes (Windows-1252), of any length, with
-// undo, the clipboard, an insert/overwrite toggle (Insert key, block caret
-// when overwriting), tabs kept as text, and a selection that stays visible
-// while another window has the focus.  The text lives in a TextBuffer; only
-// the lines on screen are ever turned into display text.
+// undo and redo, the clipboard and the primary selection, drag and drop,
+// input methods, an insert/overwrite toggle (Insert key, block caret when
+// overwriting), tabs kept as text, and a selection that stays visible while
+// another window has the focus.  The text lives in a TextBuffer; only the
+// lines on screen are ever turned into display text.
 #pragma once
 
+#include <QBasicTimer>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ class TextEditor : public TextLinesArea {
     Q_OBJECT
 public:
     explicit TextEditor(QWidget* parent = nullptr);
+    ~TextEditor() override;
 
     // Columns between tab stops, on screen and when printed.
     static constexpr int kTabWidth = kTabSize;
@@ -40,9 +43,14 @@ public:
     void setModified(bool on) { modified_ = on; }
     bool canUndo() const { return !undo_.empty(); }
     void undo();
+    // Redoes what undo took back; a new edit forgets it.
+    bool canRedo() const { return !redo_.empty(); }
+    void redo();
 
     void cut();
     void copy() const;
+    // Pastes the clipboard over the selection.  Characters the text cannot
+    // hold become "?", and a message says which they were.
     void paste();
     // Inserts text (lines separated by LF) at the caret, over the selection.
     void insertPlainText(const QString& text);
@@ -55,6 +63,11 @@ public:
     // Selects from (line1, col1) to (line2, col2), 0-based; positions past a
     // line's end are kept to it.
     void selectRange(int line1, int col1, int line2, int col2);
+    // Moves the selected text to `to` (outside the selection), or copies it
+    // there, as one undo step; the text then stands selected at its new
+    // place.  A drop of the selection within the editor does this.
+    void moveSelectionTo(TextPos to, bool copy);
+
     TextPos anchor() const { return anchor_; }
     TextPos caret() const { return caret_; }
     bool hasSelection() const { return anchor_ != caret_; }
@@ -83,6 +96,8 @@ public:
     void setOverwriteMode(bool on);
     int cursorWidth() const;
 
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 signals:
     // Every mouse press, before the editor acts on it.
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
@@ -91,12 +106,22 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     std::size_t linesShown() const override { return static_cast<std::size_t>(lineCount()); }
     std::string lineBytes(std::size_t i, std::size_t maxBytes) const override;
+    std::size_t lineLength(std::size_t i) const override { return buffer_.lineLength(i); }
+    QString selectionForOthers(TextPos a, TextPos b) const override { return toQtText(buffer_.text(a, b)); }
+    bool dragsSelection() const override { return true; }
+    void startSelectionDrag() override;
 
 private:
     struct Change {
@@ -112,24 +137,35 @@ private:
 
     // Replaces the selection with bytes (lines separated by LF).
     void typeBytes(std::string_view bytes, bool typing);
-    void replaceAll(const std::string& text, const std::string& by, const SearchOptions& options, int& count);
+    // Removes [a, b) as one undo step that leaves no selection behind.
+    void removeKeyed(TextPos a, TextPos b);
+    // Typed or composed text at the caret, over the selection or, when
+    // overwriting, over the characters after the caret.
+    void typeText(const QString& text);
+    // Pasted or dropped text: inserted, and the characters the text cannot
+    // hold named in a message.
+    void pasteText(const QString& text, const char* how, bool selectInserted);
     void edited();
-    void setCaret(TextPos p, bool extend);
     void reset();
-
-    std::size_t columnOf(TextPos p) const;
-    TextPos wordLeft(TextPos p) const;
-    TextPos wordRight(TextPos p) const;
+    // Before [a, b) is removed: the widest line may go.
+    void noteRemoval(TextPos a, TextPos b);
+    void widenLines(std::size_t first, std::size_t last);
+    void recountWidest();
+    static QString toQtText(const std::string& bytes);
 
     TextBuffer buffer_;
     // Whether an empty text stands for no line or for one empty line.
     bool emptyMeansNoLine_ = true;
     bool modified_ = false;
     bool overwrite_ = false;
-    TextPos anchor_, caret_;
-    std::size_t goalColumn_ = 0;   // kept while moving up and down
     std::vector<Step> undo_;
+    std::vector<Step> redo_;
     int blockDepth_ = 0;
+    // The widest line may have become narrower: counted again when idle.
+    QBasicTimer widthTimer_;
+    // While a drag of the selection is under way: dropped here, it moves.
+    bool draggingOut_ = false;
+    bool droppedHere_ = false;
 };
 
 } // namespace mvx::ui

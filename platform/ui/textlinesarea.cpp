@@ -1,10 +1,15 @@
 #include "platform/ui/textlinesarea.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "platform/core/lineindex.h"
 #include "platform/ui/dialogs.h"
@@ -13,12 +18,72 @@ namespace mvx::ui {
 
 namespace {
 
+constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+constexpr int kAutoScrollMs = 50;
+
 int clampToInt(std::size_t v)
 {
     return static_cast<int>(std::min<std::size_t>(v, INT_MAX));
 }
 
+// The byte of a line nearest to fractional display column `col` (nearest:
+// the boundary nearer to it; else the glyph that holds it).
+std::size_t byteAtColumn(std::string_view line, double col, bool nearest, std::size_t tab)
+{
+    std::size_t c = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const std::size_t next = line[i] == '\t' ? (c / tab + 1) * tab : c + 1;
+        if (col < static_cast<double>(next)) {
+            if (!nearest)
+                return i;
+            return (col - static_cast<double>(c)) * 2 < static_cast<double>(next - c) ? i : i + 1;
+        }
+        c = next;
+    }
+    return line.size();
+}
+
+bool isBlankByte(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 } // namespace
+
+// The primary selection: the text is made from the control when another
+// program asks for it, and kept once the control's text changes or the
+// control goes.
+class PublishedSelection : public QMimeData {
+public:
+    PublishedSelection(TextLinesArea* owner, TextPos a, TextPos b) : owner_(owner), a_(a), b_(b) {}
+
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString& format) const override { return format == QLatin1String("text/plain"); }
+
+    void keep()
+    {
+        if (!kept_) {
+            text_ = owner_ ? owner_->selectionForOthers(a_, b_) : QString();
+            kept_ = true;
+        }
+    }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override
+    {
+        if (format != QLatin1String("text/plain"))
+            return {};
+        if (kept_ || !owner_)
+            return text_;
+        return owner_->selectionForOthers(a_, b_);
+    }
+
+private:
+    QPointer<TextLinesArea> owner_;
+    TextPos a_, b_;
+    bool kept_ = false;
+    QString text_;
+};
 
 QString lineDisplayText(const std::string& bytes)
 {
@@ -34,16 +99,47 @@ TextLinesArea::TextLinesArea(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
+    updateMetrics();
 }
 
-int TextLinesArea::charWidth() const
+TextLinesArea::~TextLinesArea() = default;
+
+void TextLinesArea::setTextFont(QFont font)
 {
-    return std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('M')));
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    setFont(font);
+    updateMetrics();
+}
+
+void TextLinesArea::updateMetrics()
+{
+    const QFontMetricsF fm(font());
+    advance_ = std::max<qreal>(1, fm.horizontalAdvance(QLatin1Char('M')));
+    auto even = [&](QChar c) { return std::abs(fm.horizontalAdvance(c) - advance_) < 0.01; };
+    for (int b = 0; b < 256; ++b) {
+        const QString s = toQt(std::string(1, static_cast<char>(b)));
+        evenGlyph_[static_cast<std::size_t>(b)] = s.size() == 1 && s.at(0).isPrint() && even(s.at(0));
+    }
+    evenCrSymbol_ = even(QChar(kCrSymbol));
+    evenGlyph_['\t'] = true;   // shown as blanks
 }
 
 int TextLinesArea::lineHeight() const
 {
     return std::max(1, fontMetrics().height());
+}
+
+int TextLinesArea::xOfColumn(std::size_t col) const
+{
+    const double left = horizontalScrollBar()->value();
+    return static_cast<int>(std::lround((static_cast<double>(col) - left) * advance_));
+}
+
+int TextLinesArea::caretX(std::size_t col) const
+{
+    const double left = horizontalScrollBar()->value();
+    return static_cast<int>(std::floor((static_cast<double>(col) - left) * advance_));
 }
 
 std::size_t TextLinesArea::visibleLineCount() const
@@ -53,7 +149,7 @@ std::size_t TextLinesArea::visibleLineCount() const
 
 std::size_t TextLinesArea::visibleColumns() const
 {
-    return static_cast<std::size_t>(std::max(1, viewport()->width() / charWidth()));
+    return static_cast<std::size_t>(std::max(1.0, std::floor(viewport()->width() / advance_)));
 }
 
 std::size_t TextLinesArea::topLine() const
@@ -108,22 +204,184 @@ void TextLinesArea::scrollToShow(TextPos p)
         horizontalScrollBar()->setValue(clampToInt(col - cols + 1));
 }
 
-TextPos TextLinesArea::positionAt(const QPoint& p) const
+TextPos TextLinesArea::pointToPosition(const QPointF& p, bool nearest) const
 {
     const std::size_t lines = linesShown();
     if (lines == 0)
         return {};
-    const int row = std::max(0, p.y()) / lineHeight();
-    const std::size_t line = std::min(topLine() + static_cast<std::size_t>(row), lines - 1);
-    const std::size_t col = static_cast<std::size_t>(horizontalScrollBar()->value()) +
-                            static_cast<std::size_t>(std::max(0, p.x())) / static_cast<std::size_t>(charWidth());
-    return {line, byteOfColumn(lineBytes(line, col + 1), col, kTabSize)};
+    const double row = std::floor(p.y() / lineHeight());
+    const double lineF = std::clamp(static_cast<double>(topLine()) + row, 0.0, static_cast<double>(lines - 1));
+    const std::size_t line = static_cast<std::size_t>(lineF);
+    const double col = std::max(0.0, horizontalScrollBar()->value() + p.x() / advance_);
+    // Every byte takes at least one column, so that many bytes reach it.
+    const std::size_t need = static_cast<std::size_t>(std::min(col + 2, 1e15));
+    return {line, byteAtColumn(lineBytes(line, need), col, nearest, kTabSize)};
 }
 
-void TextLinesArea::paintLines(TextPos s, TextPos e, TextPos caret, int caretWidth)
+TextPos TextLinesArea::positionAt(const QPointF& p) const
+{
+    return pointToPosition(p, true);
+}
+
+TextPos TextLinesArea::glyphAt(const QPointF& p) const
+{
+    return pointToPosition(p, false);
+}
+
+TextPos TextLinesArea::clampPos(TextPos p) const
+{
+    const std::size_t lines = linesShown();
+    if (lines == 0)
+        return {};
+    p.line = std::min(p.line, lines - 1);
+    p.col = std::min(p.col, lineLength(p.line));
+    return p;
+}
+
+void TextLinesArea::setCaret(TextPos p, bool extend)
+{
+    caret_ = clampPos(p);
+    if (!extend)
+        anchor_ = caret_;
+    scrollToShow(caret_);
+    restartBlink();
+    viewport()->update();
+}
+
+void TextLinesArea::selectAll()
+{
+    const std::size_t lines = linesShown();
+    anchor_ = {};
+    setCaret(lines == 0 ? TextPos{} : TextPos{lines - 1, lineLength(lines - 1)}, true);
+    publishSelection();
+}
+
+std::size_t TextLinesArea::columnOf(TextPos p) const
+{
+    const std::string l = lineBytes(p.line, p.col);
+    return columnOfByte(l, std::min(p.col, l.size()), kTabSize);
+}
+
+TextPos TextLinesArea::wordLeft(TextPos p) const
+{
+    if (p.col == 0)
+        return p.line > 0 ? TextPos{p.line - 1, lineLength(p.line - 1)} : p;
+    const std::string l = lineBytes(p.line, p.col);
+    std::size_t c = std::min(p.col, l.size());
+    while (c > 0 && !isWordByte(static_cast<unsigned char>(l[c - 1])))
+        --c;
+    while (c > 0 && isWordByte(static_cast<unsigned char>(l[c - 1])))
+        --c;
+    return {p.line, c};
+}
+
+TextPos TextLinesArea::wordRight(TextPos p) const
+{
+    const std::string l = lineBytes(p.line);
+    if (p.col >= l.size())
+        return p.line + 1 < linesShown() ? TextPos{p.line + 1, 0} : p;
+    std::size_t c = p.col;
+    while (c < l.size() && isWordByte(static_cast<unsigned char>(l[c])))
+        ++c;
+    while (c < l.size() && !isWordByte(static_cast<unsigned char>(l[c])))
+        ++c;
+    return {p.line, c};
+}
+
+std::pair<TextPos, TextPos> TextLinesArea::wordAt(TextPos p) const
+{
+    const std::string l = lineBytes(p.line);
+    if (l.empty())
+        return {{p.line, 0}, {p.line, 0}};
+    const std::size_t at = std::min(p.col, l.size() - 1);
+    // Letters and digits make a word, blanks a run of blanks; any other
+    // character stands alone.
+    auto kind = [&](std::size_t i) {
+        const char c = l[i];
+        return isWordByte(static_cast<unsigned char>(c)) ? 1 : isBlankByte(c) ? 2 : 0;
+    };
+    const int k = kind(at);
+    std::size_t a = at, b = at + 1;
+    if (k != 0) {
+        while (a > 0 && kind(a - 1) == k)
+            --a;
+        while (b < l.size() && kind(b) == k)
+            ++b;
+    }
+    return {{p.line, a}, {p.line, b}};
+}
+
+std::size_t TextLinesArea::pageMove(int direction)
+{
+    const std::size_t lines = linesShown();
+    if (lines == 0)
+        return 0;
+    const std::size_t page = visibleLineCount();
+    const std::size_t top = topLine();
+    const std::size_t maxTop = lines > page ? lines - page : 0;
+    if (direction > 0) {
+        setTopLine(std::min(top + page, maxTop));
+        return std::min(caret_.line + page, lines - 1);
+    }
+    setTopLine(top > page ? top - page : 0);
+    return caret_.line > page ? caret_.line - page : 0;
+}
+
+TextPos TextLinesArea::onLineAtGoal(std::size_t line) const
+{
+    // Every byte takes at least one column, so that many bytes reach it.
+    return {line, byteOfColumn(lineBytes(line, goalColumn_ + 1), goalColumn_, kTabSize)};
+}
+
+// ------------------------------------------------------ Primary selection
+
+void TextLinesArea::publishSelection()
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    if (anchor_ == caret_ || !clipboard->supportsSelection())
+        return;
+    auto* data = new PublishedSelection(this, std::min(anchor_, caret_), std::max(anchor_, caret_));
+    clipboard->setMimeData(data, QClipboard::Selection);
+    published_ = data;
+}
+
+void TextLinesArea::keepPublishedSelection()
+{
+    if (published_)
+        published_->keep();
+}
+
+// ---------------------------------------------------------------- Caret
+
+QRect TextLinesArea::caretRect() const
+{
+    const std::size_t col = columnOf(caret_) + (preedit_.isEmpty() ? 0 : static_cast<std::size_t>(preeditCursor_));
+    const std::size_t top = topLine();
+    const int row = caret_.line >= top ? clampToInt(caret_.line - top) : -1;
+    return QRect(caretX(col), row * lineHeight(), std::max(1, static_cast<int>(std::lround(advance_))),
+                 lineHeight());
+}
+
+void TextLinesArea::restartBlink()
+{
+    caretOn_ = true;
+    const int flash = QApplication::cursorFlashTime();
+    if (hasFocus() && flash > 0)
+        blinkTimer_.start(flash / 2, this);
+    else
+        blinkTimer_.stop();
+}
+
+// --------------------------------------------------------------- Painting
+
+void TextLinesArea::drawRun(QPainter& painter, qreal x, int baseline, const QString& text) const
+{
+    painter.drawText(QPointF(x, baseline), text);
+}
+
+void TextLinesArea::paintLines(const QRect& area, TextPos s, TextPos e, TextPos caret, int caretWidth)
 {
     QPainter painter(viewport());
-    const int cw = charWidth();
     const int lh = lineHeight();
     const int ascent = fontMetrics().ascent();
     const std::size_t left = static_cast<std::size_t>(horizontalScrollBar()->value());
@@ -132,14 +390,17 @@ void TextLinesArea::paintLines(TextPos s, TextPos e, TextPos caret, int caretWid
     const std::size_t total = linesShown();
     const std::size_t count = std::min(visibleLineCount() + 1, total > top ? total - top : 0);
     const QPalette& pal = palette();
+    const std::size_t preeditLength = static_cast<std::size_t>(preedit_.size());
 
     for (std::size_t r = 0; r < count; ++r) {
+        const int y = static_cast<int>(r) * lh;
+        if (y >= area.bottom() + 1 || y + lh <= area.top())
+            continue;
         const std::size_t k = top + r;
         // Every byte takes at least one column, so that many bytes are enough.
         const std::string bytes = lineBytes(k, left + cols);
         const std::string shown = expandTabs(bytes, kTabSize, left + cols);
         widenTo(shown.size());
-        const int y = static_cast<int>(r) * lh;
 
         // Selected display columns of this line; a selected line end shows
         // as one selected column past the text.
@@ -148,38 +409,238 @@ void TextLinesArea::paintLines(TextPos s, TextPos e, TextPos caret, int caretWid
             selA = k == s.line ? columnOfByte(bytes, s.col, kTabSize) : 0;
             selB = k == e.line ? columnOfByte(bytes, e.col, kTabSize) : shown.size() + 1;
         }
+        // The pre-edit text stands at the caret; what follows moves right.
+        const std::size_t preAt =
+            preeditLength > 0 && k == caret.line ? columnOfByte(bytes, caret.col, kTabSize) : kNoColumn;
+        auto screen = [&](std::size_t c) { return c >= preAt ? c + preeditLength : c; };
+
+        // Display columns [a, b) of the line, not across the pre-edit point.
         auto drawSpan = [&](std::size_t a, std::size_t b, bool selected) {
-            a = std::max(a, left);
-            b = std::min(b, left + cols);
             if (b <= a)
                 return;
-            const int x = static_cast<int>(a - left) * cw;
+            const std::size_t sa = std::max(screen(a), left);
+            const std::size_t sb = std::min(screen(a) + (b - a), left + cols);
+            if (sb <= sa)
+                return;
+            a += sa - screen(a);
+            b = a + (sb - sa);
             if (selected) {
-                painter.fillRect(x, y, static_cast<int>(b - a) * cw, lh, pal.color(QPalette::Highlight));
+                painter.fillRect(QRect(QPoint(xOfColumn(sa), y), QPoint(xOfColumn(sb) - 1, y + lh - 1)),
+                                 pal.color(QPalette::Highlight));
                 painter.setPen(pal.color(QPalette::HighlightedText));
             } else {
                 painter.setPen(pal.color(QPalette::Text));
             }
-            if (a < shown.size())
-                painter.drawText(x, y + ascent, lineDisplayText(shown.substr(a, std::min(b, shown.size()) - a)));
+            // Runs of glyphs of the column's width go in one piece; any other
+            // glyph is put in its own column.
+            std::size_t run = a;
+            const std::size_t end = std::min(b, shown.size());
+            auto flush = [&](std::size_t to) {
+                if (to > run)
+                    drawRun(painter, (static_cast<double>(screen(run)) - left) * advance_, y + ascent,
+                            lineDisplayText(shown.substr(run, to - run)));
+            };
+            for (std::size_t i = a; i < end; ++i) {
+                const unsigned char c = static_cast<unsigned char>(shown[i]);
+                if (c == '\r' ? evenCrSymbol_ : evenGlyph_[c])
+                    continue;
+                flush(i);
+                drawRun(painter, (static_cast<double>(screen(i)) - left) * advance_, y + ascent,
+                        lineDisplayText(shown.substr(i, 1)));
+                run = i + 1;
+            }
+            flush(end);
         };
-        drawSpan(0, selA, false);
-        drawSpan(selA, selB, true);
-        drawSpan(selB, std::max(shown.size(), selB), false);
+        const std::size_t lineEnd = std::max(shown.size(), selB);
+        std::size_t cuts[] = {0, selA, selB, std::min(preAt, lineEnd), lineEnd};
+        std::sort(std::begin(cuts), std::end(cuts));
+        for (std::size_t i = 0; i + 1 < std::size(cuts); ++i)
+            drawSpan(cuts[i], cuts[i + 1], cuts[i] >= selA && cuts[i + 1] <= selB && selA < selB);
+
+        if (preAt != kNoColumn) {
+            const int x = xOfColumn(preAt);
+            const int w = xOfColumn(preAt + preeditLength) - x;
+            painter.setPen(pal.color(QPalette::Text));
+            painter.fillRect(x, y, w, lh, pal.color(QPalette::Base));
+            painter.drawText(QPointF((static_cast<double>(preAt) - left) * advance_, y + ascent), preedit_);
+            painter.drawLine(x, y + ascent + 1, x + w - 1, y + ascent + 1);
+        }
     }
 
-    if (hasFocus() && caret.line >= top && caret.line < top + std::max<std::size_t>(count, 1)) {
-        const std::size_t col = columnOfByte(lineBytes(caret.line, caret.col), caret.col, kTabSize);
-        if (col >= left && col <= left + cols) {
-            const int x = static_cast<int>(col - left) * cw;
-            const int y = static_cast<int>(caret.line - top) * lh;
-            if (caretWidth > 1) {
-                painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-                painter.fillRect(x, y, caretWidth, lh, Qt::white);
-            } else {
-                painter.fillRect(x, y, 1, lh, pal.color(QPalette::Text));
-            }
+    auto drawCaret = [&](TextPos at, std::size_t extra, int width) {
+        if (at.line < top || at.line >= top + std::max<std::size_t>(count, 1))
+            return;
+        const std::size_t col = columnOfByte(lineBytes(at.line, at.col), at.col, kTabSize) + extra;
+        if (col < left || col > left + cols)
+            return;
+        // A one-pixel caret takes the pixel its boundary falls in; a block
+        // covers its column.
+        const int x = width > 1 ? xOfColumn(col) : caretX(col);
+        const int y = static_cast<int>(at.line - top) * lh;
+        if (width > 1) {
+            painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            painter.fillRect(x, y, width, lh, Qt::white);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        } else {
+            painter.fillRect(x, y, 1, lh, pal.color(QPalette::Text));
         }
+    };
+    if (hasFocus() && caretOn_)
+        drawCaret(caret, preeditLength > 0 ? static_cast<std::size_t>(preeditCursor_) : 0,
+                  preeditLength > 0 ? 1 : caretWidth);
+    if (dropCaret_)
+        drawCaret(*dropCaret_, 0, 1);
+}
+
+// ------------------------------------------------------------------ Mouse
+
+void TextLinesArea::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    const QPointF p = event->position();
+    lastMouse_ = p;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (tripleClickTimer_.isActive() && (p - doubleClickAt_).manhattanLength() < QApplication::startDragDistance()) {
+        // A third click takes the whole line, its line end included.
+        tripleClickTimer_.stop();
+        const std::size_t line = glyphAt(p).line;
+        unit_ = Unit::Line;
+        unitStart_ = {line, 0};
+        unitEnd_ = line + 1 < linesShown() ? TextPos{line + 1, 0} : TextPos{line, lineLength(line)};
+        anchor_ = unitStart_;
+        setCaret(unitEnd_, true);
+        selecting_ = true;
+        return;
+    }
+    unit_ = Unit::Character;
+    const TextPos at = positionAt(p);
+    const TextPos s = std::min(anchor_, caret_), e = std::max(anchor_, caret_);
+    if (!shift && dragsSelection() && s != e && at >= s && at <= e) {
+        // A drag of the selection, or a click that puts the caret there.
+        pressedInSelection_ = true;
+        pressAt_ = p;
+        return;
+    }
+    selecting_ = true;
+    setCaret(at, shift);
+    goalColumn_ = columnOf(caret_);
+}
+
+void TextLinesArea::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    lastMouse_ = event->position();
+    if (pressedInSelection_) {
+        if ((lastMouse_ - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+            pressedInSelection_ = false;
+            startSelectionDrag();
+        }
+        return;
+    }
+    if (!selecting_)
+        return;
+    extendSelectionTo(lastMouse_);
+    // Held past the window's edge, the selection goes on scrolling.
+    const bool outside = !QRectF(viewport()->rect()).contains(lastMouse_);
+    if (outside && !scrollTimer_.isActive())
+        scrollTimer_.start(kAutoScrollMs, this);
+    else if (!outside)
+        scrollTimer_.stop();
+}
+
+void TextLinesArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    scrollTimer_.stop();
+    if (pressedInSelection_) {
+        pressedInSelection_ = false;
+        setCaret(positionAt(event->position()), false);
+        goalColumn_ = columnOf(caret_);
+        return;
+    }
+    if (selecting_) {
+        selecting_ = false;
+        publishSelection();
+    }
+}
+
+void TextLinesArea::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPointF p = event->position();
+    const auto [a, b] = wordAt(glyphAt(p));
+    unit_ = Unit::Word;
+    unitStart_ = a;
+    unitEnd_ = b;
+    pressedInSelection_ = false;
+    selecting_ = true;
+    anchor_ = a;
+    setCaret(b, true);
+    goalColumn_ = columnOf(caret_);
+    doubleClickAt_ = p;
+    tripleClickTimer_.start(QApplication::doubleClickInterval(), this);
+}
+
+void TextLinesArea::extendSelectionTo(const QPointF& p)
+{
+    const TextPos at = positionAt(p);
+    switch (unit_) {
+    case Unit::Character:
+        setCaret(at, true);
+        break;
+    case Unit::Word: {
+        // Whole words from the one first taken.
+        const auto [a, b] = wordAt(glyphAt(p));
+        if (at < unitStart_) {
+            anchor_ = unitEnd_;
+            setCaret(std::min(a, at), true);
+        } else {
+            anchor_ = unitStart_;
+            setCaret(std::max({b, at, unitEnd_}), true);
+        }
+        break;
+    }
+    case Unit::Line:
+        if (at.line < unitStart_.line) {
+            anchor_ = unitEnd_;
+            setCaret({at.line, 0}, true);
+        } else {
+            anchor_ = unitStart_;
+            setCaret(at.line + 1 < linesShown() ? TextPos{at.line + 1, 0} : TextPos{at.line, lineLength(at.line)},
+                     true);
+        }
+        break;
+    }
+    goalColumn_ = columnOf(caret_);
+}
+
+void TextLinesArea::autoScroll()
+{
+    if (!selecting_ || !(QApplication::mouseButtons() & Qt::LeftButton)) {
+        scrollTimer_.stop();
+        return;
+    }
+    extendSelectionTo(lastMouse_);
+}
+
+// ----------------------------------------------------------------- Events
+
+void TextLinesArea::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == blinkTimer_.timerId()) {
+        caretOn_ = !caretOn_;
+        viewport()->update(caretRect().adjusted(-1, 0, 1, 0));
+    } else if (event->timerId() == scrollTimer_.timerId()) {
+        autoScroll();
+    } else if (event->timerId() == tripleClickTimer_.timerId()) {
+        tripleClickTimer_.stop();
+    } else {
+        QAbstractScrollArea::timerEvent(event);
     }
 }
 
@@ -189,15 +650,26 @@ void TextLinesArea::resizeEvent(QResizeEvent* event)
     updateScrollBars();
 }
 
+void TextLinesArea::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        updateMetrics();
+        updateScrollBars();
+    }
+}
+
 void TextLinesArea::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
     viewport()->update();
 }
 
 void TextLinesArea::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    blinkTimer_.stop();
     viewport()->update();
 }
 

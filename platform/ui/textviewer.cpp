@@ -36,7 +36,7 @@ QFont viewerFont()
 
 TextViewer::TextViewer(QWidget* parent) : TextLinesArea(parent)
 {
-    setFont(viewerFont());
+    setTextFont(viewerFont());
     QPalette pal = palette();
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Text, Qt::black);
@@ -44,10 +44,17 @@ TextViewer::TextViewer(QWidget* parent) : TextLinesArea(parent)
     updateScrollBars();
 }
 
+TextViewer::~TextViewer()
+{
+    keepPublishedSelection();
+}
+
 bool TextViewer::open()
 {
+    keepPublishedSelection();
     const bool ok = file_.open(fileName_);
     anchor_ = caret_ = TextPos{};
+    goalColumn_ = 0;
     widest_ = static_cast<std::size_t>(file_.index().longestLine());
     updateScrollBars();
     verticalScrollBar()->setValue(0);
@@ -58,6 +65,7 @@ bool TextViewer::open()
 
 void TextViewer::close()
 {
+    keepPublishedSelection();
     file_.close();
     anchor_ = caret_ = TextPos{};
     widest_ = 0;
@@ -82,13 +90,24 @@ void TextViewer::setSelection(TextPos anchor, TextPos caret)
 {
     anchor_ = anchor;
     caret_ = caret;
+    goalColumn_ = columnOf(caret_);
     viewport()->update();
 }
 
 std::string TextViewer::selectedText() const
 {
-    const TextPos s = selectionStart();
-    const TextPos e = selectionEnd();
+    return textBetween(selectionStart(), selectionEnd());
+}
+
+QString TextViewer::selectionForOthers(TextPos a, TextPos b) const
+{
+    QString text = toQt(textBetween(a, b));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+std::string TextViewer::textBetween(TextPos s, TextPos e) const
+{
     std::string out;
     if (s == e)
         return out;
@@ -109,9 +128,7 @@ void TextViewer::copy() const
 {
     if (!hasSelection())
         return;
-    QString text = toQt(selectedText());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QApplication::clipboard()->setText(text);
+    QApplication::clipboard()->setText(selectionForOthers(selectionStart(), selectionEnd()));
 }
 
 // ------------------------------------------------------------------- Search
@@ -144,20 +161,21 @@ bool TextViewer::findNext(const std::string& text, const FindOptions& options)
     return true;
 }
 
-void TextViewer::paintEvent(QPaintEvent*)
+void TextViewer::paintEvent(QPaintEvent* event)
 {
-    paintLines(selectionStart(), selectionEnd(), caret_, 1);
+    paintLines(event->rect(), selectionStart(), selectionEnd(), caret_, 1);
 }
 
 // -------------------------------------------------------------------- Input
 
-void TextViewer::moveCaret(TextPos p, bool extend)
+bool TextViewer::event(QEvent* e)
 {
-    caret_ = p;
-    if (!extend)
-        anchor_ = p;
-    ensureVisible(p);
-    viewport()->update();
+    // Select All is the viewer's own key while it has the focus.
+    if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->matches(QKeySequence::SelectAll)) {
+        e->accept();
+        return true;
+    }
+    return TextLinesArea::event(e);
 }
 
 void TextViewer::keyPressEvent(QKeyEvent* event)
@@ -169,32 +187,42 @@ void TextViewer::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
+    }
     TextPos p = caret_;
-    const std::size_t page = visibleLineCount();
+    bool vertical = false;
     switch (event->key()) {
     case Qt::Key_Up:
-        if (p.line > 0)
-            --p.line;
+        p = onLineAtGoal(p.line > 0 ? p.line - 1 : 0);
+        vertical = true;
         break;
     case Qt::Key_Down:
-        if (p.line + 1 < lines)
-            ++p.line;
+        p = onLineAtGoal(std::min(p.line + 1, lines - 1));
+        vertical = true;
         break;
     case Qt::Key_PageUp:
-        p.line = p.line > page ? p.line - page : 0;
+        p = onLineAtGoal(pageMove(-1));
+        vertical = true;
         break;
     case Qt::Key_PageDown:
-        p.line = std::min(p.line + page, lines - 1);
+        p = onLineAtGoal(pageMove(1));
+        vertical = true;
         break;
     case Qt::Key_Left:
         p.col = std::min(p.col, lineLength(p.line));
-        if (p.col > 0)
+        if (ctrl)
+            p = wordLeft(p);
+        else if (p.col > 0)
             --p.col;
         else if (p.line > 0)
             p = {p.line - 1, lineLength(p.line - 1)};
         break;
     case Qt::Key_Right:
-        if (p.col < lineLength(p.line))
+        if (ctrl)
+            p = wordRight(p);
+        else if (p.col < lineLength(p.line))
             ++p.col;
         else if (p.line + 1 < lines)
             p = {p.line + 1, 0};
@@ -210,24 +238,11 @@ void TextViewer::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_PageUp ||
-        event->key() == Qt::Key_PageDown)
-        p.col = std::min(p.col, lineLength(p.line));
-    moveCaret(p, shift);
-}
-
-void TextViewer::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    setFocus(Qt::MouseFocusReason);
-    moveCaret(positionAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
-}
-
-void TextViewer::mouseMoveEvent(QMouseEvent* event)
-{
-    if (event->buttons() & Qt::LeftButton)
-        moveCaret(positionAt(event->position().toPoint()), true);
+    setCaret(p, shift);
+    if (!vertical)
+        goalColumn_ = columnOf(caret_);
+    if (shift)
+        publishSelection();
 }
 
 } // namespace mvx::ui

@@ -22,6 +22,7 @@ class TextViewer : public TextLinesArea {
     Q_OBJECT
 public:
     explicit TextViewer(QWidget* parent = nullptr);
+    ~TextViewer() override;
 
     // The file as the system names it; opening resolves it (filenames.h).
     void setFileName(const std::string& name) { fileName_ = name; }
@@ -61,21 +62,19 @@ public:
     void ensureVisible(TextPos p) { scrollToShow(p); }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     std::size_t linesShown() const override { return lineCount(); }
     std::string lineBytes(std::size_t i, std::size_t maxBytes) const override { return file_.line(i, maxBytes); }
+    std::size_t lineLength(std::size_t i) const override;
+    QString selectionForOthers(TextPos a, TextPos b) const override;
 
 private:
-    void moveCaret(TextPos p, bool extend);
-    std::size_t lineLength(std::size_t i) const;
+    std::string textBetween(TextPos s, TextPos e) const;
 
     std::string fileName_;
     LineFile file_;
-    TextPos anchor_;
-    TextPos caret_;
 };
 
 } // namespace mvx::ui

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/platform/ui/glyphgrid.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -243,6 +244,84 @@ TEST_F(TextViewerTest, PaintsTheVisibleLinesAndTheSelection)
     EXPECT_FALSE(hasHighlight(img));
     v.setSelection({0, 0}, {0, 4});
     EXPECT_TRUE(hasHighlight(v.viewport()->grab().toImage()));
+}
+
+// ---- moving and selecting as a desktop text control does -------------------------
+
+TEST_F(TextViewerTest, UpAndDownKeepTheColumnAcrossTabs)
+{
+    TextViewer& v = Open("0123456789abcdef\r\n\t\tX\r\n0123456789abcdef\r\nab\r\n0123456789abcdef\r\n");
+    v.setSelection({0, 12}, {0, 12});
+    QTest::keyClick(&v, Qt::Key_Down);
+    // Column 12 lies within the second tab (columns 8 to 15): beside it.
+    EXPECT_EQ(v.caret().line, 1u);
+    EXPECT_GE(v.caret().col, 1u);
+    EXPECT_LE(v.caret().col, 2u);
+    QTest::keyClick(&v, Qt::Key_Down);
+    EXPECT_EQ(v.caret(), (TextPos{2, 12}));
+    QTest::keyClick(&v, Qt::Key_Down);
+    EXPECT_EQ(v.caret(), (TextPos{3, 2}));
+    QTest::keyClick(&v, Qt::Key_Down);
+    EXPECT_EQ(v.caret(), (TextPos{4, 12}));
+    QTest::keyClick(&v, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(v.caret(), (TextPos{3, 2}));
+    EXPECT_EQ(v.selectedText(), "\r\n0123456789ab");
+}
+
+TEST_F(TextViewerTest, CtrlArrowsMoveByWordsAndCtrlASelectsAll)
+{
+    const std::string bytes = "UNIT 12 TYPE\r\nEND";
+    TextViewer& v = Open(bytes);
+    const std::pair<Qt::Key, TextPos> moves[] = {
+        {Qt::Key_Right, {0, 5}}, {Qt::Key_Right, {0, 8}}, {Qt::Key_Right, {0, 12}}, {Qt::Key_Right, {1, 0}},
+        {Qt::Key_Left, {0, 12}}, {Qt::Key_Left, {0, 8}},  {Qt::Key_Left, {0, 5}},
+    };
+    for (const auto& [key, at] : moves) {
+        QTest::keyClick(&v, key, Qt::ControlModifier);
+        EXPECT_EQ(v.caret(), at);
+    }
+    QTest::keyClick(&v, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(v.selectedText(), bytes);
+    EXPECT_EQ(readAll(dir_.file("T.LST")), bytes);
+}
+
+TEST_F(TextViewerTest, ADoubleClickSelectsAWordAndADragCopiesWhatItCovers)
+{
+    constexpr int n = 45;
+    TextViewer& v = Open(std::string(n, '|') + "\r\nVALUE = 12.5 at column\r\n" + std::string(n, 'x') + "\r\n");
+    const int lh = v.fontMetrics().height();
+    const std::vector<double> centres = testgrid::strokeCentres(v.viewport()->grab().toImage(), 0, lh);
+    ASSERT_EQ(centres.size(), std::size_t(n));
+    const double w = (centres.back() - centres.front()) / (n - 1);
+    auto at = [&](double col, int line) {
+        return QPoint(static_cast<int>(std::lround(centres[0] + (col - 0.5) * w)), line * lh + lh / 2);
+    };
+    QTest::mouseDClick(v.viewport(), Qt::LeftButton, {}, at(2.5, 1));
+    EXPECT_EQ(v.selectedText(), "VALUE");
+    QTest::mouseDClick(v.viewport(), Qt::LeftButton, {}, at(9.5, 1));
+    EXPECT_EQ(v.selectedText(), "12");
+
+    // From the left part of glyph 10 to the right part of glyph 39: 30 glyphs.
+    QTest::mousePress(v.viewport(), Qt::LeftButton, {}, at(10.2, 2));
+    QMouseEvent move(QEvent::MouseMove, QPointF(at(39.8, 2)), v.viewport()->mapToGlobal(QPointF(at(39.8, 2))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v.viewport(), &move);
+    QTest::mouseRelease(v.viewport(), Qt::LeftButton, {}, at(39.8, 2));
+    EXPECT_EQ(v.selectionStart(), (TextPos{2, 10}));
+    EXPECT_EQ(v.selectedText(), std::string(30, 'x'));
+}
+
+TEST_F(TextViewerTest, PageDownMovesTheViewAndTheCaretTogether)
+{
+    TextViewer& v = Open(Numbered(200, {}));
+    const std::size_t page = v.visibleLineCount();
+    v.setSelection({1, 2}, {1, 2});
+    QTest::keyClick(&v, Qt::Key_PageDown);
+    EXPECT_EQ(v.topLine(), page);
+    EXPECT_EQ(v.caret(), (TextPos{1 + page, 2}));
+    QTest::keyClick(&v, Qt::Key_PageUp);
+    EXPECT_EQ(v.topLine(), 0u);
+    EXPECT_EQ(v.caret(), (TextPos{1, 2}));
 }
 
 } // namespace
