@@ -4,7 +4,10 @@
 #include "platform/ui/dialogscript.h"
 #include "runhost/errortext.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
+
+#include <cstdio>
 
 namespace runhost {
 
@@ -46,8 +49,20 @@ int showCaptionedBox(const std::string& caption, const std::string& text, mvx::u
     }
 }
 
+bool withoutDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return !mvx::ui::script::active() && (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"));
+}
+
 void showErrorBox(const std::string& caption, const std::string& text, QWidget* owner)
 {
+    if (withoutDisplay()) {
+        const QByteArray line = (mvx::ui::toQt(caption) + QStringLiteral(": ") + mvx::ui::toQt(text) + QLatin1Char('\n')).toLocal8Bit();
+        std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+        std::fflush(stderr);
+        return;
+    }
     showCaptionedBox(caption, text, mvx::ui::MsgType::Error, mvx::ui::mbOK, owner);
 }
 

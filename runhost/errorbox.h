@@ -15,7 +15,12 @@ namespace runhost {
 int showCaptionedBox(const std::string& caption, const std::string& text, mvx::ui::MsgType type, unsigned buttons,
                      QWidget* owner);
 
-// An error box with its own caption and an OK button.
+// No display to show a box on (the offscreen platform, as a headless run
+// uses it) and no dialog script to answer it: nobody could close a box.
+bool withoutDisplay();
+
+// An error box with its own caption and an OK button; without a display
+// the caption and text go to standard error instead.
 void showErrorBox(const std::string& caption, const std::string& text, QWidget* owner);
 
 // Status 0: returns false at once.  Otherwise shows the kernel's error box

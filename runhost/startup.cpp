@@ -22,7 +22,10 @@ namespace {
 
 int fail(const std::string& text)
 {
-    mvx::ui::messageDlg(text, mvx::ui::MsgType::Error, mvx::ui::mbOK);
+    if (withoutDisplay())
+        showErrorBox("Error", text, nullptr);
+    else
+        mvx::ui::messageDlg(text, mvx::ui::MsgType::Error, mvx::ui::mbOK);
     return 1;
 }
 

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/codepage.h"
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogscript.h"
 #include "platform/ui/texteditor.h"
@@ -117,7 +118,8 @@ protected:
         mvx::setCurrentDir(io_.path());
         w_.Listing1->trigger();
         const TMdiChild* listing = onlyOfKind(wkListing);
-        EXPECT_TRUE(Contains(listing, "MORVEX listing of " + listed)) << listed;
+        // The listing is Windows-1252, names in it too.
+        EXPECT_TRUE(Contains(listing, "MORVEX listing of " + mvx::utf8ToCp1252(listed))) << listed;
         EXPECT_TRUE(Contains(listing, "RATE = " + std::to_string(rate)));
         w_.Output1->actions()[0]->trigger();
         const TMdiChild* output = onlyOfKind(wkOutput);

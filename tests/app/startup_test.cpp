@@ -2,6 +2,9 @@
 // its own process with its dialogs answered from a script file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -202,6 +205,31 @@ TEST(ShellProgram, CommandLineFileThatDoesNotExistIsReported)
     const ShellRun run = RunShellIn(dir.path(), "modal OK\nmessage OK\n", "was not found", {"nothere.dck"}, work);
     EXPECT_FALSE(run.finished) << run.log;
     EXPECT_NE(run.log.find("File " + work + "/nothere.dck was not found."), std::string::npos) << run.log;
+}
+
+// A FIFO, a folder or a loop of links named like a deck exists: it is said
+// to be what it is, not to be missing.
+TEST(ShellProgram, CommandLineFileThatIsNoRegularFileIsSaidToBeWhatItIs)
+{
+    TempDir dir;
+    dir.write("MVXSHELL.DFT", MinimalDft());
+    const std::string work = dir.mkdir("work");
+    ASSERT_EQ(mkfifo(dir.file("work/pipe.dck").c_str(), 0644), 0);
+    dir.mkdir("work/folder.dck");
+    ASSERT_EQ(symlink("loop2.dck", dir.file("work/loop1.dck").c_str()), 0);
+    ASSERT_EQ(symlink("loop1.dck", dir.file("work/loop2.dck").c_str()), 0);
+    const struct {
+        std::string given, text;
+    } cases[] = {
+        {"pipe.dck", "File " + work + "/pipe.dck is a FIFO (named pipe), not a regular file."},
+        {"folder.dck", "File " + work + "/folder.dck is a folder, not a regular file."},
+        {"loop1.dck", "File " + work + "/loop1.dck is a loop of symbolic links, not a regular file."},
+    };
+    for (const auto& c : cases) {
+        const ShellRun run = RunShellIn(dir.path(), "modal OK\nmessage OK\n", "regular file", {QString::fromStdString(c.given)}, work);
+        EXPECT_FALSE(run.finished) << run.log;
+        EXPECT_NE(run.log.find("\t" + c.text), std::string::npos) << c.given << run.log;
+    }
 }
 
 TEST(ShellProgram, StartsFromAFolderBesideAnEmptyUpperCaseTwin)

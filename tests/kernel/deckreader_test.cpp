@@ -227,39 +227,33 @@ TEST_F(KernelDeck, DefaultFilesAndAssignedFilesLieBesideTheDeck)
 
 TEST_F(KernelDeck, CountsAndNumbersSayWhatIsWrongWithThem)
 {
+    // A count inside a unit stands with values after it.
     const struct {
         std::string line;
+        bool inUnit;
         const char* reason;
     } cases[] = {
-        {"CONSTANTS two", "CONSTANTS count two is not a whole number"},
-        {"CONSTANTS -5", "CONSTANTS count -5 must be 0 or more"},
-        {"EQUATIONS -2147483648", "EQUATIONS count -2147483648 must be 0 or more"},
-        {"CONSTANTS 99999999999999999999", "CONSTANTS count 99999999999999999999 is too large (at most 2147483647)"},
-        {"UNIT 0 TYPE 1", "UNIT needs a unit number of 1 or more"},
-        {"UNIT -3 TYPE 1", "UNIT needs a unit number of 1 or more"},
-        {"UNIT 99999999999999999999 TYPE 1", "UNIT number 99999999999999999999 is too large (at most 2147483647)"},
-        {"UNIT 1 TYPE 99999999999999999999", "type 99999999999999999999 is too large (at most 2147483647)"},
-        {"ASSIGN A.OUT 0", "logical unit 0 is not a whole number of 1 or more"},
-        {"ASSIGN A.OUT 99999999999999999999", "logical unit 99999999999999999999 is too large (at most 2147483647)"},
+        {"CONSTANTS two", false, "CONSTANTS count two is not a whole number"},
+        {"CONSTANTS -5", false, "CONSTANTS count -5 must be 0 or more"},
+        {"EQUATIONS -2147483648", false, "EQUATIONS count -2147483648 must be 0 or more"},
+        {"CONSTANTS 99999999999999999999", false,
+         "CONSTANTS count 99999999999999999999 is too large (at most 2147483647)"},
+        {"UNIT 0 TYPE 1", false, "UNIT needs a unit number of 1 or more"},
+        {"UNIT -3 TYPE 1", false, "UNIT needs a unit number of 1 or more"},
+        {"UNIT 99999999999999999999 TYPE 1", false,
+         "UNIT number 99999999999999999999 is too large (at most 2147483647)"},
+        {"UNIT 1 TYPE 99999999999999999999", false, "type 99999999999999999999 is too large (at most 2147483647)"},
+        {"ASSIGN A.OUT 0", false, "logical unit 0 is not a whole number of 1 or more"},
+        {"ASSIGN A.OUT 99999999999999999999", false,
+         "logical unit 99999999999999999999 is too large (at most 2147483647)"},
+        {"PARAMETERS -5", true, "PARAMETERS count -5 must be 0 or more"},
+        {"INPUTS -2147483648", true, "INPUTS count -2147483648 must be 0 or more"},
+        {"DERIVATIVES -99999999999999999999", true, "DERIVATIVES count -99999999999999999999 must be 0 or more"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const Deck d = readDeck(deck({c.line, "SIMULATION 0 1 1"}));
-        ASSERT_EQ(d.errors.size(), 1u) << describe(d.errors);
-        EXPECT_EQ(d.errors[0].reason, c.reason);
-    }
-    // Counts inside a unit, where the values that follow go with them.
-    const struct {
-        std::string line;
-        const char* reason;
-    } inUnit[] = {
-        {"PARAMETERS -5", "PARAMETERS count -5 must be 0 or more"},
-        {"INPUTS -2147483648", "INPUTS count -2147483648 must be 0 or more"},
-        {"DERIVATIVES -99999999999999999999", "DERIVATIVES count -99999999999999999999 must be 0 or more"},
-    };
-    for (const auto& c : inUnit) {
-        SCOPED_TRACE(c.line);
-        const Deck d = readDeck(deck({"UNIT 1 TYPE 2", c.line, "1 0", "SIMULATION 0 1 1"}));
+        const Deck d = readDeck(c.inUnit ? deck({"UNIT 1 TYPE 2", c.line, "1 0", "SIMULATION 0 1 1"})
+                                         : deck({c.line, "SIMULATION 0 1 1"}));
         ASSERT_EQ(d.errors.size(), 1u) << describe(d.errors);
         EXPECT_EQ(d.errors[0].reason, c.reason);
     }

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +72,7 @@ struct HostCall {
     std::vector<std::string> script;
     std::string workDir;   // a folder of its own when empty
     std::string program;   // the program directory's MORVEX32 when empty
+    bool scripted = true;  // false: no dialog script, as a headless run has
 };
 
 HostRun runHost(HostCall call)
@@ -85,8 +89,12 @@ HostRun runHost(HostCall call)
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("MVX_DIALOG_SCRIPT", QString::fromStdString(scriptFile));
-    env.insert("MVX_DIALOG_LOG", QString::fromStdString(logs.file("dialogs")));
+    env.remove("MVX_DIALOG_SCRIPT");
+    env.remove("MVX_DIALOG_LOG");
+    if (call.scripted) {
+        env.insert("MVX_DIALOG_SCRIPT", QString::fromStdString(scriptFile));
+        env.insert("MVX_DIALOG_LOG", QString::fromStdString(logs.file("dialogs")));
+    }
     env.insert("MVX_FAKE_KERNEL_LOG", QString::fromStdString(logs.file("calls")));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(QString::fromStdString(call.workDir.empty() ? logs.path() : call.workDir));
@@ -330,6 +338,56 @@ TEST(RunHostProcess, StartUpFailures)
         EXPECT_EQ(r.dialogs[0].rfind(c.shown + reason, 0), 0u) << c.what << ": " << r.dialogs[0];
         EXPECT_FALSE(fs::exists(dir.file("RAMP.LST"))) << c.what;
     }
+}
+
+// With no display and no dialog script nobody could close an error box:
+// its caption and text go to standard error and the run ends with code 1,
+// at once, also when an output is a FIFO that nobody reads.
+TEST(RunHostProcess, WithoutADisplayErrorsGoToStandardErrorAndEndTheRun)
+{
+    SKIP_WITHOUT_DIST();
+    const std::string kernel = distDir() + "/libMVXLIB32.so";
+    const struct {
+        const char* what;
+        std::string deck, fifo, program;
+        std::string error;
+    } cases[] = {
+        {"deck errors", rampDeck({"BOGUS 1"}), "", "",
+         "MORVEX ERRORS: One error was found in the deck.\nCheck the listing file for more information!\n"},
+        {"listing that is a FIFO", rampDeck(), "RUN.LST", "",
+         "MORVEX ERROR # 4: The listing file cannot be written.\nCheck the listing file for more information!\n"},
+        {"output file that is a FIFO", rampDeck(), "RUN.OUT", "",
+         "MORVEX ERROR # 5: An output file cannot be created.\nCheck the listing file for more information!\n"},
+        {"no export", rampDeck(), "", NOEXPORT_LIBRARY_PATH, "Error: Did not find MORVEX.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("RUN.DCK", c.deck);
+        if (!c.fifo.empty()) {
+            ASSERT_EQ(mkfifo(dir.file(c.fifo).c_str(), 0644), 0);
+        }
+        const std::string program = c.program.empty() ? "" : installHost(dir.file("bin"), c.program);
+        HostCall call{{dir.file("RUN.DCK"), "/N"}, {}, "", program};
+        call.scripted = false;
+        const auto start = std::chrono::steady_clock::now();
+        const HostRun r = runHost(call);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+        EXPECT_EQ(r.exitCode, 1) << r.errors;
+        // After whatever Qt itself says there.
+        EXPECT_TRUE(r.errors.ends_with(c.error)) << r.errors;
+        if (!c.fifo.empty()) {
+            EXPECT_TRUE(fs::is_fifo(dir.file(c.fifo)));
+        }
+    }
+    // With a dialog script the same FIFO output is the error box.
+    TempDir dir;
+    dir.write("RUN.DCK", rampDeck());
+    ASSERT_EQ(mkfifo(dir.file("RUN.OUT").c_str(), 0644), 0);
+    const HostRun r = runHost({{dir.file("RUN.DCK"), "/N"}, {"message OK"}});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.dialogs, std::vector<std::string>{box("MORVEX ERROR # 5", "An output file cannot be created.")});
+    EXPECT_TRUE(fs::is_fifo(dir.file("RUN.OUT")));
 }
 
 // Twenty hours of two curves on the online plotter, on `pages` pages;

@@ -14,6 +14,8 @@
 #include <QPdfWriter>
 #include <QPointer>
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <set>
@@ -236,6 +238,41 @@ TEST_F(EditFormTest, AFailedSaveIsReportedAndKeepsTheWindowModified)
         EXPECT_TRUE(f->Modified()) << c.name;
         script::begin();
     }
+}
+
+// A deck whose name became a link to a FIFO is never replaced by a file:
+// the save is refused, naming the FIFO, and the window keeps its edits.
+TEST_F(EditFormTest, ASaveOverAFifoIsRefusedAndNamesIt)
+{
+    auto f = openFile("deck.dck", "OLD\r\n");
+    const std::string fifo = dir_.file("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(std::remove(dir_.file("deck.dck").c_str()), 0);
+    ASSERT_EQ(symlink("pipe", dir_.file("deck.dck").c_str()), 0);
+    Type(*f, "X");
+    script::begin();
+    script::push(Answer::message(mvx::ui::mrOk));
+    EXPECT_FALSE(f->Save());
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text,
+              dir_.file("deck.dck") + " could not be saved: " + fifo + " is a FIFO (named pipe), not a regular file");
+    EXPECT_TRUE(f->Modified());
+    EXPECT_EQ(f->Editor->lines(), (Lines{"XOLD"}));
+    struct stat st;
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(lstat(dir_.file("deck.dck").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(FilesIn(dir_.path()), (std::set<std::string>{"deck.dck", "pipe"}));
+
+    // Opened, the FIFO is said to be one, not an empty deck.
+    script::begin();
+    script::push(Answer::message(mvx::ui::mrOk));
+    TEditForm opened;
+    EXPECT_FALSE(opened.Open(fifo));
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, "File " + fifo + " is a FIFO (named pipe), not a regular file.");
+    script::begin();
 }
 
 TEST_F(EditFormTest, CloseQuestionAnswers)
