@@ -177,8 +177,10 @@ struct RememberDir {
 
 // A band holds this many elements and starts a new one only where no
 // control of its elements reaches into the next element's rows, so a
-// click lands in the band that holds the control under it; past four
-// times as many it starts one in any case.
+// click lands in the band that holds the control under it.  Past four
+// times as many it starts one in any case: rows that each reach into the
+// next are rows of link buttons, aligned one under the other, and there
+// the next row's button is on top anyway.
 constexpr int kBandElements = 48;
 constexpr int kBandElementsMost = 4 * kBandElements;
 constexpr const char* kBandProperty = "formBand";

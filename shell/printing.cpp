@@ -18,9 +18,9 @@
 #include <memory>
 
 #include "platform/core/filenames.h"
-#include "shell/filedispatch.h"
 #include "platform/core/textlines.h"
 #include "platform/ui/dialogs.h"
+#include "shell/filedispatch.h"
 #include "shell/globals.h"
 
 namespace Printu {

@@ -690,6 +690,56 @@ TEST_F(QeldarFormTest, ALargeFormsControlsAnswerWhereTheyAreShown)
     EXPECT_TRUE(f->ScrollBox->viewport()->rect().contains(last));
 }
 
+TEST_F(QeldarFormTest, ControlsReachingIntoTheNextRowTakeTheirClicksInALargeForm)
+{
+    // Link buttons taller than their rows on every other row, and on
+    // every row further down, where no band can end between two rows.
+    std::string text = "*QELDAR\r\n";
+    for (int k = 1; k <= 500; ++k) {
+        const std::string n = std::to_string(k);
+        const bool button = k > 100 || k % 2 == 0;
+        text += "X" + n + " = " + n + "\r\n*|Row " + n + "|m|ft|0|3.28084|0|1000|0" + (button ? "|1|ARG" + n : "") +
+                "\r\n";
+    }
+    TQELDARForm* f = Open(data_.write("buttons.qld", text));
+    ASSERT_NE(f, nullptr);
+    QWidget* content = f->ScrollBox->widget();
+    // A click reaches the control of the latest row that lies under it, as
+    // if every control were a sibling of every other.
+    std::vector<QWidget*> controls;
+    for (const auto& c : f->Controls)
+        for (QWidget* w : {static_cast<QWidget*>(c.Descriptor), static_cast<QWidget*>(c.Edit),
+                           static_cast<QWidget*>(c.UnitsLabel), static_cast<QWidget*>(c.AppButton)})
+            if (w)
+                controls.push_back(w);
+    auto expected = [&](QPoint at) -> QWidget* {
+        for (auto w = controls.rbegin(); w != controls.rend(); ++w)
+            if (f->formGeometry(*w).contains(at))
+                return *w;
+        return nullptr;
+    };
+    int buttons = 0;
+    for (std::size_t i = 0; i < f->Controls.size(); ++i) {
+        const auto& c = f->Controls[i];
+        const QPoint field = f->formGeometry(c.Edit).center();
+        EXPECT_EQ(content->childAt(field), c.Edit) << i;
+        if (!c.AppButton)
+            continue;
+        ++buttons;
+        const QRect button = f->formGeometry(c.AppButton);
+        ASSERT_GT(button.bottom(), f->formGeometry(c.Descriptor).bottom() + 2);
+        for (const QPoint at : {button.center(), QPoint(button.center().x(), button.bottom() - 1),
+                                QPoint(button.left() + 1, button.bottom() - 1)}) {
+            // Where no control lies, the click goes to the form itself.
+            QWidget* under = content->childAt(at);
+            if (std::find(controls.begin(), controls.end(), under) == controls.end())
+                under = nullptr;
+            EXPECT_EQ(under, expected(at)) << i;
+        }
+    }
+    EXPECT_EQ(buttons, 50 + 400);
+}
+
 TEST_F(QeldarFormTest, TheFirstFieldTakesTheFocusWhenTheFormOpens)
 {
     TQELDARForm* f = Open(form_);
