@@ -422,10 +422,15 @@ bool TTableForm::ReadTable(const std::string& FileName, const DeckCheck& deckYie
     }
     FormResize();
     Modified_ = refused > 0;
-    if (refused > 0)
-        MsgDlg(OutOfRangeText(firstCol, firstRun) + " in " + mvx::displayName(FileName) + (refused > 1 ? ", like " + IntStr(refused - 1) + " more values" : std::string()) +
-                   ".  " + (refused > 1 ? "These cells show" : "The cell shows") + " \"Enter value\".",
-               mkError, true);
+    if (refused > 0) {
+        std::string text = OutOfRangeText(firstCol, firstRun) + " in " + mvx::displayName(FileName);
+        if (refused == 1)
+            text += ".  The cell shows \"Enter value\".";
+        else
+            text += ", like " + IntStr(refused - 1) + (refused == 2 ? " more value" : " more values") +
+                    ".  These cells show \"Enter value\".";
+        MsgDlg(text, mkError, true);
+    }
     return true;
 }
 
