@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -315,8 +316,10 @@ void TTableForm::GridSetEditText(int c, int r, const std::string& text)
         // to the keystroke before (1E40 on the way to 1E400).
         if (editStart_ && CellValue(c, r))
             table_.Columns[static_cast<std::size_t>(c - 1)].Values[static_cast<std::size_t>(r)] = *editStart_;
-        MsgDlg(OutOfRangeText(c, r), mkError, true);
         Refresh();
+        // Told once the keystroke is done with: a modal box inside the
+        // editor's own change would pull the editor away under it.
+        QTimer::singleShot(0, this, [c, r] { MsgDlg(OutOfRangeText(c, r), mkError, true); });
     }
 }
 

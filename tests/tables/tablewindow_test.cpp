@@ -265,6 +265,9 @@ TEST_F(TableWindowTest, ANumberNoRunCanTakeIsRefusedWhereItEnters)
     script::push(Answer::message(mvx::ui::mrOk));
     for (const char* k : {"-", "1", "E", "4", "0", "0"})
         QTest::keyClicks(keys(), k);
+    // The message comes once the keystroke is done with.
+    EXPECT_TRUE(script::shown().empty());
+    QCoreApplication::processEvents();
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].text, refused);
     EXPECT_EQ(t->GetS(1, 1), "500.0");
