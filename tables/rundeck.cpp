@@ -138,15 +138,33 @@ std::string ValueText(TRealFmt fmt, long double v)
 {
     if (fmt.Kind != 2 || !std::isfinite(v) || std::fabs(v) == BlankMark)
         return RealToStr(fmt, v);
-    // The shortest text that reads back as v tells how many digits it needs;
-    // the closest text of that many digits then reads back as v too.
+    // MORVEX reads a number as a double: the shortest text that reads back
+    // as the value's double is the fewest digits that run the same number.
+    const double d = static_cast<double>(v);
+    if (!std::isfinite(d))
+        return RealToStr(TRealFmt{0, 17}, v);   // no run takes it
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    const std::string_view raw(buf, static_cast<std::size_t>(r.ptr - buf));
+    const std::size_t e = raw.find('e');
     int significant = 0;
-    for (const char* p = buf; p < r.ptr && *p != 'e'; ++p)
-        significant += *p >= '0' && *p <= '9';
-    const int decimals = std::clamp(significant - 1, 1, 17);
-    return RealToStr(TRealFmt{0, static_cast<std::int16_t>(decimals)}, v);
+    for (const char c : raw.substr(0, e))
+        significant += c >= '0' && c <= '9';
+    if (e == std::string_view::npos)
+        return RealToStr(TRealFmt{0, 17}, v);
+    std::string text(raw.substr(0, e));
+    if (significant == 1)
+        text += ".0";
+    text += 'E';
+    text += raw[e + 1] == '-' ? '-' : '+';
+    // At least two exponent digits, as the exponent form keeps them.
+    std::string_view digits = raw.substr(e + 2);
+    while (digits.size() > 2 && digits.front() == '0')
+        digits.remove_prefix(1);
+    if (digits.size() < 2)
+        text += '0';
+    text += digits;
+    return text;
 }
 
 std::string RunDeckLine(const std::string& line, const std::string& shortName, const std::string& suffix,
@@ -302,7 +320,8 @@ TRunCheck runValueTexts(const TTable& table, int run, const std::vector<bool>& u
             continue;
         }
         values[k].second = ValueText(col.Fmt, v);
-        if (!KernelTakesText(values[k].second))
+        // Only near the end of the doubles can the text round past them.
+        if (!RunCanTake(v) || (std::fabs(v) >= 1.5e308L && !KernelTakesText(values[k].second)))
             return {column, true};
     }
     return {};

@@ -23,8 +23,8 @@ std::string RunSuffix(int run);
 std::string RunDeckName(const std::string& deck, int run);
 
 // The value as a run deck writes it.  A column whose format is chosen per
-// value (Kind 2) gets the fewest exponent digits that read back the same
-// number.
+// value (Kind 2) gets the fewest exponent digits that MORVEX, which reads
+// doubles, reads back as the number the value runs as.
 std::string ValueText(TRealFmt fmt, long double v);
 // Numbers up to 1E20 are run; the marks lie above it.  NaN is no number.
 bool IsDefinedValue(long double v);

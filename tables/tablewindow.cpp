@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -315,8 +316,10 @@ void TTableForm::GridSetEditText(int c, int r, const std::string& text)
         // to the keystroke before (1E40 on the way to 1E400).
         if (editStart_ && CellValue(c, r))
             table_.Columns[static_cast<std::size_t>(c - 1)].Values[static_cast<std::size_t>(r)] = *editStart_;
-        MsgDlg(OutOfRangeText(c, r), mkError, true);
         Refresh();
+        // Told once the keystroke is done with: a modal box inside the
+        // editor's own change would pull the editor away under it.
+        QTimer::singleShot(0, this, [c, r] { MsgDlg(OutOfRangeText(c, r), mkError, true); });
     }
 }
 
@@ -422,10 +425,15 @@ bool TTableForm::ReadTable(const std::string& FileName, const DeckCheck& deckYie
     }
     FormResize();
     Modified_ = refused > 0;
-    if (refused > 0)
-        MsgDlg(OutOfRangeText(firstCol, firstRun) + " in " + mvx::displayName(FileName) + (refused > 1 ? ", like " + IntStr(refused - 1) + " more values" : std::string()) +
-                   ".  " + (refused > 1 ? "These cells show" : "The cell shows") + " \"Enter value\".",
-               mkError, true);
+    if (refused > 0) {
+        std::string text = OutOfRangeText(firstCol, firstRun) + " in " + mvx::displayName(FileName);
+        if (refused == 1)
+            text += ".  The cell shows \"Enter value\".";
+        else
+            text += ", like " + IntStr(refused - 1) + (refused == 2 ? " more value" : " more values") +
+                    ".  These cells show \"Enter value\".";
+        MsgDlg(text, mkError, true);
+    }
     return true;
 }
 

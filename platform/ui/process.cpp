@@ -184,7 +184,8 @@ WaitResult runAndWait(const std::vector<std::string>& argv, int& error, int* exi
     std::optional<int> code;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if ((code = childEnded(pid)))
+        // Collected once: the timer and the descriptor may both report it.
+        if (!code && (code = childEnded(pid)))
             loop.exit(0);
     });
     poll.start(50);
@@ -193,7 +194,7 @@ WaitResult runAndWait(const std::vector<std::string>& argv, int& error, int* exi
     if (endFd >= 0) {
         end = std::make_unique<QSocketNotifier>(endFd, QSocketNotifier::Read);
         QObject::connect(end.get(), &QSocketNotifier::activated, &loop, [&] {
-            if ((code = childEnded(pid)))
+            if (!code && (code = childEnded(pid)))
                 loop.exit(0);
         });
     }

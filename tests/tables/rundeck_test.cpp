@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include "platform/core/filenames.h"
@@ -51,15 +52,35 @@ TEST(RunDeck, ValueTexts)
     EXPECT_EQ(ValueText({2, 4}, 1234.5678L), "1.2345678E+03");
     EXPECT_EQ(ValueText({2, 4}, 8), "8.0E+00");
     EXPECT_EQ(ValueText({2, 4}, -0.1L), "-1.0E-01");
+    EXPECT_EQ(ValueText({2, 4}, 2.5e-300L), "2.5E-300");
+    EXPECT_EQ(ValueText({2, 4}, 7e-5L), "7.0E-05");
     EXPECT_EQ(ValueText({1, 2}, 1234.5678L), "1234.57");
     EXPECT_EQ(ValueText({0, 3}, 1234.5678L), "1.235E+03");
-    for (long double v : {1e20L, -1e20L, 0.0L, 0.1L, 123456.789L, 2.5e-7L}) {
-        long double back = 0;
-        EXPECT_TRUE(StrToReal(ValueText({2, 4}, v), back));
-        EXPECT_EQ(back, v) << ValueText({2, 4}, v);
+    // MORVEX reads doubles: every text reads back as the value's double,
+    // also where a table's arithmetic left digits no double holds.
+    for (long double v : {1e20L, -1e20L, 0.0L, 0.1L, 123456.789L, 2.5e-7L, 0.1L * 3, 1.0L / 3.0L, 1e300L}) {
+        const std::string text = ValueText({2, 4}, v);
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), static_cast<double>(v)) << text;
     }
-    // A number that no text of the format reads back exactly gets its most digits.
-    EXPECT_EQ(ValueText({2, 4}, 1.0L / 3.0L), "3.33333333333333333E-01");
+    EXPECT_EQ(ValueText({2, 4}, 0.1L * 3), "3.0E-01");
+    EXPECT_EQ(ValueText({2, 4}, 1.0L / 3.0L), "3.333333333333333E-01");
+}
+
+TEST(RunDeck, NumbersBeyondMorvexsRangeAreNoValues)
+{
+    const struct {
+        long double v;
+        bool takes;
+    } cases[] = {
+        {-1e400L, false}, {1e400L, false}, {std::nanl(""), false}, {-HUGE_VALL, false},
+        {-1e300L, true},  {1e-400L, true},  {EnterValueMark, true}, {-BlankMark, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RunCanTake(c.v), c.takes) << static_cast<double>(c.v);
+    EXPECT_FALSE(KernelTakesText("-1.0E+400"));
+    EXPECT_FALSE(KernelTakesText("-2E+308"));   // rounded past the doubles
+    EXPECT_TRUE(KernelTakesText("-1.7E+308"));
+    EXPECT_TRUE(KernelTakesText("-inf"));
 }
 
 TEST(RunDeck, ValuesUpTo1E20AreDefined)
@@ -259,3 +280,76 @@ TEST_F(WriteRunDecks, NoRunsWritesNothing)
     EXPECT_TRUE(res.written.empty());
 }
 
+
+TEST_F(WriteRunDecks, EachLineBecomesWhatItsRunMakesOfIt)
+{
+    // Lines the run deck takes apart: a repeated column, an empty column
+    // name, ASSIGNs with and without the deck's name, and '=' in odd places.
+    deck_ = dir_.write("Work/pump.dck", "CONSTANTS 3\r\nmass = 5\r\n  = 7\r\nX=1\r\n= X\r\nY = X = 2\r\n"
+                                          "ASSIGN pump.out 10\r\nassign pump.lst 6\r\nASSIGN other.out 11\r\n"
+                                          "ASSX = 3\r\nEND\r\n");
+    table_ = NewTable(deck_, 4, {"MASS", "X", "", "X"});
+    for (std::size_t k = 0; k < 4; ++k)
+        for (int r = 1; r <= 4; ++r)
+            table_.Columns[k].Values[static_cast<std::size_t>(r)] = 10.0L * static_cast<long double>(k) + r;
+    const TRunDecks res = WriteTableDeck(table_, io_);
+    ASSERT_FALSE(res.Failed);
+    ASSERT_EQ(res.written.size(), 4u);
+    const auto lines = mvx::readTextLines(deck_);
+    for (int r = 1; r <= 4; ++r) {
+        int undefined = 0;
+        const std::string expect = RunDeckText(*lines, "PUMP", r, RunValues(table_, r, &undefined));
+        EXPECT_EQ(*mvx::readFileBytes(res.written[static_cast<std::size_t>(r - 1)]), expect) << "run " << r;
+    }
+    EXPECT_EQ(Lines(res.written[1])[3], "X=3.2E+01");   // the later X wins
+    EXPECT_EQ(Lines(res.written[1])[2], "=2.2E+01");
+    EXPECT_EQ(Lines(res.written[1])[7], "assign pump1.lst 6");
+    DeleteRunDecks(res.written);
+}
+
+TEST_F(WriteRunDecks, ANumberBeyondMorvexsRangeStopsItLikeAnUndefinedOne)
+{
+    table_.Columns[1].Values[2] = -1e400L;
+    const TRunDecks res = WriteTableDeck(table_, io_);
+    EXPECT_TRUE(res.Failed);
+    EXPECT_EQ(errors_, (std::vector<std::string>{"Parameter in the col #2, run #2 is out of MORVEX's range"}));
+    DeleteRunDecks(res.written);
+}
+
+TEST_F(WriteRunDecks, AFallbackNameLeavesOutputsInTheFolderAlone)
+{
+    // Run 2's own name is taken; ~0's outputs lie about from another table.
+    dir_.write("Work/PUMP1.TMP", "keep");
+    dir_.write("Work/~0.OUT", "old results");
+    const TRunDecks res = WriteTableDeck(table_, io_);
+    ASSERT_FALSE(res.Failed);
+    const std::string folder = dir_.file("Work/");
+    ASSERT_EQ(res.written, (std::vector<std::string>{folder + "PUMP.TMP", folder + "~1.TMP", folder + "PUMP2.TMP"}));
+    EXPECT_EQ(res.intended, (std::vector<std::string>{"", folder + "PUMP1.TMP", ""}));
+
+    // The run's listing and printer output go to the names run 2 would
+    // have had; the deck's own name is never taken.
+    dir_.write("Work/~1.LST", "listing 2");
+    dir_.write("Work/~1.OUT", "output 2");
+    dir_.write("Work/PUMP1.OUT", "an earlier run 2");
+    EXPECT_TRUE(KeepRunOutputs(res.written[1], res.intended[1], {deck_}).empty());
+    EXPECT_EQ(*mvx::readFileBytes(folder + "PUMP1.LST"), "listing 2");
+    EXPECT_EQ(*mvx::readFileBytes(folder + "PUMP1.OUT"), "output 2");
+    EXPECT_FALSE(mvx::isReadableFile(folder + "~1.LST"));
+    EXPECT_EQ(*mvx::readFileBytes(folder + "~0.OUT"), "old results");
+
+    dir_.write("Work/~1.LST", "listing 2 again");
+    const auto left = KeepRunOutputs(res.written[1], res.intended[1], {folder + "PUMP1.LST"});
+    EXPECT_EQ(left, (std::vector<std::string>{mvx::resolvePath(folder + "~1.LST")}));
+    EXPECT_EQ(*mvx::readFileBytes(folder + "PUMP1.LST"), "listing 2");
+    DeleteRunDecks(res.written);
+}
+
+TEST(RunDeck, TheReportNamesFailedRunsAndStrayOutputs)
+{
+    EXPECT_EQ(TableRunReport({}, 5, {}), "");
+    EXPECT_EQ(TableRunReport({3}, 5, {}), "MORVEX reported an error in run 3 of 5.");
+    EXPECT_EQ(TableRunReport({1, 2, 3, 5, 7, 8}, 9, {}), "MORVEX reported errors in 6 of 9 runs: 1 to 3, 5, 7 and 8.");
+    EXPECT_EQ(TableRunReport({}, 2, {"/w/~0.LST"}),
+              "These outputs could not take their run's names and were left as they are: /w/~0.LST.");
+}

@@ -248,6 +248,98 @@ TEST_F(TableWindowTest, TypingStoresEachKeystrokeAndEnterGoesDown)
     EXPECT_EQ(t->GetS(1, 2), "12.00");
 }
 
+TEST_F(TableWindowTest, ANumberNoRunCanTakeIsRefusedWhereItEnters)
+{
+    TTableForm* t = Open();
+    ASSERT_NE(t, nullptr);
+    QAbstractItemModel* m = t->Grid->model();
+    const std::string refused = "Parameter in the col #1, run #1 is out of MORVEX's range";
+
+    // Typed: the keystroke that leaves MORVEX's range is refused, and the
+    // cell holds what it held before the edit, not -1E40.
+    t->Grid->setCurrentIndex(m->index(0, 0));
+    auto keys = [&] {
+        QLineEdit* e = t->Grid->findChild<QLineEdit*>();
+        return e && e->isVisibleTo(t->Grid->viewport()) ? static_cast<QWidget*>(e) : static_cast<QWidget*>(t->Grid);
+    };
+    script::push(Answer::message(mvx::ui::mrOk));
+    for (const char* k : {"-", "1", "E", "4", "0", "0"})
+        QTest::keyClicks(keys(), k);
+    // The message comes once the keystroke is done with.
+    EXPECT_TRUE(script::shown().empty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, refused);
+    EXPECT_EQ(t->GetS(1, 1), "500.0");
+    QTest::keyClick(keys(), Qt::Key_Escape);
+
+    // Pasted: the paste stops at it, as at a bad number.
+    t->Grid->setCurrentIndex(m->index(1, 0));
+    QApplication::clipboard()->setText("1\t-1E400\n");
+    script::push(Answer::message(mvx::ui::mrOk));
+    w_.Paste1->trigger();
+    ASSERT_EQ(script::shown().size(), 2u);
+    EXPECT_EQ(script::shown()[1].text, "Parameter in the col #2, run #2 is out of MORVEX's range");
+    EXPECT_EQ(t->GetS(1, 2), "1.000");
+    EXPECT_EQ(t->GetS(2, 2), " ");
+    delete t->subWindow();
+
+    // Read from a table file: the cells come without a value, and the
+    // window holds what the file does not.
+    TTable bad = NewTable(deck_, 2, {"MASS", "POWER"});
+    bad.Columns[0].Values = {0, -1e400L, 1};
+    bad.Columns[1].Values = {0, 2, 1e400L};
+    table_ = data_.write("Runs/bad.tbl", Bytes(EncodeTable(bad, {0, 0, 200, 120})));
+    script::push(Answer::message(mvx::ui::mrOk));
+    t = Open();
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(script::shown().size(), 3u);
+    EXPECT_EQ(script::shown()[2].text, refused + " in " + mvx::displayName(table_) +
+                                           ", like 1 more value.  These cells show \"Enter value\".");
+    EXPECT_EQ(t->GetS(1, 1), "Enter value");
+    EXPECT_EQ(t->GetS(2, 2), "Enter value");
+    EXPECT_EQ(t->GetS(2, 1), "2.000");
+    EXPECT_TRUE(t->Modified());
+}
+
+TEST_F(TableWindowTest, CellsShowTheirValuesWhole)
+{
+    TTable t = NewTable(deck_, 3, {"MASS", "POWER"});
+    t.Columns[0].Fmt = {0, 6};
+    t.Columns[0].Values = {0, 1.25L, 12345.678L, -2};
+    t.Columns[1].Values = {0, 1, 2, -1};
+    table_ = data_.write("Runs/fmt.tbl", Bytes(EncodeTable(t, {0, 0, 300, 120})));
+    TTableForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    // A column whose format is chosen per value shows 1 with as many
+    // digits as 2.
+    const struct {
+        int c, r;
+        const char* text;
+    } cases[] = {{1, 1, "1.250000E+00"}, {1, 2, "1.234568E+04"}, {1, 3, "-2.000000E+00"},
+                 {2, 1, "1.000"},        {2, 2, "2.000"},        {2, 3, "-1.000"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(f->GetS(c.c, c.r), c.text) << c.c << "," << c.r;
+
+    // The grid paints the whole text from the cell's left edge: its ink
+    // reaches as far as the text is wide, where an ellipsis would stop short.
+    QAbstractItemModel* m = f->Grid->model();
+    f->Grid->setCurrentIndex(m->index(2, 1));
+    f->Grid->clearSelection();
+    const QFontMetrics fm(f->Grid->font());
+    for (int r = 1; r <= 3; ++r) {
+        const QRect cell = f->Grid->visualRect(m->index(r - 1, 0));
+        const QImage img = f->Grid->viewport()->grab(cell).toImage();
+        int rightmost = -1;
+        for (int x = 0; x < img.width() - 1; ++x)
+            for (int y = 0; y < img.height() - 1; ++y)
+                if (qGray(img.pixel(x, y)) < 128)
+                    rightmost = std::max(rightmost, x);
+        const int width = fm.horizontalAdvance(QString::fromStdString(f->GetS(1, r)));
+        EXPECT_GE(rightmost, 2 + width - 3) << f->GetS(1, r);
+    }
+}
+
 TEST_F(TableWindowTest, ShiftCtrlEndAndHomeSelectTheBlockToTheEndAndTheStart)
 {
     TTableForm* t = Open();
@@ -657,6 +749,89 @@ TEST_F(RunTableOwnDeckTest, ADeckThatRunsByItselfRunsInItsTable)
     EXPECT_EQ(script::shown().back().text.rfind("Runs without a run deck: 3 of 3, the first run 1.", 0), 0u)
         << script::shown().back().text;
     EXPECT_TRUE(mvx::findFiles(data_.file(full), "A*.OUT").empty());
+}
+
+TEST_F(RunTableOwnDeckTest, TheRunsMorvexFailedAreNamedWhenTheTableEnds)
+{
+    // EXP(X) is not finite for 1000: those runs stop with an error in the run host.
+    const std::string deck = data_.write("Runs/SQ.DCK", SmallDeck("SQ", "EXP(X)"));
+    ASSERT_NE(openTableOf(deck, {1, 1000, 2, 1000}), nullptr);
+    hostAnswers("message OK\n");
+    script::push(Answer::message(mvx::ui::mrOk));
+    w_.RunTable1->trigger();
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, "MORVEX reported errors in 2 of 4 runs: 2 and 4.");
+    EXPECT_NE(hostLog(), "");
+    EXPECT_NE(readAll(data_.file("Runs/SQ2.OUT")).find("7.3890561E+00"), std::string::npos);
+
+    // A table whose runs all end well says nothing.
+    ASSERT_NE(openTableOf(deck, {1, 2}), nullptr);
+    w_.RunTable1->trigger();
+    EXPECT_EQ(script::shown().size(), 1u);
+}
+
+namespace {
+
+// A deck whose printer writes <base>.OUT, named after the deck it runs.
+std::string PrinterOnUnit0(const std::string& equation)
+{
+    return "CONSTANTS 1\r\nX = 1\r\nEQUATIONS 1\r\nY = " + equation +
+           "\r\nUNIT 1 TYPE 2 PRINTER\r\nPARAMETERS 2\r\n1 0\r\nINPUTS 1\r\nY\r\n0\r\nSIMULATION 0 2 1\r\nEND\r\n";
+}
+
+} // namespace
+
+TEST_F(RunTableOwnDeckTest, RunDecksOfFallbackNamesLeaveTheirOutputsUnderTheRunsNames)
+{
+    // Deck paths of 79 characters: from run 2 on, the run decks take short
+    // fallback names; a file of such a name's outputs is already there.
+    const std::size_t room = 79 - (data_.path().size() + 1) - std::string("/A.DCK").size();
+    const std::string folder = "R" + std::string(room - 1, 'd');
+    const std::string a = data_.write(folder + "/A.DCK", PrinterOnUnit0("X*10"));
+    const std::string b = data_.write(folder + "/B.DCK", PrinterOnUnit0("X*100"));
+    const std::string mine = data_.write(folder + "/~0.OUT", "mine");
+    ASSERT_EQ(a.size(), 79u);
+    ASSERT_NE(openTableOf(a, {1, 2, 3}), nullptr);
+    w_.RunTable1->trigger();
+    ASSERT_NE(openTableOf(b, {4, 5, 6}), nullptr);
+    w_.RunTable1->trigger();
+    for (const auto& m : script::shown())
+        ADD_FAILURE() << "said: " << m.text;
+    EXPECT_EQ(hostLog(), "");
+
+    // Each run's listing and printer file are named as its own run deck
+    // would have named them, and the second table replaced none of the first's.
+    const struct {
+        const char* name;
+        const char* holds;
+    } outputs[] = {{"A.OUT", "1.0000000E+01"}, {"A1.OUT", "2.0000000E+01"}, {"A2.OUT", "3.0000000E+01"},
+                   {"B.OUT", "4.0000000E+02"}, {"B1.OUT", "5.0000000E+02"}, {"B2.OUT", "6.0000000E+02"}};
+    for (const auto& o : outputs)
+        EXPECT_NE(readAll(data_.file(folder + "/" + o.name)).find(o.holds), std::string::npos) << o.name;
+    for (const char* l : {"A1.LST", "A2.LST", "B1.LST", "B2.LST"})
+        EXPECT_TRUE(mvx::isReadableFile(data_.file(folder + "/" + l))) << l;
+    EXPECT_EQ(mvx::findFiles(data_.file(folder), "~*"), std::vector<std::string>{"~0.OUT"});
+    EXPECT_EQ(readAll(mine), "mine");
+}
+
+TEST_F(RunTableOwnDeckTest, TheProgressBoxIsNotLeftBehindAMessageAboutTheRunDecks)
+{
+    const std::string deck = data_.write("Runs/GONE.DCK", SmallDeck("GONE", "X"));
+    ASSERT_NE(openTableOf(deck, {1, 2}), nullptr);
+    mvx::removeFile(deck);
+    // What the box shows while the message is up.
+    bool boxShown = true;
+    QString boxText;
+    const auto fixture = script::unexpectedHandler();
+    script::setUnexpectedHandler([&](const script::Shown& shown, const std::string&) {
+        boxShown = box_->isVisible();
+        boxText = box_->label1->text() + box_->LineL->text();
+        EXPECT_EQ(shown.text, "The deck " + mvx::displayName(deck) + " could not be read.");
+    });
+    w_.RunTable1->trigger();
+    script::setUnexpectedHandler(fixture);
+    EXPECT_FALSE(boxShown) << boxText.toStdString();
+    EXPECT_FALSE(boxText.startsWith("Reading line")) << boxText.toStdString();
 }
 
 TEST_F(RunTableOwnDeckTest, LargeNegativeValuesAreRunDeckValues)

@@ -1,8 +1,10 @@
-// Waiting for a started program ends when the program ends, even while
-// the system has not yet collected the orphaned process.
+// Waiting for a started program ends when the program ends, and tells
+// how it ended.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "platform/ui/process.h"
 
@@ -22,4 +24,22 @@ TEST(ProcessWait, AMissingProgramIsNotStarted)
     int error = 0;
     EXPECT_EQ(mvx::ui::runAndWait({"/no/such/program"}, error), mvx::ui::WaitResult::NotStarted);
     EXPECT_NE(error, 0);
+}
+
+TEST(ProcessWait, TellsHowTheProgramEnded)
+{
+    const struct {
+        std::vector<std::string> argv;
+        int code;
+    } cases[] = {
+        {{"/bin/sh", "-c", "exit 0"}, 0},
+        {{"/bin/sh", "-c", "exit 1"}, 1},
+        {{"sh", "-c", "sleep 0.2; exit 3"}, 3},   // found on the PATH, and waited for
+        {{"/bin/sh", "-c", "kill -TERM $$"}, 128 + 15},
+    };
+    for (const auto& c : cases) {
+        int error = 0, code = -1;
+        ASSERT_EQ(mvx::ui::runAndWait(c.argv, error, &code), mvx::ui::WaitResult::Ended) << c.argv.back();
+        EXPECT_EQ(code, c.code) << c.argv.back();
+    }
 }
