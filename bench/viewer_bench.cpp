@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/benchprocess.h"
+#include "platform/core/lineindex.h"
 #include "platform/ui/textviewer.h"
 #include "shell/viewform.h"
 
@@ -145,7 +146,7 @@ double JumpToMiddle(TViewForm& form)
 }
 
 struct Figures {
-    double readMs, openMs, endMs, middleMs;
+    double readMs, indexMs, openMs, endMs, middleMs;
     double peakMb;
     std::size_t lines;
     std::uint64_t counted;   // line ends the reference counted
@@ -154,7 +155,7 @@ struct Figures {
 // The median of `runs` of each figure; peak memory from the first run.
 Figures Measure(const std::string& path, int runs)
 {
-    std::vector<double> read, open, end, middle;
+    std::vector<double> read, index, open, end, middle;
     Figures f{};
     f.peakMb = -1;
     for (int run = 0; run < runs; ++run) {
@@ -162,6 +163,14 @@ Figures Measure(const std::string& path, int runs)
         t.start();
         f.counted = ReadAndCount(path);
         read.push_back(Ms(t));
+
+        t.start();
+        {
+            mvx::LineFile file;
+            file.open(path);
+            f.lines = file.lineCount();
+        }
+        index.push_back(Ms(t));
 
         const long rssBefore = bench::statusKb("VmRSS:");
         const bool reset = bench::resetPeak();
@@ -175,6 +184,7 @@ Figures Measure(const std::string& path, int runs)
             f.peakMb = static_cast<double>(bench::statusKb("VmHWM:") - rssBefore) / 1024.0;
     }
     f.readMs = bench::median(read);
+    f.indexMs = bench::median(index);
     f.openMs = bench::median(open);
     f.endMs = bench::median(end);
     f.middleMs = bench::median(middle);
@@ -188,6 +198,8 @@ void Report(const char* what, std::uint64_t size, const Figures& f, int runs)
                 static_cast<unsigned long long>(f.counted), runs);
     std::printf("  read and count lines %.1f ms; open to first screen %.1f ms; ratio %.2f (target at most 1.3)\n",
                 f.readMs, f.openMs, f.openMs / f.readMs);
+    std::printf("  the line index alone %.1f ms (ratio %.2f); the rest is the window and its first paint\n",
+                f.indexMs, f.indexMs / f.readMs);
     std::printf("  Ctrl+End %.1f ms, middle %.1f ms (target under 200)\n", f.endMs, f.middleMs);
     if (f.peakMb >= 0)
         std::printf("  peak memory %.1f MB (target at most %.1f: a quarter of the file plus 16 MB)\n", f.peakMb,
