@@ -1,8 +1,13 @@
-// Opening a large output file in the viewer window, against reading the
-// file and counting its lines: both times, their ratio, and the viewer's
-// peak memory.  Runs on the offscreen platform.
+// Opening large files in the viewer window (an output listing of 100 MB,
+// 100 MB and 1 GB of empty lines) against reading the file and counting
+// its lines: both times and their ratio, Ctrl+End and a jump to the middle
+// to the painted screen, and the viewer's peak memory; medians of several
+// runs.  Runs on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise (xcb for a real display); --no-gigabyte leaves the 1 GB file out.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QScrollBar>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +24,7 @@
 #include <vector>
 
 #include "bench/benchprocess.h"
+#include "platform/core/lineindex.h"
 #include "platform/ui/textviewer.h"
 #include "shell/viewform.h"
 
@@ -84,6 +90,19 @@ std::uint64_t ReadAndCount(const std::string& path)
     return count;
 }
 
+// A file of `size` bytes of empty lines (LF only: the most lines a size holds).
+std::uint64_t WriteEmptyLines(const std::string& path, std::uint64_t size)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return 0;
+    const std::string block(std::size_t(1) << 20, '\n');
+    for (std::uint64_t done = 0; done < size; done += block.size())
+        std::fwrite(block.data(), 1, static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - done)), f);
+    std::fclose(f);
+    return static_cast<std::uint64_t>(std::filesystem::file_size(path));
+}
+
 double Ms(const QElapsedTimer& t)
 {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
@@ -102,6 +121,102 @@ std::unique_ptr<TViewForm> openViewer(const std::string& path)
     return form;
 }
 
+// Ctrl+End as the user presses it, to the painted screen.
+double JumpToEnd(TViewForm& form)
+{
+    QElapsedTimer t;
+    t.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::sendEvent(form.Viewer, &press);
+    form.Viewer->viewport()->repaint();
+    QCoreApplication::processEvents();
+    return Ms(t);
+}
+
+// The scroll bar's thumb dragged to the middle, to the painted screen.
+double JumpToMiddle(TViewForm& form)
+{
+    QElapsedTimer t;
+    t.start();
+    QScrollBar* bar = form.Viewer->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    form.Viewer->viewport()->repaint();
+    QCoreApplication::processEvents();
+    return Ms(t);
+}
+
+struct Figures {
+    double readMs, indexMs, openMs, endMs, middleMs;
+    double peakMb;
+    std::size_t lines;
+    std::uint64_t counted;   // line ends the reference counted
+};
+
+// The median of `runs` of each figure; peak memory from the first run.
+Figures Measure(const std::string& path, int runs)
+{
+    std::vector<double> read, index, open, end, middle;
+    Figures f{};
+    f.peakMb = -1;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        f.counted = ReadAndCount(path);
+        read.push_back(Ms(t));
+
+        t.start();
+        {
+            mvx::LineFile file;
+            file.open(path);
+            f.lines = file.lineCount();
+        }
+        index.push_back(Ms(t));
+
+        const long rssBefore = bench::statusKb("VmRSS:");
+        const bool reset = bench::resetPeak();
+        t.start();
+        std::unique_ptr<TViewForm> form = openViewer(path);
+        open.push_back(Ms(t));
+        end.push_back(JumpToEnd(*form));
+        middle.push_back(JumpToMiddle(*form));
+        f.lines = form->Viewer->lineCount();
+        if (run == 0 && reset)
+            f.peakMb = static_cast<double>(bench::statusKb("VmHWM:") - rssBefore) / 1024.0;
+    }
+    f.readMs = bench::median(read);
+    f.indexMs = bench::median(index);
+    f.openMs = bench::median(open);
+    f.endMs = bench::median(end);
+    f.middleMs = bench::median(middle);
+    return f;
+}
+
+void Report(const char* what, std::uint64_t size, const Figures& f, int runs)
+{
+    const double mb = static_cast<double>(size) / 1e6;
+    std::printf("%s: %.1f MB, %zu lines, %llu line ends (median of %d)\n", what, mb, f.lines,
+                static_cast<unsigned long long>(f.counted), runs);
+    std::printf("  read and count lines %.1f ms; open to first screen %.1f ms; ratio %.2f (target at most 1.3)\n",
+                f.readMs, f.openMs, f.openMs / f.readMs);
+    std::printf("  the line index alone %.1f ms (ratio %.2f); the rest is the window and its first paint\n",
+                f.indexMs, f.indexMs / f.readMs);
+    std::printf("  Ctrl+End %.1f ms, middle %.1f ms (target under 200)\n", f.endMs, f.middleMs);
+    if (f.peakMb >= 0)
+        std::printf("  peak memory %.1f MB (target at most %.1f: a quarter of the file plus 16 MB)\n", f.peakMb,
+                    mb / 4 + 16);
+    else
+        std::printf("  peak memory: not measurable here\n");
+    std::fflush(stdout);
+}
+
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -109,6 +224,7 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    const bool withGigabyte = !(argc > 1 && std::strcmp(argv[1], "--no-gigabyte") == 0);
 
     char tmpl[] = "/tmp/viewer-bench-XXXXXX";
     if (!mkdtemp(tmpl)) {
@@ -116,11 +232,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string dir = tmpl;
-    const std::string path = dir + "/BENCH.OUT";
-    std::uint64_t lines = 0;
-    const std::uint64_t size = WriteOutputFile(path, lines);
-    std::printf("file: %.1f MB, %llu lines\n", static_cast<double>(size) / 1e6,
-                static_cast<unsigned long long>(lines));
+    std::printf("platform %s, load average %s\n", qPrintable(QGuiApplication::platformName()), LoadAverage().c_str());
 
     // Qt's one-time font set-up is not the viewer's cost.
     {
@@ -129,44 +241,34 @@ int main(int argc, char** argv)
         openViewer(small);
     }
 
-    // Best of three for both, the file in the page cache for both.
-    double readMs = 1e30, openMs = 1e30;
-    std::uint64_t counted = 0;
-    std::size_t viewerLines = 0;
-    long peakKb = -1;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer t;
-        t.start();
-        counted = ReadAndCount(path);
-        readMs = std::min(readMs, Ms(t));
-
-        const long rssBefore = bench::statusKb("VmRSS:");
-        const bool reset = bench::resetPeak();
-        t.start();
-        std::unique_ptr<TViewForm> form = openViewer(path);
-        openMs = std::min(openMs, Ms(t));
-        viewerLines = form->Viewer->lineCount();
-        if (run == 0 && reset)
-            peakKb = bench::statusKb("VmHWM:") - rssBefore;
-
-        if (run == 0) {
+    {
+        const std::string path = dir + "/BENCH.OUT";
+        std::uint64_t lines = 0;
+        const std::uint64_t size = WriteOutputFile(path, lines);
+        Report("listing", size, Measure(path, 5), 5);
+        {
             // A search that finds nothing reads the whole file.
+            std::unique_ptr<TViewForm> form = openViewer(path);
+            QElapsedTimer t;
             t.start();
             const bool found = form->Viewer->findNext("NOT IN THE FILE", {});
-            std::printf("find over the whole file (not found: %s): %.1f ms\n", found ? "no" : "yes", Ms(t));
+            std::printf("  find over the whole file (not found: %s): %.1f ms\n", found ? "no" : "yes", Ms(t));
         }
+        std::filesystem::remove(path);
     }
-
-    std::printf("read and count lines: %.1f ms (%llu line ends)\n", readMs,
-                static_cast<unsigned long long>(counted));
-    std::printf("open in the viewer to first screen: %.1f ms (%zu lines)\n", openMs, viewerLines);
-    std::printf("ratio: %.2f (target at most 3)\n", openMs / readMs);
-    if (peakKb >= 0)
-        std::printf("viewer peak memory: %.1f MB = %.2f x file size (target under 2)\n", peakKb / 1024.0,
-                    peakKb * 1024.0 / static_cast<double>(size));
-    else
-        std::printf("viewer peak memory: not measurable here\n");
-
+    {
+        const std::string path = dir + "/EMPTY100.LST";
+        const std::uint64_t size = WriteEmptyLines(path, kTargetBytes);
+        Report("empty lines", size, Measure(path, 5), 5);
+        std::filesystem::remove(path);
+    }
+    if (withGigabyte) {
+        const std::string path = dir + "/EMPTY1G.LST";
+        const std::uint64_t size = WriteEmptyLines(path, 10 * kTargetBytes);
+        Report("empty lines", size, Measure(path, 3), 3);
+        std::filesystem::remove(path);
+    }
+    std::printf("load average at the end %s\n", LoadAverage().c_str());
     std::filesystem::remove_all(dir);
     return 0;
 }

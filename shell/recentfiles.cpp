@@ -78,8 +78,6 @@ std::vector<std::string> RecentFilesFromBytes(std::string_view bytes)
         const std::size_t from = nl == std::string_view::npos ? 0 : nl + 1;
         std::string line(mvx::withoutLineEnd(bytes.substr(from)));
         bytes = bytes.substr(0, from);
-        if (line.size() > mvx::kShortStrMax)
-            line.resize(mvx::kShortStrMax);
         if (!line.empty())
             names.push_back(std::move(line));
     }

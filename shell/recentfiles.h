@@ -13,8 +13,8 @@ inline constexpr std::size_t RecentFilesTailBytes = 64 * 1024;
 
 // The newest 8 names of the file, oldest first; none when it cannot be read.
 std::vector<std::string> LoadRecentFiles(const std::string& fileName);
-// The names a file's bytes hold: its non-empty lines, cut at 255; the last
-// 8 of them.
+// The names a file's bytes hold: its non-empty lines, whole (a name longer
+// than 255 still names its file); the last 8 of them.
 std::vector<std::string> RecentFilesFromBytes(std::string_view bytes);
 // The bytes of a file that holds `names`.
 std::string RecentFilesBytes(const std::vector<std::string>& names);

@@ -4,8 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -22,26 +27,43 @@ LineIndex::LineIndex(Spacing spacing) : spacing_(spacing)
     spacing_.bytes = std::max<std::uint32_t>(spacing_.bytes, 1);
 }
 
+inline void LineIndex::lineEnd(std::uint64_t next)
+{
+    longest_ = std::max(longest_, next - lineStart_);
+    lineStart_ = next;
+    ++lineEnds_;
+    if (lineEnds_ - lastMark_.line >= spacing_.lines || next - lastMark_.offset >= spacing_.bytes) {
+        lastMark_ = {lineEnds_, next};
+        marks_.push_back(lastMark_);
+    }
+}
+
 void LineIndex::append(const char* data, std::size_t size)
 {
     if (finished_)
         return;
-    const char* p = data;
-    const char* const end = data + size;
-    while (p < end) {
-        const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // 64 bytes at a time, a bit for each LF: a file of empty lines costs
+    // no more than a call for every line would.
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 64 <= size; i += 64) {
+        std::uint64_t mask = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16 * k));
+            const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+            mask |= static_cast<std::uint64_t>(bits) << (16 * k);
+        }
+        for (; mask != 0; mask &= mask - 1)
+            lineEnd(size_ + i + static_cast<std::uint64_t>(std::countr_zero(mask)) + 1);
+    }
+#endif
+    while (i < size) {
+        const void* nl = std::memchr(data + i, '\n', size - i);
         if (!nl)
             break;
-        const char* q = static_cast<const char*>(nl) + 1;
-        const std::uint64_t start = size_ + static_cast<std::uint64_t>(q - data);
-        longest_ = std::max(longest_, start - lineStart_);
-        lineStart_ = start;
-        ++lineEnds_;
-        if (lineEnds_ - lastMark_.line >= spacing_.lines || start - lastMark_.offset >= spacing_.bytes) {
-            lastMark_ = {lineEnds_, start};
-            marks_.push_back(lastMark_);
-        }
-        p = q;
+        i = static_cast<std::size_t>(static_cast<const char*>(nl) - data) + 1;
+        lineEnd(size_ + i);
     }
     size_ += size;
 }

@@ -62,6 +62,9 @@ public:
     std::size_t memoryBytes() const;
 
 private:
+    // A line ends; the next one starts at `next`.
+    void lineEnd(std::uint64_t next);
+
     Spacing spacing_;
     std::deque<Mark> marks_{Mark{}};
     Mark lastMark_;

@@ -291,7 +291,7 @@ TEST_F(MainWindowTest, RecentFilesAreShownNewestFirstAfterASeparator)
 }
 
 // Whatever the file holds, the list is its last eight names, read from its
-// end: a hundred thousand names, names among empty lines, long lines, and
+// end: a hundred thousand names, names among empty lines, a long name, and
 // a file of a gigabyte (sparse here) whose names are at its end.
 TEST_F(MainWindowTest, RecentFilesAreTheLastEightNamesWhateverTheFileHolds)
 {
@@ -319,10 +319,10 @@ TEST_F(MainWindowTest, RecentFilesAreTheLastEightNamesWhateverTheFileHolds)
              v.push_back("/R/LAST.DCK");
              return v;
          }()},
-        {"a long line cut to 255", lines(names(1, 2)) + "/" + std::string(300, 'L') + "\r\n",
+        {"a name longer than 255, kept whole", lines(names(1, 2)) + "/" + std::string(300, 'L') + "\r\n",
          [&] {
              auto v = names(1, 2);
-             v.push_back("/" + std::string(254, 'L'));
+             v.push_back("/" + std::string(300, 'L'));
              return v;
          }()},
     };

@@ -1,5 +1,5 @@
 // MVXSHELL.FNL: the names read are the last 8 of the file's non-empty
-// lines, cut to 255; the list kept from them saves and loads back unchanged,
+// lines, whole; the list kept from them saves and loads back unchanged,
 // and a shell's session merged into it keeps at most 8 names, its own newest.
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> names = RecentFilesFromBytes(bytes);
 
     std::vector<std::string> expected;
-    for (std::string& line : mvx::splitLines(bytes, mvx::kShortStrMax))
+    for (std::string& line : mvx::splitLines(bytes))
         if (!line.empty())
             expected.push_back(std::move(line));
     if (expected.size() > MaxRecentFiles)
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         AddRecentFile(kept, n);
     FUZZ_CHECK(kept.size() <= MaxRecentFiles);
     for (const std::string& n : kept)
-        FUZZ_CHECK(n.size() > 3 && n.size() <= mvx::kShortStrMax);
+        FUZZ_CHECK(n.size() > 3);
     for (std::size_t i = 0; i < kept.size(); ++i)
         RecentEntryCaption(static_cast<int>(i) + 1, kept[i]);
 
