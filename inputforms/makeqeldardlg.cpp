@@ -1,5 +1,7 @@
 #include "inputforms/makeqeldardlg.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -166,7 +168,10 @@ void TMakeQELDARDlg::FillUnitBox()
     const QSignalBlocker block(UnitBox);
     UnitBox->clear();
     for (TUnitItem& u : model.UnitList) {
-        UnitBox->addItem(toQt(u.Title));
+        // A UNIT line whose words are separated by tabs reads as with blanks.
+        std::string row = u.Title;
+        std::replace(row.begin(), row.end(), '\t', ' ');
+        UnitBox->addItem(toQt(row));
         // Nothing is chosen at first.
         for (TDescItem& d : u.ParamDescs)
             d.Selected = false;
@@ -297,11 +302,11 @@ void TMakeQELDARDlg::OKBtnClick()
             if (!options.Header)
                 MsgDlg(message, mkError, false);
         }
-        std::string error;
+        std::string message;
         // The file is written whole or not at all: a line the encoding
         // cannot carry is refused.
-        if (!WriteFormFile(*chosen, GenerateFormLines(m, options), error)) {
-            MsgDlg("The file " + mvx::displayName(*chosen) + " could not be written: " + error, mkError, true);
+        if (!WriteFormFile(*chosen, GenerateFormLines(m, options), message, DeckFileName)) {
+            MsgDlg(message, mkError, true);
             return;
         }
     }
