@@ -269,7 +269,7 @@ void FinishUnit(TUnitItem& u)
     u.WriteParamCount = u.ParamCount;
     u.WriteInputCount = u.InputCount;
     if (!u.NoData) {
-        u.Title = u.UnitLine;
+        u.Title = TabsAsBlanks(u.UnitLine);
         return;
     }
     u.ParamCount = 0;

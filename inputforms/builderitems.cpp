@@ -109,6 +109,13 @@ std::string TrimDeck(std::string_view Text)
     return std::string(Text.substr(b, e - b));
 }
 
+std::string TabsAsBlanks(std::string_view Text)
+{
+    std::string s(Text);
+    std::replace(s.begin(), s.end(), '\t', ' ');
+    return s;
+}
+
 std::string ConstNameFor(std::string_view Name)
 {
     auto nameChar = [](char c) { return (c >= 'A' && c <= 'Z') || isDigitAscii(c) || c == '_'; };

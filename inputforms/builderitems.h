@@ -122,6 +122,8 @@ bool IsDeckBlank(char c);
 // Without its leading (and trailing) blanks and tabs.
 std::string TrimDeckLeft(std::string_view Text);
 std::string TrimDeck(std::string_view Text);
+// A deck line as the user reads it: its tabs shown as blanks.
+std::string TabsAsBlanks(std::string_view Text);
 // A name the kernel defines a constant by (a letter, then letters, digits
 // and "_") made from a name of a component-information file: upper case,
 // every run of other characters one "_" (none at either end), "C" before

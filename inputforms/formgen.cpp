@@ -197,7 +197,8 @@ void TUnitItem::Write(const std::vector<TConstItem>& consts, std::vector<std::st
 {
     const TUnitItem& u = *this;
     out.push_back("");
-    out.push_back("*|*     ***** " + u.UnitLine + " *****");
+    // The banner is a text line of the form: tabs would show as gaps.
+    out.push_back("*|*     ***** " + TabsAsBlanks(u.UnitLine) + " *****");
     out.push_back("*|*");
     if (u.NoData) {
         // Written back as read.

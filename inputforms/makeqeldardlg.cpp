@@ -1,7 +1,5 @@
 #include "inputforms/makeqeldardlg.h"
 
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -168,10 +166,7 @@ void TMakeQELDARDlg::FillUnitBox()
     const QSignalBlocker block(UnitBox);
     UnitBox->clear();
     for (TUnitItem& u : model.UnitList) {
-        // A UNIT line whose words are separated by tabs reads as with blanks.
-        std::string row = u.Title;
-        std::replace(row.begin(), row.end(), '\t', ' ');
-        UnitBox->addItem(toQt(row));
+        UnitBox->addItem(toQt(u.Title));
         // Nothing is chosen at first.
         for (TDescItem& d : u.ParamDescs)
             d.Selected = false;
