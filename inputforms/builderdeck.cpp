@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "inputforms/compinfo.h"
 #include "platform/core/filenames.h"
@@ -15,10 +16,10 @@ namespace {
 
 using TLines = std::vector<std::string>;
 
-std::string Trim(std::string s)
+// Lines are trimmed of blanks and tabs, as the kernel reads them.
+std::string Trim(const std::string& s)
 {
-    TrimBlanks(s);
-    return s;
+    return TrimDeck(s);
 }
 
 std::string Key(const std::string& trimmed)
@@ -28,7 +29,7 @@ std::string Key(const std::string& trimmed)
 
 bool IsCommentOrBlank(const std::string& line)
 {
-    const std::string t = trimLeft(line);
+    const std::string t = TrimDeckLeft(line);
     return t.empty() || t[0] == '*';
 }
 
@@ -47,17 +48,6 @@ std::int32_t AddCount(std::int32_t a, std::int32_t b)
 {
     const long long s = static_cast<long long>(a) + b;
     return static_cast<std::int32_t>(std::min<long long>(s, std::numeric_limits<std::int32_t>::max()));
-}
-
-// The words of a statement line after its count: values written on the
-// statement line itself.
-std::string AfterCount(const std::string& line)
-{
-    const std::vector<TWordItem> w = SplitWords(line);
-    std::string rest;
-    for (std::size_t k = 2; k < w.size(); ++k)
-        rest += (rest.empty() ? "" : " ") + w[k].Name;
-    return rest;
 }
 
 struct TUnitReader {
@@ -99,65 +89,69 @@ struct TUnitReader {
         u.NoData = true;
     }
 
-    // Reads value lines from after j until `full` holds; returns the last
-    // line read.  The deck's end or a statement line first leaves the
-    // statement short: the unit is then written back as read.
-    template <class Full, class Add>
-    std::size_t readValues(std::size_t j, const char* what, Full full, Add add, bool& shortOf)
-    {
-        shortOf = false;
-        while (!full()) {
-            const std::size_t next = ReadDataLine(j);
-            if (next >= lines.size() || IsStatementLine(dataLine(next))) {
-                fail(what);
-                shortOf = true;
-                return j;
+    // The words of a statement's values as the kernel takes them: from the
+    // statement line after its count, then from the data lines after it
+    // until the statement has its values; a statement line or the deck's
+    // end ends them early.
+    struct TValueWords {
+        TUnitReader& r;
+        std::size_t line;
+        std::vector<TWordItem> words;
+        std::size_t next = 2;
+
+        std::optional<std::string> get()
+        {
+            while (next >= words.size()) {
+                const std::size_t j = r.ReadDataLine(line);
+                if (j >= r.lines.size() || IsStatementLine(r.dataLine(j)))
+                    return std::nullopt;
+                line = r.take(line, j);
+                words = SplitWords(r.dataLine(j));
+                next = 0;
             }
-            j = take(j, next);
-            add(dataLine(j));
+            return words[next++].Name;
         }
-        return j;
+        // Words left on the last line read are more values than announced.
+        bool leftOver() const { return next < words.size(); }
+    };
+    TValueWords valueWords(std::size_t statementLine)
+    {
+        return TValueWords{*this, statementLine, SplitWords(dataLine(statementLine))};
     }
 
-    void AddParameterValues(std::vector<TWordItem>& list, std::size_t limit, const std::string& line,
-                            const char* what)
+    // n values of a statement into `list`, numbers editable (a constant's
+    // name stays fixed).  Returns the last line they take.
+    std::size_t readValues(std::size_t j, std::int32_t n, std::vector<TWordItem>& list, const char* what)
     {
-        for (TWordItem w : SplitWords(line)) {
-            if (list.size() >= limit) {
+        TValueWords words = valueWords(j);
+        for (std::int32_t k = 0; k < n; ++k) {
+            const std::optional<std::string> w = words.get();
+            if (!w) {
                 fail(what);
-                return;
+                return words.line;
             }
-            w.editable = IsNumberWord(w.Name);
-            list.push_back(w);
+            TWordItem item = TWordItem::Init(*w);
+            item.editable = IsNumberWord(item.Name);
+            list.push_back(std::move(item));
         }
-    }
-
-    void AddInputConnections(const std::string& line)
-    {
-        const std::vector<TWordItem> words = SplitWords(line);
-        for (std::size_t k = 0; k < words.size(); ++k) {
-            if (u.InputConnections.size() >= static_cast<std::size_t>(u.InputCount)) {
-                fail("inputs");
-                return;
-            }
-            std::string text = words[k].Name;
-            const std::size_t comma = text.find(',');
-            // "3, 2": a blank after the comma.
-            if (comma != std::string::npos && comma + 1 == text.size() && k + 1 < words.size())
-                text += words[++k].Name;
-            u.InputConnections.push_back(TWordItem::Init(text));
-        }
+        if (words.leftOver())
+            fail(what);
+        return words.line;
     }
 
     // A statement's count; a negative one is a deck error, and the lines up
     // to the next statement are its values, as the kernel takes them.
-    std::size_t count(std::size_t j, const char* what, std::int32_t& n)
+    bool count(std::size_t j, const char* what, std::int32_t& n)
     {
         n = WordAsInt(dataLine(j), 2);
         if (n >= 0)
-            return j;
+            return true;
         fail(what);
         n = 0;
+        return false;
+    }
+    std::size_t skipValues(std::size_t j)
+    {
         for (std::size_t next = ReadDataLine(j); next < lines.size() && !IsStatementLine(dataLine(next));
              next = ReadDataLine(j))
             j = take(j, next);
@@ -167,60 +161,58 @@ struct TUnitReader {
     std::size_t parameters(std::size_t j)
     {
         std::int32_t n = 0;
-        const std::string statement = dataLine(j);
-        j = count(j, "parameters", n);
+        if (!count(j, "parameters", n))
+            return skipValues(j);
         u.ParamCount = AddCount(u.ParamCount, n);
-        const auto count = static_cast<std::size_t>(u.ParamCount);
-        auto add = [&](const std::string& l) { AddParameterValues(u.ParamValues, count, l, "parameters"); };
-        if (n > 0)
-            add(AfterCount(statement));
-        bool shortOf = false;
-        return readValues(
-            j, "parameters", [&] { return u.ParamValues.size() >= count; }, add, shortOf);
+        return readValues(j, n, u.ParamValues, "parameters");
     }
 
+    // n connections ("3, 2" is one: a blank after its comma), then n
+    // initial values.
     std::size_t inputs(std::size_t j)
     {
         std::int32_t n = 0;
-        const std::string statement = dataLine(j);
-        j = count(j, "inputs", n);
+        if (!count(j, "inputs", n))
+            return skipValues(j);
         u.InputCount = AddCount(u.InputCount, n);
-        const auto count = static_cast<std::size_t>(u.InputCount);
-        if (n > 0)
-            AddInputConnections(AfterCount(statement));
-        bool shortOf = false;
-        j = readValues(
-            j, "inputs", [&] { return u.InputConnections.size() >= count; },
-            [&](const std::string& l) { AddInputConnections(l); }, shortOf);
-        if (!shortOf)
-            j = readValues(
-                j, "inputs", [&] { return u.InitValues.size() >= count; },
-                [&](const std::string& l) {
-                    for (const TWordItem& w : SplitWords(l))
-                        u.InitValues.push_back(w);
-                },
-                shortOf);
-        return j;
+        TValueWords words = valueWords(j);
+        for (std::int32_t k = 0; k < n; ++k) {
+            std::optional<std::string> w = words.get();
+            if (!w) {
+                fail("inputs");
+                return words.line;
+            }
+            const std::size_t comma = w->find(',');
+            if (comma != std::string::npos && comma + 1 == w->size())
+                if (const std::optional<std::string> more = words.get())
+                    *w += *more;
+            u.InputConnections.push_back(TWordItem::Init(*w));
+        }
+        for (std::int32_t k = 0; k < n; ++k) {
+            const std::optional<std::string> w = words.get();
+            if (!w) {
+                fail("inputs");
+                return words.line;
+            }
+            u.InitValues.push_back(TWordItem::Init(*w));
+        }
+        if (words.leftOver())
+            fail("inputs");
+        return words.line;
     }
 
     std::size_t derivatives(std::size_t j)
     {
         std::int32_t n = 0;
-        const std::string statement = dataLine(j);
-        j = count(j, "derivatives", n);
+        if (!count(j, "derivatives", n))
+            return skipValues(j);
+        const auto before = u.DerivCount;
         u.DerivCount = static_cast<std::uint16_t>(std::min<std::int32_t>(AddCount(u.DerivCount, n), 65535));
-        auto add = [&](const std::string& l) { AddParameterValues(u.DerivValues, u.DerivCount, l, "derivatives"); };
-        if (n > 0)
-            add(AfterCount(statement));
-        bool shortOf = false;
-        return readValues(
-            j, "derivatives", [&] { return u.DerivValues.size() >= u.DerivCount; }, add, shortOf);
+        return readValues(j, u.DerivCount - before, u.DerivValues, "derivatives");
     }
 
     void markInputs()
     {
-        if (u.InitValues.size() > u.InputConnections.size() && !u.NoData)
-            fail("inputs");   // values left over on the initial values
         for (std::size_t i = 0; i < u.InputConnections.size(); ++i) {
             TWordItem& c = u.InputConnections[i];
             const std::string& t = c.Name;
@@ -277,7 +269,7 @@ void FinishUnit(TUnitItem& u)
     u.WriteParamCount = u.ParamCount;
     u.WriteInputCount = u.InputCount;
     if (!u.NoData) {
-        u.Title = u.UnitLine;
+        u.Title = TabsAsBlanks(u.UnitLine);
         return;
     }
     u.ParamCount = 0;

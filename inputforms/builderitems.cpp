@@ -83,9 +83,69 @@ std::string SubstIntArgs(std::string_view Format, std::int32_t A, std::int32_t B
 
 std::string NormalName(std::string_view Name)
 {
-    std::string s = UpperStr(std::string(Name));
-    TrimBlanks(s);
+    return UpperStr(TrimDeck(Name));
+}
+
+bool IsDeckBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string TrimDeckLeft(std::string_view Text)
+{
+    std::size_t b = 0;
+    while (b < Text.size() && IsDeckBlank(Text[b]))
+        ++b;
+    return std::string(Text.substr(b));
+}
+
+std::string TrimDeck(std::string_view Text)
+{
+    std::size_t b = 0, e = Text.size();
+    while (b < e && IsDeckBlank(Text[b]))
+        ++b;
+    while (e > b && IsDeckBlank(Text[e - 1]))
+        --e;
+    return std::string(Text.substr(b, e - b));
+}
+
+std::string TabsAsBlanks(std::string_view Text)
+{
+    std::string s(Text);
+    std::replace(s.begin(), s.end(), '\t', ' ');
     return s;
+}
+
+std::string ConstNameFor(std::string_view Name)
+{
+    auto nameChar = [](char c) { return (c >= 'A' && c <= 'Z') || isDigitAscii(c) || c == '_'; };
+    const std::string upper = UpperStr(std::string(Name));
+    std::string s;
+    bool gap = false;
+    for (const char c : upper) {
+        if (!nameChar(c)) {
+            gap = true;
+            continue;
+        }
+        if (gap && !s.empty())
+            s += '_';
+        gap = false;
+        s += c;
+    }
+    if (s.find_first_not_of('_') == std::string::npos)
+        return {};
+    return s[0] >= 'A' && s[0] <= 'Z' ? s : "C" + s;
+}
+
+bool IsReservedWord(std::string_view UpperName)
+{
+    static const std::string_view reserved[] = {
+        "TIME",  "INF",       "PI",         "INT",    "ABS",         "MIN",   "MAX",
+        "SQRT",  "EXP",       "LN",         "LOG",    "SIN",         "COS",   "TAN",
+        "ASIN",  "ACOS",      "ATAN",       "SIGN",   "CONSTANTS",   "EQUATIONS", "UNIT",
+        "PARAMETERS", "INPUTS", "DERIVATIVES", "TRACE", "TITLES",    "ASSIGN", "SIMULATION",
+        "END"};
+    return std::find(std::begin(reserved), std::end(reserved), UpperName) != std::end(reserved);
 }
 
 std::vector<TWordItem> SplitWords(std::string_view Text)
@@ -93,11 +153,13 @@ std::vector<TWordItem> SplitWords(std::string_view Text)
     std::vector<TWordItem> words;
     std::size_t i = 0;
     while (i < Text.size()) {
-        while (i < Text.size() && Text[i] == ' ')
+        while (i < Text.size() && IsDeckBlank(Text[i]))
             ++i;
         if (i == Text.size())
             break;
-        const std::size_t end = std::min(Text.find(' ', i), Text.size());
+        std::size_t end = i;
+        while (end < Text.size() && !IsDeckBlank(Text[end]))
+            ++end;
         words.push_back(TWordItem::Init(Text.substr(i, end - i)));
         i = end;
     }

@@ -114,8 +114,25 @@ struct TBuildMessage {
 // Format with its "%d" replaced in turn by the arguments; cut to 255.
 std::string SubstIntArgs(std::string_view Format, const std::array<std::int32_t, 10>& Args);
 std::string SubstIntArgs(std::string_view Format, std::int32_t A, std::int32_t B);
-// The one form names are compared in: upper case, blanks around removed.
+// The one form names are compared in: upper case, blanks and tabs around
+// removed.
 std::string NormalName(std::string_view Name);
+// Words of a deck are separated by blanks or tabs.
+bool IsDeckBlank(char c);
+// Without its leading (and trailing) blanks and tabs.
+std::string TrimDeckLeft(std::string_view Text);
+std::string TrimDeck(std::string_view Text);
+// A deck line as the user reads it: its tabs shown as blanks.
+std::string TabsAsBlanks(std::string_view Text);
+// A name the kernel defines a constant by (a letter, then letters, digits
+// and "_") made from a name of a component-information file: upper case,
+// every run of other characters one "_" (none at either end), "C" before
+// one that would begin with a digit or "_".  Empty when the name holds no
+// letter or digit.  Not cut, and it may be a reserved word.
+std::string ConstNameFor(std::string_view Name);
+// A word of the deck language no constant may be named: TIME, INF, PI,
+// the function names and the statement keywords (upper case).
+bool IsReservedWord(std::string_view UpperName);
 // The names of a list in NormalName form, indexed once: a lookup costs
 // the same however long the list.
 class TNameIndex {
@@ -151,7 +168,7 @@ auto FindItem(std::string_view Name, List& Items) -> decltype(&*Items.begin())
             return &i;
     return nullptr;
 }
-// Words separated by blanks (tabs are no separators).
+// Words separated by blanks or tabs, as the kernel reads them.
 std::vector<TWordItem> SplitWords(std::string_view Text);
 // The leading integer of word N (from 1) of Text; 0 when the word is
 // missing or starts with no digit.  Values beyond 32 bits saturate.

@@ -72,11 +72,13 @@ struct TDescriber {
     }
 
     // A name, description and units line; false (with the message) when
-    // the file ends first or the units are not well formed.
+    // the file ends first, the units are not well formed or the name holds
+    // nothing a constant could be named by.
     bool triple(TDescItem& d, std::string_view error, std::int32_t number)
     {
         std::string name, desc, units;
-        if (!in.next(name) || !in.next(desc) || !in.next(units) || !BuildUnitsField(units)) {
+        if (!in.next(name) || !in.next(desc) || !in.next(units) || !BuildUnitsField(units) ||
+            ConstNameFor(name).empty()) {
             fail(SubstIntArgs(error, number, u.TypeNo));
             return false;
         }
@@ -95,9 +97,7 @@ struct TDescriber {
         long double v = ValueOf(text, ok);
         if (!ok) {
             if (const TConstItem* c = FindItem(text, consts)) {
-                std::string value = c->Value;
-                TrimBlanks(value);
-                v = ValueOf(value, ok);
+                v = ValueOf(TrimDeck(c->Value), ok);
             }
         }
         return v;

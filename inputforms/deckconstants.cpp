@@ -24,7 +24,7 @@ struct TConstantsReader {
     std::size_t NextDeckLine(std::size_t i) const
     {
         for (std::size_t j = i + 1; j < lines.size(); ++j) {
-            const std::string t = trimLeft(lines[j]);
+            const std::string t = TrimDeckLeft(lines[j]);
             if (t.empty())
                 continue;   // blank lines are no statements of a deck
             if (t[0] != '*' || IsFormValueLine(t))
@@ -59,13 +59,13 @@ struct TConstantsReader {
         // after it is still seen.
         std::size_t after = i + 1;
         for (std::int32_t k = 0; k < n && j != None; ++k) {
-            const std::string line = trimLeft(lines[j]);
+            const std::string line = TrimDeckLeft(lines[j]);
             const std::size_t eq = line.find('=');
             const std::string name = eq == std::string::npos ? std::string() : line.substr(0, eq);
             const std::string value = eq == std::string::npos ? line : line.substr(eq + 1);
             const std::size_t d = NextDeckLine(j);
-            if (d != None && IsFormValueLine(trimLeft(lines[d]))) {
-                const std::string text = trimLeft(lines[d]).substr(2);
+            if (d != None && IsFormValueLine(TrimDeckLeft(lines[d]))) {
+                const std::string text = TrimDeckLeft(lines[d]).substr(2);
                 std::string desc = text, units;
                 const std::size_t bar = text.find('|');
                 if (bar != std::string::npos) {
@@ -91,9 +91,8 @@ struct TConstantsReader {
 
     std::string trimmedLine(std::size_t i) const
     {
-        std::string t = lines[i];
-        TrimBlanks(t);
-        return t;
+        // Words of a deck are separated by blanks or tabs.
+        return TrimDeck(lines[i]);
     }
 };
 

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <unordered_map>
 
+#include "inputforms/formwriter.h"
 #include "platform/core/formlines.h"
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
@@ -103,30 +105,42 @@ void WriteConstBlock(const std::vector<TConstItem>& consts, std::int32_t first, 
     out.push_back("*|*");
 }
 
+// A name that no constant of the index has yet, at most MaxNameLength
+// long, that the kernel takes for a constant: the description's name made
+// a name, or it numbered (HEIGHT, HEIGHT1, HEIGHT2; TIME1 for TIME),
+// passing over numbered names the deck already has.
+struct TConstNamer {
+    std::vector<TConstItem>& ConstList;
+    TNameIndex& index;
+    // The last number a reserved word took: it has no entry to count in.
+    std::unordered_map<std::string, std::int32_t> reservedCounts;
+
+    std::string Name(const std::string& wanted, std::int32_t& count)
+    {
+        std::string base = ConstNameFor(wanted).substr(0, MaxNameLength);
+        // The reader refuses such names; a constant is never written nameless.
+        if (base.empty())
+            base = "C";
+        count = 0;
+        const std::size_t first = index.Find(base);
+        const bool reserved = IsReservedWord(base);
+        if (first == TNameIndex::npos && !reserved)
+            return base;
+        std::string name;
+        do {
+            count = first != TNameIndex::npos ? ++ConstList[first].Count : ++reservedCounts[base];
+            name = Numbered(base, count);
+        } while (index.has(name) || IsReservedWord(name));
+        return name;
+    }
+};
+
 // The chosen values of one list become constants; their places in the
 // unit's lists hold the constants' names.
-// A name that no constant of the index has yet, at most MaxNameLength
-// long: the description's name, or it numbered (HEIGHT, HEIGHT1, HEIGHT2),
-// passing over numbered names the deck already has.
-std::string NewConstName(const std::string& wanted, std::vector<TConstItem>& ConstList, const TNameIndex& index,
-                         std::int32_t& count)
-{
-    const std::string base = wanted.substr(0, MaxNameLength);
-    count = 0;
-    const std::size_t first = index.Find(base);
-    if (first == TNameIndex::npos)
-        return base;
-    std::string name;
-    do {
-        count = ++ConstList[first].Count;
-        name = Numbered(base, count);
-    } while (index.has(name));
-    return name;
-}
-
 void ValuesToConstants(std::vector<TDescItem>& descs, std::vector<TWordItem>& places,
-                       const std::vector<TWordItem>& values, std::vector<TConstItem>& ConstList, TNameIndex& index)
+                       const std::vector<TWordItem>& values, TConstNamer& namer)
 {
+    std::vector<TConstItem>& ConstList = namer.ConstList;
     for (std::size_t i = 0; i < descs.size() && i < places.size() && i < values.size(); ++i) {
         TDescItem& d = descs[i];
         if (!places[i].editable)
@@ -134,30 +148,31 @@ void ValuesToConstants(std::vector<TDescItem>& descs, std::vector<TWordItem>& pl
         if (!d.Selected)
             continue;
         std::int32_t count = 0;
-        const std::string name = NewConstName(d.Name, ConstList, index, count);
+        const std::string name = namer.Name(d.Name, count);
         const std::string value = values[i].Name;
         places[i] = TWordItem::Init(name);
         ConstList.push_back(TConstItem::Init(name, d.Desc, d.Units, value, count));
-        index.Add(name, ConstList.size() - 1);
+        namer.index.Add(name, ConstList.size() - 1);
     }
 }
 
-void MakeConstants(TUnitItem& u, std::vector<TConstItem>& ConstList, TNameIndex& index)
+void MakeConstants(TUnitItem& u, TConstNamer& namer)
 {
     if (u.NoData)
         return;
+    const auto size = [&namer] { return static_cast<std::int32_t>(namer.ConstList.size()); };
     if (!u.ParamDescs.empty()) {
-        u.ParamConstFirst = static_cast<std::int32_t>(ConstList.size());
+        u.ParamConstFirst = size();
         const std::vector<TWordItem> values = u.ParamValues;
-        ValuesToConstants(u.ParamDescs, u.ParamValues, values, ConstList, index);
-        u.ParamConstEnd = static_cast<std::int32_t>(ConstList.size());
+        ValuesToConstants(u.ParamDescs, u.ParamValues, values, namer);
+        u.ParamConstEnd = size();
     }
     if (!u.InputDescs.empty()) {
-        u.InputConstFirst = static_cast<std::int32_t>(ConstList.size());
+        u.InputConstFirst = size();
         // The input is connected to the constant, which takes its initial
         // value; the initial value stays as well.
-        ValuesToConstants(u.InputDescs, u.InputConnections, u.InitValues, ConstList, index);
-        u.InputConstEnd = static_cast<std::int32_t>(ConstList.size());
+        ValuesToConstants(u.InputDescs, u.InputConnections, u.InitValues, namer);
+        u.InputConstEnd = size();
     }
 }
 
@@ -166,21 +181,24 @@ void MakeConstants(TUnitItem& u, std::vector<TConstItem>& ConstList, TNameIndex&
 void TUnitItem::MakeConstants(std::vector<TConstItem>& ConstList)
 {
     TNameIndex index(ConstList);
-    forms::MakeConstants(*this, ConstList, index);
+    TConstNamer namer{ConstList, index, {}};
+    forms::MakeConstants(*this, namer);
 }
 
 void MakeAllConstants(TBuilderModel& M)
 {
     TNameIndex index(M.ConstList);
+    TConstNamer namer{M.ConstList, index, {}};
     for (TUnitItem& u : M.UnitList)
-        MakeConstants(u, M.ConstList, index);
+        MakeConstants(u, namer);
 }
 
 void TUnitItem::Write(const std::vector<TConstItem>& consts, std::vector<std::string>& out) const
 {
     const TUnitItem& u = *this;
     out.push_back("");
-    out.push_back("*|*     ***** " + u.UnitLine + " *****");
+    // The banner is a text line of the form: tabs would show as gaps.
+    out.push_back("*|*     ***** " + TabsAsBlanks(u.UnitLine) + " *****");
     out.push_back("*|*");
     if (u.NoData) {
         // Written back as read.
@@ -375,16 +393,25 @@ std::optional<std::vector<std::string>> ReadHeaderFile(const std::string& FileNa
     return lines;
 }
 
-bool WriteFormFile(const std::string& FileName, const std::vector<std::string>& Lines, std::string& Error)
+bool WriteFormFile(const std::string& FileName, const std::vector<std::string>& Lines, std::string& Message,
+                   const std::string& Deck)
 {
+    auto fail = [&](const std::string& why) {
+        Message = "The file " + displayName(FileName) + " could not be written: " + why;
+        return false;
+    };
     const bool encoded = IsEncodedFormName(FileName);
     if (encoded)
         for (std::size_t k = 0; k < Lines.size(); ++k)
-            if (!CanEncodeLine(Lines[k])) {
-                Error = "line " + std::to_string(k + 1) + " cannot be encoded";
-                return false;
-            }
-    return writeFileAtomic(resolvePath(FileName), JoinFormLines(Lines, encoded), &Error);
+            if (!CanEncodeLine(Lines[k]))
+                return fail("line " + std::to_string(k + 1) + " cannot be encoded");
+    // A form built over a file keeps the old one, as a form saved over
+    // itself does; the deck built from is never that backup.
+    const std::string target = resolvePath(FileName);
+    if (!KeepBackup(target, Message, Deck.empty() ? std::string() : resolvePath(Deck)))
+        return false;
+    std::string error;
+    return writeFileAtomic(target, JoinFormLines(Lines, encoded), &error) || fail(error);
 }
 
 } // namespace mvx::forms

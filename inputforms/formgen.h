@@ -34,8 +34,11 @@ std::vector<std::string> GenerateFormLines(const TBuilderModel& M, const TFormOp
 // message to show.
 std::optional<std::vector<std::string>> ReadHeaderFile(const std::string& FileName, std::string& Message);
 
-// Writes the form, encoded when its name is an encoded form's; false with
-// the reason when it cannot be written.
-bool WriteFormFile(const std::string& FileName, const std::vector<std::string>& Lines, std::string& Error);
+// Writes the form, encoded when its name is an encoded form's; a file
+// already there goes to its backup first (never over Deck, the deck the
+// form is made from).  False with the message to show when it cannot be
+// written.
+bool WriteFormFile(const std::string& FileName, const std::vector<std::string>& Lines, std::string& Message,
+                   const std::string& Deck = {});
 
 } // namespace mvx::forms

@@ -153,6 +153,21 @@ std::string BackupName(const std::string& formFile)
     return backup;
 }
 
+bool KeepBackup(const std::string& file, std::string& message, const std::string& keep)
+{
+    const std::optional<std::string> old = readFileBytes(file);
+    if (!old)
+        return true;
+    std::string backup = BackupName(file);
+    if (!keep.empty() && sameFile(backup, keep))
+        backup = file + ".BAK";
+    std::string why;
+    if (writeFileAtomic(backup, *old, &why))
+        return true;
+    message = "Unable to rename " + displayName(file) + " to " + displayName(backup) + " (" + why + ").";
+    return false;
+}
+
 TDeckLines RegenerateLines(const TFormDocument& doc, const std::vector<std::string>& source)
 {
     TDeckLines out;
@@ -271,15 +286,8 @@ TWriteResult WriteDeck(TFormDocument& doc, const std::string& target, TFormFiles
     // The backup only once the save is sure to be tried: a refused save
     // keeps the backup there was.  It holds what is on disk, whoever
     // wrote it.
-    if (overItself) {
-        if (const std::optional<std::string> old = readFileBytes(target)) {
-            const std::string backup = BackupName(doc.FileName);
-            std::string why;
-            if (!writeFileAtomic(backup, *old, &why))
-                return fail("Unable to rename " + displayName(doc.FileName) + " to " + displayName(backup) + " (" +
-                            why + ").");
-        }
-    }
+    if (std::string message; overItself && !KeepBackup(doc.FileName, message))
+        return fail(std::move(message));
     std::string why;
     if (!writeFileAtomic(target, bytes.bytes, &why)) {
         const int error = errno;

@@ -23,6 +23,12 @@ void RefreshListValues(TFormDocument& doc, TFormFiles& files);
 // the first ".", then ".BAK"; never the form's own file.
 std::string BackupName(const std::string& formFile);
 
+// Before `file` is written over: what it holds on disk goes to its backup
+// (BackupName; `keep`, a file that is never the backup, makes it the
+// whole name with ".BAK").  False with the message when the backup cannot
+// be written; a file not on disk has nothing to keep.
+bool KeepBackup(const std::string& file, std::string& message, const std::string& keep = {});
+
 struct TWriteResult {
     bool ok = false;
     bool changedOnDisk = false;          // refused: the form's own file is not the one it was read from

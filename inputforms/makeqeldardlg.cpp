@@ -297,11 +297,11 @@ void TMakeQELDARDlg::OKBtnClick()
             if (!options.Header)
                 MsgDlg(message, mkError, false);
         }
-        std::string error;
+        std::string message;
         // The file is written whole or not at all: a line the encoding
         // cannot carry is refused.
-        if (!WriteFormFile(*chosen, GenerateFormLines(m, options), error)) {
-            MsgDlg("The file " + mvx::displayName(*chosen) + " could not be written: " + error, mkError, true);
+        if (!WriteFormFile(*chosen, GenerateFormLines(m, options), message, DeckFileName)) {
+            MsgDlg(message, mkError, true);
             return;
         }
     }

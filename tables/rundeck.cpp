@@ -90,6 +90,16 @@ TCreate createNew(const std::string& path, std::string_view bytes)
     return TCreate::Written;
 }
 
+// A name as the kernel takes it from before a "=": without the blanks and
+// tabs around it.
+std::string MatchName(std::string_view text)
+{
+    const std::size_t from = text.find_first_not_of(" \t");
+    if (from == std::string_view::npos)
+        return {};
+    return std::string(text.substr(from, text.find_last_not_of(" \t") + 1 - from));
+}
+
 } // namespace
 
 std::string ShortDeckName(const std::string& deck)
@@ -183,8 +193,7 @@ std::string RunDeckLine(const std::string& line, const std::string& shortName, c
         const std::size_t eq = upper.find('=');
         if (eq == std::string::npos || eq == 0)
             continue;
-        std::string left = upper.substr(0, eq);
-        TrimBlanks(left);
+        const std::string left = MatchName(upper.substr(0, eq));
         if (left == UpperStr(name)) {
             out = name + "=" + value;
             upper = UpperStr(out);
@@ -205,9 +214,7 @@ TColumnValues RunValues(const TTable& table, int run, int* undefinedColumn)
             *undefinedColumn = static_cast<int>(k + 1);
             return values;
         }
-        std::string name = col.Name.substr(0, MatchNameLength);
-        TrimBlanks(name);
-        values.emplace_back(std::move(name), ValueText(col.Fmt, v));
+        values.emplace_back(MatchName(col.Name.substr(0, MatchNameLength)), ValueText(col.Fmt, v));
     }
     return values;
 }

@@ -1,5 +1,6 @@
 // The input-form builder's deck reader: the bytes as a deck, its units
-// described from fixed component-information files, every editable value
+// described from fixed component-information files (with names the kernel
+// takes only once they are made names), every editable value
 // chosen and the form generated.  Counts stay within what was read, a
 // described unit pairs each value with a description, and the generated
 // value lines stay within the 255 characters readers keep.  The form reads
@@ -25,12 +26,12 @@ namespace {
 const std::vector<std::string>& Info()
 {
     static const std::vector<std::string> info = mvx::splitLines(
-        "TYPE 1 Integrator\nheader\nINPUTS\nREP\nRATE\nRate\nnone -1E99 1E99\n"
+        "TYPE 1 Integrator\nheader\nINPUTS\nREP\nTIME\nRate\nnone -1E99 1E99\n"
         "TYPE 2 Printer\nPARMOD 2 ZERO\nMODE 2 POS\nh\nINTERVAL\nInterval\nh min 0 60 0 8760\n"
         "LU\nUnit\nnone 0 99\nINPUTS\nREP\nVAR\nVariable\nnone -1E99 1E99\n"
         "MODE 2 NEG\nh\nINTERVAL\nInterval\nh min 0 60 0 8760\nLU\nUnit\nnone 0 99\nINPUTS\nREP\nVAR\nVariable\n"
         "none -1E99 1E99\n"
-        "TYPE 7\nPARMOD 1\nMODE 1-1\nh\nA\nFirst\nm ft 0 3.28 0 10\nREP\nB\nRest\nnone 0 1\nINPUTS\nREP\nIN\nInput\n"
+        "TYPE 7\nPARMOD 1\nMODE 1-1\nh\n2A-b\nFirst\nm ft 0 3.28 0 10\nREP\nMAX FLOW\nRest\nnone 0 1\nINPUTS\nREP\nIN\nInput\n"
         "none 0 1\nMODE 1-2\nh\nREP\nC\nAll\nnone 0 1\nINPUTS\nX\nOne\nnone 0 1\n");
     return info;
 }

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> lines = mvx::splitLines(bytes, mvx::kShortStrMax);
     bool statement = false;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        std::string t = lines[i];
-        TrimBlanks(t);
+        // Blanks and tabs around a line do not count.
+        const std::string t = TrimDeck(lines[i]);
         // A unit banner is taken as such before anything else.
         const bool banner = t.find("*|*     ***** UNIT") != std::string::npos;
         statement = statement || (!banner && UpperStr(t.substr(0, 3)) == "CON");

@@ -37,10 +37,11 @@ struct Bytes {
     }
 };
 
-std::string trimmed(std::string s)
+// Without the blanks and tabs around it, as the kernel reads a name.
+std::string trimmed(const std::string& s)
 {
-    TrimBlanks(s);
-    return s;
+    const std::size_t from = s.find_first_not_of(" \t");
+    return from == std::string::npos ? std::string() : s.substr(from, s.find_last_not_of(" \t") + 1 - from);
 }
 
 // The line after the run's number went into a file name it assigns.

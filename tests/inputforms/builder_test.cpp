@@ -75,7 +75,10 @@ TEST(BuilderItems, TextHelpers)
     ASSERT_EQ(w.size(), 2u);
     EXPECT_EQ(w[0].Name, "ab");
     EXPECT_EQ(w[1].Name, "cd");
-    EXPECT_EQ(SplitWords("a\tb").size(), 1u);   // tabs are no separators
+    // Tabs separate words too, as in the kernel.
+    const auto t = SplitWords("\ta\t \tb\t");
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[1].Name, "b");
     struct {
         const char* text;
         int n;
@@ -426,8 +429,10 @@ TEST(BuilderDeck, UnitsWithoutDataKeepTheirLines)
         // Too many values on a line.
         {{"UNIT 1 TYPE 7", "PARAMETERS 2", "1 2 3", "END"}, " The parameters number for unit 7 is not defined correctly",
          {"PARAMETERS 2", "1 2 3"}},
-        {{"UNIT 1 TYPE 7", "INPUTS 1", "0,0 0,0", "1", "END"}, " The inputs number for unit 7 is not defined correctly",
-         {"INPUTS 1", "0,0 0,0", "1"}},
+        {{"UNIT 1 TYPE 7", "INPUTS 1", "0,0", "1 2", "END"}, " The inputs number for unit 7 is not defined correctly",
+         {"INPUTS 1", "0,0", "1 2"}},
+        {{"UNIT 1 TYPE 7", "INPUTS 1 0,0 1 2", "END"}, " The inputs number for unit 7 is not defined correctly",
+         {"INPUTS 1 0,0 1 2"}},
         // Negative and huge counts; the deck's end inside the values.  The
         // values of a negative count stay with it, as the kernel reads them.
         {{"UNIT 1 TYPE 7", "PARAMETERS -2", "END"}, " The parameters number for unit 7 is not defined correctly",
@@ -749,6 +754,52 @@ TEST(FormGen, OnlineDeckKeepsItsTitles)
         ADD_FAILURE() << "line " << e.line << ": " << e.reason;
 }
 
+// Names of component-information files the kernel would not take as
+// written become names it takes: reserved words and the deck's names
+// are numbered, other characters become "_", a digit first gets a "C".
+TEST(FormGen, NamesTheKernelCannotTakeAsWritten)
+{
+    const auto info = Concat({{"TYPE 7", "h"}, Triples({"TIME", "END", "MAX FLOW", "Q-DOT", "2RATE", "max", "_x",
+                                                        "d\xC4mpfung", "A-very long name of the flow"})});
+    const std::string values = "1 2 3 4 5 6 7 8 9";
+    Built b = BuildFrom({"CONSTANTS 1", "TIME1 = 0", "UNIT 1 TYPE 7", "PARAMETERS 9", values, "UNIT 2 TYPE 7",
+                         "PARAMETERS 9", values, "SIMULATION 0 1 1", "END"},
+                        info);
+    ASSERT_EQ(b.m.UnitList.size(), 2u);
+    EXPECT_TRUE(b.m.Messages.empty());
+    for (TUnitItem& u : b.m.UnitList)
+        for (TDescItem& d : u.ParamDescs)
+            d.Selected = true;
+    MakeAllConstants(b.m);
+    std::vector<std::string> names;
+    for (std::size_t i = 1; i < b.m.ConstList.size(); ++i)
+        names.push_back(b.m.ConstList[i].Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"TIME2", "END1", "MAX_FLOW", "Q_DOT", "C2RATE", "MAX1", "C_X",
+                                               "D_MPFUNG", "A_VERY_LONG_NAME_OF_", "TIME3", "END2", "MAX_FLOW1",
+                                               "Q_DOT1", "C2RATE1", "MAX2", "C_X1", "D_MPFUNG1",
+                                               "A_VERY_LONG_NAME_OF1"}));
+    // The kernel defines every one of them (type 7 is none of its types).
+    const std::string form = Joined(GenerateFormLines(b.m, {}));
+    const auto model = mvx::kernel::buildModel(mvx::kernel::readDeck(form), {"/tmp/X.QLD", "/tmp", "X"});
+    ASSERT_TRUE(model);
+    for (const auto& e : model->errors)
+        if (e.reason != "unknown component type 7")
+            ADD_FAILURE() << "line " << e.line << ": " << e.reason;
+
+    // The builder's reserved words are the kernel's.
+    for (const char* w : {"TIME", "INF", "PI", "INT", "ABS", "MIN", "MAX", "SQRT", "EXP", "LN", "LOG", "SIN", "COS",
+                          "TAN", "ASIN", "ACOS", "ATAN", "SIGN", "CONSTANTS", "EQUATIONS", "UNIT", "PARAMETERS",
+                          "INPUTS", "DERIVATIVES", "TRACE", "TITLES", "ASSIGN", "SIMULATION", "END", "TIME1", "RATE",
+                          "EXP2", "UNITS"})
+        EXPECT_EQ(IsReservedWord(w), mvx::kernel::isReservedName(w) || mvx::kernel::isKeyword(w)) << w;
+    // A name without a letter or digit refuses the file.
+    for (const char* bad : {"", "--", "___", "%"}) {
+        Built r = BuildFrom({"UNIT 1 TYPE 7", "PARAMETERS 1", "1", "END"}, Concat({{"TYPE 7", "h"}, Triples({bad})}));
+        EXPECT_TRUE(r.m.UnitList[0].NoData) << bad;
+        EXPECT_EQ(Texts(r.m.Messages), std::vector<std::string>{"Parameter 1 for type 7 isn't defined correctly"});
+    }
+}
+
 // ---- the deck constants reader ------------------------------------------------------
 
 TEST(DeckConstants, PlainDeck)
@@ -760,6 +811,21 @@ TEST(DeckConstants, PlainDeck)
     EXPECT_EQ((*c)[1].Desc, "No description available");
     EXPECT_EQ((*c)[1].Units, "");
     EXPECT_EQ((*c)[1].Value, " 2");
+}
+
+// Words separated by tabs, as the kernel reads them: the statement, its
+// count, the names, comments and banners.
+TEST(DeckConstants, TabsSeparateWords)
+{
+    const auto c = ReadConstantLines({"*|*     ***** UNIT\t3\tTYPE\t1\tROOF *****", "\tCONSTANTS\t3", "\tA\t=\t1",
+                                      "\t* a comment", "B\t=2", "\t*|Area|m2|ft2|0|1|0|9|", "A\t= 3", "END"});
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->size(), 3u);
+    EXPECT_EQ((*c)[0].Name, "A");
+    EXPECT_EQ((*c)[0].Units, "UNIT 3 ROOF");
+    EXPECT_EQ((*c)[1].Name, "B");
+    EXPECT_EQ((*c)[1].Units, "[m2]");
+    EXPECT_EQ((*c)[2].Name, "A1");
 }
 
 TEST(DeckConstants, BannersDescriptionsAndRepeats)

@@ -133,6 +133,98 @@ TEST_F(BuilderDialog, OkWritesTheChosenFields)
 
 // Space toggles the focused row only (no type-ahead to a row that begins
 // with a blank); long rows are cut, never scrolled sideways.
+// Decks as the kernel reads them: words separated by tabs, and a unit's
+// connections and initial values on its INPUTS line, are described.
+TEST_F(BuilderDialog, DecksAsTheKernelReadsThem)
+{
+    struct {
+        const char* name;
+        const char* deck;
+        std::vector<std::string> units, params, inputs;
+    } cases[] = {
+        {"tabs", "UNIT\t1\tTYPE\t2\tPRINTER\r\nPARAMETERS\t2\r\n0.5\t0\r\nINPUTS\t2\r\n0,0\t1,1\r\n\t7\t0\r\n"
+                 "SIMULATION\t0\t1\t1\r\nEND\r\n",
+         {"+UNIT 1 TYPE 2 PRINTER"},
+         {" Interval between rows", " Logical unit, 0 for the deck's .OUT file"},
+         {" Printed variable", "*Printed variable"}},
+        {"one line", "UNIT 1 TYPE 1\r\nINPUTS 1 0,0 7\r\nDERIVATIVES 1 0\r\nUNIT 2 TYPE 2\r\nPARAMETERS 2 1 0\r\n"
+                     "INPUTS 3 0,0 0,0 1,1 4 5 0\r\nSIMULATION 0 1 1\r\nEND\r\n",
+         {"UNIT 1 TYPE 1", "+UNIT 2 TYPE 2"},
+         {" Interval between rows", " Logical unit, 0 for the deck's .OUT file"},
+         {" Printed variable", " Printed variable", "*Printed variable"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string deck = dir_.write("DECK.DCK", c.deck);
+        TMakeQELDARDlg dlg;
+        ASSERT_TRUE(dlg.MakeDeck(deck));
+        EXPECT_TRUE(shown().empty());
+        dlg.UnitBox->setCurrentRow(dlg.UnitBox->count() - 1);
+        EXPECT_EQ(Rows(dlg.UnitBox), c.units);
+        EXPECT_EQ(Rows(dlg.ParBox), c.params);
+        EXPECT_EQ(Rows(dlg.InpBox), c.inputs);
+    }
+}
+
+// A name of a component-information file that no constant can be made
+// from refuses the file: the unit is without data.
+TEST_F(BuilderDialog, NameThatNoConstantCanTake)
+{
+    Globals::SetupPaths.ToolDirs[0] = dir_.path();
+    dir_.write("INFO/TYPE2.INF", "TYPE 2\r\nh\r\nINTERVAL\r\nInterval\r\nnone 0 9\r\n%%\r\nUnit\r\nnone 0 9\r\n");
+    const std::string deck = dir_.write("P.DCK", "UNIT 1 TYPE 2\r\nPARAMETERS 2\r\n1 0\r\nEND\r\n");
+    push(Answer::message(mvx::ui::mrOk));
+    TMakeQELDARDlg dlg;
+    ASSERT_TRUE(dlg.MakeDeck(deck));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, "Parameter 2 for type 2 isn't defined correctly");
+    EXPECT_EQ(Rows(dlg.UnitBox), std::vector<std::string>{"+UNIT 1 - NO DATA AVAILABLE"});
+}
+
+// A form built over a file keeps the old one as the form window's Save
+// does, <name>.BAK, but never over the deck it is built from.
+TEST_F(BuilderDialog, BuildingOverAFileKeepsItsBackup)
+{
+    struct {
+        const char* deckName;
+        const char* backup;
+    } cases[] = {{"SMALL.DCK", "OUT.BAK"}, {"OUT.BAK", "OUT.QLD.BAK"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deckName);
+        TempDir dir;
+        const std::string deck = dir.write(c.deckName, SmallDeck);
+        const std::string form = dir.write("OUT.QLD", "*QELDAR\r\n* the old form\r\nEND\r\n");
+        mvx::ui::script::begin();
+        TMakeQELDARDlg dlg;
+        dlg.DeckFileName = deck;
+        ASSERT_TRUE(dlg.MakeDeck(deck));
+        push(Answer::file(DialogKind::Save, form));
+        dlg.OKBtnClick();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(readAll(dir.file(c.backup)), "*QELDAR\r\n* the old form\r\nEND\r\n");
+        EXPECT_EQ(readAll(deck), SmallDeck);
+        EXPECT_NE(readAll(form).find("UNIT 2 TYPE 2"), std::string::npos);
+    }
+    // A backup that cannot be written stops the build: the old form stays,
+    // and the dialog stays open for another name.
+    const std::string deck = dir_.write("SMALL.DCK", SmallDeck);
+    const std::string form = dir_.write("OUT.QLD", "old");
+    dir_.mkdir("OUT.BAK");
+    TMakeQELDARDlg dlg;
+    dlg.DeckFileName = deck;
+    ASSERT_TRUE(dlg.MakeDeck(deck));
+    mvx::ui::script::begin();
+    push(Answer::file(DialogKind::Save, form));
+    push(Answer::message(mvx::ui::mrOk));
+    dlg.OKBtnClick();
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[1].text,
+              "Unable to rename " + form + " to " + dir_.file("OUT.BAK") + " (" + dir_.file("OUT.BAK") +
+                  " is a folder, not a regular file).");
+    EXPECT_EQ(readAll(form), "old");
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+}
+
 TEST_F(BuilderDialog, KeyboardAndLongRows)
 {
     const std::string deck = dir_.write(
@@ -331,6 +423,10 @@ protected:
         int messages = 0;   // build messages the deck gives
         const char* saveAs = "FORM.QLD";
         bool printed = true;
+        // Component-information files in place of the program directory's.
+        std::vector<std::pair<std::string, std::string>> info = {};
+        // Constants the form defines for its fields ("NAME=value").
+        std::vector<std::string> fields = {};
     };
     // Builds the case's form, runs deck and form through the run host and
     // compares what they print.
@@ -339,10 +435,18 @@ protected:
         TempDir dir;
         Globals::SetupOptions.IncludeSimCard = c.card;
         Globals::SetupOptions.IncludeHeader = 1;
+        TempDir morvex;
+        if (!c.info.empty()) {
+            morvex.write("Header.txt", readAll(Dist + "/Header.txt"));
+            for (const auto& [name, text] : c.info)
+                morvex.write("INFO/" + name, text);
+            Globals::SetupPaths.ToolDirs[tdMORVEX] = morvex.path();
+        }
         const std::string deck = dir.write("DECK.DCK", c.deck);
         const std::string form = dir.file(c.saveAs);
         mvx::ui::script::begin();
         Build(deck, form, c.messages);
+        Globals::SetupPaths.ToolDirs[tdMORVEX] = Dist;
         ASSERT_TRUE(mvx::isReadableFile(form));
         EXPECT_EQ(shown().size(), static_cast<std::size_t>(c.messages) + 2);
         ASSERT_EQ(runHostUnattended(Dist, deck, dir.path()), 0);
@@ -357,6 +461,8 @@ protected:
         const auto formLines = mvx::forms::SplitFormLines(bytes, mvx::forms::IsEncodedFormName(form), mvx::kNoCut);
         ASSERT_FALSE(formLines.empty());
         EXPECT_EQ(formLines[0], "*QELDAR");
+        for (const std::string& f : c.fields)
+            EXPECT_NE(std::find(formLines.begin(), formLines.end(), f), formLines.end()) << f;
         std::size_t at = 0;
         for (const std::string& line : mvx::splitLines(c.deck))
             if (line.starts_with("*") || line.size() > 255) {
@@ -389,10 +495,33 @@ TEST_F(BuilderInTheShell, FormsRunAsTheirDecks)
          "* first\r\nUNIT 1 TYPE 1\r\n* before inputs\r\nINPUTS 1\r\n* between statement and values\r\n0,0\r\n"
          "* between connections and values\r\n2\r\nDERIVATIVES 1\r\n0\r\n* after the unit\r\n\r\n" + printer +
              "INPUTS 1\r\n1,1\r\n0\r\n* last\r\nSIMULATION 0 3 1\r\nEND\r\n* after END\r\n"},
-        {"a unit without data",
+        {"a unit without data: a name that no constant can take",
          "EQUATIONS 1\r\nY = 3*TIME\r\nUNIT 9 TYPE 2\r\nPARAMETERS 2\r\n1 0\r\nINPUTS 1\r\nY 0\r\n"
          "SIMULATION 0 3 1\r\nEND\r\n",
-         false, 1},
+         false, 1, "FORM.QLD", true,
+         {{"TYPE2.INF", "TYPE 2\r\nh\r\nINTERVAL\r\nInterval\r\nnone 0 10\r\n--\r\nUnit\r\nnone 0 99\r\n"}}},
+        {"words separated by tabs",
+         "CONSTANTS\t1\r\n\tRATE\t=\t2.5\r\nUNIT\t1\tTYPE\t1\tTANK\r\nINPUTS\t1\r\n\t0,0\r\n2\t\r\n"
+         "DERIVATIVES\t1\r\n0\r\n\t* a tabbed comment\r\nUNIT\t2\tTYPE\t2\r\nPARAMETERS\t2\r\n0.5\t0\r\n"
+         "INPUTS\t3\r\n1,1\t0,0\tRATE\r\n0\t7\t0\r\nSIMULATION\t0\t3\t0.5\r\nEND\r\n",
+         false, 0, "FORM.QLD", true, {},
+         // The tank's input gives way to the deck's RATE.
+         {"RATE1=2", "INTERVAL=0.5", "LU=0", "PRINTED=7"}},
+        {"connections and initial values on one line",
+         "UNIT 1 TYPE 1\r\nINPUTS 2\r\n0,0 0,0 4 5\r\nDERIVATIVES 2\r\n0 0\r\nUNIT 2 TYPE 1\r\nINPUTS 1 1,2 0\r\n"
+         "DERIVATIVES 1 0\r\nUNIT 3 TYPE 1\r\nINPUTS 1 0,0 7\r\nDERIVATIVES 1\r\n0\r\n" + printer +
+             "INPUTS 4 1,1 2,\r\n1 3, 1 0,0\r\n0 0 0 3\r\nSIMULATION 0 3 1\r\nEND\r\n",
+         false, 0, "FORM.QLD", true, {}, {"RATE=4", "RATE1=5", "RATE2=7", "PRINTED=3"}},
+        {"names the kernel cannot take as written",
+         "CONSTANTS 1\r\nTIME1 = 3\r\nUNIT 1 TYPE 1\r\nINPUTS 5\r\n0,0 0,0 0,0 0,0 0,0\r\n1 2 3 4 5\r\n"
+         "DERIVATIVES 5\r\n0 0 0 0 0\r\nUNIT 2 TYPE 2\r\nPARAMETERS 2\r\n1 0\r\nINPUTS 6\r\n"
+         "1,1 1,2 1,3 1,4 1,5 0,0\r\n0 0 0 0 0 6\r\nSIMULATION 0 3 1\r\nEND\r\n",
+         false, 0, "FORM.QLD", true,
+         {{"TYPE1.INF", "TYPE 1\r\nh\r\nINPUTS\r\nTIME\r\nA\r\nnone -9 9\r\nEND\r\nB\r\nnone -9 9\r\n"
+                        "max flow\r\nC\r\nnone -9 9\r\nQ-DOT\r\nD\r\nnone -9 9\r\n2RATE\r\nE\r\nnone -9 9\r\n"},
+          {"TYPE2.INF", "TYPE 2\r\nh\r\nCOS\r\nInterval\r\nnone 0 10\r\nUNIT\r\nUnit\r\nnone 0 99\r\n"
+                        "INPUTS\r\nREP\r\nA printed value, in percent\r\nPrinted\r\nnone -9 9\r\n"}},
+         {"TIME2=1", "END1=2", "MAX_FLOW=3", "Q_DOT=4", "C2RATE=5", "COS1=1", "UNIT1=0", "A_PRINTED_VALUE_IN_P=6"}},
         {"no unit at all", "* equations only\r\nEQUATIONS 1\r\nY = 3*TIME\r\nSIMULATION 0 3 1\r\nEND\r\n", false, 0,
          "FORM.QLD", false},
         {"an encoded save",

@@ -36,6 +36,7 @@ TEST(RunDeck, Lines)
         {"x = 5 ! comment", "X=t"},
         {"X=1", "X=t"},
         {"   x   =   1", "X=t"},
+        {"\tx\t=\t1", "X=t"},   // tabs separate words, as blanks do
         {"XY = 3", "XY = 3"},
         {"= X", "= X"},
         {"Y = X = 2", "Y = X = 2"},
