@@ -2,11 +2,14 @@
 // 100 MB and 1 GB of empty lines) against reading the file and counting
 // its lines: both times and their ratio, Ctrl+End and a jump to the middle
 // to the painted screen, and the viewer's peak memory; medians of several
-// runs.  Runs on the offscreen platform unless QT_QPA_PLATFORM says
-// otherwise (xcb for a real display); --no-gigabyte leaves the 1 GB file out.
+// runs.  The viewers open in an MDI area, as in the shell.  Runs on the
+// offscreen platform unless QT_QPA_PLATFORM says otherwise (xcb for a real
+// display); --no-gigabyte leaves the 1 GB file out.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 
 #include <fcntl.h>
@@ -108,17 +111,42 @@ double Ms(const QElapsedTimer& t)
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
-// Opens the file in a viewer window and waits until its first screen is painted.
-std::unique_ptr<TViewForm> openViewer(const std::string& path)
+// The shell's frame stand-in: viewers open as its MDI children, as in the shell.
+QMdiArea* Frame()
 {
-    auto form = std::make_unique<TViewForm>();
-    form->resize(800, 600);
-    form->Viewer->setFileName(path);
-    form->Viewer->open();
-    form->show();
-    form->Viewer->viewport()->repaint();
+    static QMdiArea* area = [] {
+        auto* a = new QMdiArea;
+        a->resize(1000, 800);
+        a->show();
+        QCoreApplication::processEvents();
+        return a;
+    }();
+    return area;
+}
+
+// A viewer window in the frame, freed with its frame window.
+struct OpenViewer {
+    TViewForm* form = nullptr;
+    QMdiSubWindow* sub = nullptr;
+    ~OpenViewer() { delete sub; }
+    TViewForm* operator->() const { return form; }
+    TViewForm& operator*() const { return *form; }
+};
+
+// Opens the file in a viewer window and waits until its first screen is painted.
+std::unique_ptr<OpenViewer> openViewer(const std::string& path)
+{
+    auto v = std::make_unique<OpenViewer>();
+    v->form = new TViewForm;
+    v->form->Viewer->setFileName(path);
+    v->form->Viewer->open();
+    v->sub = Frame()->addSubWindow(v->form);
+    v->sub->resize(800, 600);
+    v->sub->show();
+    v->form->Viewer->setFocus();
+    v->form->Viewer->viewport()->repaint();
     QCoreApplication::processEvents();
-    return form;
+    return v;
 }
 
 // Ctrl+End as the user presses it, to the painted screen.
@@ -175,11 +203,11 @@ Figures Measure(const std::string& path, int runs)
         const long rssBefore = bench::statusKb("VmRSS:");
         const bool reset = bench::resetPeak();
         t.start();
-        std::unique_ptr<TViewForm> form = openViewer(path);
+        std::unique_ptr<OpenViewer> form = openViewer(path);
         open.push_back(Ms(t));
-        end.push_back(JumpToEnd(*form));
-        middle.push_back(JumpToMiddle(*form));
-        f.lines = form->Viewer->lineCount();
+        end.push_back(JumpToEnd(**form));
+        middle.push_back(JumpToMiddle(**form));
+        f.lines = (*form)->Viewer->lineCount();
         if (run == 0 && reset)
             f.peakMb = static_cast<double>(bench::statusKb("VmHWM:") - rssBefore) / 1024.0;
     }
@@ -248,10 +276,10 @@ int main(int argc, char** argv)
         Report("listing", size, Measure(path, 5), 5);
         {
             // A search that finds nothing reads the whole file.
-            std::unique_ptr<TViewForm> form = openViewer(path);
+            std::unique_ptr<OpenViewer> form = openViewer(path);
             QElapsedTimer t;
             t.start();
-            const bool found = form->Viewer->findNext("NOT IN THE FILE", {});
+            const bool found = (*form)->Viewer->findNext("NOT IN THE FILE", {});
             std::printf("  find over the whole file (not found: %s): %.1f ms\n", found ? "no" : "yes", Ms(t));
         }
         std::filesystem::remove(path);

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -38,15 +38,33 @@ inline void LineIndex::lineEnd(std::uint64_t next)
     }
 }
 
-void LineIndex::append(const char* data, std::size_t size)
+namespace {
+
+// The line ends of whole 64-byte pieces of `data`, a bit for each LF, each
+// handed to `onLf` with its offset; returns the bytes scanned.  A file of
+// empty lines so costs no more than a call for every line would.
+#if defined(__x86_64__)
+template <class OnLf>
+__attribute__((target("avx2"))) std::size_t ScanLineEndsAvx2(const char* data, std::size_t size, OnLf&& onLf)
 {
-    if (finished_)
-        return;
+    const __m256i lf = _mm256_set1_epi8('\n');
     std::size_t i = 0;
-#if defined(__SSE2__)
-    // 64 bytes at a time, a bit for each LF: a file of empty lines costs
-    // no more than a call for every line would.
+    for (; i + 64 <= size; i += 64) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
+        const auto lo = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lf)));
+        const auto hi = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, lf)));
+        for (std::uint64_t mask = lo | static_cast<std::uint64_t>(hi) << 32; mask != 0; mask &= mask - 1)
+            onLf(i + static_cast<std::size_t>(std::countr_zero(mask)));
+    }
+    return i;
+}
+
+template <class OnLf>
+std::size_t ScanLineEndsSse2(const char* data, std::size_t size, OnLf&& onLf)
+{
     const __m128i lf = _mm_set1_epi8('\n');
+    std::size_t i = 0;
     for (; i + 64 <= size; i += 64) {
         std::uint64_t mask = 0;
         for (int k = 0; k < 4; ++k) {
@@ -55,15 +73,31 @@ void LineIndex::append(const char* data, std::size_t size)
             mask |= static_cast<std::uint64_t>(bits) << (16 * k);
         }
         for (; mask != 0; mask &= mask - 1)
-            lineEnd(size_ + i + static_cast<std::uint64_t>(std::countr_zero(mask)) + 1);
+            onLf(i + static_cast<std::size_t>(std::countr_zero(mask)));
     }
+    return i;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+} // namespace
+
+void LineIndex::append(const char* data, std::size_t size)
+{
+    if (finished_)
+        return;
+    const auto onLf = [this, base = size_](std::size_t at) { lineEnd(base + at + 1); };
+    std::size_t i = 0;
+#if defined(__x86_64__)
+    i = kHasAvx2 ? ScanLineEndsAvx2(data, size, onLf) : ScanLineEndsSse2(data, size, onLf);
 #endif
     while (i < size) {
         const void* nl = std::memchr(data + i, '\n', size - i);
         if (!nl)
             break;
-        i = static_cast<std::size_t>(static_cast<const char*>(nl) - data) + 1;
-        lineEnd(size_ + i);
+        i = static_cast<std::size_t>(static_cast<const char*>(nl) - data);
+        onLf(i++);
     }
     size_ += size;
 }
