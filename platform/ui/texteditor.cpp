@@ -856,16 +856,6 @@ void TextEditor::mousePressEvent(QMouseEvent* event)
     TextLinesArea::mousePressEvent(event);
 }
 
-void TextEditor::mouseReleaseEvent(QMouseEvent* event)
-{
-    TextLinesArea::mouseReleaseEvent(event);
-}
-
-void TextEditor::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    TextLinesArea::mouseDoubleClickEvent(event);
-}
-
 // ---------------------------------------------------------- Drag and drop
 
 void TextEditor::startSelectionDrag()
