@@ -106,6 +106,10 @@ bool isWordDeleteKey(const QKeyEvent* k)
 // Bytes of the caret's line the input method sees on each side of it.
 constexpr std::size_t kSurrounding = 1024;
 
+// After an edit that may have narrowed the widest line, the lines are
+// counted again this much later.
+constexpr int kRecountDelayMs = 200;
+
 // The position after `text` inserted at `at`.
 TextPos endOf(TextPos at, std::string_view text)
 {
@@ -140,9 +144,9 @@ TextEditor::~TextEditor()
     keepPublishedSelection();
 }
 
-QString TextEditor::toQtText(const std::string& bytes)
+QString TextEditor::selectionForOthers(TextPos a, TextPos b) const
 {
-    return toQt(bytes);
+    return toQt(buffer_.text(a, b));
 }
 
 // ------------------------------------------------------------------- Text
@@ -291,8 +295,9 @@ void TextEditor::noteRemoval(TextPos a, TextPos b)
         const std::size_t len = buffer_.lineLength(k);
         widest = len * kTabSize >= widest_ && columnOf({k, len}) >= widest_;
     }
+    // Counted once the keys pause: a count reads the whole text.
     if (widest)
-        widthTimer_.start(0, this);
+        widthTimer_.start(kRecountDelayMs, this);
 }
 
 void TextEditor::recountWidest()
@@ -856,22 +861,12 @@ void TextEditor::mousePressEvent(QMouseEvent* event)
     TextLinesArea::mousePressEvent(event);
 }
 
-void TextEditor::mouseReleaseEvent(QMouseEvent* event)
-{
-    TextLinesArea::mouseReleaseEvent(event);
-}
-
-void TextEditor::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    TextLinesArea::mouseDoubleClickEvent(event);
-}
-
 // ---------------------------------------------------------- Drag and drop
 
 void TextEditor::startSelectionDrag()
 {
     auto* data = new QMimeData;
-    data->setText(toQtText(selectedText()));
+    data->setText(toQt(selectedText()));
     QPointer<TextEditor> self(this);
     auto* drag = new QDrag(this);
     drag->setMimeData(data);

@@ -108,8 +108,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -119,7 +117,7 @@ protected:
     std::size_t linesShown() const override { return static_cast<std::size_t>(lineCount()); }
     std::string lineBytes(std::size_t i, std::size_t maxBytes) const override;
     std::size_t lineLength(std::size_t i) const override { return buffer_.lineLength(i); }
-    QString selectionForOthers(TextPos a, TextPos b) const override { return toQtText(buffer_.text(a, b)); }
+    QString selectionForOthers(TextPos a, TextPos b) const override;
     bool dragsSelection() const override { return true; }
     void startSelectionDrag() override;
 
@@ -151,7 +149,6 @@ private:
     void noteRemoval(TextPos a, TextPos b);
     void widenLines(std::size_t first, std::size_t last);
     void recountWidest();
-    static QString toQtText(const std::string& bytes);
 
     TextBuffer buffer_;
     // Whether an empty text stands for no line or for one empty line.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <new>
 
 #include "platform/core/lineindex.h"
 #include "platform/ui/dialogs.h"
@@ -63,7 +64,7 @@ public:
     void keep()
     {
         if (!kept_) {
-            text_ = owner_ ? owner_->selectionForOthers(a_, b_) : QString();
+            text_ = made();
             kept_ = true;
         }
     }
@@ -73,12 +74,20 @@ protected:
     {
         if (format != QLatin1String("text/plain"))
             return {};
-        if (kept_ || !owner_)
-            return text_;
-        return owner_->selectionForOthers(a_, b_);
+        return kept_ ? text_ : made();
     }
 
 private:
+    // A selection too large for memory is given as nothing, not a crash.
+    QString made() const
+    {
+        try {
+            return owner_ ? owner_->selectionForOthers(a_, b_) : QString();
+        } catch (const std::bad_alloc&) {
+            return {};
+        }
+    }
+
     QPointer<TextLinesArea> owner_;
     TextPos a_, b_;
     bool kept_ = false;
@@ -349,6 +358,12 @@ void TextLinesArea::keepPublishedSelection()
 {
     if (published_)
         published_->keep();
+}
+
+void TextLinesArea::withdrawPublishedSelection()
+{
+    if (published_)
+        QApplication::clipboard()->clear(QClipboard::Selection);
 }
 
 // ---------------------------------------------------------------- Caret

@@ -90,6 +90,9 @@ protected:
     void publishSelection();
     // Before the text changes: the published selection keeps what it held.
     void keepPublishedSelection();
+    // Before the text goes (a viewer's file): the desktop's primary
+    // selection, when it is ours, is cleared rather than copied.
+    void withdrawPublishedSelection();
 
     // The pre-edit text of an input method, shown at the caret.
     QString preedit_;

@@ -46,12 +46,12 @@ TextViewer::TextViewer(QWidget* parent) : TextLinesArea(parent)
 
 TextViewer::~TextViewer()
 {
-    keepPublishedSelection();
+    withdrawPublishedSelection();
 }
 
 bool TextViewer::open()
 {
-    keepPublishedSelection();
+    withdrawPublishedSelection();
     const bool ok = file_.open(fileName_);
     anchor_ = caret_ = TextPos{};
     goalColumn_ = 0;
@@ -65,7 +65,7 @@ bool TextViewer::open()
 
 void TextViewer::close()
 {
-    keepPublishedSelection();
+    withdrawPublishedSelection();
     file_.close();
     anchor_ = caret_ = TextPos{};
     widest_ = 0;

@@ -285,10 +285,8 @@ TEST_F(TextEditorTest, TheScrollRangeShrinksWhenTheLongLineGoes)
     EXPECT_GE(wide + h->pageStep(), 500);
     e.selectRange(1, 0, 1, 500);
     Key(Qt::Key_Delete);
-    QCoreApplication::processEvents();
-    EXPECT_LT(h->maximum() + h->pageStep(), 40);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h->maximum() + h->pageStep() < 40; }, 3000));
     e.undo();
-    QCoreApplication::processEvents();
     EXPECT_EQ(h->maximum(), wide);
 }
 

@@ -629,6 +629,23 @@ TEST_F(EditFormTest, ClearRemovesTheWholeTextAndUndoBringsItBack)
     EXPECT_EQ(f->Editor->lines(), (Lines{"A", "B"}));
 }
 
+TEST_F(EditFormTest, UndoBackToTheSavedTextLeavesTheWindowModified)
+{
+    // The flag is set by every change, undo included, and cleared only by
+    // Open and Save.
+    auto f = openFile("deck.dck", "A\r\n");
+    caret(*f, 0, 1);
+    Type(*f, "B");
+    f->Undo();
+    EXPECT_EQ(f->Editor->lines(), (Lines{"A"}));
+    EXPECT_TRUE(f->Modified());
+    f->Editor->redo();
+    f->Undo();
+    EXPECT_TRUE(f->Modified());
+    ASSERT_TRUE(f->Save());
+    EXPECT_FALSE(f->Modified());
+}
+
 TEST_F(EditFormTest, ClipboardCommands)
 {
     auto f = openFile("deck.dck", "ABC\r\n");
