@@ -168,8 +168,19 @@ std::vector<TWordItem> SplitWords(std::string_view Text)
 
 std::string NthWord(std::string_view Text, int N)
 {
-    const std::vector<TWordItem> w = SplitWords(Text);
-    return N >= 1 && static_cast<std::size_t>(N) <= w.size() ? w[static_cast<std::size_t>(N - 1)].Name : std::string();
+    // The words as SplitWords finds them, without making the others.
+    std::size_t i = 0;
+    for (int k = 1; k <= N; ++k) {
+        while (i < Text.size() && Text[i] == ' ')
+            ++i;
+        if (i == Text.size())
+            break;
+        const std::size_t end = std::min(Text.find(' ', i), Text.size());
+        if (k == N)
+            return std::string(Text.substr(i, end - i));
+        i = end;
+    }
+    return std::string();
 }
 
 std::int32_t WordAsInt(std::string_view Text, int N)

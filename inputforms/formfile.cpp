@@ -547,24 +547,28 @@ std::optional<TGroupItem> ParseItemLine(std::string_view line)
 
 std::optional<std::string> GetListColumn(std::string_view row, int col)
 {
-    std::string rest(row);
+    // A view of the rest of the row, and only up to the comma searched for
+    // a tab: a column costs what it holds, not the row after it.
+    std::string_view rest = row;
     bool more = true;
     for (int k = 1; k <= col; ++k) {
         if (!more)
             return std::nullopt;
-        rest = trimBlanks(rest);
+        const std::size_t first = rest.find_first_not_of(' ');
+        rest = first == std::string_view::npos ? std::string_view() : rest.substr(first);
+        rest = rest.substr(0, rest.find_last_not_of(' ') + 1);
         const std::size_t comma = rest.find(',');
-        if (comma == std::string::npos) {
+        if (comma == std::string_view::npos) {
             more = false;
             if (k == col)
-                return rest;
+                return std::string(rest);
             continue;
         }
-        const std::size_t tab = rest.find('\t');
+        const std::size_t tab = rest.substr(0, comma).find('\t');
         const std::size_t sep = tab < comma ? tab : comma;
         if (k == col)
-            return rest.substr(0, sep);
-        rest.erase(0, sep + 1);
+            return std::string(rest.substr(0, sep));
+        rest.remove_prefix(sep + 1);
     }
     return std::nullopt;
 }
@@ -606,14 +610,15 @@ TListMatch LookupListRow(const TListFile& file, int keyCol, int resultCol,
     // A deck's number matches its row however either is written
     // (2.8000E+0001 is 28).
     const std::optional<long double> textAsNumber = ParseReal(keyText);
+    const std::string keyUpper = upperAscii(keyText);
     for (std::size_t r = 0; r < file.Rows.size(); ++r) {
         const std::optional<std::string> key = GetListColumn(file.Rows[r], keyCol);
         if (!key)
             continue;
-        const std::optional<long double> keyAsNumber = ParseReal(*key);
-        const bool match = keyText.empty() ? keyAsNumber == std::optional<long double>(keyNumber)
-                                           : upperAscii(*key) == upperAscii(keyText) ||
-                                                 (keyAsNumber && textAsNumber && *keyAsNumber == *textAsNumber);
+        // A row's text is read as a number only where a number decides.
+        const bool match = keyText.empty() ? ParseReal(*key) == std::optional<long double>(keyNumber)
+                                           : upperAscii(*key) == keyUpper ||
+                                                 (textAsNumber && ParseReal(*key) == textAsNumber);
         if (match)
             return {true, GetListColumn(file.Rows[r], resultCol).value_or(std::string()), static_cast<int>(r)};
     }

@@ -146,8 +146,16 @@ std::string resolvePath(std::string_view name)
 {
     if (name.empty())
         return {};
+    const std::vector<std::string_view> parts = splitComponents(name);
+    std::string exact = isSep(name.front()) ? "/" : "";
+    for (const std::string_view comp : parts)
+        exact = joinPath(exact, comp);
+    // A name that exists as spelt is what the walk below would find, one
+    // component at a time; one look-up settles it.
+    if (entryExists(exact))
+        return exact;
     int budget = kSpellingBudget;
-    return resolveFrom(splitComponents(name), 0, isSep(name.front()) ? "/" : "", budget).path;
+    return resolveFrom(parts, 0, isSep(name.front()) ? "/" : "", budget).path;
 }
 
 bool isRootedName(std::string_view name)

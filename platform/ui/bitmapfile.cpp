@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QImageReader>
 
+#include <algorithm>
+
 #include "platform/core/binary.h"
 #include "platform/ui/dialogs.h"
 
@@ -39,7 +41,9 @@ bool readBmpInfoHeader(std::span<const std::uint8_t> bytes, BitmapFileLayout& l,
         l.width = w;
         l.height = h;
     } else {
-        if (l.headerSize < 16 + 4) {
+        // The header versions, each the one before with fields added.
+        static constexpr std::uint32_t known[] = {40, 52, 56, 64, 108, 124};
+        if (std::find(std::begin(known), std::end(known), l.headerSize) == std::end(known)) {
             error = "its header of " + bmpNum(l.headerSize) + " bytes is not one of a bitmap";
             return false;
         }
@@ -47,8 +51,7 @@ bool readBmpInfoHeader(std::span<const std::uint8_t> bytes, BitmapFileLayout& l,
         r.i32(l.height);
         r.u16(planes);
         r.u16(l.bitsPerPixel);
-        if (l.headerSize >= 20)
-            r.u32(l.compression);
+        r.u32(l.compression);
     }
     if (l.width <= 0 || l.height == 0 || l.height == INT32_MIN) {
         error = "it gives a picture of " + std::to_string(l.width) + " x " + std::to_string(l.height) + " pixels";

@@ -1,7 +1,8 @@
-// Pictures in input forms: the bytes as the bitmap a form's picture lines
-// name, read and laid out with Qt's metrics as the form window does, then
-// loaded as the window shows it.  The form reads without a message, and a
-// picture shown takes the room the layout gave it.
+// Pictures in input forms: the bytes as the bitmap a form's picture line
+// names (alone, right-aligned, or a linked one in a group), read and laid
+// out with Qt's metrics as the form window does, then loaded as the window
+// shows it.  The form reads without a message, and a picture shown takes
+// the room the layout gave it.
 #include <QApplication>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -28,8 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // is written to the same name within the same second.
     QPixmapCache::clear();
     const std::string picture = fuzz::writeScratch("P.BMP", fuzz::text(data, size));
-    const std::string form = "*QELDAR\r\n*|<PICTURE> P.BMP\r\n*|<PICTURE> P.BMP RIGHT\r\n"
-                             "*|[G|Group\r\n*|<APPLINK2 P.BMP LEFT arg\r\n*|]\r\n";
+    // One picture a form, placed as the size of the input chooses: each is
+    // decoded twice, by the layout and by the window.
+    static const char* const forms[] = {
+        "*QELDAR\r\n*|<PICTURE> P.BMP\r\n",
+        "*QELDAR\r\n*|*Title\r\n*|<PICTURE> P.BMP RIGHT\r\n",
+        "*QELDAR\r\n*|[G|Group\r\n*|<APPLINK2 P.BMP LEFT arg\r\n*|]\r\n",
+    };
+    const std::string form = forms[size % 3];
     TDiskFormFiles files(fuzz::scratchDir(), fuzz::scratchDir());
     // The window's metrics keep the fonts they measured; so do these.
     static TQtFormMetrics metrics;
@@ -48,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!shown.isNull())
             FUZZ_CHECK(shown.width() == e.Control.Width && shown.height() == e.Control.Height);
     }
-    FUZZ_CHECK(pictures == 3);
+    FUZZ_CHECK(pictures == 1);
     return 0;
 }

@@ -32,8 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Only the last column may hold a comma.
             if (next)
                 FUZZ_CHECK(c->find(',') == std::string::npos);
+            // Each lookup reads every row: the first columns show the rule.
+            if (c->empty() || col > 16)
+                continue;
             const TListMatch m = LookupListRow(*file, col, col, *c, 0);
-            if (!c->empty()) {
+            {
                 FUZZ_CHECK(m.found && m.rowIndex >= 0 && static_cast<std::size_t>(m.rowIndex) <= r);
                 // The row found holds the text, or a number equal to it.
                 const auto asNumber = ParseReal(*c);

@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(appended.size() < HelpBufferSize);
     }
 
-    const std::string helpFile = fuzz::writeScratch("PROJECT.HLP", bytes);
-    const THelpLoad help = LoadHelpFile(helpFile);
+    // The same bytes as a help file: the file written above.
+    const THelpLoad help = LoadHelpFile(file);
     if (bytes.substr(0, 2) == "?_") {
         FUZZ_CHECK(help.kind == THelpLoad::WinHelp);
     } else if (size > HelpBufferSize) {

@@ -16,11 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(first.WebSite.find('\n') == std::string::npos);
 
     // The file the shell reads at start: the same bytes through its line
-    // reader, after as many empty lines as put the end of its first block of
-    // 64 KB inside them, where the first byte says.
+    // reader, after a line without a key long enough to put the end of the
+    // reader's first block of 64 KB inside them, where the first byte says.
     const std::size_t into = size == 0 ? 0 : data[0] % (size + 1);
-    std::string file(std::size_t{1} << 16, '\n');
-    file.resize(file.size() - into);
+    std::string file((std::size_t{1} << 16) - into - 1, '*');
+    file += '\n';
     file.append(bytes);
     const TShellIni fromFile = ReadShellIni(fuzz::writeScratch("MVXSHELL.INI", file));
     FUZZ_CHECK(fromFile.UseNorvane == first.UseNorvane);
