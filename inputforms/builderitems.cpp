@@ -171,11 +171,13 @@ std::string NthWord(std::string_view Text, int N)
     // The words as SplitWords finds them, without making the others.
     std::size_t i = 0;
     for (int k = 1; k <= N; ++k) {
-        while (i < Text.size() && Text[i] == ' ')
+        while (i < Text.size() && IsDeckBlank(Text[i]))
             ++i;
         if (i == Text.size())
             break;
-        const std::size_t end = std::min(Text.find(' ', i), Text.size());
+        std::size_t end = i;
+        while (end < Text.size() && !IsDeckBlank(Text[end]))
+            ++end;
         if (k == N)
             return std::string(Text.substr(i, end - i));
         i = end;

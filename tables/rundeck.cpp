@@ -295,9 +295,7 @@ std::vector<TLinePlan> planLines(const std::vector<std::string>& lines, const st
             const std::size_t eq = upper.find('=');
             if (eq == std::string::npos || eq == 0)
                 continue;
-            std::string left = upper.substr(0, eq);
-            TrimBlanks(left);
-            if (left == upperNames[k]) {
+            if (MatchName(upper.substr(0, eq)) == upperNames[k]) {
                 plan[i].column = static_cast<int>(k);
                 upper = upperNames[k] + "=0";
             }
@@ -371,9 +369,7 @@ TRunDecks WriteTableDeck(TTable& table, const TRunDeckIO& io)
     TColumnValues values;
     values.reserve(table.Columns.size());
     for (const TColumnRec& col : table.Columns) {
-        std::string name = col.Name.substr(0, MatchNameLength);
-        TrimBlanks(name);
-        values.emplace_back(std::move(name), std::string());
+        values.emplace_back(MatchName(col.Name.substr(0, MatchNameLength)), std::string());
     }
     std::optional<std::vector<std::string>> lines;
     std::vector<TLinePlan> plan;
