@@ -244,10 +244,8 @@ void TMVXSHELLFORM::addTableWindow(TTableForm* table)
     QPointer<TMdiChild> front = Globals::ActiveChild.data();
     const bool alone = mdiChildren().isEmpty();
     QMdiSubWindow* sub = addChild(table);
-    if (alone || !front || !front->subWindow())
-        sub->move(10, 20);
-    else
-        sub->move(front->subWindow()->pos() + QPoint(24, 24));
+    const QPoint at = alone || !front || !front->subWindow() ? QPoint(10, 20) : front->subWindow()->pos() + QPoint(24, 24);
+    PlaceNormal(*sub, [at](QMdiSubWindow& f) { f.move(at); });
 }
 
 void TMVXSHELLFORM::GetTBLFile(const std::string& Name, bool Open)
@@ -304,16 +302,17 @@ void TMVXSHELLFORM::GetDGMFile(const std::string& Name)
     }
     d->setWindowTitle(mvx::ui::captionToQt(picture));
     if (bitmap) {
-        const QSize pic = d->pictureSize();
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const QPoint origin = d->mapToGlobal(QPoint(0, 0));
-        QSize client = d->size();
-        if (origin.x() + pic.width() < screen.width())
-            client.setWidth(pic.width() + 2);
-        if (origin.y() + pic.height() < screen.height())
-            client.setHeight(pic.height() + 2);
-        const QSize frame = sub->size() - d->size();
-        sub->resize(client + frame);
+        PlaceNormal(*sub, [d](QMdiSubWindow& f) {
+            const QSize pic = d->pictureSize();
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            const QPoint origin = d->mapToGlobal(QPoint(0, 0));
+            QSize client = d->size();
+            if (origin.x() + pic.width() < screen.width())
+                client.setWidth(pic.width() + 2);
+            if (origin.y() + pic.height() < screen.height())
+                client.setHeight(pic.height() + 2);
+            f.resize(client + (f.size() - d->size()));
+        });
     }
     setEntry(Diagram1, "Diagram", picture);
 }

@@ -385,9 +385,13 @@ QMdiSubWindow* TMVXSHELLFORM::addChild(TMdiChild* child)
     child->show();
     // Documents open at a working size, not at their controls' minimum, and
     // wholly inside the area with their captions in sight.
+    // One opened while another is maximized opens maximized, with this
+    // as its normal place.
     const QSize area = mdiArea_->viewport()->size();
-    if (mdiArea_->isVisible() && area.width() > 200 && area.height() > 150)
-        w->setGeometry(NewChildRect(area, int(mdiArea_->subWindowList().size()) - 1, CaptionHeight(w)));
+    if (mdiArea_->isVisible() && area.width() > 200 && area.height() > 150) {
+        const int index = int(mdiArea_->subWindowList().size()) - 1;
+        PlaceNormal(*w, [&](QMdiSubWindow& f) { f.setGeometry(NewChildRect(area, index, CaptionHeight(&f))); });
+    }
     return w;
 }
 

@@ -3,6 +3,9 @@
 // device: a repaint (points mapped already) and a first paint (decoding
 // and mapping them too).  Each figure is the median of seven runs, the
 // three timed in turn so that other work on the machine falls on all.
+// Then a paint of a plot whose log axes span 1E-4900 to 1E4900, labelled in
+// fixed point as the window labels them, against a paint of a plain plot of
+// one line: their medians of 21 paints, taken in turn.
 //   plotpaint_bench [curves] [points]
 #include <QGuiApplication>
 #include <QImage>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "plot/plotdraw.h"
+#include "shell/lib1.h"
 #include "plot/qtcanvas.h"
 
 namespace {
@@ -140,5 +144,44 @@ int main(int argc, char** argv)
     std::printf("first paint (decoding):   %8.4f s\n", first);
     std::printf("repaint / bare polylines: %8.3f (target at most 0.2)\n", repaint / polyline);
     std::printf("first paint / repaint:    %8.3f (target at most 3)\n", first / repaint);
+
+    // A hostile log range and a plain plot, in the window's own labels.
+    TPlotRec plain;
+    plain.XMin = plain.YMin = 0;
+    plain.XMax = plain.YMax = 10;
+    plain.XTickCount = plain.YTickCount = 5;
+    plain.XFormat = plain.YFormat = {1, 1};
+    plain.LineCount = 1;
+    plain.Lines[0].PointCount = 2;
+    plain.Lines[0].LineType = 1;
+    plain.Lines[0].YName = "A";
+    for (double v : {1.0, 10.0}) {
+        plain.Lines[0].XData.push_back(mvx::encodeReal6(v).bytes);
+        plain.Lines[0].YData.push_back(mvx::encodeReal6(v).bytes);
+    }
+    TPlotRec hostile = plain;
+    hostile.XLog = hostile.YLog = 1;
+    hostile.XMin = hostile.YMin = 1e-4900L;
+    hostile.XMax = hostile.YMax = 1e4900L;
+    PlotTarget labelled = target;
+    labelled.formatReal = RealToStr;
+    const auto paintOne = [&](const TPlotRec& r) {
+        PlotView v;
+        PlotCurves c;
+        const auto t0 = Clock::now();
+        QPainter painter(&image);
+        QPainterCanvas canvas(painter, labelled.Clip);
+        DisplayPlot(r, c, v, canvas, labelled);
+        return seconds(t0);
+    };
+    std::vector<double> plains, hostiles;
+    for (int run = 0; run < 21; ++run) {
+        plains.push_back(paintOne(plain));
+        hostiles.push_back(paintOne(hostile));
+    }
+    const double plainPaint = median(plains), hostilePaint = median(hostiles);
+    std::printf("plain plot paint:         %8.4f s\n", plainPaint);
+    std::printf("log axes 1E-4900..1E4900: %8.4f s\n", hostilePaint);
+    std::printf("hostile / plain:          %8.1f\n", hostilePaint / plainPaint);
     return 0;
 }

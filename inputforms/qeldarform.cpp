@@ -1063,16 +1063,19 @@ void TQELDARForm::sizeWindow()
         sub->showMaximized();
         return;
     }
-    sub->showNormal();
-    const int frameW = sub->width() - width();
-    int w = sub->width();
-    if (const std::optional<int> client = FormClientWidth(doc))
-        w = *client + frameW;
-    // As high as the screen less 70, but not past the bottom of the frame.
-    int h = screenSize.height() - 70;
-    if (QWidget* area = sub->parentWidget())
-        h = std::min(h, area->height());
-    sub->setGeometry(0, 0, w, h);
+    // Opened while another window is maximized, the form is maximized too,
+    // and this is where it is restored to.
+    placeFrame([&](QMdiSubWindow& f) {
+        const int frameW = f.width() - width();
+        int w = f.width();
+        if (const std::optional<int> client = FormClientWidth(doc))
+            w = *client + frameW;
+        // As high as the screen less 70, but not past the bottom of the frame.
+        int h = screenSize.height() - 70;
+        if (QWidget* area = f.parentWidget())
+            h = std::min(h, area->height());
+        f.setGeometry(0, 0, w, h);
+    });
 }
 
 TQELDARForm* OpenQELDARForm(const std::string& Name)

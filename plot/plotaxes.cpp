@@ -3,6 +3,7 @@
 // and the frame of the plot area.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "plot/plotmath.h"
 #include "plot/plotpass.h"
@@ -22,10 +23,18 @@ constexpr long double ZeroTickFraction = 1e-9L;
 
 // 10^e as the system computes it (repeated products) where ticks are
 // usually found; far out, where that would take thousands of products per
-// tick, the library power serves.
+// tick, the library power serves, each power computed once.
 long double tenTo(std::int32_t e)
 {
-    return e >= -64 && e <= 64 ? PowerInt(e, 10) : std::pow(10.0L, static_cast<long double>(e));
+    if (e >= -64 && e <= 64)
+        return PowerInt(e, 10);
+    if (e < -MaxDecimalExponent || e > MaxDecimalExponent)
+        return std::pow(10.0L, static_cast<long double>(e));
+    static std::vector<long double> powers(2 * MaxDecimalExponent + 1, NAN);
+    const auto at = static_cast<std::size_t>(e + MaxDecimalExponent);
+    if (std::isnan(powers[at]))
+        powers[at] = std::pow(10.0L, static_cast<long double>(e));
+    return powers[at];
 }
 
 std::string tickText(const AxisSpec& axis, long double value, const RealFormatter& format)
@@ -148,21 +157,49 @@ std::vector<Tick> AxisTicks(const AxisSpec& axis, const RealFormatter& format)
 
 namespace {
 
-// A tick as the axes drawing draws it: a run of ticks on one pixel draws
-// the same mark and overprints its labels, so it is drawn once, as its
-// first labelled tick (its first tick when none is), with the minor ticks
-// of the step into it and, when it holds more than one, of the steps on
-// its pixel.  The work of a paint so follows the pixels of the axis, not
-// the ticks of its range.  The texts are left to the drawing, which makes
-// only those it uses.
-struct DrawnTick {
-    Tick tick;
-    bool repeated = false;
-};
+// Above three decades a log axis ticks at the powers of ten only: past its
+// first tick, the tick of exponent q is 10 times 10^(q-1) as NextTick makes
+// it.
+long double PowerTick(std::int32_t q)
+{
+    return 10 * tenTo(q - 1);
+}
 
-std::vector<DrawnTick> drawnTicks(const AxisSpec& axis)
+bool PowersOfTen(const AxisSpec& axis)
+{
+    return axis.Log && (axis.Decades > 3 || axis.Decades < -3) && std::isfinite(axis.Min) &&
+           std::isfinite(axis.Max) && axis.Min > 0 && axis.Max > axis.Min && axis.span != 0;
+}
+
+// The exponent of the last power-of-ten tick that still falls on `pixel`,
+// from the exponent q of one that does: estimated from the pixel's edge,
+// then put right by a step or two.
+std::int32_t LastExponentOnPixel(const AxisSpec& axis, std::int32_t q, std::int32_t pixel)
+{
+    const long double l0 = Log10(axis.Min), l1 = Log10(axis.Max);
+    const long double edge = std::max((pixel - axis.origin - 0.5L) / axis.span, (pixel - axis.origin + 0.5L) / axis.span);
+    const long double estimate = std::floor(l0 + edge * (l1 - l0));
+    std::int32_t last = q;
+    if (std::isfinite(estimate))
+        last = std::clamp(static_cast<std::int32_t>(std::clamp<long double>(estimate, -MaxDecimalExponent, MaxDecimalExponent)),
+                          q, MaxDecimalExponent);
+    const auto onPixel = [&](std::int32_t e) {
+        const long double v = PowerTick(e);
+        return v < axis.Max && ValueToPixel(axis, v) == pixel;
+    };
+    while (last > q && !onPixel(last))
+        --last;
+    while (last < MaxDecimalExponent && onPixel(last + 1))
+        ++last;
+    return last;
+}
+
+} // namespace
+
+std::vector<DrawnTick> DrawnTicks(const AxisSpec& axis)
 {
     std::vector<DrawnTick> drawn;
+    const bool powers = PowersOfTen(axis);
     long double prev = axis.Min;
     for (int k = 1; k <= MaxTicksWalked; ++k) {
         const Tick t = NextTick(axis, k, prev, nullptr);
@@ -172,6 +209,13 @@ std::vector<DrawnTick> drawnTicks(const AxisSpec& axis)
             run.repeated = true;
             if (t.Labelled && !run.tick.Labelled)
                 run.tick = t;
+            // Many decades to a pixel: the walk goes on from the last
+            // tick of this pixel, so its work follows the pixels.
+            if (powers && !t.Done && k > 2) {
+                const auto q = static_cast<std::int32_t>(std::lround(Log10(t.Value)));
+                if (std::fabs(PowerTick(q) - t.Value) <= std::fabs(t.Value) * 1e-15L)
+                    prev = PowerTick(LastExponentOnPixel(axis, q, t.Pixel));
+            }
         } else {
             drawn.push_back({t, false});
         }
@@ -180,6 +224,8 @@ std::vector<DrawnTick> drawnTicks(const AxisSpec& axis)
     }
     return drawn;
 }
+
+namespace {
 
 AxisSpec axisSpec(long double min, long double max, std::uint8_t log, std::int32_t ticks, std::int32_t origin,
                   std::int32_t span, TRealFmt format)
@@ -338,12 +384,18 @@ void DrawPass::drawAxes()
         return target.formatReal ? tickText(axes[static_cast<std::size_t>(axis)], t.Value, target.formatReal)
                                  : std::string();
     };
-    for (const DrawnTick& d : drawnTicks(axes[0])) {
+    for (const DrawnTick& d : DrawnTicks(axes[0])) {
         const Tick& t = d.tick;
         const std::int32_t x = t.Pixel;
-        // Skipped labels too: their width extends the drawn box.
-        if (t.Labelled)
-            drawTickLabel(1, x, labelY, text(0, t));
+        // A label that would start before the last drawn one ends is
+        // skipped whatever its text: only labels drawn are made and
+        // measured, so their work follows the axis' room, not its ticks.
+        if (t.Labelled) {
+            if (PrevLabelX > 0 && x < PrevLabelX)
+                plotMoveTo(x, labelY);
+            else
+                drawTickLabel(1, x, labelY, text(0, t));
+        }
         plotMoveTo(x, view.PlotBottom);
         if (!rec.XGridLines) {
             plotLineTo(x, view.PlotBottom - L);
@@ -364,7 +416,7 @@ void DrawPass::drawAxes()
     // Y axis: labels left of the plot area, kept more than 10 units apart.
     PrevLabelY = -100;
     prevPixel = view.PlotBottom;
-    for (const DrawnTick& d : drawnTicks(axes[1])) {
+    for (const DrawnTick& d : DrawnTicks(axes[1])) {
         const Tick& t = d.tick;
         const std::int32_t y = t.Pixel;
         if (t.Labelled) {

@@ -68,6 +68,18 @@ Tick NextTick(const AxisSpec& axis, int K, long double Prev, const RealFormatter
 // at the maximum, at a tick that cannot advance, and at a cap.
 std::vector<Tick> AxisTicks(const AxisSpec& axis, const RealFormatter& format);
 
+// A tick as the axes drawing draws it: a run of ticks on one pixel draws
+// the same mark and overprints its labels, so it is drawn once, as its
+// first labelled tick (its first tick when none is); `repeated` when the
+// pixel holds more than one.  The walk goes from pixel to pixel, so a
+// paint costs what the axis' pixels hold, not the ticks of its range.
+// Texts are left out: the drawing makes only those it uses.
+struct DrawnTick {
+    Tick tick;
+    bool repeated = false;
+};
+std::vector<DrawnTick> DrawnTicks(const AxisSpec& axis);
+
 // What a plot window keeps for drawing besides its plot record.
 struct PlotView {
     std::int32_t PlotLeft = 100, PlotRight = 400, PlotBottom = 225, PlotTop = 20;

@@ -110,7 +110,7 @@ TPlotForm* TPlotForm::newInShell()
     if (!host)
         return form;
     if (QMdiSubWindow* sub = host->addChild(form))
-        sub->resize(FormWidth, FormHeight);
+        PlaceNormal(*sub, [](QMdiSubWindow& f) { f.resize(FormWidth, FormHeight); });
     return form;
 }
 

@@ -119,9 +119,34 @@ std::string nonFiniteText(long double X)
     return X < 0 ? "-inf" : "inf";
 }
 
+// The first 255 characters of the fixed-point text of a value whose
+// integer part alone is longer: its leading digits, from a correctly
+// rounded exponent form of 45 digits more, which costs a fraction of all
+// the thousands of digits.  Empty when a carry could have reached the
+// digits kept.
+std::string leadingDigits(long double X)
+{
+    const int keep = static_cast<int>(ShortStrMax) - (X < 0 ? 1 : 0);
+    const std::string sci = toChars(X, std::chars_format::scientific, keep + 44);
+    std::string digits;
+    for (char c : sci) {
+        if (c == 'e')
+            break;
+        if (c >= '0' && c <= '9')
+            digits += c;
+    }
+    if (digits.size() < static_cast<std::size_t>(keep) + 45 ||
+        digits.find_first_not_of('0', static_cast<std::size_t>(keep)) == std::string::npos)
+        return {};
+    return (X < 0 ? "-" : "") + digits.substr(0, static_cast<std::size_t>(keep));
+}
+
 std::string fixedText(int digits, long double X)
 {
     // The text is cut at 255 characters, so more decimals cannot show.
+    if (std::fabs(X) >= 1e300L)
+        if (std::string lead = leadingDigits(X); !lead.empty())
+            return lead;
     const int decimals = std::clamp(digits, 0, static_cast<int>(ShortStrMax));
     return toChars(X, std::chars_format::fixed, decimals);
 }

@@ -16,6 +16,27 @@ void TMdiChild::Activated()
         host->childActivated(this);
 }
 
+void PlaceNormal(QMdiSubWindow& frame, const std::function<void(QMdiSubWindow&)>& place)
+{
+    const Qt::WindowStates state = frame.windowState();
+    const bool restored = state & (Qt::WindowMaximized | Qt::WindowMinimized);
+    if (restored)
+        frame.showNormal();
+    place(frame);
+    if (!restored)
+        return;
+    if (state & Qt::WindowMinimized)
+        frame.showMinimized();
+    else
+        frame.showMaximized();
+}
+
+void TMdiChild::placeFrame(const std::function<void(QMdiSubWindow&)>& place)
+{
+    if (QMdiSubWindow* frame = subWindow())
+        PlaceNormal(*frame, place);
+}
+
 QMdiSubWindow* TMdiChild::subWindow() const
 {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,13 @@ class QMdiSubWindow;
 namespace mvx::ui {
 struct FileDialogSpec;
 }
+
+// Runs `place` on the frame as it stands when it is neither maximized nor
+// minimized, then gives the frame its state back: what `place` sets is
+// where the frame is restored to.  A maximized frame that is moved or
+// sized directly stays maximized in name only, drawn over a part of the
+// area while the windows it no longer covers are not repainted.
+void PlaceNormal(QMdiSubWindow& frame, const std::function<void(QMdiSubWindow&)>& place);
 
 class TMdiChild : public QWidget {
     Q_OBJECT
@@ -91,6 +99,9 @@ public:
 
     // The MDI sub-window that frames this child, once it is added.
     QMdiSubWindow* subWindow() const;
+    // Sizes or moves the frame through PlaceNormal; nothing before the
+    // child is framed.
+    void placeFrame(const std::function<void(QMdiSubWindow&)>& place);
 
 protected:
     // For a window whose kind follows what it holds (the editor).

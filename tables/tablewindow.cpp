@@ -418,8 +418,8 @@ bool TTableForm::ReadTable(const std::string& FileName, const DeckCheck& deckYie
     model_->Reset();
     const QSize client(contents->geometry.Width, contents->geometry.Height);
     if (client.width() > 0 && client.height() > 0) {
-        if (QMdiSubWindow* sub = subWindow())
-            sub->resize(sub->size() + (client - size()));
+        if (subWindow())
+            placeFrame([&](QMdiSubWindow& f) { f.resize(f.size() + (client - size())); });
         else
             resize(client);
     }

@@ -709,11 +709,26 @@ private:
 
     // Fills with the current brush (hatches over the background colour when
     // the background is opaque) and outlines with the current pen.
-    void fillAndStroke(const QPainterPath& path)
+    void fillAndStroke(const QPainterPath& path) { fillAndStroke(path, path); }
+    void fillAndStroke(const QPainterPath& fill, const QPainterPath& outline)
     {
         if (brush_.style == 2 && bkMode_ == 2)
-            p_.fillPath(path, bkColor_);
-        p_.drawPath(path);
+            p_.fillPath(fill, bkColor_);
+        if (p_.brush().style() != Qt::NoBrush)
+            p_.fillPath(fill, p_.brush());
+        if (p_.pen().style() != Qt::NoPen)
+            p_.strokePath(outline, p_.pen());
+    }
+
+    // A shape in its box: filled over the whole box, outlined on the box
+    // as the original device outlines it (shapeRect).
+    template <class Shape>
+    void boxShape(const WmfBox& box, Shape shape)
+    {
+        const QRectF whole = boxRect(box);
+        if (whole.isEmpty())
+            return;
+        fillAndStroke(shape(whole), shape(shapeRect(box)));
     }
 
     QPainterPath polygonsPath(const std::vector<QPolygon>& polys) const
@@ -727,27 +742,46 @@ private:
         return path;
     }
 
+    // A shape's box as the original device fills and outlines it: its
+    // right and bottom edges, in device pixels, are outside it.  Drawn
+    // over the box itself, a frame around the whole picture would lose
+    // those two sides to the picture's clip.
+    QRectF shapeRect(const WmfBox& box) const
+    {
+        const QRectF rect = boxRect(box);
+        bool invertible = false;
+        const QTransform device = p_.deviceTransform();
+        const QTransform back = device.inverted(&invertible);
+        QRectF pixels = device.mapRect(rect);
+        if (!invertible || pixels.width() <= 1 || pixels.height() <= 1)
+            return rect;
+        pixels.adjust(0, 0, -1, -1);
+        return back.mapRect(pixels);
+    }
+
     void arcShape(const WmfRecord& r)
     {
-        const QRectF rect = boxRect(r.box);
-        if (rect.isEmpty())
-            return;
-        const qreal start = radialAngle(rect, r.p1);
-        qreal span = radialAngle(rect, r.p2) - start;
-        if (span <= 0)
-            span += 360;
-        QPainterPath path;
-        if (r.function == wmf::Pie)
-            path.moveTo(rect.center());
-        else
-            path.arcMoveTo(rect, start);
-        path.arcTo(rect, start, span);
+        const auto arc = [&r](const QRectF& rect) {
+            const qreal start = radialAngle(rect, r.p1);
+            qreal span = radialAngle(rect, r.p2) - start;
+            if (span <= 0)
+                span += 360;
+            QPainterPath path;
+            if (r.function == wmf::Pie)
+                path.moveTo(rect.center());
+            else
+                path.arcMoveTo(rect, start);
+            path.arcTo(rect, start, span);
+            if (r.function != wmf::Arc)
+                path.closeSubpath();
+            return path;
+        };
         if (r.function == wmf::Arc) {
-            p_.strokePath(path, p_.pen());
+            if (!boxRect(r.box).isEmpty())
+                p_.strokePath(arc(shapeRect(r.box)), p_.pen());
             return;
         }
-        path.closeSubpath();
-        fillAndStroke(path);
+        boxShape(r.box, arc);
     }
 
     QFont makeFont(qreal& pixels) const
@@ -825,10 +859,16 @@ private:
         if (dest.isEmpty())
             return;
         // Only the part on screen is converted for drawing, so a large
-        // bitmap costs what the window shows of it.
+        // bitmap costs what the window shows of it.  The system clip is in
+        // the device's pixels (a child widget's are its top-level window's),
+        // so it is mapped back through the whole device transform.
         QRectF visible = dest & p_.clipBoundingRect();
-        if (const QPaintEngine* e = p_.paintEngine(); e && !e->systemClip().isEmpty())
-            visible &= p_.transform().inverted().mapRect(QRectF(e->systemClip().boundingRect()));
+        if (const QPaintEngine* e = p_.paintEngine(); e && !e->systemClip().isEmpty()) {
+            bool invertible = false;
+            const QTransform back = p_.deviceTransform().inverted(&invertible);
+            if (invertible)
+                visible &= back.mapRect(QRectF(e->systemClip().boundingRect()));
+        }
         if (visible.isEmpty())
             return;
         const qreal sx = r.image.width() / dest.width(), sy = r.image.height() / dest.height();
@@ -902,24 +942,27 @@ private:
             p_.drawLine(cp_, QPointF(r.p1));
             cp_ = QPointF(r.p1);
             break;
-        case Rectangle: {
-            QPainterPath path;
-            path.addRect(boxRect(r.box));
-            fillAndStroke(path);
+        case Rectangle:
+            boxShape(r.box, [](const QRectF& rect) {
+                QPainterPath path;
+                path.addRect(rect);
+                return path;
+            });
             break;
-        }
-        case RoundRect: {
-            QPainterPath path;
-            path.addRoundedRect(boxRect(r.box), std::abs(r.p1.x()) / 2.0, std::abs(r.p1.y()) / 2.0);
-            fillAndStroke(path);
+        case RoundRect:
+            boxShape(r.box, [&r](const QRectF& rect) {
+                QPainterPath path;
+                path.addRoundedRect(rect, std::abs(r.p1.x()) / 2.0, std::abs(r.p1.y()) / 2.0);
+                return path;
+            });
             break;
-        }
-        case Ellipse: {
-            QPainterPath path;
-            path.addEllipse(boxRect(r.box));
-            fillAndStroke(path);
+        case Ellipse:
+            boxShape(r.box, [](const QRectF& rect) {
+                QPainterPath path;
+                path.addEllipse(rect);
+                return path;
+            });
             break;
-        }
         case Arc:
         case Pie:
         case Chord: arcShape(r); break;

@@ -159,6 +159,48 @@ TEST(PlotTicks, TickSequences)
     }
 }
 
+// The drawing's ticks, one a pixel, are the full walk's ticks merged by
+// pixel, whatever share of the walk it leaps over.
+TEST(PlotTicks, DrawnTicksAreTheWalkMergedByPixel)
+{
+    struct Case {
+        const char* what;
+        AxisSpec a;
+    };
+    AxisSpec y = axis(1e-2000L, 1e2000L, true, 5);
+    y.origin = 225;
+    y.span = -205;
+    const std::vector<Case> cases = {
+        {"log 1E-300..1E300 on 300 pixels", axis(1e-300L, 1e300L, true, 5)},
+        {"log 3E-1000..7E3000 on 300 pixels", axis(3e-1000L, 7e3000L, true, 5)},
+        {"log 1E-2000..1E2000 upward", y},
+        {"log 2.5..1E100", axis(2.5L, 1e100L, true, 5)},
+        {"log 1..1000", axis(1, 1000, true, 5)},
+        {"linear 0..1 by 1000", axis(0, 1, false, 1000)},
+    };
+    for (const Case& c : cases) {
+        std::vector<DrawnTick> merged;
+        for (const Tick& t : AxisTicks(c.a, nullptr)) {
+            if (!merged.empty() && merged.back().tick.Pixel == t.Pixel) {
+                merged.back().repeated = true;
+                if (t.Labelled && !merged.back().tick.Labelled)
+                    merged.back().tick = t;
+            } else {
+                merged.push_back({t, false});
+            }
+        }
+        const std::vector<DrawnTick> drawn = DrawnTicks(c.a);
+        ASSERT_EQ(drawn.size(), merged.size()) << c.what;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_EQ(drawn[i].tick.Value, merged[i].tick.Value) << c.what << " " << i;
+            EXPECT_EQ(drawn[i].tick.Pixel, merged[i].tick.Pixel) << c.what << " " << i;
+            EXPECT_EQ(drawn[i].tick.Labelled, merged[i].tick.Labelled) << c.what << " " << i;
+            EXPECT_EQ(drawn[i].tick.Done, merged[i].tick.Done) << c.what << " " << i;
+            EXPECT_EQ(drawn[i].repeated, merged[i].repeated) << c.what << " " << i;
+        }
+    }
+}
+
 TEST(PlotTicks, ThreeDecadesRunThroughEveryMultiple)
 {
     const std::vector<Tick> ticks = AxisTicks(axis(1, 1000, true, 5), testFormat);
@@ -413,7 +455,9 @@ TEST(PlotAxes, AHostileLogRangeDrawsNoMoreTicksThanPixels)
     draw(d, rec, t);
     // At most a label text per pixel of each axis (300 and 205 pixels).
     EXPECT_GT(formatted, 2);
-    EXPECT_LE(formatted, 301 + 206);
+    // Only the labels drawn are made: the first of the wide X labels and
+    // a few more, and a Y label in every 10 units of 205.
+    EXPECT_LE(formatted, 40);
     EXPECT_LE(d.canvas.items().size(), 5000u);
 }
 

@@ -487,7 +487,8 @@ TEST_F(PlotWindowTest, AHostileLogRangePaintsInAboutTheTimeOfAPlainPlot)
     paint(a);
     const qint64 plainNs = paint(a), hostileNs = paint(b);
     std::printf("paint: plain %.1f ms, hostile %.1f ms\n", plainNs / 1e6, hostileNs / 1e6);
-    EXPECT_LT(hostileNs, 100 * plainNs);
+    // Its ticks and labels follow the axes' pixels, not their 10 000 decades.
+    EXPECT_LT(hostileNs, 25 * plainNs);
     // It still shows its axes: labels left of and below the plot area.
     const QImage shot = b->surface->viewport()->grab().toImage();
     EXPECT_GT(InkIn(shot, QRect(0, 21, 95, 203)), 50);

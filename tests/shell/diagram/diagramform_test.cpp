@@ -93,6 +93,17 @@ QImage Grab(QWidget* w)
     return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The outermost pixels of the image are all of one colour.
+void ExpectFrame(const QImage& img, QRgb color)
+{
+    int off = 0;
+    for (int x = 0; x < img.width(); ++x)
+        off += (img.pixel(x, 0) != color) + (img.pixel(x, img.height() - 1) != color);
+    for (int y = 0; y < img.height(); ++y)
+        off += (img.pixel(0, y) != color) + (img.pixel(img.width() - 1, y) != color);
+    EXPECT_EQ(off, 0) << "pixels of the frame missing";
+}
+
 // A 600 dpi page of 5100 x 6600 pixels (PrinterPPI 600) that records where
 // images and paths land, in page pixels.
 class PrintRecorder : public QPdfWriter {
@@ -374,4 +385,66 @@ TEST_F(DiagramFormTest, PrintOutsideAJobDoesNothing)
     Printu::CurrentY = 123;
     form.Print();
     EXPECT_EQ(Printu::CurrentY, 123);
+}
+
+// A metafile of a 100 x 77 green bitmap inside a black frame around the
+// whole picture, as the diagram window shows it in the shell: every row of
+// the bitmap and every side of the frame, on the screen as on paper.
+TEST_F(DiagramFormTest, AMetafilesBitmapAndFrameShowWholeInTheShell)
+{
+    using Grid = std::vector<std::vector<std::uint32_t>>;
+    constexpr QRgb Green = 0xFF00FF00, Black = 0xFF000000;
+    const Bytes dib = MakeDib(24, Grid(77, std::vector<std::uint32_t>(100, kGreen)));
+    dir_.write("DECK.WMF", Str(WmfWriter()
+                                   .placeable(0, 0, 200, 120, 96)
+                                   .windowExt(200, 120)
+                                   .pen(kBlack)
+                                   .select(0)
+                                   .brush(kBlack, 1)
+                                   .select(1)
+                                   .raw(mvx::ui::wmf::StretchDib, StretchDibParams(0, 0, 100, 77, 30, 20, 100, 77) + dib)
+                                   .rectangle(0, 0, 200, 120)
+                                   .bytes()));
+    dir_.write("MVXSHELL.DFT", MinimalDft());
+    Globals::ProgramDir = UpperStr(dir_.path());
+    TMVXSHELLFORM main;
+    ASSERT_TRUE(main.FormCreate());
+    main.resize(700, 500);
+    main.show();
+    main.ReadaFile(dir_.file("DECK.WMF"));
+    QCoreApplication::processEvents();
+    auto* form = qobject_cast<TDiagramForm*>(main.mdiChildren().value(0));
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->pictureSize(), QSize(200, 120));
+
+    // The window drawn as the screen draws it: the whole frame at once, the
+    // picture deep inside it.
+    const QImage frame = Grab(&main);
+    const QPoint at = form->Image->mapTo(&main, QPoint(0, 0));
+    const QImage shown = frame.copy(QRect(at, QSize(200, 120)));
+    int greenRows = 0;
+    for (int y = 20; y < 97; ++y)
+        greenRows += shown.pixel(30, y) == Green && shown.pixel(129, y) == Green ? 1 : 0;
+    EXPECT_EQ(greenRows, 77);
+    ExpectFrame(shown, Black);
+
+    // Paper: the same picture played onto an image of its size.
+    QImage paper(200, 120, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    {
+        QPainter p(&paper);
+        form->Image->Picture().draw(p, QRectF(0, 0, 200, 120));
+    }
+    // What the picture draws (the rest is the window's background).
+    int differing = 0, inked = 0;
+    for (int y = 0; y < paper.height(); ++y)
+        for (int x = 0; x < paper.width(); ++x)
+            if (paper.pixel(x, y) != White) {
+                ++inked;
+                differing += shown.pixel(x, y) != paper.pixel(x, y) ? 1 : 0;
+            }
+    EXPECT_EQ(inked, 100 * 77 + 2 * 200 + 2 * 118);
+    EXPECT_EQ(differing, 0);
+    for (TMdiChild* c : main.mdiChildren())
+        delete c->subWindow();
 }

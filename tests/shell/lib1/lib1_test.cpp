@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -71,6 +73,21 @@ TEST(lib1RealToStr, FormatsByKindAndDigits)
     for (const auto& c : cases) {
         SCOPED_TRACE(fmtName({c.kind, c.digits}) + " " + c.text);
         EXPECT_EQ(RealToStr({c.kind, c.digits}, c.x), c.text);
+    }
+}
+
+// Fixed point of huge values: the text cut at 255 characters is the exact
+// text's start, found without writing all its thousands of digits.
+TEST(lib1RealToStr, HugeFixedPointValuesKeepTheirExactLeadingDigits)
+{
+    static char full[6000];
+    for (long double x : {1e300L, -1e300L, 1e4900L, -9.87654321e4000L, 0.5L * std::numeric_limits<long double>::max(),
+                          std::numeric_limits<long double>::max(), 123456789e1000L, std::ldexp(1.0L, 2000)}) {
+        const auto r = std::to_chars(full, full + sizeof full, x, std::chars_format::fixed, 2);
+        ASSERT_EQ(r.ec, std::errc());
+        const std::string exact(full, std::min<std::size_t>(255, static_cast<std::size_t>(r.ptr - full)));
+        EXPECT_EQ(RealToStr({1, 2}, x), exact);
+        EXPECT_EQ(RealToStr({1, 300}, x), exact);
     }
 }
 
