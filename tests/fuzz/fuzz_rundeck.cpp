@@ -127,9 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 bool ok = false;
                 const long double read = ReadReal(text, ok);
                 FUZZ_CHECK(ok);
-                // At most 18 significant digits are written: enough for
-                // the kernel's doubles, not always for every extended real.
-                FUZZ_CHECK(read == v || std::fabs(read - v) <= std::fabs(v) * 1e-17L ||
+                // The kernel reads doubles: the text runs the value's double.
+                FUZZ_CHECK(static_cast<double>(read) == static_cast<double>(v) ||
                            (std::isinf(v) && text == (v < 0 ? "-inf" : "inf")));
             } else {
                 FUZZ_CHECK(text == RealToStr(col.Fmt, v));

@@ -10,6 +10,7 @@
 #include "tables/tablefile.h"
 #include "shell/lib1.h"
 #include "tables/tablemodel.h"
+#include "tables/rundeck.h"
 #include "tests/fuzz/fuzzsupport.h"
 
 using namespace mvx::tables;
@@ -84,8 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(EncodeTable(back->table, back->geometry) == bytes);
 
     // Copy every cell and paste it back at the first: the paste reads the
-    // cells row by row and stops at the first text that is no number; the
-    // cells before it take the value their text reads as.
+    // cells row by row and stops at the first text that is no number, or a
+    // number no run can take; the cells before it take the value their
+    // text reads as.
     TTable copy = t;
     const int columns = static_cast<int>(t.Columns.size()), runs = t.Runs();
     const TCellRange all{1, 1, columns, runs};
@@ -96,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int k = 1; k <= columns && !bad; ++k) {
             bool ok = false;
             const long double v = ReadReal(CellText(t, k, r), ok);
-            if (ok)
+            if (ok && RunCanTake(v))
                 model.Columns[static_cast<std::size_t>(k - 1)].Values[static_cast<std::size_t>(r)] = v;
             else
                 bad = true, badRow = r, badColumn = k;
