@@ -229,6 +229,7 @@ void TMVXSHELLFORM::PrintSetup1Click()
     for (QPushButton* b : dlg.findChildren<QPushButton*>())
         if (b->text().startsWith("&Options"))
             b->hide();
+    Printu::TrimPrintSetup(dlg);
     mvx::ui::execModal(dlg);
     printer.setCopyCount(1);
     printer.setPrintRange(QPrinter::AllPages);

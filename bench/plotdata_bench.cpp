@@ -2,7 +2,7 @@
 // store, against reading the same file and counting its lines: one in the
 // kernel's column layout, one in another the reader takes (fields of their
 // own widths between tabs, no units line); and the first read with its
-// rows read by one thread.  The files live in a folder of the benchmark's
+// rows read by one thread, for each.  The files live in a folder of the benchmark's
 // own, removed at the end.
 //   plotdata_bench [rows]
 #include <stdlib.h>
@@ -126,12 +126,12 @@ int main(int argc, char** argv)
     Figures kernel, tabbed;
     for (int i = 0; i < 5; ++i) {
         measure(kernelPath, kernel, true);
-        measure(tabbedPath, tabbed, false);
+        measure(tabbedPath, tabbed, true);
     }
     std::filesystem::remove_all(dir);
 
     if (!holds(kernel, rows, rows + 2, "kernel layout") || kernel.single.Rows != rows ||
-        !holds(tabbed, rows, rows + 1, "tabbed layout"))
+        !holds(tabbed, rows, rows + 1, "tabbed layout") || tabbed.single.Rows != rows)
         return 1;
     std::printf("kernel's layout: %ld rows x 10 columns, %.1f MB\n", rows, kernelSize / 1e6);
     std::printf("read and count lines: %8.3f s\n", kernel.count);
@@ -142,5 +142,6 @@ int main(int argc, char** argv)
     std::printf("read and count lines: %8.3f s\n", tabbed.count);
     std::printf("ReadPlt:              %8.3f s\n", tabbed.read);
     std::printf("ratio:                %8.2f\n", tabbed.read / tabbed.count);
+    std::printf("rows read by one thread: %5.3f s, ratio %.2f\n", tabbed.oneThread, tabbed.oneThread / tabbed.count);
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 
 namespace runhost {
@@ -243,17 +245,23 @@ int drawValueAxis(QPainter& p, const PxRect& r, const ValueAxisSpec& a)
     }
     const TValueFormat fmt = ChooseAxisFormat(a.hi, (a.hi - a.lo) / div);
     p.setFont(labelFont());
+    const int labelHeight = QFontMetrics(p.font()).height();
     int widest = 0;
+    // Labels go up from the bottom; one that would overlap the label below
+    // it is left out (on a low window), as the time axis leaves them out.
+    int lastTop = INT_MAX;
     for (int i = 0; i <= div; ++i) {
         const int y = r.bottom - roundToInt(double(i) * h / div);
+        const bool shown = y - 10 + labelHeight <= lastTop;
         const std::string label = FormatValue(fmt, a.lo + (a.hi - a.lo) * i / div);
-        if (a.left) {
-            widest = std::max(widest, textOut(p, r.left - a.leftGap, y - 10, label, Align::Right, Qt::black));
-            if (i > 0 && i < div)
-                gridLine(p, gridColor(a.black), r.left, y, r.right, y);
-        } else {
-            widest = std::max(widest, textOut(p, r.right + 4, y - 10, label, Align::Left, Qt::black));
+        if (shown) {
+            lastTop = y - 10;
+            const int w = a.left ? textOut(p, r.left - a.leftGap, y - 10, label, Align::Right, Qt::black)
+                                 : textOut(p, r.right + 4, y - 10, label, Align::Left, Qt::black);
+            widest = std::max(widest, w);
         }
+        if (a.left && i > 0 && i < div)
+            gridLine(p, gridColor(a.black), r.left, y, r.right, y);
     }
     return widest;
 }
@@ -290,7 +298,12 @@ void OnlineRenderer::DrawLabels(QImage& image, int index, bool namesForced, bool
         } titles[2] = {{state_.LeftTitle, leftTitleX(r, draw_.client, draw_.LeftLabelWidth)},
                        {state_.RightTitle, rightTitleX(r, draw_.client, draw_.RightLabelWidth, m.height())}};
         for (const auto& t : titles) {
-            const QString s = QString::fromLatin1(t.text.data(), qsizetype(t.text.size()));
+            // A title longer than the plot is high is cut to it with "...";
+            // one that would leave the window, or has no room, is left out.
+            const QString s = m.elidedText(QString::fromLatin1(t.text.data(), qsizetype(t.text.size())),
+                                           Qt::ElideRight, ph);
+            if (s.isEmpty() || t.x < draw_.client.left || t.x + m.height() > draw_.client.right)
+                continue;
             const int w = m.horizontalAdvance(s);
             const int y = r.bottom - (ph - w) / 2;
             p.save();
@@ -306,15 +319,31 @@ void OnlineRenderer::DrawLabels(QImage& image, int index, bool namesForced, bool
 
     p.setFont(labelFont());
     const int top = draw_.client.top;
+    const std::array<int, 4> columns = legendColumns(QFontMetrics(p.font()));
     for (int a = 0; a < 2; ++a) {
         const TPlotAxis& axisC = state_.Axes[std::size_t(a)];
         TPlotAxis& axis = state_.Axes[std::size_t(a)];
-        const int firstColumn = a == 0 ? r.left : r.right - 200;
-        const int secondColumn = a == 0 ? r.left + 100 : r.right - 100;
-        textOut(p, firstColumn, top, a == 0 ? state_.LeftTitle : state_.RightTitle, Align::Left, Qt::black);
+        const int firstColumn = columns[std::size_t(2 * a)];
+        const int secondColumn = columns[std::size_t(2 * a + 1)];
+        if (firstColumn != NoColumn) {
+            // Up to the other axis' title, or the window's edge.
+            const int room = (a == 0 && columns[2] != NoColumn ? columns[2] : draw_.client.right) - firstColumn - 4;
+            const std::string& title = a == 0 ? state_.LeftTitle : state_.RightTitle;
+            const QString cut = QFontMetrics(p.font()).elidedText(
+                QString::fromLatin1(title.data(), qsizetype(title.size())), Qt::ElideRight, std::max(room, 0));
+            const QByteArray latin = cut.toLatin1();
+            textOut(p, firstColumn, top, std::string(latin.constData(), std::size_t(latin.size())), Align::Left,
+                    Qt::black);
+        }
         int y = top + 20;
         for (int c = 0; c < axisC.CurveCount; ++c) {
             const int x = c >= 5 ? secondColumn : firstColumn;
+            if (x == NoColumn) {
+                // Left out: not on the window, so no click finds it.
+                axis.LegendRects[std::size_t(c)] = PxRect{};
+                y = c == 4 ? top + 20 : y + 16;
+                continue;
+            }
             const QColor color = axis.Visible[std::size_t(c)] ? toQColor(curveColor(axis.Color[std::size_t(c)]))
                                                                : HiddenGrey;
             if (namesMode) {
@@ -338,6 +367,44 @@ void OnlineRenderer::DrawLabels(QImage& image, int index, bool namesForced, bool
                 y = top + 20;
         }
     }
+}
+
+std::array<int, 4> OnlineRenderer::legendColumns(const QFontMetrics& m) const
+{
+    // The legend's columns stand where they do on a window of a working
+    // size: the left axis' at the plot's left and 100 pixels right of it,
+    // the right axis' 200 and 100 pixels left of the plot's right.  On a
+    // small window a column moves right past the one before it, and one
+    // that then would leave the window is left out.
+    const PxRect& r = draw_.PlotRect;
+    const std::array<int, 4> wanted = {r.left, r.left + 100, r.right - 200, r.right - 100};
+    std::array<int, 4> x{};
+    int end = INT_MIN;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const TPlotAxis& axis = state_.Axes[i / 2];
+        const bool second = i % 2 == 1;
+        // The axis' title above a first column is cut to the room it has
+        // (DrawLabels); the entries below decide the column's width.
+        int width = 0;
+        bool any = false;
+        for (int c = second ? 5 : 0; c < axis.CurveCount && c < (second ? MaxCurves : 5); ++c) {
+            const std::string& name = axis.Names[std::size_t(c)];
+            width = std::max(width, 20 + m.horizontalAdvance(QString::fromLatin1(name.data(), qsizetype(name.size()))));
+            any = true;
+        }
+        if (second && !any) {
+            x[i] = NoColumn;
+            continue;
+        }
+        const int at = std::max(wanted[i], end);
+        if (at < draw_.client.left || at + width > draw_.client.right) {
+            x[i] = NoColumn;
+            continue;
+        }
+        x[i] = at;
+        end = at + width + 4;
+    }
+    return x;
 }
 
 void OnlineRenderer::DrawTime(QImage& image, int index, double time)

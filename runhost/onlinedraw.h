@@ -6,8 +6,12 @@
 #include "runhost/onlineplot.h"
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QFont>
 #include <QImage>
+
+#include <array>
+#include <climits>
 
 class QPainter;
 
@@ -45,6 +49,11 @@ public:
     int drawNewPoint(QImage& image);
     void DrawLabels(QImage& image, int index, bool namesForced, bool withTitles, bool shiftHeld);
     void DrawTime(QImage& image, int index, double time);
+
+    // Where the legend's four columns start (left axis first and second,
+    // right axis first and second), or NoColumn where one is left out.
+    static constexpr int NoColumn = INT_MIN;
+    std::array<int, 4> legendColumns(const QFontMetrics& m) const;
 
 private:
     void DrawAxeX(QPainter& p);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/core/codepage.h"
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
 #include "platform/ui/bitmapfile.h"
@@ -141,7 +142,9 @@ void TIndexDlg::FormActivate()
 
 std::string TIndexDlg::entryFile(const std::string& Name) const
 {
-    return IndexRelativeName(IndexFile, Name);
+    // A name in the index is Windows-1252 text, like the rest of it; the
+    // file system spells it in UTF-8.
+    return IndexRelativeName(IndexFile, mvx::cp1252ToUtf8(Name));
 }
 
 const TIndexEntry* TIndexDlg::Selected() const

@@ -1,6 +1,14 @@
 #include "shell/printing.h"
 
 #include <QBuffer>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -72,7 +80,72 @@ void NewPageWithHeader()
     p.setPen(keptPen);
 }
 
+// The set-up's file name row stays out of the way: hidden, and disabled,
+// which keeps the dialog from checking the file (and asking whether to
+// replace it) when it closes.
+void HideFileName(QPrintDialog& dialog)
+{
+    for (const char* name : {"lOutput", "filename", "fileBrowser"})
+        if (QWidget* w = dialog.findChild<QWidget*>(name)) {
+            w->hide();
+            w->setEnabled(false);
+        }
+}
+
+// Watches the print dialog: its file name row is hidden whenever it is
+// shown, and its printer properties are trimmed as they are shown, for
+// the destination chosen then.
+class PropertiesTrimmer : public QObject {
+public:
+    explicit PropertiesTrimmer(QPrintDialog& dialog) : QObject(&dialog), dialog_(dialog)
+    {
+        dialog.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &dialog_ && event->type() == QEvent::Show) {
+            // Showing the dialog fills its fields anew.
+            HideFileName(dialog_);
+        } else if (watched == &dialog_ && event->type() == QEvent::ChildAdded) {
+            // Still being made, it is no dialog yet: each child is watched
+            // until it shows itself as one.
+            if (QObject* child = static_cast<QChildEvent*>(event)->child(); child && child->isWidgetType())
+                child->installEventFilter(this);
+        } else if (watched != &dialog_ && event->type() == QEvent::Show) {
+            if (auto* properties = qobject_cast<QDialog*>(watched))
+                trim(*properties);
+        }
+        return false;
+    }
+
+private:
+    void trim(QDialog& properties) const
+    {
+        const auto* printers = dialog_.findChild<QComboBox*>("printers");
+        // Print to File (PDF) is the last entry of the printers.
+        const bool toFile = printers && printers->currentIndex() == printers->count() - 1;
+        if (auto* tabs = properties.findChild<QTabWidget*>("tabs"))
+            for (const char* page : {"QCupsJobWidget", "cupsPropertiesPage"})
+                if (QWidget* w = properties.findChild<QWidget*>(page))
+                    tabs->setTabVisible(tabs->indexOf(w), !toFile);
+        if (QWidget* perSheet = properties.findChild<QWidget*>("pagesPerSheetButtonGroup"))
+            perSheet->setVisible(!toFile);
+    }
+
+    QPrintDialog& dialog_;
+};
+
 } // namespace
+
+void TrimPrintSetup(QPrintDialog& dialog)
+{
+    HideFileName(dialog);
+    // Choosing a printer gives the row back; it is taken away again.
+    if (auto* printers = dialog.findChild<QComboBox*>("printers"))
+        QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog, [&dialog] { HideFileName(dialog); });
+    new PropertiesTrimmer(dialog);
+}
 
 QPrinter& Printer()
 {

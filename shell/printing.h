@@ -10,6 +10,7 @@ class QDateTime;
 class QLocale;
 class QPainter;
 class QPrinter;
+class QPrintDialog;
 class QPagedPaintDevice;
 class QWidget;
 
@@ -31,6 +32,14 @@ QPrinter& Printer();
 // the file of the window printed first).  False when the user cancelled:
 // no job.
 bool ChooseOutputFile(QWidget* parent, const std::string& document = {});
+
+// Print Setup offers what a job honours.  The file a job prints to is
+// chosen when it prints (ChooseOutputFile, which asks whether to replace
+// it), so the set-up neither names it nor asks that question; the job
+// options of the printer's properties (banner pages, scheduling, billing,
+// priority) and pages per sheet only reach a real printer, so they are
+// offered for a printer, not for the PDF file.
+void TrimPrintSetup(QPrintDialog& dialog);
 
 // Runs `job` on Printer().  A printer that prints to a PDF file gets the
 // whole document first, which then replaces the file through a temporary

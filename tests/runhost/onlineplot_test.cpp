@@ -1,11 +1,18 @@
 // The online plot's arithmetic without a window: paging, number texts,
 // mapping, axis clicks and the rubber band's zoom range.
 #include "runhost/onlineplot.h"
+#include "runhost/onlinedraw.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QSize>
+
+#include <array>
+#include <climits>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace runhost;
 
@@ -217,4 +224,70 @@ TEST(OnlineReadout, PointUnderTheMouse)
     EXPECT_EQ(readoutIndex(s.XPos, s.PointCount, plot, 105), 2);
     EXPECT_EQ(readoutIndex(s.XPos, s.PointCount, plot, 450), 51);   // right of the last point
     EXPECT_EQ(readoutIndex(s.XPos, s.PointCount, plot, 600), 51);
+}
+
+// The online window drawn at 300 x 200 and at a working size: the legend's
+// entries, the titles and the value labels never overlap; at the working
+// size the legend stands where it always did.
+TEST(OnlineLayout, SmallWindowsDropOrShrinkWhatDoesNotFit)
+{
+    PlotState s;
+    s.LeftTitle = "Temperatures in the tank and the pipes, C";
+    s.RightTitle = "Heat flows of the pumps and losses, kW";
+    s.XDivisions = 10;
+    s.PlotTimeStop = 24;
+    for (int a = 0; a < 2; ++a) {
+        TPlotAxis& axis = s.Axes[std::size_t(a)];
+        axis.CurveCount = 10;
+        axis.Divisions = 10;
+        axis.YMax = 50000;
+        for (int c = 0; c < 10; ++c) {
+            axis.Names[std::size_t(c)] = "CURVE" + std::to_string(a * 10 + c);
+            axis.Visible[std::size_t(c)] = true;
+            axis.Color[std::size_t(c)] = a * 10 + c + 1;
+            axis.Data[std::size_t(c)] = {0, 1};
+        }
+    }
+    for (const QSize size : {QSize(300, 200), QSize(800, 600)}) {
+        SCOPED_TRACE(size.width());
+        DrawState draw;
+        draw.client = PxRect{0, 0, size.width(), size.height()};
+        PlotState state = s;
+        OnlineRenderer renderer(state, draw);
+        QImage image(size, QImage::Format_RGB32);
+        renderer.fullRepaint(image, 0);
+        std::vector<PxRect> entries;
+        for (const TPlotAxis& axis : state.Axes)
+            for (int c = 0; c < axis.CurveCount; ++c)
+                if (axis.LegendRects[std::size_t(c)] != PxRect{})
+                    entries.push_back(axis.LegendRects[std::size_t(c)]);
+        ASSERT_FALSE(entries.empty());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const PxRect& e = entries[i];
+            EXPECT_TRUE(e.left >= 0 && e.right <= size.width()) << e.left << ".." << e.right;
+            for (std::size_t j = i + 1; j < entries.size(); ++j) {
+                const PxRect& f = entries[j];
+                // Entries of one column follow each other 16 pixels apart;
+                // the trailing blanks of an entry may run under the next
+                // column, its name and that column's never meet.
+                const bool apart = e.left == f.left || e.left + 70 <= f.left || f.left + 70 <= e.left;
+                EXPECT_TRUE(apart) << i << " and " << j;
+            }
+        }
+        const std::array<int, 4> columns = renderer.legendColumns(QFontMetrics(labelFont()));
+        const PxRect& r = draw.PlotRect;
+        if (size.width() == 800) {
+            EXPECT_EQ(columns, (std::array<int, 4>{r.left, r.left + 100, r.right - 200, r.right - 100}));
+            EXPECT_EQ(entries.size(), 20u);
+        } else {
+            // Each column starts past the one before it, inside the window.
+            int last = INT_MIN;
+            for (int x : columns)
+                if (x != OnlineRenderer::NoColumn) {
+                    EXPECT_GE(x, last + 70);
+                    last = x;
+                }
+            EXPECT_LT(entries.size(), 20u);
+        }
+    }
 }

@@ -152,6 +152,32 @@ TEST_F(IndexDlgTest, OkOpensTheProjectThroughTheDispatcher)
     EXPECT_EQ(w_.InputFileName, decks[0]->FileName());
 }
 
+// Names in an index are Windows-1252 text: "DECK\xC4.DCK" is the file the
+// file system spells "DECKÄ.DCK" (UTF-8), and so are its picture and help.
+TEST_F(IndexDlgTest, NamesInTheIndexAreWindows1252Text)
+{
+    data_.write("Projects/\xC3\x84rger/DECK\xC3\x84.DCK", "* umlaut deck\r\nEND\r\n");
+    data_.write("Projects/\xC3\x84rger/BILD\xC3\x84.BMP", TinyBmp());
+    data_.write("Projects/\xC3\x84rger/HILFE\xC3\x84.TXT", "Help text.\r\n");
+    const std::string index = data_.write("Projects/\xC3\x84rger/SET.IDX",
+                                          "Titles\r\n\r\n\r\n"
+                                          "Deck \xC4\r\nDECK\xC4.DCK BILD\xC4.BMP HILFE\xC4.TXT\r\n");
+    const int result = Run(index, [](TIndexDlg& d) {
+        ASSERT_EQ(d.theList->count(), 1);
+        EXPECT_EQ(d.theList->item(0)->text(), QString::fromUtf8("Deck \xC3\x84"));
+        d.theList->setCurrentRow(0);
+        EXPECT_TRUE(d.OKBtn->isEnabled());
+        EXPECT_TRUE(d.HelpBtn->isEnabled());
+        EXPECT_FALSE(d.Image1->pixmap().isNull());
+        d.OKBtn->click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    const QList<TMdiChild*> decks = ofKind(wkDeckEditor);
+    ASSERT_EQ(decks.size(), 1);
+    EXPECT_EQ(mvx::resolvePath(decks[0]->FileName()), data_.file("Projects/\xC3\x84rger/DECK\xC3\x84.DCK"));
+    EXPECT_EQ(static_cast<TEditForm*>(decks[0])->Editor->lines().front(), "* umlaut deck");
+}
+
 TEST_F(IndexDlgTest, DoubleClickOpensTheProject)
 {
     const int result = Run(index_, [](TIndexDlg& d) { doubleClick(d, SketchRow); });
