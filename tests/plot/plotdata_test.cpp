@@ -272,25 +272,6 @@ TEST(PlotDataValues, ValuesAreRoundedToReal6AndGiveTheColumnExtremes)
     EXPECT_EQ(s.badValues, 0);
 }
 
-TEST(PlotDataValues, EveryWrittenFormReadsAsTheNearestDouble)
-{
-    const std::vector<std::string> texts = {"1.2345678E+00", "-9.8765432E-03", "0.1",     "5.",
-                                            ".25",           "+17",            "1e22",    "3E-22",
-                                            "1E-30",         "1.5E+300",       "-0.0",    "123456789012345678",
-                                            "0.000123456789012345678",         "12.5e-3", "7E0000000000000000001"};
-    std::string file = "T\r\nu\r\n";
-    for (const std::string& t : texts)
-        file += t + "\r\n";
-    const PlotColumns s = ParsePlt(file);
-    ASSERT_EQ(s.Rows, static_cast<std::int32_t>(texts.size()));
-    EXPECT_EQ(s.badValues, 0);
-    for (std::size_t r = 0; r < texts.size(); ++r) {
-        const double nearest = std::strtod(texts[r].c_str(), nullptr);
-        EXPECT_EQ(s.value(0, static_cast<std::int32_t>(r)), mvx::decodeReal6(mvx::encodeReal6(nearest).bytes))
-            << texts[r];
-    }
-}
-
 // The number syntax of the files: an optional sign, digits with an
 // optional "." and fraction digits (at least one digit in all), an optional
 // exponent of "E" or "e", an optional sign and at least one digit; nothing
@@ -312,6 +293,22 @@ double nearestDouble(const std::string& text)
 double asReal6(double v)
 {
     return mvx::decodeReal6(mvx::encodeReal6(v).bytes);
+}
+
+TEST(PlotDataValues, EveryWrittenFormReadsAsTheNearestDouble)
+{
+    const std::vector<std::string> texts = {"1.2345678E+00", "-9.8765432E-03", "0.1",     "5.",
+                                            ".25",           "+17",            "1e22",    "3E-22",
+                                            "1E-30",         "1.5E+300",       "-0.0",    "123456789012345678",
+                                            "0.000123456789012345678",         "12.5e-3", "7E0000000000000000001"};
+    std::string file = "T\r\nu\r\n";
+    for (const std::string& t : texts)
+        file += t + "\r\n";
+    const PlotColumns s = ParsePlt(file);
+    ASSERT_EQ(s.Rows, static_cast<std::int32_t>(texts.size()));
+    EXPECT_EQ(s.badValues, 0);
+    for (std::size_t r = 0; r < texts.size(); ++r)
+        EXPECT_EQ(s.value(0, static_cast<std::int32_t>(r)), asReal6(nearestDouble(texts[r]))) << texts[r];
 }
 
 // What a row of the token stores: its nearest double as a Real6, and 0 for
@@ -378,6 +375,7 @@ TEST(PlotDataValues, TextsReadAsTheValuesTheyWrite)
         {"-9.8765432E-03", -9.8765432e-3},
         {"1.2345678E+38", 1.2345678e38},
         {"3.4028236E+38", 3.4028236e38},
+        {"1.7014118E+38", 1.7014118e38},
         {"2.9387359E-39", 2.9387359e-39},
         {"1E22", 1e22},
         {"1E23", 1e23},
@@ -389,6 +387,7 @@ TEST(PlotDataValues, TextsReadAsTheValuesTheyWrite)
         {"0.000123456789012345678", 0.000123456789012345678},
         {"7E0000000000000000001", 70},
         {"12345678.5", 12345678.5},
+        {"1234567.8", 1234567.8},
         {"1.23456789", 1.23456789},
         {"0.00000001", 1e-8},
         {"1234567890123456789", 1234567890123456789.0},
@@ -564,7 +563,7 @@ TEST(PlotDataValues, KernelValuesNearHalfARealStepRoundAsTheirNearestDouble)
         const auto m = static_cast<int>(gen() % 100000000);
         const int exponent = static_cast<int>(gen() % 38) - 15;
         std::snprintf(buf, sizeof buf, "%s%d.%07dE%+03d", gen() % 2 ? "-" : "", m / 10000000, m % 10000000, exponent);
-        const std::uint64_t low = std::bit_cast<std::uint64_t>(std::strtod(buf, nullptr)) & 0x1FFF;
+        const std::uint64_t low = std::bit_cast<std::uint64_t>(nearestDouble(buf)) & 0x1FFF;
         if (low + 3 >= 0x1000 && low <= 0x1000 + 3)
             near.emplace_back(buf);
     }

@@ -246,8 +246,9 @@ const NumberCase numberCases[] = {
 
 using Cases = std::span<const NumberCase>;
 
-// Where the two part: digits may end in a bare point, and a point alone is
-// no number, for StrToReal; ValReal appends a 0 to a trailing point.
+// Where the two differ: StrToReal takes digits ending in a bare point but
+// not a point alone (only whether the code is 0 counts for it); ValReal
+// appends a 0 to a trailing point.
 const NumberCase strToRealPointCases[] = {
     {"5.", 0, 5},
     {".", 1, 0},
