@@ -59,15 +59,11 @@ bool Contains(const TMdiChild* c, const std::string& text)
     return false;
 }
 
-class NamesTest : public ShellWindowTest {
+class NamesTest : public DistRunHostTest {
 protected:
     void SetUp() override
     {
-        ShellWindowTest::SetUp();
-        const char* dist = std::getenv("MVX_DIST_DIR");
-        ASSERT_NE(dist, nullptr);
-        dist_ = dist;
-        Globals::SetupPaths.ToolDirs[tdMORVEX] = dist_;
+        DistRunHostTest::SetUp();
         hostAnswers("modal Continue\n");
     }
 
@@ -128,7 +124,6 @@ protected:
     }
 
     TempDir io_;
-    std::string dist_;
 };
 
 } // namespace

@@ -32,16 +32,12 @@ using script::DialogKind;
 
 namespace {
 
-class CalculateTest : public ShellWindowTest {
+class CalculateTest : public DistRunHostTest {
 protected:
     void SetUp() override
     {
-        ShellWindowTest::SetUp();
-        const char* dist = std::getenv("MVX_DIST_DIR");
-        ASSERT_NE(dist, nullptr);
-        dist_ = dist;
-        Globals::SetupPaths.ToolDirs[tdMORVEX] = dist_;
-        deck_ = data_.write("Runs/example.dck", readAll(dist_ + "/examples/EXAMPLE.DCK"));
+        DistRunHostTest::SetUp();
+        deck_ = data_.write("Runs/example.dck", readAll(distFile("examples/EXAMPLE.DCK")));
         ASSERT_FALSE(readAll(deck_).empty());
     }
 
@@ -52,7 +48,7 @@ protected:
     }
 
     TempDir io_;
-    std::string dist_, deck_;
+    std::string deck_;
 };
 
 } // namespace

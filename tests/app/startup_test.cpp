@@ -69,10 +69,8 @@ ShellRun RunShellIn(const std::string& folder, const std::string& scriptLines, c
                     const QStringList& args = {}, const std::string& workDir = {})
 {
     namespace fs = std::filesystem;
-    const char* dist = std::getenv("MVX_DIST_DIR");
-    EXPECT_NE(dist, nullptr);
     const std::string program = folder + "/Mvxshl32";
-    fs::copy_file(std::string(dist) + "/Mvxshl32", program, fs::copy_options::overwrite_existing);
+    fs::copy_file(distFile("Mvxshl32"), program, fs::copy_options::overwrite_existing);
 
     TempDir io;
     const std::string scriptFile = io.write("script.txt", scriptLines);

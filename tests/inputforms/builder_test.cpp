@@ -20,13 +20,14 @@
 #include "platform/core/textlines.h"
 #include "tests/inputforms/fixedmetrics.h"
 #include "tests/support/runhost.h"
+#include "tests/support/distdir.h"
 #include "tests/support/tempdir.h"
 
 using namespace mvx::forms;
 
 namespace {
 
-const std::string Dist = MVX_DIST_DIR_PATH;
+const std::string Dist = distDir();
 const std::string Source = MVX_SOURCE_DIR_PATH;
 
 // A unit read from deck lines with the given component-information file.

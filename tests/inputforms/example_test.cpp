@@ -12,12 +12,13 @@
 #include "kernel/model.h"
 #include "platform/core/textlines.h"
 #include "tests/inputforms/fixedmetrics.h"
+#include "tests/support/distdir.h"
 
 using namespace mvx::forms;
 
 namespace {
 
-const std::string Dist = MVX_DIST_DIR_PATH;
+const std::string Dist = distDir();
 const std::string Examples = Dist + "/examples";
 
 TReadResult readExample(const std::string& name, TFormDocument& doc)

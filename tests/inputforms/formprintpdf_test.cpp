@@ -11,13 +11,14 @@
 #include "inputforms/formmetrics.h"
 #include "inputforms/formprintqt.h"
 #include "inputforms/formunits.h"
+#include "tests/support/distdir.h"
 #include "tests/support/tempdir.h"
 
 using namespace mvx::forms;
 
 namespace {
 
-const std::string Dist = MVX_DIST_DIR_PATH;
+const std::string Dist = distDir();
 
 std::string pdfText(const std::string& pdf)
 {

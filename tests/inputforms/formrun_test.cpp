@@ -13,6 +13,7 @@
 #include "platform/core/textlines.h"
 #include "tests/inputforms/fixedmetrics.h"
 #include "tests/support/runhost.h"
+#include "tests/support/distdir.h"
 #include "tests/support/tempdir.h"
 
 using namespace mvx::forms;
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string Dist = MVX_DIST_DIR_PATH;
+const std::string Dist = distDir();
 
 int runHost(const std::string& deck, const std::string& workDir)
 {

@@ -92,7 +92,7 @@ protected:
     // question is answered.
     void useRunHost()
     {
-        Globals::SetupPaths.ToolDirs[tdMORVEX] = std::getenv("MVX_DIST_DIR");
+        useDistRunHost();
         hostAnswers("modal Continue\n");
     }
     // Opens a form as the user does; the progress box that showed while
@@ -548,7 +548,7 @@ TEST_F(FormWindowTest, EditsSurviveAFileChangedByAnotherProgram)
     // File/Save, the close question's Yes, Calculate's save.
     for (int way = 0; way < 3; ++way) {
         script::begin();
-        data_.write("TANKFORM.QLD", readAll(std::string(std::getenv("MVX_DIST_DIR")) + "/examples/TANKFORM.QLD"));
+        data_.write("TANKFORM.QLD", readAll(distFile("examples/TANKFORM.QLD")));
         fs::remove(copy);
         QPointer<TQELDARForm> f = Open(form_);
         ASSERT_NE(f, nullptr);
@@ -635,8 +635,7 @@ TEST_F(FormWindowTest, NamesInTheFormAreFoundAsTheFileSystemSpellsThem)
 TEST_F(FormWindowTest, TheBuildersFormOfTheExampleDeckRunsLikeTheDeck)
 {
     useRunHost();
-    const std::string dist = std::getenv("MVX_DIST_DIR");
-    const std::string deck = data_.write("EXAMPLE.DCK", readAll(dist + "/examples/EXAMPLE.DCK"));
+    const std::string deck = data_.write("EXAMPLE.DCK", readAll(distFile("examples/EXAMPLE.DCK")));
     w_.ReadaFile(deck);
     TMdiChild* editor = Globals::ActiveChild.data();
     ASSERT_TRUE(editor && editor->Tag() == wkDeckEditor);

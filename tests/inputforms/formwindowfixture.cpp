@@ -3,11 +3,10 @@
 void QeldarFormTest::SetUp()
 {
     ShellWindowTest::SetUp();
-    const std::string dist = std::getenv("MVX_DIST_DIR");
     for (const char* f : {"Month1.dat", "Length.dat"})
-        prog_.write(std::string("MVXWIN/") + f, readAll(dist + "/MVXWIN/" + f));
+        prog_.write(std::string("MVXWIN/") + f, readAll(distFile(std::string("MVXWIN/") + f)));
     for (const char* f : {"TANKFORM.QLD", "TANKFORM.QLX", "TANK.BMP", "TANK.TXT", "FLUIDS.DAT", "TANKHOUR.TXT"})
-        data_.write(f, readAll(dist + "/examples/" + f));
+        data_.write(f, readAll(distFile(std::string("examples/") + f)));
     form_ = data_.path() + "/TANKFORM.QLD";
     w_.resize(1000, 900);
     w_.show();

@@ -16,13 +16,14 @@
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogscript.h"
 #include "shell/globals.h"
+#include "tests/support/distdir.h"
 #include "tests/support/tempdir.h"
 
 using namespace mvx::ui::script;
 
 namespace {
 
-const std::string Dist = MVX_DIST_DIR_PATH;
+const std::string Dist = distDir();
 
 class BuilderDialog : public ::testing::Test {
 protected:

@@ -10,12 +10,13 @@
 #include "inputforms/formgroups.h"
 #include "inputforms/formload.h"
 #include "inputforms/formmetrics.h"
+#include "tests/support/distdir.h"
 
 using namespace mvx::forms;
 
 namespace {
 
-const std::string Dist = MVX_DIST_DIR_PATH;
+const std::string Dist = distDir();
 
 struct Placed {
     TRect rect;

@@ -9,12 +9,15 @@
 
 #include <bit>
 #include <charconv>
+#include <locale.h>
 #include <cmath>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <stdlib.h>
 #include <limits>
 #include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -269,6 +272,29 @@ TEST(PlotDataValues, ValuesAreRoundedToReal6AndGiveTheColumnExtremes)
     EXPECT_EQ(s.badValues, 0);
 }
 
+// The number syntax of the files: an optional sign, digits with an
+// optional "." and fraction digits (at least one digit in all), an optional
+// exponent of "E" or "e", an optional sign and at least one digit; nothing
+// after it.
+bool isNumberText(const std::string& text)
+{
+    static const std::regex syntax(R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
+    return std::regex_match(text, syntax);
+}
+
+// The platform's conversion of a decimal real in the C locale: the nearest
+// double, infinite beyond the largest.
+double nearestDouble(const std::string& text)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+    return strtod_l(text.c_str(), nullptr, c);
+}
+
+double asReal6(double v)
+{
+    return mvx::decodeReal6(mvx::encodeReal6(v).bytes);
+}
+
 TEST(PlotDataValues, EveryWrittenFormReadsAsTheNearestDouble)
 {
     const std::vector<std::string> texts = {"1.2345678E+00", "-9.8765432E-03", "0.1",     "5.",
@@ -281,121 +307,39 @@ TEST(PlotDataValues, EveryWrittenFormReadsAsTheNearestDouble)
     const PlotColumns s = ParsePlt(file);
     ASSERT_EQ(s.Rows, static_cast<std::int32_t>(texts.size()));
     EXPECT_EQ(s.badValues, 0);
-    for (std::size_t r = 0; r < texts.size(); ++r) {
-        const double nearest = std::strtod(texts[r].c_str(), nullptr);
-        EXPECT_EQ(s.value(0, static_cast<std::int32_t>(r)), mvx::decodeReal6(mvx::encodeReal6(nearest).bytes))
-            << texts[r];
-    }
+    for (std::size_t r = 0; r < texts.size(); ++r)
+        EXPECT_EQ(s.value(0, static_cast<std::int32_t>(r)), asReal6(nearestDouble(texts[r]))) << texts[r];
 }
 
-// The reader's number conversion as it was before it was made fast, kept
-// word for word as the reference the new one must match.
-constexpr double kOldPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// A value in the number syntax (sign, digits with an optional ".",
-// optional exponent) at p; the end of it, or null when the syntax is not
-// met.  Values of up to 15 digits with a small exponent (all the kernel
-// writes) are converted with one exact operation, which rounds correctly;
-// others go through from_chars.
-const char* oldScanValue(const char* p, const char* const end, double& v)
+// What a row of the token stores: its nearest double as a Real6, and 0 for
+// a token that is no number.
+double storedFor(const std::string& token)
 {
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-'))
-        negative = *p++ == '-';
-    const char* const numberStart = p;
-    std::uint64_t mantissa = 0;
-    int digits = 0;  // significant digits taken into mantissa
-    int scale = 0;   // decimal exponent of the mantissa's last digit
-    bool lost = false;  // more digits than the fast path holds
-    const char* const intStart = p;
-    for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
-        const auto d = static_cast<unsigned>(*p - '0');
-        if (digits < 15) {
-            mantissa = mantissa * 10 + d;
-            digits += mantissa != 0;
-        } else {
-            lost = true;
-        }
-    }
-    bool any = p != intStart;
-    if (p < end && *p == '.') {
-        const char* const fracStart = ++p;
-        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
-            const auto d = static_cast<unsigned>(*p - '0');
-            if (digits < 15) {
-                mantissa = mantissa * 10 + d;
-                digits += mantissa != 0;
-                --scale;
-            } else {
-                lost = true;
-            }
-        }
-        any = any || p != fracStart;
-    }
-    if (!any)
-        return nullptr;
-    bool negativeExponent = false;
-    int exponent = 0;
-    if (p < end && (*p == 'E' || *p == 'e')) {
-        ++p;
-        if (p < end && (*p == '+' || *p == '-'))
-            negativeExponent = *p++ == '-';
-        if (p >= end || static_cast<unsigned>(*p - '0') >= 10)
-            return nullptr;
-        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p)
-            if (exponent < 100000)
-                exponent = exponent * 10 + (*p - '0');
-    }
-    const int e10 = scale + (negativeExponent ? -exponent : exponent);
-    double a = 0;
-    if (!lost && e10 >= -22 && e10 <= 22) {
-        const double m = static_cast<double>(mantissa);
-        a = e10 < 0 ? m / kOldPow10[-e10] : m * kOldPow10[e10];
-    } else {
-        const auto r = std::from_chars(numberStart, p, a);
-        if (r.ec == std::errc::result_out_of_range)
-            a = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
-        else if (r.ec != std::errc() || r.ptr != p)
-            return nullptr;
-    }
-    v = negative ? -a : a;
-    return p;
+    return isNumberText(token) ? asReal6(nearestDouble(token)) : 0.0;
 }
 
-bool oldValue(std::string_view token, double& v)
-{
-    const char* const end = token.data() + token.size();
-    return !token.empty() && oldScanValue(token.data(), end, v) == end;
-}
-
-// The value stored for a token before the reader was made fast.
-double oldStored(std::string_view token)
-{
-    double v = 0;
-    if (!oldValue(token, v))
-        v = 0;
-    return mvx::decodeReal6(mvx::encodeReal6(v).bytes);
-}
-
-// Both conversions agree on whether `token` is a number and, bit for bit,
-// on its value; the file of these tokens stores what the old reader stored.
-void expectSameAsBefore(const std::vector<std::string>& tokens)
+// Each token is a number exactly when the syntax says so and reads as its
+// nearest double; a file of these tokens stores each one's Real6 and counts
+// the others as bad values.
+void expectReadByTheSyntax(const std::vector<std::string>& tokens)
 {
     std::string file = "T\r\nu\r\n";
     std::vector<std::string> rows;  // an empty line is no token: its row takes the next line's
     std::int64_t bad = 0;
     for (const std::string& t : tokens) {
-        double want = -1;
+        const bool number = isNumberText(t);
         double got = -1;
-        const bool wasNumber = oldValue(t, want);
-        ASSERT_EQ(mvx::plot::PltValue(t, got), wasNumber) << t;
-        if (wasNumber) {
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want)) << t;
+        ASSERT_EQ(mvx::plot::PltValue(t, got), number) << t;
+        if (number) {
+            const double want = nearestDouble(t);
+            // Below the smallest double the sign of the zero is not kept.
+            if (want != 0 || got != 0) {
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want)) << t;
+            }
         }
         if (t.empty())
             continue;
-        bad += !wasNumber;
+        bad += !number;
         file += t + "\r\n";
         rows.push_back(t);
     }
@@ -403,12 +347,80 @@ void expectSameAsBefore(const std::vector<std::string>& tokens)
     ASSERT_EQ(s.Rows, static_cast<std::int32_t>(rows.size()));
     EXPECT_EQ(s.badValues, bad);
     for (std::size_t r = 0; r < rows.size(); ++r)
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(s.value(0, static_cast<std::int32_t>(r))),
-                  std::bit_cast<std::uint64_t>(oldStored(rows[r])))
-            << rows[r];
+        ASSERT_EQ(s.value(0, static_cast<std::int32_t>(r)), storedFor(rows[r])) << rows[r];
 }
 
-TEST(PlotDataValues, TheKernelsFormsConvertAsBefore)
+TEST(PlotDataValues, TextsReadAsTheValuesTheyWrite)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* text;
+        double value;
+    } numbers[] = {
+        {"1E5", 1e5},
+        {"1e5", 1e5},
+        {"1E+5", 1e5},
+        {"1E-5", 1e-5},
+        {"1.E5", 1e5},
+        {".5E1", 5},
+        {"5.", 5},
+        {".5", 0.5},
+        {"+.5", 0.5},
+        {"-5.", -5},
+        {"0", 0},
+        {"-0", 0},
+        {"+0.0", 0},
+        {"00000001.5", 1.5},
+        {"1.2345678E+00", 1.2345678},
+        {"-9.8765432E-03", -9.8765432e-3},
+        {"1.2345678E+38", 1.2345678e38},
+        {"3.4028236E+38", 3.4028236e38},
+        {"1.7014118E+38", 1.7014118e38},
+        {"2.9387359E-39", 2.9387359e-39},
+        {"1E22", 1e22},
+        {"1E23", 1e23},
+        {"9007199254740992", 9007199254740992.0},
+        {"9007199254740993", 9007199254740993.0},
+        {"9007199254740993E-5", 9007199254740993e-5},
+        {"123456789012345678", 123456789012345678.0},
+        {"12345678901234567890", 12345678901234567890.0},
+        {"0.000123456789012345678", 0.000123456789012345678},
+        {"7E0000000000000000001", 70},
+        {"12345678.5", 12345678.5},
+        {"1234567.8", 1234567.8},
+        {"1.23456789", 1.23456789},
+        {"0.00000001", 1e-8},
+        {"1234567890123456789", 1234567890123456789.0},
+        {"1E308", 1e308},
+        {"4.9E-324", 4.9e-324},
+        {"2.4703282292062328E-324", 2.4703282292062328e-324},
+        {"1.8E308", inf},
+        {"-1E400", -inf},
+        {"1E-400", 0},
+        {"1E99999999999", inf},
+        {"1E-99999999999", 0},
+    };
+    std::vector<std::string> texts;
+    for (const auto& n : numbers) {
+        double v = -1;
+        ASSERT_TRUE(mvx::plot::PltValue(n.text, v)) << n.text;
+        EXPECT_EQ(v, n.value) << n.text;
+        texts.emplace_back(n.text);
+    }
+    const char* const notNumbers[] = {
+        "", ".", "-", "+", "E5", ".E5", "1E", "1E+", "1E-", "--5", "+-5", "1.5.3", "0x10", "inf", "nan", "-inf",
+        "1,5", "1e5e5", "1.2345678E+0X", "12345678x", "1.2345678.", "1d5",
+    };
+    for (const char* t : notNumbers) {
+        double v = -1;
+        EXPECT_FALSE(mvx::plot::PltValue(t, v)) << t;
+        texts.emplace_back(t);
+    }
+    // In a file, too, with the texts that are no number counted as bad.
+    expectReadByTheSyntax(texts);
+}
+
+TEST(PlotDataValues, TheKernelsFormsReadAsTheirNearestDouble)
 {
     std::mt19937_64 gen(1806);
     std::uniform_int_distribution<std::uint64_t> any;
@@ -433,25 +445,10 @@ TEST(PlotDataValues, TheKernelsFormsConvertAsBefore)
         if (r.ec == std::errc() && r.ptr - buf < 40)
             tokens.emplace_back(buf, r.ptr);
     }
-    expectSameAsBefore(tokens);
+    expectReadByTheSyntax(tokens);
 }
 
-TEST(PlotDataValues, ExponentFormsAndLongDigitRunsConvertAsBefore)
-{
-    expectSameAsBefore({
-        "1E5", "1e5", "1E+5", "1E-5", "1.E5", ".5E1", "5.", ".5", "+.5", "-5.", "0", "-0", "+0.0", "00000001.5",
-        "1.2345678E+00", "-9.8765432E-03", "1.2345678E+38", "3.4028236E+38", "1.7014118E+38", "2.9387359E-39",
-        "1E22", "1E23", "9007199254740992", "9007199254740993", "9007199254740993E-5", "123456789012345678",
-        "1234567890123456789", "12345678901234567890", "0.000123456789012345678", "7E0000000000000000001",
-        "12345678.5", "1234567.8", "1.23456789", "0.00000001", "1E308", "1.8E308", "-1E400", "1E-400", "4.9E-324",
-        "2.4703282292062328E-324", "1E99999999999", "1E-99999999999",
-        // Not numbers, as before.
-        "", ".", "-", "+", "E5", ".E5", "1E", "1E+", "1E-", "--5", "+-5", "1.5.3", "0x10", "inf", "nan", "-inf",
-        "1,5", "1e5e5", "1.2345678E+0X", "12345678x", "1.2345678.", "1d5",
-    });
-}
-
-TEST(PlotDataValues, ASeededSweepOfTokensConvertsAsBefore)
+TEST(PlotDataValues, ASeededSweepOfTokensIsReadByTheSyntax)
 {
     std::mt19937_64 gen(424242);
     auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<std::uint64_t>(n)); };
@@ -484,7 +481,7 @@ TEST(PlotDataValues, ASeededSweepOfTokensConvertsAsBefore)
             continue;  // those split the line
         tokens.push_back(t);
     }
-    expectSameAsBefore(tokens);
+    expectReadByTheSyntax(tokens);
 }
 
 // The kernel's layout (values in 16-byte fields filled with blanks, the
@@ -545,11 +542,11 @@ TEST(PlotDataRows, KernelLayoutRowsStoreWhatTheGeneralReadingStores)
     ASSERT_EQ(fast.Rows, 6000);
     EXPECT_GT(fast.badValues, 0);
     expectSameStore(fast, ParsePlt(tabbed), "padded and tabbed");
-    // The rows before the first that leaves the layout hold what the old
-    // conversion stored for their tokens.
+    // The rows before the first that leaves the layout hold their tokens'
+    // nearest doubles as Real6.
     for (std::size_t i = 0; i < regular.size(); ++i) {
         const double stored = fast.value(static_cast<int>(i % columns), static_cast<std::int32_t>(i / columns));
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(stored), std::bit_cast<std::uint64_t>(oldStored(regular[i])))
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(stored), std::bit_cast<std::uint64_t>(storedFor(regular[i])))
             << regular[i];
     }
 }
@@ -557,7 +554,7 @@ TEST(PlotDataRows, KernelLayoutRowsStoreWhatTheGeneralReadingStores)
 // Tokens of the kernel's layout whose nearest double lies within a few
 // units in the last place of half a Real6 step, where a conversion that
 // is not exact would round the other way.
-TEST(PlotDataValues, KernelValuesNearHalfARealStepConvertAsBefore)
+TEST(PlotDataValues, KernelValuesNearHalfARealStepRoundAsTheirNearestDouble)
 {
     std::mt19937_64 gen(77);
     std::vector<std::string> near;
@@ -566,7 +563,7 @@ TEST(PlotDataValues, KernelValuesNearHalfARealStepConvertAsBefore)
         const auto m = static_cast<int>(gen() % 100000000);
         const int exponent = static_cast<int>(gen() % 38) - 15;
         std::snprintf(buf, sizeof buf, "%s%d.%07dE%+03d", gen() % 2 ? "-" : "", m / 10000000, m % 10000000, exponent);
-        const std::uint64_t low = std::bit_cast<std::uint64_t>(std::strtod(buf, nullptr)) & 0x1FFF;
+        const std::uint64_t low = std::bit_cast<std::uint64_t>(nearestDouble(buf)) & 0x1FFF;
         if (low + 3 >= 0x1000 && low <= 0x1000 + 3)
             near.emplace_back(buf);
     }
@@ -579,7 +576,7 @@ TEST(PlotDataValues, KernelValuesNearHalfARealStepConvertAsBefore)
     ASSERT_EQ(s.Rows, 1000);
     for (std::size_t i = 0; i < near.size(); ++i)
         ASSERT_EQ(std::bit_cast<std::uint64_t>(s.value(static_cast<int>(i % 3), static_cast<std::int32_t>(i / 3))),
-                  std::bit_cast<std::uint64_t>(oldStored(near[i])))
+                  std::bit_cast<std::uint64_t>(storedFor(near[i])))
             << near[i];
 }
 

@@ -350,19 +350,13 @@ TEST_F(PlotDialogsTest, ModifyChangesThePlotAndDeletesLines)
 // dialog's handlers, saved as a plot file and opened again.
 TEST_F(PlotDialogsTest, FromARunToAPlotFileAndBack)
 {
-    const char* dist = std::getenv("MVX_DIST_DIR");
-    ASSERT_NE(dist, nullptr);
-    Globals::SetupPaths.ToolDirs[tdMORVEX] = dist;
-    TempDir io;
-    setenv("MVX_DIALOG_SCRIPT", io.write("host-script", "modal Continue\n").c_str(), 1);
-    setenv("MVX_DIALOG_LOG", io.file("host-log").c_str(), 1);
-    const std::string deck = data_.write("EXAMPLE.DCK", readAll(std::string(dist) + "/examples/EXAMPLE.DCK"));
+    useDistRunHost();
+    hostAnswers("modal Continue\n");
+    const std::string deck = data_.write("EXAMPLE.DCK", readAll(distFile("examples/EXAMPLE.DCK")));
     w_.ReadaFile(deck);
     QApplication::processEvents();
     w_.Calculate1Click();
-    unsetenv("MVX_DIALOG_SCRIPT");
-    unsetenv("MVX_DIALOG_LOG");
-    ASSERT_TRUE(FileExist(data_.file("EXAMPLE.PLT"))) << readAll(io.file("host-log"));
+    ASSERT_TRUE(FileExist(data_.file("EXAMPLE.PLT"))) << hostLog();
 
     w_.Plot1Click();
     ASSERT_TRUE(w_.NewPlot1->isEnabled());
@@ -464,10 +458,8 @@ TEST_F(PlotDialogsTest, TheFirstOverlayOfASessionGivesVisibleLines)
 // first those with changes not yet saved.
 TEST_F(PlotDialogsTest, ARunAsksBeforeClosingAPlotWithUnsavedChanges)
 {
-    const char* dist = std::getenv("MVX_DIST_DIR");
-    ASSERT_NE(dist, nullptr);
-    Globals::SetupPaths.ToolDirs[tdMORVEX] = dist;
-    const std::string deck = data_.write("EXAMPLE.DCK", readAll(std::string(dist) + "/examples/EXAMPLE.DCK"));
+    useDistRunHost();
+    const std::string deck = data_.write("EXAMPLE.DCK", readAll(distFile("examples/EXAMPLE.DCK")));
     // Plot data beside the deck before the run, for a new plot.
     data_.write("EXAMPLE.PLT", "TIME T\r\nh C\r\n0 1\r\n1 2\r\n2 4\r\n");
     w_.ReadaFile(deck);
@@ -495,17 +487,13 @@ TEST_F(PlotDialogsTest, ARunAsksBeforeClosingAPlotWithUnsavedChanges)
     ASSERT_TRUE(saved && yes && no && made);
     ASSERT_EQ(yes->PlotRec.XTitle, "Changed");
 
-    TempDir io;
-    setenv("MVX_DIALOG_SCRIPT", io.write("host-script", "modal Continue\n").c_str(), 1);
-    setenv("MVX_DIALOG_LOG", io.file("host-log").c_str(), 1);
+    hostAnswers("modal Continue\n");
     const std::size_t before = script::shown().size();
     script::push(Answer::message(mrYes));
     script::push(Answer::message(mrNo));
     script::push(Answer::message(mrCancel));
     editor->Activated();
     w_.Calculate1Click();
-    unsetenv("MVX_DIALOG_SCRIPT");
-    unsetenv("MVX_DIALOG_LOG");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     const std::string question = " has been changed.  Save it?";
@@ -515,7 +503,7 @@ TEST_F(PlotDialogsTest, ARunAsksBeforeClosingAPlotWithUnsavedChanges)
     EXPECT_EQ(asked, (std::vector<std::string>{mvx::displayName(data_.file("YES.MSP")) + question,
                                                mvx::displayName(data_.file("NO.MSP")) + question,
                                                "This plot" + question}))
-        << readAll(io.file("host-log"));
+        << hostLog();
     EXPECT_EQ(script::pending(), 0u);
     EXPECT_TRUE(saved.isNull());
     EXPECT_TRUE(yes.isNull());

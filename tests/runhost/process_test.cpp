@@ -4,6 +4,7 @@
 // MVX_DIALOG_LOG; a dialog without an answer ends the process with 97.
 #include "platform/core/filenames.h"
 #include "runhost/commandline.h"
+#include "tests/support/distdir.h"
 #include "tests/support/tempdir.h"
 
 #include <QProcess>
@@ -25,12 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string distDir()
-{
-    const char* d = std::getenv("MVX_DIST_DIR");
-    return d ? d : "";
-}
 
 std::string distHost()
 {

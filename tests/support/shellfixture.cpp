@@ -57,6 +57,17 @@ void ShellWindowTest::hostAnswers(const std::string& answers)
     setenv("MVX_DIALOG_LOG", hostLogFile().c_str(), 1);
 }
 
+void DistRunHostTest::SetUp()
+{
+    ShellWindowTest::SetUp();
+    useDistRunHost();
+}
+
+void ShellWindowTest::useDistRunHost()
+{
+    Globals::SetupPaths.ToolDirs[tdMORVEX] = distDir();
+}
+
 std::string ShellWindowTest::hostLog() const
 {
     return readAll(hostLogFile());

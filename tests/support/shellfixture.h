@@ -8,6 +8,7 @@
 
 #include "app/mainwindow.h"
 #include "shell/mdichild.h"
+#include "tests/support/distdir.h"
 #include "tests/support/tempdir.h"
 
 // A 5452-byte MVXSHELL.DFT with every field empty: primary units, five
@@ -30,10 +31,21 @@ protected:
     void hostAnswers(const std::string& answers);
     std::string hostLogFile() const { return host_.file("host-log"); }
     std::string hostLog() const;
+    // Calculate and Run Table start the program directory's run host.
+    void useDistRunHost();
 
     TempDir prog_, data_, host_;
     std::string savedDir_;
     TMVXSHELLFORM w_;
+};
+
+// The same, with the program directory's run host for Calculate and Run
+// Table.
+class DistRunHostTest : public ShellWindowTest {
+protected:
+    void SetUp() override;
+
+    const std::string dist_ = distDir();
 };
 
 class FakeChild : public TMdiChild {

@@ -30,8 +30,7 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Where the built program directory and the sources are.
-    setenv("MVX_DIST_DIR", MVX_DIST_DIR_PATH, 0);
+    // Where the sources are.
     setenv("MVX_SOURCE_DIR", MVX_SOURCE_DIR_PATH, 0);
     QApplication app(argc, argv);
     // The faces the system names, as the programs map them at start-up.

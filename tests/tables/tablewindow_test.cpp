@@ -467,15 +467,12 @@ TEST_F(TableWindowTest, PrintsItsRunsUnderTheColumnNames)
 
 namespace {
 
-class RunTableTest : public ShellWindowTest {
+class RunTableTest : public DistRunHostTest {
 protected:
     void SetUp() override
     {
-        ShellWindowTest::SetUp();
-        const char* dist = std::getenv("MVX_DIST_DIR");
-        ASSERT_NE(dist, nullptr);
-        Globals::SetupPaths.ToolDirs[tdMORVEX] = dist;
-        deck_ = data_.write("Runs/example.dck", readAll(std::string(dist) + "/examples/EXAMPLE.DCK"));
+        DistRunHostTest::SetUp();
+        deck_ = data_.write("Runs/example.dck", readAll(distFile("examples/EXAMPLE.DCK")));
         ASSERT_FALSE(readAll(deck_).empty());
         hostAnswers("");
         box_ = new TCompiling(&w_);
@@ -608,18 +605,17 @@ TEST_F(RunTableTest, TheDecksWindowIsFoundUnderAnotherSpellingOfItsName)
 
 TEST_F(RunTableTest, AFormsBeforeAndAfterCommandsRunAroundEachRun)
 {
-    const std::string dist = std::getenv("MVX_DIST_DIR");
     for (const char* f : {"TANK.BMP", "TANK.TXT", "FLUIDS.DAT", "TANKHOUR.TXT"})
-        data_.write(std::string("Runs/") + f, readAll(dist + "/examples/" + f));
+        data_.write(std::string("Runs/") + f, readAll(distFile(std::string("examples/") + f)));
     for (const char* f : {"Month1.dat", "Length.dat"})
-        prog_.write(std::string("MVXWIN/") + f, readAll(dist + "/MVXWIN/" + f));
+        prog_.write(std::string("MVXWIN/") + f, readAll(distFile(std::string("MVXWIN/") + f)));
     // A small program that records how it was called, started as its own
     // argument list (the argument holds a blank and a quote); the BEFORE
     // line names it as the original system's files name programs.
     const std::string log = io_.file("commands.log");
     const std::string rec = io_.write("rec", "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >> '" + log + "'\n");
     ASSERT_EQ(chmod(rec.c_str(), 0755), 0);
-    std::string form = readAll(dist + "/examples/TANKFORM.QLD");
+    std::string form = readAll(distFile("examples/TANKFORM.QLD"));
     const std::size_t firstLine = form.find('\n') + 1;
     form.insert(firstLine, "*|<BEFORE> " + rec + ".EXE before \"run it's\"\r\n*|<AFTER> " + rec + " after\r\n");
     deck_ = data_.write("Runs/tankform.qld", form);

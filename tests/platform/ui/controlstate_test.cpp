@@ -41,10 +41,15 @@ TEST(ControlState, ACheckBoxSetQuietlyRunsNoHandler)
     QCheckBox box;
     int emitted = 0;
     QObject::connect(&box, &QAbstractButton::toggled, [&] { ++emitted; });
+    QObject::connect(&box, &QAbstractButton::clicked, [&] { ++emitted; });
     mvx::ui::setCheckedQuietly(&box, true);
+    EXPECT_TRUE(box.isChecked());
     mvx::ui::setCheckedQuietly(&box, false);
     EXPECT_FALSE(box.isChecked());
     EXPECT_EQ(emitted, 0);
+    // The handler is connected: a plain setChecked runs it.
+    box.setChecked(true);
+    EXPECT_EQ(emitted, 1);
 }
 
 TEST(ControlState, MaximumLengthZeroIsNoLimit)

@@ -29,11 +29,9 @@ TEST(EditKind, FollowsTheExtensionCutToFourCharacters)
         EXPECT_EQ(EditKindForFileName(c.name), c.kind) << c.name;
 }
 
-TEST(EditNames, MadeUpNameAndCloseQuestion)
+TEST(EditNames, ADocumentWithoutANameIsAskedAboutAsThisFile)
 {
-    EXPECT_EQ(NoNameFileName(1), "NoName1.DCK");
-    EXPECT_EQ(NoNameFileName(12), "NoName12.DCK");
-    EXPECT_EQ(ChangedQuestion("C:\\A.DCK"), "C:\\A.DCK has been changed.  Save it?");
+    // The named question is what the windows' close tests read back.
     EXPECT_EQ(ChangedQuestion(""), "This file has been changed.  Save it?");
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <locale>
+#include <span>
 #include <string>
 #include <sys/stat.h>
 
@@ -36,6 +37,7 @@ struct RealToStrCase {
 
 TEST(lib1RealToStr, FormatsByKindAndDigits)
 {
+    const long double belowBlankMark = std::nextafter(BlankMark, 0.0L);
     const RealToStrCase cases[] = {
         {1, 2, 3.14159L, "3.14"},
         {1, 0, 19000, "19000"},
@@ -65,6 +67,9 @@ TEST(lib1RealToStr, FormatsByKindAndDigits)
         {0, 5, BlankMark, "inf"},
         {0, 0, -BlankMark, "-inf"},
         {1, 0, -BlankMark, "-inf"},
+        // Only the exact mark is "inf".
+        {0, 3, belowBlankMark, "1.000E+99"},
+        {0, 3, -belowBlankMark, "-1.000E+99"},
         {1, 2, Inf, "inf"},
         {0, 2, -Inf, "-inf"},
         {0, 2, NaN, "nan"},
@@ -89,13 +94,6 @@ TEST(lib1RealToStr, HugeFixedPointValuesKeepTheirExactLeadingDigits)
         EXPECT_EQ(RealToStr({1, 2}, x), exact);
         EXPECT_EQ(RealToStr({1, 300}, x), exact);
     }
-}
-
-TEST(lib1RealToStr, OnlyTheExactBlankMarkIsInf)
-{
-    const long double below = std::nextafter(BlankMark, 0.0L);
-    EXPECT_EQ(RealToStr({0, 3}, below), "1.000E+99");
-    EXPECT_EQ(RealToStr({0, 3}, -below), "-1.000E+99");
 }
 
 TEST(lib1RealToStr, LongFixedTextIsCutAt255)
@@ -246,63 +244,50 @@ const NumberCase numberCases[] = {
     {"  -1e5000", 3, 0},
 };
 
+using Cases = std::span<const NumberCase>;
+
+// Where the two differ: StrToReal takes digits ending in a bare point but
+// not a point alone (only whether the code is 0 counts for it); ValReal
+// appends a 0 to a trailing point.
+const NumberCase strToRealPointCases[] = {
+    {"5.", 0, 5},
+    {".", 1, 0},
+    {"+.", 1, 0},
+    {". ", 1, 0},
+};
+const NumberCase valRealPointCases[] = {
+    {"7.", 0, 7},
+    {"-7.", 0, -7},
+    {".", 0, 0},  // becomes ".0"
+    {"+.", 0, 0},
+    {"7.5x", 4, 0},
+    {"x.", 1, 0},
+};
+
 TEST(lib1StrToReal, AcceptsTheNumberSyntaxOnly)
 {
-    for (const auto& c : numberCases) {
-        SCOPED_TRACE(std::string("\"") + c.text + "\"");
-        long double x = 42;
-        EXPECT_EQ(StrToReal(c.text, x), c.code == 0);
-        EXPECT_EQ(x, c.code == 0 ? c.value : 42);  // untouched on failure
-    }
-}
-
-TEST(lib1StrToReal, BarePoint)
-{
-    // Digits may end in a bare point; a point alone is no number.
-    long double x = 42;
-    EXPECT_TRUE(StrToReal("5.", x));
-    EXPECT_EQ(x, 5);
-    x = 42;
-    EXPECT_FALSE(StrToReal(".", x));
-    EXPECT_FALSE(StrToReal("+.", x));
-    EXPECT_FALSE(StrToReal(". ", x));
-    EXPECT_EQ(x, 42);
+    for (Cases table : {Cases(numberCases), Cases(strToRealPointCases)})
+        for (const auto& c : table) {
+            SCOPED_TRACE(std::string("\"") + c.text + "\"");
+            long double x = 42;
+            EXPECT_EQ(StrToReal(c.text, x), c.code == 0);
+            EXPECT_EQ(x, c.code == 0 ? c.value : 42);  // untouched on failure
+        }
 }
 
 TEST(lib1ValReal, ReportsPositionOfFirstBadCharacter)
 {
-    for (const auto& c : numberCases) {
-        SCOPED_TRACE(std::string("\"") + c.text + "\"");
-        long double x = 42;
-        int code = -1;
-        ValReal(c.text, x, code);
-        EXPECT_EQ(code, c.code);
-        if (c.code == 0) {
-            EXPECT_EQ(x, c.value);
+    for (Cases table : {Cases(numberCases), Cases(valRealPointCases)})
+        for (const auto& c : table) {
+            SCOPED_TRACE(std::string("\"") + c.text + "\"");
+            long double x = 42;
+            int code = -1;
+            ValReal(c.text, x, code);
+            EXPECT_EQ(code, c.code);
+            if (c.code == 0) {
+                EXPECT_EQ(x, c.value);
+            }
         }
-    }
-}
-
-TEST(lib1ValReal, TrailingPointGetsAZero)
-{
-    const NumberCase cases[] = {
-        {"7.", 0, 7},
-        {"-7.", 0, -7},
-        {".", 0, 0},  // becomes ".0"
-        {"+.", 0, 0},
-        {"7.5x", 4, 0},
-        {"x.", 1, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("\"") + c.text + "\"");
-        long double x = 42;
-        int code = -1;
-        ValReal(c.text, x, code);
-        EXPECT_EQ(code, c.code);
-        if (c.code == 0) {
-            EXPECT_EQ(x, c.value);
-        }
-    }
 }
 
 TEST(lib1ReadReal, InfInAnyCaseElseNumber)
