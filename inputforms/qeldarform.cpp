@@ -44,6 +44,7 @@
 #include "shell/lib1.h"
 #include "shell/linkglyphs.h"
 #include "shell/printing.h"
+#include "shell/saveasname.h"
 #include "shell/shellhost.h"
 #include "shell/unitsystem.h"
 

@@ -20,6 +20,7 @@
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/printing.h"
+#include "shell/saveasname.h"
 #include "shell/shellhost.h"
 
 namespace mvx::plot {

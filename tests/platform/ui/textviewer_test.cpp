@@ -20,7 +20,7 @@
 namespace {
 
 using mvx::ui::FindOptions;
-using mvx::ui::TextPos;
+using mvx::TextPos;
 using mvx::ui::TextViewer;
 
 class TextViewerTest : public ::testing::Test {
