@@ -19,6 +19,7 @@
 #include "shell/filedispatch.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "shell/printing.h"
 #include "shell/saveasname.h"
 #include "shell/shellhost.h"

@@ -12,6 +12,7 @@
 #include "shell/editlogic.h"
 #include "shell/filedispatch.h"
 #include "shell/globals.h"
+#include "shell/lib1ui.h"
 #include "shell/printing.h"
 #include "shell/saveasname.h"
 #include "shell/shellhost.h"

@@ -9,6 +9,7 @@
 #include "platform/ui/findreplace.h"
 #include "platform/ui/textviewer.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "shell/printing.h"
 
 #include <functional>

@@ -2,9 +2,8 @@
 # the floors are platform/, then shell/, then the subsystems, then app/;
 # the kernel and the run host stand on platform/ alone, and platform/core
 # is plain C++ without Qt.  Also fails when a source of a library that must
-# be plain C++ (every *_core library) includes a Qt header or one of
-# platform/ui (our layer on Qt), itself or through the project's headers it
-# includes.
+# be plain C++ (every *_core library and shell_lib1) includes a Qt header,
+# itself or through the project's headers it includes.
 #   cmake -DROOT=<source folder> [-DQT_FREE=<file>] -P layering.cmake
 # QT_FREE names a file of "<library>|<source>" lines (tests/CMakeLists.txt
 # writes it from the libraries' sources).
@@ -58,10 +57,12 @@ if(QT_FREE)
     set(seen "${start}")
     while(pending)
       list(POP_FRONT pending source)
-      file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+      file(STRINGS "${source}" includes REGEX "^[ \t]*(#[ \t]*include[ \t]*[\"<]|class Q[A-Za-z0-9_]*;)")
       file(RELATIVE_PATH shown "${ROOT}" "${source}")
       foreach(line IN LISTS includes)
-        if(line MATCHES "#[ \t]*include[ \t]*(<Q|\"platform/ui/)")
+        if(line MATCHES "#[ \t]*include[ \t]*(<Q|\"platform/ui/)|^[ \t]*class Q")
+          # A list entry must not hold the declaration's ";".
+          string(REPLACE ";" "" line "${line}")
           list(APPEND qt_faults "  ${shown} (no Qt in ${library}): ${line}\n")
         endif()
         project_header("${line}" header)
