@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "platform/core/filenames.h"
+#include "platform/core/text.h"
 
 namespace mvx {
 
@@ -529,7 +530,7 @@ unsigned char upperCp1252(unsigned char c)
 
 bool isWordByte(unsigned char c)
 {
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
+    if (isDigitAscii(static_cast<char>(c)) || isLetterAscii(static_cast<char>(c)) || c == '_')
         return true;
     switch (c) {
     case 0x83: case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E: case 0x9F:
