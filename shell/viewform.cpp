@@ -55,7 +55,7 @@ std::string TViewForm::FileName() const
 void TViewForm::Find(const TFindDialog& Sender)
 {
     const std::string text = CutStr(Sender.findText, 255);
-    mvx::ui::FindOptions options;
+    mvx::SearchOptions options;
     options.down = Sender.Down;
     options.matchCase = Sender.matchCase;
     bool found = true;
