@@ -21,6 +21,7 @@
 #include "shell/filedispatch.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "app/mainwindow.h"
 #include "shell/mdichild.h"
 #include "shell/printdlg.h"

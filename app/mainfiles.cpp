@@ -26,6 +26,7 @@
 #include "shell/globals.h"
 #include "shell/indexdlg.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "app/mainwindow.h"
 #include "shell/mdichild.h"
 #include "shell/recentfiles.h"

@@ -8,6 +8,7 @@
 #include "plot/plotwindow.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "app/mainwindow.h"
 
 void TMVXSHELLFORM::Plot1Click()

@@ -10,6 +10,7 @@
 #include "platform/ui/process.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "app/mainwindow.h"
 #include "shell/compiling.h"
 #include "shell/mdichild.h"

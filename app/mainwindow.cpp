@@ -21,6 +21,7 @@
 #include "shell/compiling.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "shell/mdichild.h"
 #include "shell/mdilayout.h"
 #include "shell/menustate.h"

@@ -14,6 +14,7 @@
 #include "platform/ui/fonts.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "app/mainwindow.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #include "inputforms/formgen.h"
 
-#include <cctype>
 #include <cstdio>
 #include <map>
 #include <unordered_map>
@@ -8,6 +7,7 @@
 #include "inputforms/formwriter.h"
 #include "platform/core/formlines.h"
 #include "platform/core/filenames.h"
+#include "platform/core/text.h"
 #include "platform/core/textlines.h"
 
 namespace mvx::forms {
@@ -305,13 +305,12 @@ std::string RenameNames(const std::string& line, const std::map<std::string, std
 {
     std::string out;
     for (std::size_t i = 0; i < line.size();) {
-        const auto c = static_cast<unsigned char>(line[i]);
-        if (!std::isalpha(c)) {
+        if (!mvx::isLetterAscii(line[i])) {
             out += line[i++];
             continue;
         }
         std::size_t e = i;
-        while (e < line.size() && (std::isalnum(static_cast<unsigned char>(line[e])) || line[e] == '_'))
+        while (e < line.size() && (mvx::isLetterAscii(line[e]) || mvx::isDigitAscii(line[e]) || line[e] == '_'))
             ++e;
         const std::string word = line.substr(i, e - i);
         const auto it = names.find(word);

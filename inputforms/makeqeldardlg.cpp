@@ -13,6 +13,7 @@
 #include "platform/core/filenames.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 
 using namespace mvx::forms;
 using mvx::ui::toQt;

@@ -42,8 +42,10 @@
 #include "shell/filedispatch.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "shell/linkglyphs.h"
 #include "shell/printing.h"
+#include "shell/saveasname.h"
 #include "shell/shellhost.h"
 #include "shell/unitsystem.h"
 

@@ -464,9 +464,4 @@ std::unique_ptr<Model> buildModel(const Deck& deck, const DeckPlace& place)
     return model;
 }
 
-std::vector<DeckError> deckErrors(std::string_view bytes, const DeckPlace& place)
-{
-    return buildModel(readDeck(bytes), place)->errors;
-}
-
 } // namespace mvx::kernel

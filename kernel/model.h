@@ -72,7 +72,4 @@ std::string fileInDeckFolder(const DeckPlace& place, const std::string& name);
 // The model is never copied or moved: expressions hold addresses into it.
 std::unique_ptr<Model> buildModel(const Deck& deck, const DeckPlace& place);
 
-// Reading and building in one: the deck errors of a deck text.
-std::vector<DeckError> deckErrors(std::string_view bytes, const DeckPlace& place);
-
 } // namespace mvx::kernel

@@ -15,6 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "plot/plotwindow.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 
 using namespace mvx::plot;
 

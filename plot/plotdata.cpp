@@ -14,16 +14,12 @@
 #include <thread>
 
 #include "platform/core/filenames.h"
+#include "platform/core/text.h"
 #include "platform/core/textlines.h"
 
 namespace mvx::plot {
 
 namespace {
-
-bool isAsciiLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 // The largest Real6 magnitude, where column extremes start.
 double real6Largest()
@@ -600,7 +596,7 @@ PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom, PltSeco
     std::copy(names.begin(), names.end(), s.ColNames.begin());
 
     // A header when its first or second character is a letter ("1E5" counts).
-    s.HasHeader = (line1.size() > 0 && isAsciiLetter(line1[0])) || (line1.size() > 1 && isAsciiLetter(line1[1]));
+    s.HasHeader = (line1.size() > 0 && isLetterAscii(line1[0])) || (line1.size() > 1 && isLetterAscii(line1[1]));
     // Where the data rows start: the line after the header and units lines.
     Cursor data(bytes);
     if (!s.HasHeader) {

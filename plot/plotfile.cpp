@@ -132,13 +132,6 @@ bool readPoints(ByteReader& r, std::int32_t count, std::vector<Real6Bytes>& out)
 
 } // namespace
 
-long double PlotValue(const TPlotRec& rec, int Axis, std::int32_t Index, int Line)
-{
-    const TPlotLine& l = rec.Lines[static_cast<std::size_t>(Line - 1)];
-    const std::vector<Real6Bytes>& data = Axis == 1 ? l.XData : l.YData;
-    return decodeReal6(data[static_cast<std::size_t>(Index - 1)]);
-}
-
 bool EncodePlotFile(const std::string& caption, const TPlotRec& rec, std::vector<std::uint8_t>& out,
                     std::string* error)
 {

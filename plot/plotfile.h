@@ -51,9 +51,6 @@ struct TPlotRec {
     std::array<TPlotLine, MaxPlotLines> Lines;
 };
 
-// Point Index (1-based) of axis 1 (X) or 2 (Y) of line Line (1-based).
-long double PlotValue(const TPlotRec& rec, int Axis, std::int32_t Index, int Line);
-
 // The file's bytes.  False (and nothing encoded) when the record breaks its
 // own limits: a line count outside 0..50, a point array that does not hold
 // PointCount values, a text longer than its field.

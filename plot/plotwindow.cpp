@@ -19,7 +19,9 @@
 #include "shell/filedispatch.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "shell/printing.h"
+#include "shell/saveasname.h"
 #include "shell/shellhost.h"
 
 namespace mvx::plot {

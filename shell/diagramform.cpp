@@ -12,6 +12,7 @@
 #include "platform/ui/bitmapfile.h"
 #include "platform/ui/dialogs.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "shell/printing.h"
 
 

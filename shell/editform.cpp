@@ -12,7 +12,9 @@
 #include "shell/editlogic.h"
 #include "shell/filedispatch.h"
 #include "shell/globals.h"
+#include "shell/lib1ui.h"
 #include "shell/printing.h"
+#include "shell/saveasname.h"
 #include "shell/shellhost.h"
 
 using mvx::ui::fromQt;
@@ -231,8 +233,8 @@ void TEditForm::EditorMouseDown(Qt::MouseButton Button)
         return;
     if (!Editor->hasSelection())
         return;
-    const mvx::ui::TextPos first = Editor->selectionStart();
-    const mvx::ui::TextPos last = Editor->selectionEnd();
+    const mvx::TextPos first = Editor->selectionStart();
+    const mvx::TextPos last = Editor->selectionEnd();
     const auto range = CommentLines(static_cast<int>(first.line), static_cast<int>(last.line),
                                     static_cast<int>(last.col));
     if (!range)
@@ -242,7 +244,7 @@ void TEditForm::EditorMouseDown(Qt::MouseButton Button)
     // touched.
     Editor->beginEditBlock();
     for (int n = range->first; n <= range->second; ++n) {
-        const mvx::ui::TextPos start{static_cast<std::size_t>(n), 0};
+        const mvx::TextPos start{static_cast<std::size_t>(n), 0};
         if (Editor->line(n).starts_with(CommentMark))
             Editor->removeRange(start, {start.line, 2});
         else

@@ -7,7 +7,6 @@
 
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
-#include "platform/ui/dialogs.h"
 #include "shell/lib1.h"
 #include "shell/windowkind.h"
 
@@ -69,18 +68,6 @@ SaveAsRow SaveAsRowFor(const std::string& ext)
         if (ext == r.ext)
             return {r.index, r.defaultExt, r.kind};
     return {};
-}
-
-int ProposeSaveAsName(mvx::ui::FileDialogSpec& dialog, const std::string& name)
-{
-    dialog.fileName = name;
-    dialog.defaultExt.clear();
-    const SaveAsRow row = SaveAsRowFor(mvx::upperExtension(name));
-    if (row.filterIndex == 0)
-        return 0;
-    dialog.filterIndex = row.filterIndex;
-    dialog.defaultExt = row.defaultExt;
-    return row.editorKind;
 }
 
 std::string DocumentFolder(const std::string& document)

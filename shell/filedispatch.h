@@ -4,10 +4,6 @@
 
 #include <string>
 
-namespace mvx::ui {
-struct FileDialogSpec;
-}
-
 // A companion of a deck: its base name (cut before the first "." of the
 // last path component) followed by `ext`.
 std::string CompanionName(const std::string& name, const std::string& ext);
@@ -42,11 +38,6 @@ struct SaveAsRow {
     int editorKind = 0;      // 0: the kind stays
 };
 SaveAsRow SaveAsRowFor(const std::string& ext);
-
-// Save as proposes `name`: the dialog shows it, and the row of its extension
-// sets the filter entry and the default extension (without a row the entry
-// stays as it was).  Returns the kind that row gives an editor, 0 for none.
-int ProposeSaveAsName(mvx::ui::FileDialogSpec& dialog, const std::string& name);
 
 // Where a file dialog for a document starts: the document's folder, or the
 // home folder once that is gone (or the document has none), never the

@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/help.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "shell/projectindex.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "shell/helpviewer.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "shell/shellhost.h"
 
 namespace {

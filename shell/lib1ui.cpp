@@ -1,6 +1,6 @@
 // The Lib1 routines that need the user interface: message boxes, the beep
 // and the checked reading of an edit box.
-#include "shell/lib1.h"
+#include "shell/lib1ui.h"
 
 #include <QLineEdit>
 

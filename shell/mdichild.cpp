@@ -6,6 +6,7 @@
 #include "platform/ui/dialogs.h"
 #include "shell/filedispatch.h"
 
+#include "shell/saveasname.h"
 #include "shell/shellhost.h"
 
 TMdiChild::TMdiChild(int Kind, QWidget* parent) : QWidget(parent), Kind(Kind) {}

@@ -20,6 +20,7 @@
 #include "platform/ui/dialogs.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "shell/mdichild.h"
 #include "shell/printing.h"
 #include "shell/shellhost.h"

@@ -7,6 +7,7 @@
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "shell/settingsfile.h"
 
 bool ReadDFT(const std::string& programDir, TSettings& out)

@@ -21,6 +21,7 @@
 #include "platform/core/textlines.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "shell/linkglyphs.h"
 #include "shell/settingsfile.h"
 #include "shell/settingsload.h"

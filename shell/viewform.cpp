@@ -9,6 +9,7 @@
 #include "platform/ui/findreplace.h"
 #include "platform/ui/textviewer.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "shell/printing.h"
 
 #include <functional>
@@ -54,7 +55,7 @@ std::string TViewForm::FileName() const
 void TViewForm::Find(const TFindDialog& Sender)
 {
     const std::string text = CutStr(Sender.findText, 255);
-    mvx::ui::FindOptions options;
+    mvx::SearchOptions options;
     options.down = Sender.Down;
     options.matchCase = Sender.matchCase;
     bool found = true;

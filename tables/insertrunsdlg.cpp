@@ -14,6 +14,7 @@
 #include "platform/ui/dialogs.h"
 #include "tables/dialogframe.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "tables/tablereshape.h"
 #include "tables/tablewindow.h"
 

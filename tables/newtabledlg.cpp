@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "tables/dialogframe.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "tables/tablereshape.h"
 
 using namespace mvx::tables;

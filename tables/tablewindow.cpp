@@ -26,6 +26,7 @@
 #include "shell/editlogic.h"
 #include "shell/filedispatch.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "shell/printing.h"
 #include "shell/compiling.h"
 #include "shell/shellhost.h"

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "platform/core/filenames.h"
+#include "platform/core/text.h"
 
 namespace mvx {
 
@@ -529,7 +530,7 @@ unsigned char upperCp1252(unsigned char c)
 
 bool isWordByte(unsigned char c)
 {
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
+    if (isDigitAscii(static_cast<char>(c)) || isLetterAscii(static_cast<char>(c)) || c == '_')
         return true;
     switch (c) {
     case 0x83: case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E: case 0x9F:
@@ -540,16 +541,17 @@ bool isWordByte(unsigned char c)
     }
 }
 
-LineMatcher::LineMatcher(LineSearch s) : s_(std::move(s))
+LineMatcher::LineMatcher(std::string text, const SearchOptions& options)
+    : text_(std::move(text)), options_(options)
 {
-    if (!s_.matchCase)
-        for (char& c : s_.text)
+    if (!options_.matchCase)
+        for (char& c : text_)
             c = static_cast<char>(upperCp1252(static_cast<unsigned char>(c)));
 }
 
 std::string_view LineMatcher::prepare(std::string_view line)
 {
-    if (s_.matchCase)
+    if (options_.matchCase)
         return line;
     folded_.resize(line.size());
     for (std::size_t i = 0; i < line.size(); ++i)
@@ -559,7 +561,7 @@ std::string_view LineMatcher::prepare(std::string_view line)
 
 bool LineMatcher::wordAt(std::string_view line, std::size_t pos) const
 {
-    const std::size_t end = pos + s_.text.size();
+    const std::size_t end = pos + text_.size();
     const bool startOk = pos == 0 || !isWordByte(static_cast<unsigned char>(line[pos - 1]));
     const bool endOk = end >= line.size() || !isWordByte(static_cast<unsigned char>(line[end]));
     return startOk && endOk;
@@ -567,26 +569,26 @@ bool LineMatcher::wordAt(std::string_view line, std::size_t pos) const
 
 std::size_t LineMatcher::find(std::string_view line, std::size_t from)
 {
-    const std::size_t n = s_.text.size();
+    const std::size_t n = text_.size();
     if (n == 0 || from > line.size() || line.size() - from < n)
         return std::string_view::npos;
     const std::string_view v = prepare(line);
-    for (std::size_t p = v.find(s_.text, from); p != std::string_view::npos; p = v.find(s_.text, p + 1))
-        if (!s_.wholeWord || wordAt(line, p))
+    for (std::size_t p = v.find(text_, from); p != std::string_view::npos; p = v.find(text_, p + 1))
+        if (!options_.wholeWord || wordAt(line, p))
             return p;
     return std::string_view::npos;
 }
 
 std::size_t LineMatcher::findBackward(std::string_view line, std::size_t limit)
 {
-    const std::size_t n = s_.text.size();
+    const std::size_t n = text_.size();
     limit = std::min(limit, line.size());
     if (n == 0 || n > limit)
         return std::string_view::npos;
     const std::string_view v = prepare(line);
-    for (std::size_t p = v.rfind(s_.text, limit - n); p != std::string_view::npos;
-         p = p == 0 ? std::string_view::npos : v.rfind(s_.text, p - 1))
-        if (!s_.wholeWord || wordAt(line, p))
+    for (std::size_t p = v.rfind(text_, limit - n); p != std::string_view::npos;
+         p = p == 0 ? std::string_view::npos : v.rfind(text_, p - 1))
+        if (!options_.wholeWord || wordAt(line, p))
             return p;
     return std::string_view::npos;
 }

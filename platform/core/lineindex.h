@@ -142,17 +142,20 @@ private:
     mutable LineIndex::Mark cursor_;
 };
 
-// Search of a text within one line's bytes (Windows-1252).
-struct LineSearch {
-    std::string text;
+// How the Find and Replace dialogs search: the direction, and whether case
+// and whole words count.
+struct SearchOptions {
+    bool down = true;
     bool matchCase = false;
     bool wholeWord = false;
 };
-// Finds a search text within lines; keeps its buffers between lines, so a
-// search over a large file does not allocate per line.
+// Finds a search text within lines' bytes (Windows-1252), the search of the
+// editor and the viewer; keeps its buffers between lines, so a search over
+// a large file does not allocate per line.  The caller walks the lines in
+// the options' direction.
 class LineMatcher {
 public:
-    explicit LineMatcher(LineSearch s);
+    LineMatcher(std::string text, const SearchOptions& options);
     // Position of the first match starting at or after `from`; npos when none.
     std::size_t find(std::string_view line, std::size_t from = 0);
     // Position of the last match that ends at or before `limit`; npos when none.
@@ -162,7 +165,8 @@ private:
     std::string_view prepare(std::string_view line);
     bool wordAt(std::string_view line, std::size_t pos) const;
 
-    LineSearch s_;
+    std::string text_;
+    SearchOptions options_;
     std::string folded_;
 };
 

@@ -33,6 +33,11 @@ bool isDigitAscii(char c)
     return c >= '0' && c <= '9';
 }
 
+bool isLetterAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 namespace {
 
 std::string_view leftTrimmed(std::string_view s)

@@ -14,6 +14,8 @@ char lowerAscii(char c);
 std::string lowerAscii(std::string_view s);
 // '0' to '9' only.
 bool isDigitAscii(char c);
+// 'A' to 'Z' and 'a' to 'z' only.
+bool isLetterAscii(char c);
 
 // Without its leading blanks (' ' only).
 std::string trimLeft(std::string_view s);

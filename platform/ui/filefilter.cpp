@@ -23,11 +23,6 @@ std::vector<std::string_view> split(std::string_view s, char sep)
     }
 }
 
-bool isAsciiLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 } // namespace
 
 std::vector<FilterEntry> parseFilter(std::string_view filter)
@@ -58,7 +53,7 @@ std::string caseInsensitivePattern(std::string_view pattern)
     std::string out;
     out.reserve(pattern.size() * 2);
     for (char c : pattern) {
-        if (isAsciiLetter(c)) {
+        if (mvx::isLetterAscii(c)) {
             out += '[';
             out += lowerAscii(c);
             out += upperAscii(c);

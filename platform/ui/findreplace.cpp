@@ -10,55 +10,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 #include "platform/ui/dialogs.h"
 
 namespace mvx::ui {
-
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_';
-}
-
-namespace {
-
-bool isWholeWord(QStringView text, qsizetype pos, qsizetype len)
-{
-    const bool before = pos > 0 && isWordChar(text[pos - 1]);
-    const bool after = pos + len < text.size() && isWordChar(text[pos + len]);
-    return !before && !after;
-}
-
-} // namespace
-
-std::optional<qsizetype> findInText(QStringView text, QStringView pattern, qsizetype from,
-                                    const SearchOptions& options)
-{
-    const qsizetype len = pattern.size();
-    if (len == 0 || len > text.size())
-        return std::nullopt;
-    from = std::clamp<qsizetype>(from, 0, text.size());
-    const Qt::CaseSensitivity cs = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    auto fits = [&](qsizetype pos) { return !options.wholeWord || isWholeWord(text, pos, len); };
-
-    if (options.down) {
-        for (qsizetype pos = text.indexOf(pattern, from, cs); pos >= 0; pos = text.indexOf(pattern, pos + 1, cs))
-            if (fits(pos))
-                return pos;
-        return std::nullopt;
-    }
-    // lastIndexOf counts a negative start from the end, so stop before it.
-    for (qsizetype start = from - len; start >= 0;) {
-        const qsizetype pos = text.lastIndexOf(pattern, start, cs);
-        if (pos < 0)
-            break;
-        if (fits(pos))
-            return pos;
-        start = pos - 1;
-    }
-    return std::nullopt;
-}
 
 // ---- dialogs ----------------------------------------------------------------
 

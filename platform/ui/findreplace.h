@@ -1,13 +1,11 @@
-// Find and Replace dialogs (modeless, like the platform's common dialogs)
-// and the search they drive, kept apart from any widget so it can be tested
-// on a plain text.
+// Find and Replace dialogs (modeless, like the platform's common dialogs).
+// The editor and the viewer search with their options (LineMatcher).
 #pragma once
 
 #include <QDialog>
-#include <QString>
-#include <QStringView>
-#include <optional>
 #include <string>
+
+#include "platform/core/lineindex.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -15,22 +13,6 @@ class QPushButton;
 class QRadioButton;
 
 namespace mvx::ui {
-
-struct SearchOptions {
-    bool down = true;
-    bool matchCase = false;
-    bool wholeWord = false;
-};
-
-// Letters, digits and "_" make up words for the whole-word option.
-bool isWordChar(QChar c);
-
-// The next match of `pattern` in `text`, searching from position `from`:
-// forward, the first match that starts at or after `from`; backward, the
-// last match that ends at or before `from`.  No wrap-around.  Returns the
-// start of the match, or nothing (also for an empty pattern).
-std::optional<qsizetype> findInText(QStringView text, QStringView pattern, qsizetype from,
-                                    const SearchOptions& options);
 
 // What both dialogs share: the find text and the case and word options.
 // Texts are the system's bytes.

@@ -508,7 +508,7 @@ bool TextEditor::findNext(const std::string& text, const SearchOptions& options)
 {
     if (text.empty())
         return false;
-    LineMatcher matcher({text, options.matchCase, options.wholeWord});
+    LineMatcher matcher(text, options);
     const TextPos from = options.down ? selectionEnd() : selectionStart();
     std::string l;
     const std::size_t n = buffer_.lineCount();
@@ -534,7 +534,7 @@ int TextEditor::replaceText(const std::string& text, const std::string& by, bool
 {
     if (text.empty())
         return 0;
-    LineMatcher matcher({text, options.matchCase, options.wholeWord});
+    LineMatcher matcher(text, options);
     TextPos from = selectionStart();
     int count = 0;
     std::string l;

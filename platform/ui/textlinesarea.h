@@ -17,7 +17,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/ui/texteditorbuffer.h"
+#include "platform/core/texteditorbuffer.h"
 
 namespace mvx::ui {
 

@@ -133,11 +133,11 @@ void TextViewer::copy() const
 
 // ------------------------------------------------------------------- Search
 
-bool TextViewer::findNext(const std::string& text, const FindOptions& options)
+bool TextViewer::findNext(const std::string& text, const SearchOptions& options)
 {
     if (!isOpen() || text.empty() || lineCount() == 0)
         return false;
-    LineMatcher matcher({text, options.matchCase, options.wholeWord});
+    LineMatcher matcher(text, options);
     const TextPos from = options.down ? selectionEnd() : selectionStart();
     if (from.line >= lineCount())
         return false;

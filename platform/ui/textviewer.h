@@ -12,12 +12,6 @@
 
 namespace mvx::ui {
 
-struct FindOptions {
-    bool down = true;
-    bool matchCase = false;
-    bool wholeWord = false;
-};
-
 class TextViewer : public TextLinesArea {
     Q_OBJECT
 public:
@@ -57,7 +51,7 @@ public:
     // Searches the whole file from the selection (forward from its end,
     // backward from its start) and selects the match.  Returns false, the
     // selection unchanged, when there is none.
-    bool findNext(const std::string& text, const FindOptions& options);
+    bool findNext(const std::string& text, const SearchOptions& options);
 
     void ensureVisible(TextPos p) { scrollToShow(p); }
 

@@ -100,17 +100,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A search for the start of the first line in every line.
     if (!lines.empty()) {
-        mvx::LineSearch s;
-        s.text = lines.front().substr(0, 1 + data[0] % 4);
+        const std::string text = lines.front().substr(0, 1 + data[0] % 4);
+        mvx::SearchOptions s;
         s.matchCase = data[0] & 0x10;
         s.wholeWord = data[0] & 0x20;
-        mvx::LineMatcher m(s);
+        mvx::LineMatcher m(text, s);
         for (std::size_t i = 0; i < lines.size() && i < 64; ++i) {
             const std::string& line = lines[i];
             const std::size_t p = m.find(line);
-            FUZZ_CHECK(p == std::string_view::npos || p + s.text.size() <= line.size());
+            FUZZ_CHECK(p == std::string_view::npos || p + text.size() <= line.size());
             const std::size_t q = m.findBackward(line);
-            FUZZ_CHECK(q == std::string_view::npos || q + s.text.size() <= line.size());
+            FUZZ_CHECK(q == std::string_view::npos || q + text.size() <= line.size());
             FUZZ_CHECK((p == std::string_view::npos) == (q == std::string_view::npos));
             if (p != std::string_view::npos)
                 FUZZ_CHECK(p <= q);

@@ -136,7 +136,7 @@ TEST_F(KernelDeck, EachKindOfErrorIsFoundOnItsLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<DeckError> errors = deckErrors(c.text, place());
+        const std::vector<DeckError> errors = build(c.text)->errors;
         ASSERT_EQ(errors.size(), 1u) << describe(errors);
         EXPECT_EQ(errors[0].line, c.line) << errors[0].reason;
         EXPECT_NE(errors[0].reason.find(c.reason), std::string::npos) << errors[0].reason;
@@ -145,7 +145,7 @@ TEST_F(KernelDeck, EachKindOfErrorIsFoundOnItsLine)
 
 TEST_F(KernelDeck, SeveralErrorsAreAllListedInLineOrder)
 {
-    const auto errors = deckErrors(deck({"EQUATIONS 2", "A=B", "C=[4,1]", "BOGUS", "SIMULATION 0 1 0"}), place());
+    const auto errors = build(deck({"EQUATIONS 2", "A=B", "C=[4,1]", "BOGUS", "SIMULATION 0 1 0"}))->errors;
     ASSERT_EQ(errors.size(), 4u) << describe(errors);
     EXPECT_EQ(errors[0].line, 2);
     EXPECT_EQ(errors[1].line, 3);

@@ -23,6 +23,7 @@
 #include "plot/plotwindow.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "app/startup.h"
 #include "tests/plot/mspimage.h"
 #include "tests/plot/plotshell.h"

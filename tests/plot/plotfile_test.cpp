@@ -3,6 +3,7 @@
 #include "plot/plotfile.h"
 
 #include "tests/plot/mspimage.h"
+#include "tests/plot/plotvalue.h"
 
 #include "tests/support/tempdir.h"
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "tests/plot/plotvalue.h"
+
 namespace {
 
 using namespace mvx::plot;

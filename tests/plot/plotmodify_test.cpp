@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "shell/lib1.h"
+#include "tests/plot/plotvalue.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "plot/plotwindow.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "shell/printdlg.h"
 #include "shell/printing.h"
 #include "app/startup.h"

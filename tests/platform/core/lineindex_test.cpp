@@ -290,7 +290,7 @@ TEST(LineMatcher, FindsWithCaseAndWholeWordOptionsBothWays)
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(std::string(c.line) + " / " + c.text);
-        mvx::LineMatcher m({c.text, c.matchCase, c.wholeWord});
+        mvx::LineMatcher m(c.text, {true, c.matchCase, c.wholeWord});
         EXPECT_EQ(m.find(c.line, c.from), c.forward);
         EXPECT_EQ(m.findBackward(c.line, c.limit), c.backward);
     }

@@ -35,6 +35,17 @@ TEST(Text, CaseChangesAsciiLettersOnly)
     }
 }
 
+// Whatever the locale: no byte of Windows-1252 or UTF-8 from 0x80 on counts.
+TEST(Text, LettersAndDigitsAreAsciiOnly)
+{
+    const std::string digits = "0123456789";
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        EXPECT_EQ(isLetterAscii(ch), upperAscii(ch) != lowerAscii(ch)) << c;
+        EXPECT_EQ(isDigitAscii(ch), c != 0 && digits.find(ch) != std::string::npos) << c;
+    }
+}
+
 TEST(Text, TrimmingRemovesBlanksOnly)
 {
     struct Row {

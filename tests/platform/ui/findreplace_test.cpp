@@ -1,5 +1,5 @@
-// The search behind the Find and Replace dialogs, and the dialogs' own
-// state as the editor reads it.
+// The search the Find and Replace dialogs drive, as the editor and the
+// viewer run it, and the dialogs' own state as the editor reads it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,12 +8,17 @@
 #include <cctype>
 
 #include "platform/ui/findreplace.h"
+#include "platform/ui/texteditor.h"
+#include "platform/ui/textviewer.h"
+#include "tests/support/tempdir.h"
 
-using mvx::ui::findInText;
-using mvx::ui::SearchOptions;
+using mvx::SearchOptions;
+using mvx::TextPos;
 
 namespace {
 
+// Texts are Windows-1252 bytes, lines separated by "\n"; `from` (the caret)
+// and `expected` are offsets into such a text.
 struct SearchCase {
     const char* name;
     const char* text;
@@ -41,12 +46,12 @@ const SearchCase kSearchCases[] = {
     {"case ignored by default", "Name NAME", "name", 0, Down, 0},
     {"match case", "Name NAME name", "name", 0, DownCase, 10},
     {"match case finds nothing", "NAME", "name", 0, DownCase, -1},
-    {"case ignored for non-ASCII letters", "stra\u00DFe \u00C4RGER", "\u00E4rger", 0, Down, 7},
+    {"case ignored for non-ASCII letters", "stra\xDF" "e \xC4" "RGER", "\xE4" "rger", 0, Down, 7},
     {"whole word skips a part of a word", "UNITS UNIT", "unit", 0, DownWord, 6},
     {"whole word: underscore is part of a word", "A_B B", "b", 0, DownWord, 4},
     {"whole word: digits are part of a word", "TYPE12 TYPE", "type", 0, DownWord, 7},
     {"whole word at the text's ends", "unit", "unit", 0, DownWord, 0},
-    {"whole word across a line separator", "xunit\u2029unit", "unit", 0, DownWord, 6},
+    {"whole word across a line end", "xunit\nunit", "unit", 0, DownWord, 6},
     {"whole word backward", "unit units", "unit", 10, UpWord, 0},
     {"whole word finds nothing", "units", "unit", 0, DownWord, -1},
     {"empty pattern finds nothing", "abc", "", 0, Down, -1},
@@ -59,16 +64,69 @@ void PrintTo(const SearchCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class FindInText : public ::testing::TestWithParam<SearchCase> {};
-
-TEST_P(FindInText, FindsTheExpectedMatch)
+std::vector<std::string> LinesOf(const std::string& text)
 {
-    const SearchCase& c = GetParam();
-    const auto pos = findInText(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern), c.from, c.options);
-    EXPECT_EQ(pos.value_or(-1), c.expected);
+    std::vector<std::string> lines(1);
+    for (const char ch : text) {
+        if (ch == '\n')
+            lines.emplace_back();
+        else
+            lines.back().push_back(ch);
+    }
+    return lines;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FindInText, ::testing::ValuesIn(kSearchCases),
+// The position of an offset; one past the text stays on its last line.
+TextPos PosAt(const std::vector<std::string>& lines, qsizetype offset)
+{
+    auto rest = static_cast<std::size_t>(offset);
+    std::size_t i = 0;
+    for (; i + 1 < lines.size() && rest > lines[i].size(); ++i)
+        rest -= lines[i].size() + 1;
+    return {i, rest};
+}
+
+qsizetype OffsetOf(const std::vector<std::string>& lines, TextPos pos)
+{
+    std::size_t offset = pos.col;
+    for (std::size_t i = 0; i < pos.line; ++i)
+        offset += lines[i].size() + 1;
+    return static_cast<qsizetype>(offset);
+}
+
+class Search : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(Search, TheEditorFindsTheExpectedMatch)
+{
+    const SearchCase& c = GetParam();
+    const std::vector<std::string> lines = LinesOf(c.text);
+    mvx::ui::TextEditor editor;
+    editor.setLines(lines);
+    const TextPos from = PosAt(lines, c.from);
+    editor.selectRange(static_cast<int>(from.line), static_cast<int>(from.col), static_cast<int>(from.line),
+                       static_cast<int>(from.col));
+    const bool found = editor.findNext(c.pattern, c.options);
+    EXPECT_EQ(found ? OffsetOf(lines, editor.selectionStart()) : -1, c.expected);
+}
+
+TEST_P(Search, TheViewerFindsTheExpectedMatch)
+{
+    const SearchCase& c = GetParam();
+    const std::vector<std::string> lines = LinesOf(c.text);
+    std::string bytes;
+    for (const std::string& l : lines)
+        bytes += l + "\r\n";
+    TempDir dir;
+    mvx::ui::TextViewer viewer;
+    viewer.setFileName(dir.write("T.LST", bytes));
+    ASSERT_TRUE(viewer.open());
+    const TextPos from = PosAt(lines, c.from);
+    viewer.setSelection(from, from);
+    const bool found = viewer.findNext(c.pattern, c.options);
+    EXPECT_EQ(found ? OffsetOf(lines, viewer.selectionStart()) : -1, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Search, ::testing::ValuesIn(kSearchCases),
                          [](const auto& info) {
                              std::string n;
                              for (const char ch : std::string(info.param.name))

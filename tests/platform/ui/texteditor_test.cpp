@@ -28,7 +28,7 @@ namespace {
 
 namespace script = mvx::ui::script;
 using mvx::ui::TextEditor;
-using mvx::ui::TextPos;
+using mvx::TextPos;
 using Lines = std::vector<std::string>;
 
 class TextEditorTest : public ::testing::Test {

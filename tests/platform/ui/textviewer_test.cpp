@@ -19,8 +19,8 @@
 
 namespace {
 
-using mvx::ui::FindOptions;
-using mvx::ui::TextPos;
+using mvx::SearchOptions;
+using mvx::TextPos;
 using mvx::ui::TextViewer;
 
 class TextViewerTest : public ::testing::Test {
@@ -102,7 +102,7 @@ TEST_F(TextViewerTest, FindSearchesTheWholeFileBeyondTheVisibleLines)
         EXPECT_FALSE(v.findNext("target", {}));
         EXPECT_EQ(v.selectionStart(), (TextPos{17000, 11}));
 
-        FindOptions up;
+        SearchOptions up;
         up.down = false;
         ASSERT_TRUE(v.findNext("target", up));
         EXPECT_EQ(v.selectionStart(), (TextPos{15000, 11}));
@@ -120,7 +120,7 @@ TEST_F(TextViewerTest, FindSearchesTheWholeFileBeyondTheVisibleLines)
 TEST_F(TextViewerTest, FindHonoursCaseAndWholeWord)
 {
     TextViewer& v = Open("Overflow\r\nflow FLOW\r\n");
-    FindOptions o;
+    SearchOptions o;
     o.matchCase = true;
     ASSERT_TRUE(v.findNext("FLOW", o));
     EXPECT_EQ(v.selectionStart(), (TextPos{1, 5}));

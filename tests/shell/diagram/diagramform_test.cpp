@@ -18,6 +18,7 @@
 #include "shell/diagramform.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "app/mainwindow.h"
 #include "shell/printing.h"
 #include "tests/platform/ui/wmfwriter.h"

@@ -85,7 +85,7 @@ protected:
     };
     static Sel selection(const TEditForm& f)
     {
-        const mvx::ui::TextPos s = f.Editor->selectionStart();
+        const mvx::TextPos s = f.Editor->selectionStart();
         return {int(s.line), int(s.col), f.Editor->selectedText()};
     }
 
@@ -128,7 +128,7 @@ TEST_F(EditFormTest, OpenTakesKindAndNameFromTheFile)
         EXPECT_EQ(f->Editor->lines(), (Lines{"LINE 1", "LINE 2"})) << c.name;
         EXPECT_FALSE(f->Modified()) << c.name;
         EXPECT_FALSE(f->canUndo()) << c.name;
-        EXPECT_EQ(f->Editor->caret(), mvx::ui::TextPos{}) << c.name;
+        EXPECT_EQ(f->Editor->caret(), mvx::TextPos{}) << c.name;
     }
 }
 

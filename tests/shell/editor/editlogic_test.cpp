@@ -4,6 +4,7 @@
 #include "platform/ui/dialogs.h"
 #include "shell/editlogic.h"
 #include "shell/filedispatch.h"
+#include "shell/saveasname.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 #include "platform/ui/dialogscript.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 #include "app/mainwindow.h"
 #include "shell/printdlg.h"
 #include "shell/printing.h"

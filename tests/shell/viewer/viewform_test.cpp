@@ -25,7 +25,7 @@
 #include "tests/support/tempdir.h"
 
 namespace script = mvx::ui::script;
-using mvx::ui::TextPos;
+using mvx::TextPos;
 
 namespace {
 

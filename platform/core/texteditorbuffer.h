@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mvx::ui {
+namespace mvx {
 
 // A position in the text: a line and a byte within it.
 struct TextPos {
@@ -78,4 +78,4 @@ private:
     std::size_t longest_ = 0;
 };
 
-} // namespace mvx::ui
+} // namespace mvx

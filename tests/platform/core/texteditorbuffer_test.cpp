@@ -1,4 +1,4 @@
-#include "platform/ui/texteditorbuffer.h"
+#include "platform/core/texteditorbuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 #include "platform/core/textlines.h"
 
-using mvx::ui::TextBuffer;
-using mvx::ui::TextPos;
+using mvx::TextBuffer;
+using mvx::TextPos;
 
 namespace {
 

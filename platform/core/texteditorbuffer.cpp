@@ -1,9 +1,9 @@
-#include "platform/ui/texteditorbuffer.h"
+#include "platform/core/texteditorbuffer.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace mvx::ui {
+namespace mvx {
 
 namespace {
 
@@ -249,4 +249,4 @@ std::size_t TextBuffer::heldBytes() const
     return text_.capacity() + starts_.capacity() * sizeof(std::uint64_t);
 }
 
-} // namespace mvx::ui
+} // namespace mvx
