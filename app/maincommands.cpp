@@ -153,7 +153,7 @@ void TMVXSHELLFORM::SearchAgain1Click()
 void TMVXSHELLFORM::MakeQELDARfile1Click()
 {
     TMdiChild* c = Active();
-    if (c && c->Tag() == wkDeckEditor) {
+    if (c && c->kindTraits().deckEditor) {
         // The builder reads the deck from disk: unsaved edits are offered
         // for saving first, as before a run.
         if (c->Modified()) {
@@ -179,7 +179,7 @@ void TMVXSHELLFORM::EditQELDARfile1Click()
     if (chosen) {
         if (OpenExtension(*chosen) == ".QLD") {
             for (TMdiChild* c : mdiChildren())
-                if (c->Tag() == wkQeldarSource && c->FileName() == *chosen) {
+                if (c->isKind(wkQeldarSource) && c->FileName() == *chosen) {
                     if (!askBeforeFreeing(c)) {
                         UpdateMenu();
                         return;

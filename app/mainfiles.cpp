@@ -65,7 +65,7 @@ bool DeckYieldsConstants(const std::string& deck)
 TMdiChild* TMVXSHELLFORM::firstOfKind(int kind) const
 {
     for (TMdiChild* c : mdiChildren())
-        if (c->Tag() == kind)
+        if (c->isKind(kind))
             return c;
     return nullptr;
 }
@@ -222,7 +222,7 @@ void TMVXSHELLFORM::GetPLTFile(const std::string& Name, bool Open)
     // and stays open when the answer keeps it.
     QList<QPointer<TMdiChild>> plots;
     for (TMdiChild* c : mdiChildren())
-        if (c->Tag() == wkPlot)
+        if (c->isKind(wkPlot))
             plots.append(c);
     for (const QPointer<TMdiChild>& c : plots) {
         if (c && c->Modified() && !c->CloseQuery())

@@ -178,7 +178,8 @@ namespace {
 // runs; true when there is none (or the form has closed meanwhile).
 bool RunFormCommand(TMVXSHELLFORM& w, const QPointer<TMdiChild>& D, bool before)
 {
-    if (!D || D->Tag() != wkInputForm)
+    // Only an input form has such commands.
+    if (!D)
         return true;
     const auto words = before ? D->beforeRunCommand() : D->afterRunCommand();
     return !words || w.RunProgramOK(*words);

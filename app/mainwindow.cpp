@@ -466,12 +466,7 @@ bool TMVXSHELLFORM::askBeforeFreeing(TMdiChild* child)
 bool TMVXSHELLFORM::DisposeMORVEXWindows(int Kind)
 {
     for (;;) {
-        TMdiChild* match = nullptr;
-        for (TMdiChild* c : mdiChildren())
-            if (c->Tag() == Kind) {
-                match = c;
-                break;
-            }
+        TMdiChild* match = firstOfKind(Kind);
         if (!match)
             return true;
         if (!askBeforeFreeing(match))
@@ -481,27 +476,26 @@ bool TMVXSHELLFORM::DisposeMORVEXWindows(int Kind)
         else
             delete match;
 
-        switch (Kind) {
-        case wkDeckEditor:
-        case wkInputForm:
+        switch (KindTraits(Kind).entry) {
+        case KindEntry::Input:
             setEntry(Input1, "Input", "");
             InputFileName.clear();
             break;
-        case wkListing:
+        case KindEntry::Listing:
             setEntry(Listing1, "Listing", "");
             break;
-        case wkTable:
+        case KindEntry::Table:
             setEntry(Table1, "Table", "");
             break;
-        case wkOutput:
+        case KindEntry::Output:
             Output1->clear();
             Output1Item->setText("Output");
             Output1Item->setEnabled(false);
             break;
-        case wkDiagram:
+        case KindEntry::Diagram:
             setEntry(Diagram1, "Diagram", "");
             break;
-        default:
+        case KindEntry::None:
             break;
         }
     }

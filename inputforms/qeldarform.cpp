@@ -878,20 +878,6 @@ bool TQELDARForm::WriteDeck(const std::string& Name, TSaveCheck Check)
     return true;
 }
 
-bool TQELDARForm::CloseQuery()
-{
-    if (!DCKChanged())
-        return true;
-    switch (MsgDlg(ChangedQuestion(doc.FileName), mkWarningYesNoCancel, false)) {
-    case mrYes:
-        return Save();
-    case mrNo:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool TQELDARForm::Save()
 {
     return CheckactiveInput() && WriteDeck(doc.FileName, TSaveCheck::Unchanged);

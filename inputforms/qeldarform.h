@@ -60,7 +60,6 @@ public:
     std::string FileName() const override { return doc.FileName; }
     bool holdsEdits() const override { return true; }
     bool Modified() const override { return DCKChanged(); }
-    bool CloseQuery() override;
     bool Save() override;
     bool saveAs(mvx::ui::FileDialogSpec& Dialog) override;
     std::string runDeck() const override { return doc.FileName; }

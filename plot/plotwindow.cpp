@@ -198,20 +198,10 @@ bool TPlotForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
     return saveUnder(*chosen);
 }
 
-bool TPlotForm::CloseQuery()
+bool TPlotForm::saveOnClose()
 {
-    const std::string name = plotFileName.empty() ? std::string("This plot") : mvx::displayName(plotFileName);
-    const int answer = MsgDlg(ChangedQuestion(name), mkWarningYesNoCancel, false);
-    if (answer == mrCancel)
-        return false;
-    if (answer != mrYes)
-        return true;
-    if (!plotFileName.empty())
-        return Save();
-    Globals::ActiveChild = this;
-    saveAs(SaveDialog);
-    // Still unnamed: the Save as was cancelled or failed; the plot stays.
-    return !plotFileName.empty();
+    // Unnamed, a failed or cancelled Save as keeps the plot open.
+    return plotFileName.empty() ? saveAs(SaveDialog) : Save();
 }
 
 // ---- Painting ---------------------------------------------------------------

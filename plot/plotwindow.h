@@ -84,7 +84,6 @@ public:
     bool Save() override;
     bool saveUnder(const std::string& Name) override;
     bool saveAs(mvx::ui::FileDialogSpec& Dialog) override;
-    bool CloseQuery() override;
     void Print() override;
     bool printsWholePage() const override { return true; }
     int PrintHeight() override;
@@ -107,6 +106,11 @@ public:
     mvx::ui::FileDialogSpec SaveDialog;
 
     TPlotSurface* surface = nullptr;
+
+protected:
+    // Closing asks every time, changed or not.
+    bool closeAsks() const override { return true; }
+    bool saveOnClose() override;
 
 private:
     mvx::plot::PlotTarget screenTarget(const QRect& visible) const;

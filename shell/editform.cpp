@@ -253,18 +253,10 @@ void TEditForm::EditorMouseDown(Qt::MouseButton Button)
     Editor->endEditBlock();
 }
 
-bool TEditForm::CloseQuery()
+bool TEditForm::saveOnClose()
 {
-    if (!Editor->modified())
-        return true;
-    switch (MsgDlg(ChangedQuestion(doc_.FileName), mkWarningYesNoCancel, false)) {
-    case mrYes:
-        return Save();
-    case mrNo:
-        return true;
-    default:
-        return false;
-    }
+    // Save asks for a name itself when the window has none of its own.
+    return Save();
 }
 
 void TEditForm::Print()

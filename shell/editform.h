@@ -75,12 +75,14 @@ public:
     // TMdiChild
     std::string FileName() const override { return doc_.FileName; }
     bool canUndo() const override;
-    bool CloseQuery() override;
     void Print() override;
 
     mvx::ui::TextEditor* Editor = nullptr;
     mvx::ui::TFindDialog* FindDialog = nullptr;
     mvx::ui::TReplaceDialog* ReplaceDialog = nullptr;
+
+protected:
+    bool saveOnClose() override;
 
 private:
     void FormCreate();

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "platform/core/filenames.h"
+#include "shell/filedispatch.h"
 #include "shell/windowkind.h"
 
 int EditKindForFileName(const ShortStr& Name)
 {
     const ShortStr Ext = mvx::upperExtension(Name);
-    return Ext == ".DCK" || Ext == ".DEK" ? 1000 : 7000;
+    return Ext == ".DCK" || Ext == ".DEK" ? wkDeckEditor : wkTextEditor;
 }
 
 ShortStr NoNameFileName(int N)
@@ -56,7 +57,7 @@ bool TEditDocument::needsName(bool FileExists) const
 
 ShortStr TEditDocument::runDeck(int Kind) const
 {
-    return Kind == wkDeckEditor || Kind == wkQeldarSource ? FileName : ShortStr();
+    return KindTraits(Kind).holdsDeck ? FileName : ShortStr();
 }
 
 int KindAfterSaveAs(int Kind, const ShortStr& Chosen)
@@ -64,7 +65,7 @@ int KindAfterSaveAs(int Kind, const ShortStr& Chosen)
     if (Kind != wkTextEditor)
         return Kind;
     const ShortStr Ext = mvx::upperExtension(Chosen);
-    if (Ext == ".QLD" || Ext == ".QLX")
+    if (IsInputFormExtension(Ext))
         return wkQeldarSource;
     if (Ext == ".DCK")
         return wkDeckEditor;

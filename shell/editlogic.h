@@ -10,8 +10,8 @@
 
 #include "shell/lib1.h"
 
-// 1000 for ".DCK" and ".DEK" (the extension cut to four characters, any
-// case), 7000 for anything else.
+// A deck editor for ".DCK" and ".DEK" (the extension cut to four
+// characters, any case), a plain text editor for anything else.
 int EditKindForFileName(const ShortStr& Name);
 
 // "NoName<n>.DCK".
@@ -50,11 +50,12 @@ struct TEditDocument {
     // already names a file that is not ours.
     bool needsName(bool FileExists) const;
     // The deck Calculate runs from a window of this kind: the name of a
-    // deck or of an input-form source, no deck for any other text.
+    // deck or of an input-form source (kinds that hold a deck), no deck for
+    // any other text.
     ShortStr runDeck(int Kind) const;
 };
 
-// The kind of a plain text editor (7000) saved as Chosen: an input-form
+// The kind of a plain text editor saved as Chosen: an input-form
 // name makes it an input-form source, a ".DCK" name a deck; any other kind
 // stays.
 int KindAfterSaveAs(int Kind, const ShortStr& Chosen);

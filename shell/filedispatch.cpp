@@ -84,15 +84,5 @@ std::string DocumentFolder(const std::string& document)
 
 std::string SaveWindowDefaultExt(int kind)
 {
-    switch (kind) {
-    case wkDeckEditor:
-    case wkTextEditor:
-        return ".DCK";
-    case wkQeldarSource:
-        return ".QLD";
-    case wkPlot:
-        return ".MSP";
-    default:
-        return "";
-    }
+    return KindTraits(kind).saveExt;
 }

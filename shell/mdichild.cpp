@@ -4,7 +4,9 @@
 #include <QMdiSubWindow>
 
 #include "platform/ui/dialogs.h"
+#include "shell/editlogic.h"
 #include "shell/filedispatch.h"
+#include "shell/lib1.h"
 
 #include "shell/saveasname.h"
 #include "shell/shellhost.h"
@@ -52,6 +54,32 @@ void TMdiChild::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+bool TMdiChild::CloseQuery()
+{
+    if (!closeAsks())
+        return true;
+    const std::string file = FileName();
+    const std::string name = file.empty() ? std::string(KindTraits(Kind).unnamed) : file;
+    switch (MsgDlg(ChangedQuestion(name), mkWarningYesNoCancel, false)) {
+    case mrYes:
+        return saveOnClose();
+    case mrNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TMdiChild::saveOnClose()
+{
+    if (!FileName().empty())
+        return Save();
+    mvx::ui::FileDialogSpec dialog;
+    dialog.filter = SaveFilter;
+    dialog.overwritePrompt = true;
+    return saveAs(dialog);
 }
 
 std::optional<std::string> TMdiChild::chooseUnproposedName(mvx::ui::FileDialogSpec& Dialog)

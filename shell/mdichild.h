@@ -32,7 +32,12 @@ public:
 
     // The window's kind (windowkind.h).
     int Tag() const { return Kind; }
+    // Whether the window is of the kind given: the windows of one kind are
+    // looked up by it (DisposeMORVEXWindows, the Windows entries).
+    bool isKind(int kind) const { return Kind == kind; }
 
+    // What the window's kind answers (windowkind.h).
+    WindowKindTraits kindTraits() const { return KindTraits(Kind); }
     // What the frame asks of the window; by default its kind answers.
     // Edits text: Compile Module serves it.
     virtual bool isEditor() const { return KindTraits(Kind).editor; }
@@ -54,9 +59,12 @@ public:
     virtual std::string FileName() const { return {}; }
     // Editors: whether Undo has something to undo.
     virtual bool canUndo() const { return false; }
-    // The close question (Yes saves, No discards, Cancel refuses).
-    // Returns true when the window may close.
-    virtual bool CloseQuery() { return true; }
+    // The close question, one for every window, asked when closeAsks():
+    // the window's file (or its kind's phrase, "This plot", while it has
+    // none) followed by " has been changed.  Save it?"; Yes saves
+    // (saveOnClose), No discards, Cancel refuses.  Returns true when the
+    // window may close.
+    virtual bool CloseQuery();
     // Prints the contents at the shared print position (printing.h).
     virtual void Print() {}
 
@@ -104,6 +112,13 @@ public:
     void placeFrame(const std::function<void(QMdiSubWindow&)>& place);
 
 protected:
+    // What the close question asks of the window.  Whether closing asks:
+    // when the document has unsaved changes.
+    virtual bool closeAsks() const { return Modified(); }
+    // Yes: saves the document under its own name, or through Save as while
+    // it has none.  False keeps the window open.
+    virtual bool saveOnClose();
+
     // For a window whose kind follows what it holds (the editor).
     void setKind(int NewKind) { Kind = NewKind; }
     void closeEvent(QCloseEvent* event) override;

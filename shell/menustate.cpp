@@ -21,23 +21,15 @@ enum Column : std::size_t { NoChild, AnyChild, Editors, InputForm, Viewers, Plot
 
 Column KindColumn(int kind)
 {
-    switch (kind) {
-    case wkDeckEditor:
-    case wkQeldarSource:
-    case wkTextEditor:
-        return Editors;
-    case wkInputForm:
-        return InputForm;
-    case wkListing:
-    case wkOutput:
-        return Viewers;
-    case wkPlot:
-        return Plot;
-    case wkTable:
-        return Table;
-    default:
-        return NoColumn;   // diagrams and unknown kinds
+    switch (KindTraits(kind).menuColumn) {
+    case KindMenuColumn::Editors: return Editors;
+    case KindMenuColumn::InputForm: return InputForm;
+    case KindMenuColumn::Viewers: return Viewers;
+    case KindMenuColumn::Plot: return Plot;
+    case KindMenuColumn::Table: return Table;
+    case KindMenuColumn::None: break;
     }
+    return NoColumn;
 }
 
 std::optional<bool> StateOf(char state, const ActiveWindowInfo& a)

@@ -14,7 +14,7 @@ void ChangeUnitSystem(int NewSystem)
     if (!host)
         return;
     for (TMdiChild* child : host->mdiChildren()) {
-        if (child->Tag() != wkInputForm)
+        if (!child->kindTraits().convertsUnits)
             continue;
         child->ConvertUnits(OldSystem, NewSystem);
         child->update();

@@ -88,7 +88,7 @@ void TViewForm::Print()
 
 bool TViewForm::servesEditCommands() const
 {
-    return Tag() == wkListing || Tag() == wkOutput;
+    return kindTraits().viewer;
 }
 
 void TViewForm::Copy()

@@ -469,28 +469,6 @@ bool TTableForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
     return chosen && SaveTable(*chosen);
 }
 
-bool TTableForm::CloseQuery()
-{
-    if (!Modified_)
-        return true;
-    const std::string name = TableFileName.empty() ? std::string("This table") : TableFileName;
-    switch (MsgDlg(ChangedQuestion(name), mkWarningYesNoCancel, false)) {
-    case mrYes:
-        if (!TableFileName.empty())
-            return SaveTable(TableFileName);
-        {
-            mvx::ui::FileDialogSpec dialog;
-            dialog.filter = SaveFilter;
-            dialog.overwritePrompt = true;
-            return saveAs(dialog);
-        }
-    case mrNo:
-        return true;
-    default:
-        return false;
-    }
-}
-
 TRunDecks TTableForm::WriteTableDeck()
 {
     TCompiling* box = ShellHost() ? ShellHost()->progressBox() : nullptr;

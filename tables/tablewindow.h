@@ -70,7 +70,6 @@ public:
 
     // The document operations of the frame.
     std::string FileName() const override { return TableFileName; }
-    bool CloseQuery() override;
     void Print() override;
     bool Save() override;
     bool saveUnder(const std::string& Name) override;

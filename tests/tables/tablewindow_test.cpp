@@ -16,7 +16,9 @@
 #include <QTimer>
 #include <QTableView>
 
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 #include <sys/stat.h>
 
 #include "platform/core/filenames.h"
@@ -142,6 +144,43 @@ TEST_F(TableWindowTest, EditsSaveAndOpenAgainByteForByte)
     const std::string again = data_.file("again.tbl");
     ASSERT_TRUE(t->SaveTable(again));
     EXPECT_EQ(WithoutOrigin(readAll(again)), WithoutOrigin(saved));
+}
+
+TEST_F(TableWindowTest, ANewTableAsksUnderItsPhraseAndSavesThroughSaveAs)
+{
+    const std::string question = "This table has been changed.  Save it?";
+    struct Case {
+        const char* what;
+        std::vector<Answer> answers;
+        bool closes;
+        bool saved;
+    } cases[] = {
+        {"Cancel", {Answer::message(mvx::ui::mrCancel)}, false, false},
+        {"Yes, Save as cancelled", {Answer::message(mvx::ui::mrYes), Answer::cancelled(DialogKind::Save)}, false,
+         false},
+        {"Yes, saved as", {Answer::message(mvx::ui::mrYes), Answer::file(DialogKind::Save, "")}, true, true},
+        {"No", {Answer::message(mvx::ui::mrNo)}, true, false},
+    };
+    for (Case& c : cases) {
+        script::begin();
+        const std::string target = data_.file("Runs/new.tbl");
+        std::remove(target.c_str());
+        TTable table = NewTable(deck_, 2, {"MASS"});
+        auto* t = new TTableForm(std::move(table));
+        w_.addChild(t);
+        ASSERT_TRUE(t->Modified()) << c.what;
+        for (Answer& a : c.answers) {
+            if (a.kind == DialogKind::Save && !a.cancel)
+                a.value = target;
+            script::push(a);
+        }
+        EXPECT_EQ(t->CloseQuery(), c.closes) << c.what;
+        ASSERT_FALSE(script::shown().empty()) << c.what;
+        EXPECT_EQ(script::shown()[0].text, question) << c.what;
+        EXPECT_EQ(FileExist(target), c.saved) << c.what;
+        EXPECT_EQ(script::pending(), 0u) << c.what;
+        delete t->subWindow();
+    }
 }
 
 TEST_F(TableWindowTest, AChangedTableIsNotReplacedWithoutItsQuestion)
