@@ -7,6 +7,7 @@
 #include "shell/editlogic.h"
 #include "shell/filedispatch.h"
 #include "shell/lib1.h"
+#include "shell/lib1ui.h"
 
 #include "shell/saveasname.h"
 #include "shell/shellhost.h"
