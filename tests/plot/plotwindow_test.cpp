@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -473,17 +474,17 @@ TEST_F(PlotWindowTest, AHostileLogRangePaintsInAboutTheTimeOfAPlainPlot)
     TPlotForm* a = openRecord("PLAIN.MSP", plain);
     TPlotForm* b = openRecord("HOSTILE.MSP", hostile);
     ASSERT_TRUE(a && b);
-    // The median of three paints of each, measured side by side.
+    // The fastest of five paints of each, measured side by side: a busy
+    // machine slows some paints, never speeds one up.
     const auto paint = [](TPlotForm* p) {
-        std::vector<qint64> ns;
-        for (int i = 0; i < 3; ++i) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 5; ++i) {
             QElapsedTimer t;
             t.start();
             p->surface->viewport()->grab();
-            ns.push_back(t.nsecsElapsed());
+            best = std::min(best, t.nsecsElapsed());
         }
-        std::sort(ns.begin(), ns.end());
-        return ns[1];
+        return best;
     };
     paint(a);
     const qint64 plainNs = paint(a), hostileNs = paint(b);
