@@ -40,10 +40,10 @@ std::string GetErrorText(std::int32_t number, const std::string& catalogue)
     const auto bytes = mvx::readFileBytes(catalogue);
     if (!bytes)
         return "error " + std::to_string(number);
-    return CatalogueText(number, *bytes);
+    return catalogueText(number, *bytes);
 }
 
-std::string CatalogueText(std::int32_t number, std::string_view catalogue)
+std::string catalogueText(std::int32_t number, std::string_view catalogue)
 {
     // Walked line by line: a lookup reads up to the end of its entry only.
     const std::string key = errorKey(number);
@@ -76,12 +76,12 @@ ErrorBox runErrorBox(std::int32_t status, const std::string& catalogue)
     return composeErrorBox(status, status <= 1000 ? GetErrorText(status, catalogue) : std::string());
 }
 
-ErrorBox composeErrorBox(std::int32_t status, const std::string& catalogueText)
+ErrorBox composeErrorBox(std::int32_t status, const std::string& errorText)
 {
     ErrorBox box;
     if (status <= 1000) {
         box.caption = "MORVEX ERROR # " + std::to_string(status);
-        box.text = catalogueText.substr(0, kBoxCatalogueTextMax) + ".";
+        box.text = errorText.substr(0, kBoxCatalogueTextMax) + ".";
         if (box.text.size() < 2)
             box.text = "Error was found in the deck.";
     } else if (status == 1001) {

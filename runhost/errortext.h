@@ -22,7 +22,7 @@ std::string errorKey(std::int32_t number);
 // gives "error " and the number; a catalogue without the key gives "".
 std::string GetErrorText(std::int32_t number, const std::string& catalogue = "err.txt");
 // The same from the catalogue's bytes.
-std::string CatalogueText(std::int32_t number, std::string_view catalogue);
+std::string catalogueText(std::int32_t number, std::string_view catalogue);
 
 struct ErrorBox {
     std::string caption;
@@ -33,6 +33,6 @@ struct ErrorBox {
 ErrorBox runErrorBox(std::int32_t status, const std::string& catalogue = "err.txt");
 // The same with the catalogue text of `status` as GetErrorText gives it
 // (not used above 1000).
-ErrorBox composeErrorBox(std::int32_t status, const std::string& catalogueText);
+ErrorBox composeErrorBox(std::int32_t status, const std::string& errorText);
 
 } // namespace runhost

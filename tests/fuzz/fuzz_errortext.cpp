@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes = fuzz::text(data, size);
     for (const std::int32_t n : numbersToTry(bytes)) {
-        const std::string text = runhost::CatalogueText(n, bytes);
+        const std::string text = runhost::catalogueText(n, bytes);
         FUZZ_CHECK(text.size() <= runhost::kCatalogueTextMax);
         FUZZ_CHECK(text.empty() || bytes.find(runhost::errorKey(n)) != std::string_view::npos);
         const runhost::ErrorBox box = runhost::composeErrorBox(n, text);

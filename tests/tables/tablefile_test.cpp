@@ -134,8 +134,8 @@ TEST(TableFile, RefusesBadFiles)
         b[at] = v;
         return b;
     };
-    auto cut = good;
-    cut.pop_back();
+    ASSERT_FALSE(good.empty());
+    const std::vector<std::uint8_t> cut(good.begin(), good.end() - 1);
     auto longer = good;
     longer.push_back(0);
     const struct {
