@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -320,10 +321,14 @@ TEST_F(QeldarFormTest, OneInputFormAtATime)
     EXPECT_EQ(Open(data_.path() + "/TANKFORM.QLX"), first);
     EXPECT_EQ(ofKind(wkInputForm).size(), 1u);
 
+    // The first form goes; its address may come back for the second, so
+    // it is watched, not compared.
+    const QPointer<TQELDARForm> watched(first);
     script::push(Answer::message(mvx::ui::mrNo));
     TQELDARForm* second = Open(data_.path() + "/TANKFORM.QLX");
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
     ASSERT_EQ(ofKind(wkInputForm).size(), 1u);
     EXPECT_EQ(ofKind(wkInputForm)[0], second);
 }
