@@ -2,14 +2,21 @@
 
 #include "shell/lib1.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <future>
+#include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -323,36 +330,45 @@ template <FieldEnd End>
 
 // A value of the plain form [-]d[.d], of one to seven digits before the
 // "." and up to seven after it, at p, that a character of code 32 or below
-// ends, with 24 bytes to read from p: each part read as one word, with no
-// loop.  The double is the one scanValue gives (the digits as an integer
-// divided by an exact power of ten).  The end of the value, or null for
-// any other token, which scanValue then reads.
+// ends, with 24 bytes to read from p.  Its bytes are read at once, as
+// words from p and from the byte after it, and each part is taken from
+// them with no loop and no load that waits on the part before.  The double
+// is the one scanValue gives (the digits as an integer divided by an exact
+// power of ten).  The end of the value, or null for any other token, which
+// scanValue then reads.
 const char* plainValue(const char* p, double& v)
 {
-    const bool negative = *p == '-';
-    const char* s = p + negative;
-    const std::uint64_t w = loadBytes(s);
+    const std::uint64_t a0 = loadBytes(p);
+    const std::uint64_t a1 = loadBytes(p + 1);
+    const std::uint64_t b0 = loadBytes(p + 8);
+    const std::uint64_t b1 = loadBytes(p + 9);
+    const bool negative = (a0 & 0xFF) == '-';
+    const std::uint64_t w = negative ? a1 : a0;  // the eight bytes after the sign
     const int whole = leadingDigits(w);
     if (whole == 0 || whole == 8)
         return nullptr;
     // The digits moved up, the bytes below them read as leading zeros.
     std::uint64_t m = eightDigits((w & kEvery(0x0F)) << (8 * (8 - whole)));
-    s += whole;
+    int length = whole;
     int fraction = 0;
-    if (*s == '.') {
-        const std::uint64_t f = loadBytes(s + 1);
+    unsigned after = static_cast<unsigned>(w >> (8 * whole)) & 0xFF;
+    if (after == '.') {
+        // The eight bytes after the ".", from the two words.
+        const int shift = 8 * (whole + 1);  // 8..64
+        const std::uint64_t f = ((w >> (shift - 8)) >> 8) | ((negative ? b1 : b0) << (64 - shift));
         fraction = leadingDigits(f);
         if (fraction == 8)
             return nullptr;
         const std::uint64_t fm = eightDigits((f & kEvery(0x0F)) << ((8 * (8 - fraction)) & 63));
         m = m * kTenTo[fraction] + (fraction ? fm : 0);
-        s += 1 + fraction;
+        after = static_cast<unsigned>(f >> (8 * fraction)) & 0xFF;
+        length += 1 + fraction;
     }
-    if (static_cast<unsigned char>(*s) > 32)
+    if (after > 32)
         return nullptr;
-    const double a = static_cast<double>(m) / kPow10[fraction];
-    v = negative ? -a : a;
-    return s;
+    const double x = static_cast<double>(m) / kPow10[fraction];
+    v = negative ? -x : x;
+    return p + negative + length;
 }
 
 // The line ends in [from, to) as the row reader counts them: a CR, or an
@@ -465,6 +481,29 @@ public:
         return true;
     }
 
+    // The same for a row of plain values (see plainValue), each followed
+    // by one separator that does not end a line, the last by its line end.
+    bool plainRow(int columns, Real6Bytes* const* out, std::size_t row, double* lo, double* hi)
+    {
+        const char* q = p_;
+        for (int col = 0; col < columns; ++col) {
+            if (end_ - q < 24)
+                return false;
+            double v = 0;
+            const char* const e = plainValue(q, v);
+            if (!e)
+                return false;
+            store(v, out[col][row], lo[col], hi[col]);
+            const bool lineEnd = *e == '\r' || *e == '\n';
+            if (lineEnd != (col + 1 == columns))
+                return false;
+            q = e + 1 + (*e == '\r' && e[1] == '\n');
+        }
+        p_ = q;
+        ++lineEnds_;
+        return true;
+    }
+
     static void store(double v, Real6Bytes& to, double& lo, double& hi)
     {
         const double stored = roundReal6(v, to);
@@ -559,7 +598,8 @@ void readRows(RowReader& reader, int columns, ColumnStore& data, std::size_t& ro
                 out[col] = data[col].data();
             }
         }
-        if (rows.kernelRow(columns, out.data(), row, lo.data(), hi.data()))
+        if (rows.kernelRow(columns, out.data(), row, lo.data(), hi.data()) ||
+            rows.plainRow(columns, out.data(), row, lo.data(), hi.data()))
             continue;
         for (int col = 0; col < columns; ++col)
             RowReader::store(rows.value(bad), out[col][row], lo[col], hi[col]);
@@ -773,8 +813,74 @@ PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom, PltSeco
     return s;
 }
 
+namespace {
+
+struct FileBytes {
+    std::unique_ptr<char[]> data;  // left uninitialised: the reads fill it
+    std::size_t size = 0;
+};
+
+// The bytes of a regular file of two readers' size, read in two halves at
+// once, so that the copies out of the system's cache and the first touches
+// of the buffer's pages are shared by two threads.  Nothing for a smaller
+// file, one processor, or a read that fails, comes short or finds the
+// file grown: the plain reading then decides.
+std::optional<FileBytes> readInHalves(const std::string& name)
+{
+    if (std::thread::hardware_concurrency() < 2)
+        return std::nullopt;
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < static_cast<off_t>(PltTwoThreadsFrom)) {
+        close(fd);
+        return std::nullopt;
+    }
+    FileBytes f;
+    f.size = static_cast<std::size_t>(st.st_size);
+    try {
+        f.data.reset(new char[f.size]);
+    } catch (const std::bad_alloc&) {
+        close(fd);
+        throw;
+    }
+    const auto readRange = [fd, bytes = f.data.get()](std::size_t from, const std::size_t to) {
+        while (from < to) {
+            const ssize_t n = pread(fd, bytes + from, to - from, static_cast<off_t>(from));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            from += static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+    const std::size_t half = f.size / 2;
+    std::future<bool> later = beside(true, [&readRange, half, size = f.size] { return readRange(half, size); });
+    bool ok = readRange(0, half);
+    ok = (later.valid() ? later.get() : readRange(half, f.size)) && ok;
+    char more;
+    ok = ok && pread(fd, &more, 1, st.st_size) == 0;
+    close(fd);
+    if (!ok)
+        return std::nullopt;
+    return f;
+}
+
+} // namespace
+
 bool ReadPlt(const std::string& path, PlotColumns& store)
 {
+    try {
+        if (const std::optional<FileBytes> f = readInHalves(resolvePath(path))) {
+            store = ParsePlt(std::string_view(f->data.get(), f->size));
+            return true;
+        }
+    } catch (const std::bad_alloc&) {
+        store = PlotColumns{};
+        return false;
+    }
     const std::optional<std::string> bytes = readFileBytes(resolvePath(path));
     if (!bytes) {
         store = PlotColumns{};
