@@ -485,6 +485,8 @@ public:
     // by one separator that does not end a line, the last by its line end.
     bool plainRow(int columns, Real6Bytes* const* out, std::size_t row, double* lo, double* hi)
     {
+        if (columns == 0)
+            return false;
         const char* q = p_;
         for (int col = 0; col < columns; ++col) {
             if (end_ - q < 24)

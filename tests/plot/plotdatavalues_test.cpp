@@ -93,4 +93,16 @@ TEST(PlotDataPlainRows, RowsThatLeaveThePlainFormKeepTheirValues)
             EXPECT_EQ(s.value(c, r), want[r][c]) << r << " " << c;
 }
 
+TEST(PlotDataPlainRows, AFileOfNoColumnsCountsItsLines)
+{
+    // An empty first line names no column; the plain rows after it are
+    // counted and read as nothing, by one reader and by two.
+    const std::string file = "\r\n1.5\t2.5\t3.5\t4.5\t5.5\t6.5\r\n1.5\t2.5\t3.5\t4.5\t5.5\t6.5\r\n"
+                             "1.5\t2.5\t3.5\t4.5\t5.5\t6.5\r\n";
+    for (const PlotColumns& s : {ParsePlt(file), ParsePlt(file, 0, PltSecondReader::CallingThread)}) {
+        EXPECT_EQ(s.Columns, 0);
+        EXPECT_EQ(s.Rows, 4);
+    }
+}
+
 } // namespace
