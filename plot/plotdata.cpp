@@ -2,14 +2,21 @@
 
 #include "shell/lib1.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <future>
+#include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -317,6 +324,79 @@ template <FieldEnd End>
     return true;
 }
 
+// A value of the plain form [-]d[.d], of one to seven digits before the
+// "." and up to seven after it, at p, that a character of code 32 or below
+// ends, with 24 bytes to read from p.  Its bytes are read at once, as
+// words from p and from the byte after it, and each part is taken from
+// them with no loop and no load that waits on the part before.  The double
+// is the one scanValue gives (the digits as an integer divided by an exact
+// power of ten).  The end of the value, or null for any other token, which
+// scanValue then reads.
+const char* plainValue(const char* p, double& v)
+{
+    const std::uint64_t a0 = loadBytes(p);
+    const std::uint64_t a1 = loadBytes(p + 1);
+    const std::uint64_t b0 = loadBytes(p + 8);
+    const std::uint64_t b1 = loadBytes(p + 9);
+    const bool negative = (a0 & 0xFF) == '-';
+    const std::uint64_t w = negative ? a1 : a0;  // the eight bytes after the sign
+    const int whole = leadingDigits(w);
+    if (whole == 0 || whole == 8)
+        return nullptr;
+    // The digits moved up, the bytes below them read as leading zeros.
+    std::uint64_t m = eightDigits((w & kEvery(0x0F)) << (8 * (8 - whole)));
+    int length = whole;
+    int fraction = 0;
+    unsigned after = static_cast<unsigned>(w >> (8 * whole)) & 0xFF;
+    if (after == '.') {
+        // The eight bytes after the ".", from the two words.
+        const int shift = 8 * (whole + 1);  // 8..64
+        const std::uint64_t f = ((w >> (shift - 8)) >> 8) | ((negative ? b1 : b0) << (64 - shift));
+        fraction = leadingDigits(f);
+        if (fraction == 8)
+            return nullptr;
+        const std::uint64_t fm = eightDigits((f & kEvery(0x0F)) << ((8 * (8 - fraction)) & 63));
+        m = m * kTenTo[fraction] + (fraction ? fm : 0);
+        after = static_cast<unsigned>(f >> (8 * fraction)) & 0xFF;
+        length += 1 + fraction;
+    }
+    if (after > 32)
+        return nullptr;
+    const double x = static_cast<double>(m) / kPow10[fraction];
+    v = negative ? -x : x;
+    return p + negative + length;
+}
+
+// The line ends in [from, to) as the row reader counts them: a CR, or an
+// LF that does not follow a CR (the byte before `from` looked at too).
+// Sixteen bytes at a time, in byte counters summed every 120 rounds.
+std::int64_t countLineEnds(const char* base, const char* from, const char* to)
+{
+    std::int64_t n = 0;
+    const char* p = from;
+    if (p < to && p == base) {
+        n += *p == '\r' || *p == '\n';
+        ++p;
+    }
+    using Bytes16 = signed char __attribute__((vector_size(16)));
+    while (to - p >= 16) {
+        Bytes16 counts{};
+        const char* const stop = p + 16 * std::min<std::ptrdiff_t>((to - p) / 16, 120);
+        for (; p < stop; p += 16) {
+            Bytes16 x;
+            Bytes16 before;
+            std::memcpy(&x, p, sizeof x);
+            std::memcpy(&before, p - 1, sizeof before);
+            counts += (x == '\r') | ((x == '\n') & (before != '\r'));  // -1 in each lane that ends a line
+        }
+        for (int k = 0; k < 16; ++k)
+            n -= counts[k];
+    }
+    for (; p < to; ++p)
+        n += *p == '\r' || (*p == '\n' && p[-1] != '\r');
+    return n;
+}
+
 } // namespace
 
 bool PltValue(std::string_view token, double& value)
@@ -345,10 +425,22 @@ public:
     // is not a number gives 0 too and counts in `bad`.
     double value(std::int64_t& bad)
     {
-        skipSeparators();
+        // Most often one separator that is not a line end stands before
+        // the value; anything else takes the loop.
+        if (p_ < end_ && static_cast<unsigned char>(*p_) <= 32 && *p_ != '\r' && *p_ != '\n' && end_ - p_ > 1 &&
+            static_cast<unsigned char>(p_[1]) > 32)
+            ++p_;
+        else
+            skipSeparators();
         if (p_ == end_)
             return 0;
         double v = 0;
+        if (end_ - p_ >= 24) {
+            if (const char* q = plainValue(p_, v)) {
+                p_ = q;
+                return v;
+            }
+        }
         const char* q = scanValue(p_, end_, v);
         if (q && (q == end_ || static_cast<unsigned char>(*q) <= 32)) {
             p_ = q;
@@ -381,6 +473,31 @@ public:
             return false;
         store(v, out[columns - 1][row], lo[columns - 1], hi[columns - 1]);
         p_ = f;
+        ++lineEnds_;
+        return true;
+    }
+
+    // The same for a row of plain values (see plainValue), each followed
+    // by one separator that does not end a line, the last by its line end.
+    bool plainRow(int columns, Real6Bytes* const* out, std::size_t row, double* lo, double* hi)
+    {
+        if (columns == 0)
+            return false;
+        const char* q = p_;
+        for (int col = 0; col < columns; ++col) {
+            if (end_ - q < 24)
+                return false;
+            double v = 0;
+            const char* const e = plainValue(q, v);
+            if (!e)
+                return false;
+            store(v, out[col][row], lo[col], hi[col]);
+            const bool lineEnd = *e == '\r' || *e == '\n';
+            if (lineEnd != (col + 1 == columns))
+                return false;
+            q = e + 1 + (*e == '\r' && e[1] == '\n');
+        }
+        p_ = q;
         ++lineEnds_;
         return true;
     }
@@ -453,10 +570,14 @@ using ColumnStore = std::array<Real6Column, MaxPlotColumns>;
 
 // Reads rows into `data` from row t.read on, until the end of the file or,
 // once the reader has reached `stop`, the end of a row.  `room` is the
-// rows the columns hold; they grow as needed.
-void readRows(RowReader& rows, int columns, ColumnStore& data, std::size_t& room, RowTotals& t, const char* stop)
+// rows the columns hold; they grow as needed, or, with `mayGrow` false (a
+// reader beside another), the reading stops short of the row beyond.
+void readRows(RowReader& reader, int columns, ColumnStore& data, std::size_t& room, RowTotals& t, const char* stop,
+              bool mayGrow = true)
 {
-    // Locals that the stores of values cannot touch, so they stay in registers.
+    // Locals that the stores of values cannot touch, so they stay in
+    // registers; the reader too.
+    RowReader rows = reader;
     std::array<Real6Bytes*, MaxPlotColumns> out{};
     for (int col = 0; col < columns; ++col)
         out[col] = data[col].data();
@@ -467,18 +588,22 @@ void readRows(RowReader& rows, int columns, ColumnStore& data, std::size_t& room
     for (; !rows.atEnd() && rows.position() < stop && read < std::numeric_limits<std::int32_t>::max(); ++read) {
         const auto row = static_cast<std::size_t>(read);
         if (row == room) {
+            if (!mayGrow)
+                break;
             room *= 2;
             for (int col = 0; col < columns; ++col) {
                 data[col].resize(room);
                 out[col] = data[col].data();
             }
         }
-        if (rows.kernelRow(columns, out.data(), row, lo.data(), hi.data()))
+        if (rows.kernelRow(columns, out.data(), row, lo.data(), hi.data()) ||
+            rows.plainRow(columns, out.data(), row, lo.data(), hi.data()))
             continue;
         for (int col = 0; col < columns; ++col)
             RowReader::store(rows.value(bad), out[col][row], lo[col], hi[col]);
         rows.skipLine();
     }
+    reader = rows;
     t.lo = lo;
     t.hi = hi;
     t.bad = bad;
@@ -493,64 +618,61 @@ const char* halfway(std::string_view bytes, std::size_t dataStart)
     return lf == std::string_view::npos || lf + 1 == bytes.size() ? nullptr : bytes.data() + lf + 1;
 }
 
-// The rows from `split` (a line start) on, read as if that line began a
-// row: what a second reader adds to the first's.
-struct LaterRows {
-    RowReader rows;
-    ColumnStore data;
-    RowTotals totals;
-};
-
-LaterRows readLaterRows(std::string_view bytes, const char* split, int columns, const RowTotals& start,
-                        std::size_t room)
+// Runs `work` beside the calling thread, or deferred to get() with
+// `ownThread` false; an invalid future when no thread is to be had.
+template <typename Work>
+auto beside(bool ownThread, Work work)
 {
-    LaterRows l{RowReader(bytes, static_cast<std::size_t>(split - bytes.data())), {}, start};
-    std::size_t laterRoom = room / 2 + 2;
-    for (int col = 0; col < columns; ++col)
-        l.data[col].resize(laterRoom);
-    readRows(l.rows, columns, l.data, laterRoom, l.totals, bytes.data() + bytes.size());
-    return l;
+    try {
+        return std::async(ownThread ? std::launch::async : std::launch::deferred, std::move(work));
+    } catch (const std::system_error&) {
+        return decltype(std::async(std::launch::deferred, std::move(work))){};
+    }
 }
 
 // readRows to the end, with a second reader reading the rows from `split`
 // on beside the first, on a thread of its own or, with `ownThread` false,
-// first on this one.  The two parts join when the first part's last row
-// ends at `split`; otherwise the first part's reader reads on to the end.
+// first on this one.  Every row passes a line end or reaches the end of
+// the file, so the first reader's rows are fewer than the `splitRow` line
+// ends before `split`, and the second reader stores its rows from that
+// row on, into the same columns, which hold all the rows (`room`).  The
+// two parts join when the first part's last row ends at `split`, the
+// second part's rows moved down to follow it; otherwise the first part's
+// reader reads on to the end over the second's rows.
 void readRowsInTwo(std::string_view bytes, RowReader& rows, int columns, ColumnStore& data, std::size_t& room,
-                   RowTotals& totals, const char* split, bool ownThread)
+                   RowTotals& totals, const char* split, std::int64_t splitRow, bool ownThread)
 {
     const char* const end = bytes.data() + bytes.size();
-    std::future<LaterRows> second;
-    const auto readLater = [bytes, split, columns, start = totals, room] {
-        return readLaterRows(bytes, split, columns, start, room);
-    };
-    try {
-        second = std::async(ownThread ? std::launch::async : std::launch::deferred, readLater);
-    } catch (const std::system_error&) {
-        // No thread to be had: one reader reads it all.
+    RowReader laterRows(bytes, static_cast<std::size_t>(split - bytes.data()));
+    RowTotals later = totals;
+    later.read = static_cast<std::int32_t>(splitRow);
+    std::future<void> second;
+    if (splitRow < static_cast<std::int64_t>(room) && splitRow < std::numeric_limits<std::int32_t>::max())
+        second = beside(ownThread, [&laterRows, columns, &data, room, &later, end] {
+            std::size_t fixedRoom = room;
+            readRows(laterRows, columns, data, fixedRoom, later, end, false);
+        });
+    if (!second.valid()) {
         readRows(rows, columns, data, room, totals, end);
         return;
     }
-    readRows(rows, columns, data, room, totals, split);
-    const LaterRows later = second.get();
-    const std::int64_t total = std::int64_t{totals.read} + later.totals.read;
-    if (rows.position() != split || !later.rows.atEnd() || total >= std::numeric_limits<std::int32_t>::max()) {
+    readRows(rows, columns, data, room, totals, split, false);
+    second.get();
+    const std::int64_t laterCount = std::int64_t{later.read} - splitRow;
+    const std::int64_t total = std::int64_t{totals.read} + laterCount;
+    if (rows.position() != split || !laterRows.atEnd() || total >= std::numeric_limits<std::int32_t>::max()) {
         readRows(rows, columns, data, room, totals, end);
         return;
-    }
-    if (room < static_cast<std::size_t>(total)) {
-        room = static_cast<std::size_t>(total);
-        for (int col = 0; col < columns; ++col)
-            data[col].resize(room);
     }
     for (int col = 0; col < columns; ++col) {
-        std::copy_n(later.data[col].begin(), later.totals.read, data[col].begin() + totals.read);
-        totals.lo[col] = std::min(totals.lo[col], later.totals.lo[col]);
-        totals.hi[col] = std::max(totals.hi[col], later.totals.hi[col]);
+        if (totals.read != splitRow)
+            std::copy_n(data[col].begin() + splitRow, laterCount, data[col].begin() + totals.read);
+        totals.lo[col] = std::min(totals.lo[col], later.lo[col]);
+        totals.hi[col] = std::max(totals.hi[col], later.hi[col]);
     }
     totals.read = static_cast<std::int32_t>(total);
-    totals.bad += later.totals.bad;
-    rows.takeOver(later.rows);
+    totals.bad += later.bad;
+    rows.takeOver(laterRows);
 }
 
 // Splits a header or units line into at most 25 non-empty tokens, each cut
@@ -621,29 +743,39 @@ PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom, PltSeco
     const std::size_t countStart = c.offset();  // rows are counted from here
     const std::size_t rest = bytes.size() - dataStart;
 
-    // Room for as many rows as lines like the first data line fill the
-    // rest, capped at what the rest can hold when each value takes two
-    // bytes; a file of other lines grows the columns as it goes.  The room
-    // is made before the values are read.
-    Cursor probe = data;
-    const std::size_t firstLength = probe.line().size() + 1;
-    std::size_t room = std::min(rest / firstLength, rest / (2 * static_cast<std::size_t>(std::max(s.Columns, 1)))) + 2;
-    const double big = real6Largest();
-    for (int col = 0; col < s.Columns; ++col)
-        s.ColData[col].resize(room);
+    // Room for as many rows as there are line ends, and one more (every
+    // row passes one or reaches the end), capped at what the rest can hold
+    // when each value takes two bytes; the columns grow beyond the cap as
+    // needed.  With two readers each counts its half of the lines, and the
+    // room is made before the values are read.
+    const char* const base = bytes.data();
+    const char* const end = base + bytes.size();
     const int columns = s.Columns;
-    RowTotals totals;
-    std::fill_n(totals.lo.begin(), columns, big);
-    std::fill_n(totals.hi.begin(), columns, -big);
-    RowReader rows(bytes, dataStart);
-    const char* const end = bytes.data() + bytes.size();
     const bool ownThread = secondReader == PltSecondReader::OwnThread;
     const char* const split =
         columns > 0 && rest >= twoThreadsFrom && (!ownThread || std::thread::hardware_concurrency() > 1)
             ? halfway(bytes, dataStart)
             : nullptr;
+    std::int64_t splitRow = 0;  // the line ends before split
+    std::int64_t lineEnds = 0;
+    if (split) {
+        std::future<std::int64_t> laterEnds = beside(ownThread, [base, split, end] { return countLineEnds(base, split, end); });
+        splitRow = countLineEnds(base, base + dataStart, split);
+        lineEnds = splitRow + (laterEnds.valid() ? laterEnds.get() : countLineEnds(base, split, end));
+    } else if (columns > 0) {
+        lineEnds = countLineEnds(base, base + dataStart, end);
+    }
+    std::size_t room = std::min(static_cast<std::size_t>(lineEnds),
+                                rest / (2 * static_cast<std::size_t>(std::max(columns, 1)))) + 2;
+    const double big = real6Largest();
+    for (int col = 0; col < columns; ++col)
+        s.ColData[col].resize(room);
+    RowTotals totals;
+    std::fill_n(totals.lo.begin(), columns, big);
+    std::fill_n(totals.hi.begin(), columns, -big);
+    RowReader rows(bytes, dataStart);
     if (split)
-        readRowsInTwo(bytes, rows, columns, s.ColData, room, totals, split, ownThread);
+        readRowsInTwo(bytes, rows, columns, s.ColData, room, totals, split, splitRow, ownThread);
     else
         readRows(rows, columns, s.ColData, room, totals, end);
     const std::int32_t read = totals.read;
@@ -679,8 +811,74 @@ PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom, PltSeco
     return s;
 }
 
+namespace {
+
+struct FileBytes {
+    std::unique_ptr<char[]> data;  // left uninitialised: the reads fill it
+    std::size_t size = 0;
+};
+
+// The bytes of a regular file of two readers' size, read in two halves at
+// once, so that the copies out of the system's cache and the first touches
+// of the buffer's pages are shared by two threads.  Nothing for a smaller
+// file, one processor, or a read that fails, comes short or finds the
+// file grown: the plain reading then decides.
+std::optional<FileBytes> readInHalves(const std::string& name)
+{
+    if (std::thread::hardware_concurrency() < 2)
+        return std::nullopt;
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < static_cast<off_t>(PltTwoThreadsFrom)) {
+        close(fd);
+        return std::nullopt;
+    }
+    FileBytes f;
+    f.size = static_cast<std::size_t>(st.st_size);
+    try {
+        f.data.reset(new char[f.size]);
+    } catch (const std::bad_alloc&) {
+        close(fd);
+        throw;
+    }
+    const auto readRange = [fd, bytes = f.data.get()](std::size_t from, const std::size_t to) {
+        while (from < to) {
+            const ssize_t n = pread(fd, bytes + from, to - from, static_cast<off_t>(from));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            from += static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+    const std::size_t half = f.size / 2;
+    std::future<bool> later = beside(true, [&readRange, half, size = f.size] { return readRange(half, size); });
+    bool ok = readRange(0, half);
+    ok = (later.valid() ? later.get() : readRange(half, f.size)) && ok;
+    char more;
+    ok = ok && pread(fd, &more, 1, st.st_size) == 0;
+    close(fd);
+    if (!ok)
+        return std::nullopt;
+    return f;
+}
+
+} // namespace
+
 bool ReadPlt(const std::string& path, PlotColumns& store)
 {
+    try {
+        if (const std::optional<FileBytes> f = readInHalves(resolvePath(path))) {
+            store = ParsePlt(std::string_view(f->data.get(), f->size));
+            return true;
+        }
+    } catch (const std::bad_alloc&) {
+        store = PlotColumns{};
+        return false;
+    }
     const std::optional<std::string> bytes = readFileBytes(resolvePath(path));
     if (!bytes) {
         store = PlotColumns{};
