@@ -24,7 +24,7 @@ TEST_F(ShellWindowTest, FileSetupOpensTheSetupDialogOfTheStartUp)
         title = d.windowTitle();
         static_cast<TSetupDlg&>(d).DOSCommand->setText("EDIT NOTES.TXT");
     }));
-    w_.Setup1->trigger();
+    w_.command("Setup1")->trigger();
     EXPECT_EQ(title, "MVXSHELL Setup");
     EXPECT_EQ(Globals::ToolCommands[2], "EDIT NOTES.TXT");
     // OK rewrote the run options from the boxes.

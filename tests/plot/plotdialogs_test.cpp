@@ -82,7 +82,7 @@ protected:
                 choose(static_cast<TPlotSetup&>(d));
         }));
         w_.Plot1Click();   // the Plot menu opens
-        w_.NewPlot1->trigger();
+        w_.command("NewPlot1")->trigger();
         QApplication::processEvents();
         return dialogs_.PlotSetup.lastPlot;
     }
@@ -95,7 +95,7 @@ TEST_F(PlotDialogsTest, NewPlotListsThePlotDataAndPlotsTheChosenColumns)
 {
     deckWithPlotData();
     w_.Plot1Click();
-    ASSERT_TRUE(w_.NewPlot1->isEnabled());
+    ASSERT_TRUE(w_.command("NewPlot1")->isEnabled());
     std::vector<std::string> files, xs, ys;
     std::vector<int> ySelected;
     std::string minX, maxX, ticksX, minY, maxY, toRow;
@@ -141,17 +141,17 @@ TEST_F(PlotDialogsTest, NewPlotListsThePlotDataAndPlotsTheChosenColumns)
     EXPECT_EQ(r.Lines[0].PointCount, 200);
     EXPECT_EQ(r.Lines[0].LineType, 1);
     EXPECT_EQ(plot->subWindow()->size(), QSize(500, 340));
-    EXPECT_TRUE(w_.ModifyPlot1->isEnabled());
+    EXPECT_TRUE(w_.command("ModifyPlot1")->isEnabled());
 
     // Save as proposes the deck's name with .MSP, not its plot data.
     script::push(Answer::cancelled(DialogKind::Save));
-    w_.Saveas1->trigger();
+    w_.command("Saveas1")->trigger();
     ASSERT_EQ(script::shown().back().kind, DialogKind::Save);
     EXPECT_EQ(script::shown().back().fileName, data_.file("DECK.MSP"));
     // File/Save asks the unnamed plot for a name; the deck is saved as is.
     const std::string named = data_.file("NAMED.MSP");
     script::push(Answer::file(DialogKind::Save, named));
-    w_.Save1->trigger();
+    w_.command("Save1")->trigger();
     ASSERT_EQ(script::shown().back().kind, DialogKind::Save);
     EXPECT_EQ(script::shown().back().caption, "Saving window Plot 1: from DECK.PLT");
     EXPECT_EQ(script::shown().back().fileName, "*.MSP");
@@ -252,7 +252,7 @@ TEST_F(PlotDialogsTest, OverlayAddsLinesToTheLastPlot)
         axesLocked = !d.MinXV->isEnabled() && !d.LogY->isEnabled() && !d.TicksVX->isEnabled();
         d.ListBoxY->item(0)->setSelected(true);   // TIME and T1
     }));
-    w_.OverlayPlot1->trigger();
+    w_.command("OverlayPlot1")->trigger();
     EXPECT_EQ(shownFile, "DECK.PLT");
     EXPECT_EQ(minY, RealToStr(before.YFormat, before.YMin));
     EXPECT_TRUE(axesLocked);
@@ -275,7 +275,7 @@ TEST_F(PlotDialogsTest, OverlayAddsLinesToTheLastPlot)
         d.OKBtnClick();
     }));
     script::push(Answer::message(mrOk));
-    w_.OverlayPlot1->trigger();
+    w_.command("OverlayPlot1")->trigger();
     EXPECT_EQ(plot->PlotRec.LineCount, 49);
     EXPECT_NE(script::shown().back().text.find("at most 50 lines"), std::string::npos);
 }
@@ -312,7 +312,7 @@ TEST_F(PlotDialogsTest, ModifyChangesThePlotAndDeletesLines)
         d.LegendBox->setChecked(true);
         d.previews->SpinSymbol->Tag = 7;
     }));
-    w_.ModifyPlot1->trigger();
+    w_.command("ModifyPlot1")->trigger();
     EXPECT_EQ(caption, "Modify Plot 1: from DECK.PLT");
     EXPECT_EQ(lines, (std::vector<std::string>{"T1 vs. TIME", "T2 vs. TIME"}));
     EXPECT_GE(script::beeps(), 2);
@@ -342,7 +342,7 @@ TEST_F(PlotDialogsTest, ModifyChangesThePlotAndDeletesLines)
     // Deleting the only line closes the window without a question.
     QPointer<TPlotForm> p = plot;
     script::push(Answer::modal("Cancel", [](QDialog& dlg) { static_cast<TModPlot&>(dlg).DeleteClick(); }));
-    w_.ModifyPlot1->trigger();
+    w_.command("ModifyPlot1")->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(p.isNull());
 }
@@ -360,7 +360,7 @@ TEST_F(PlotDialogsTest, FromARunToAPlotFileAndBack)
     ASSERT_TRUE(FileExist(data_.file("EXAMPLE.PLT"))) << hostLog();
 
     w_.Plot1Click();
-    ASSERT_TRUE(w_.NewPlot1->isEnabled());
+    ASSERT_TRUE(w_.command("NewPlot1")->isEnabled());
     TPlotForm* plot = newPlot([](TPlotSetup& d) {
         // TIME against the tank temperature and the heater power.
         d.ListBoxY->item(1)->setSelected(true);
@@ -378,7 +378,7 @@ TEST_F(PlotDialogsTest, FromARunToAPlotFileAndBack)
 
     const std::string msp = data_.file("EXAMPLE.MSP");
     script::push(Answer::file(DialogKind::Save, msp));
-    w_.Saveas1->trigger();
+    w_.command("Saveas1")->trigger();
     ASSERT_EQ(plot->plotFileName, msp);
     delete plot->subWindow();
 
@@ -430,7 +430,7 @@ TEST_F(PlotDialogsTest, TickCountsBelowOneAreTakenAsTheRecordTakesThem)
         d.OKBtnClick();
         accepted = d.result() == QDialog::Accepted;
     }));
-    w_.ModifyPlot1->trigger();
+    w_.command("ModifyPlot1")->trigger();
     EXPECT_TRUE(accepted);
     EXPECT_EQ(script::beeps(), 0);
     EXPECT_EQ(plot->PlotRec.YTickCount, -8);
@@ -445,7 +445,7 @@ TEST_F(PlotDialogsTest, TheFirstOverlayOfASessionGivesVisibleLines)
     auto* plot = qobject_cast<TPlotForm*>(Globals::ActiveChild.data());
     ASSERT_NE(plot, nullptr);
     script::push(Answer::modal("OK"));
-    w_.OverlayPlot1->trigger();
+    w_.command("OverlayPlot1")->trigger();
     ASSERT_EQ(plot->PlotRec.LineCount, 3);
     const TPlotLine& added = plot->PlotRec.Lines[2];
     EXPECT_EQ(added.YName, "T1");
@@ -477,7 +477,7 @@ TEST_F(PlotDialogsTest, ARunAsksBeforeClosingAPlotWithUnsavedChanges)
             script::push(Answer::modal("OK", [](QDialog& d) {
                 static_cast<TModPlot&>(d).XAxisLabel->setText("Changed");
             }));
-            w_.ModifyPlot1->trigger();
+            w_.command("ModifyPlot1")->trigger();
         }
         return p;
     };

@@ -416,7 +416,7 @@ TEST_F(SettingsDialog, FileSetupShowsItWithoutMinimizeOrMaximize)
         flags = d.windowFlags();
         fixed = d.minimumSize() == d.maximumSize();
     }));
-    main.Setup1->trigger();
+    main.command("Setup1")->trigger();
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].caption, "MVXSHELL Setup");
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
