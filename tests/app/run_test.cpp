@@ -24,6 +24,7 @@
 #include "shell/settingsfile.h"
 #include "shell/settingsload.h"
 #include "app/startup.h"
+#include "tests/support/findchild.h"
 #include "tests/support/shellfixture.h"
 
 namespace script = mvx::ui::script;
@@ -296,7 +297,7 @@ TEST_F(CalculateTest, DirectoryChosenDuringARunIsStoredBySetup)
 
     QString shown;
     script::push(Answer::modal("Store", [&shown](QDialog& d) {
-        shown = static_cast<TSetupDlg&>(d).dirEdits[0]->text();
+        shown = Child<QLineEdit>(d, "MORVEXX")->text();
     }));
     w_.command("Setup1")->trigger();
     EXPECT_EQ(shown.toStdString(), dist_);

@@ -10,6 +10,7 @@
 #include "shell/globals.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "tests/support/findchild.h"
 #include "tests/support/shellfixture.h"
 
 namespace script = mvx::ui::script;
@@ -22,7 +23,7 @@ TEST_F(ShellWindowTest, FileSetupOpensTheSetupDialogOfTheStartUp)
     QString title;
     script::push(Answer::modal("OK", [&title](QDialog& d) {
         title = d.windowTitle();
-        static_cast<TSetupDlg&>(d).DOSCommand->setText("EDIT NOTES.TXT");
+        Child<QLineEdit>(d, "DOSCommand")->setText("EDIT NOTES.TXT");
     }));
     w_.command("Setup1")->trigger();
     EXPECT_EQ(title, "MVXSHELL Setup");

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <filesystem>
 #include <optional>
@@ -31,6 +32,7 @@
 #include "shell/setupdlg.h"
 #include "app/startup.h"
 #include "tests/inputforms/formwindowfixture.h"
+#include "tests/support/findchild.h"
 
 namespace fs = std::filesystem;
 
@@ -226,7 +228,7 @@ TEST_F(FormWindowTest, UnitsItemsConvertTheOpenFormBothWaysWithoutDrift)
     TSetupDlg* setup = w_.setupDialog();
     ASSERT_NE(setup, nullptr);
     const auto units = [&](bool secondary) {
-        (secondary ? setup->English : setup->SIB)->setChecked(true);
+        Child<QRadioButton>(*setup, secondary ? "English" : "SIB")->setChecked(true);
         setup->ApplyUnitSystem();
     };
     TQELDARForm* f = Open(form_);
@@ -274,16 +276,16 @@ TEST_F(FormWindowTest, TheSetupAndTheFormReadTheUnitSystemAlike)
     for (const int setting : {0, 3}) {
         Globals::SetupOptions.UnitSystem = setting;
         setup->FormActivate();
-        EXPECT_TRUE(setup->English->isChecked()) << setting;
+        EXPECT_TRUE(Child<QRadioButton>(*setup, "English")->isChecked()) << setting;
         TQELDARForm* f = Open(form_);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(C(*f, "Heating power").Edit->text(), "8530.3") << setting;
         // Secondary is what the form shows already: choosing it converts nothing.
-        setup->English->setChecked(true);
+        Child<QRadioButton>(*setup, "English")->setChecked(true);
         setup->ApplyUnitSystem();
         EXPECT_EQ(C(*f, "Heating power").Edit->text(), "8530.3") << setting;
         EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
-        setup->SIB->setChecked(true);
+        Child<QRadioButton>(*setup, "SIB")->setChecked(true);
         setup->ApplyUnitSystem();
         EXPECT_EQ(C(*f, "Heating power").Edit->text(), "2.5") << setting;
         f->subWindow()->close();
@@ -454,9 +456,9 @@ TEST_F(FormWindowTest, LinkButtonsShowTheSetupDialogsPictureOfTheirNumber)
     EXPECT_EQ(button->iconSize(), QSize(16, 16));
     EXPECT_EQ(colourOf(button->icon(), QIcon::Normal), QColor(Qt::red));
     EXPECT_EQ(colourOf(button->icon(), QIcon::Disabled), QColor(Qt::blue));
-    EXPECT_EQ(colourOf(setup->SpeedButton1->icon(), QIcon::Normal), QColor(Qt::red));
+    EXPECT_EQ(colourOf(Child<QToolButton>(*setup, "SpeedButton1")->icon(), QIcon::Normal), QColor(Qt::red));
     // Link button 2 keeps the built-in picture.
-    EXPECT_EQ(colourOf(setup->SpeedButton2->icon(), QIcon::Normal), colourOf(builtIn, QIcon::Normal));
+    EXPECT_EQ(colourOf(Child<QToolButton>(*setup, "SpeedButton2")->icon(), QIcon::Normal), colourOf(builtIn, QIcon::Normal));
     EXPECT_TRUE(script::shown().empty()) << script::shown()[0].text;
 }
 
