@@ -163,7 +163,8 @@ TEST_F(NamesTest, NonAsciiNamesAreTheFileSystemsBytes)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), shown);
     EXPECT_EQ(w_.command("Input1")->text(), "Input " + shown);
-    EXPECT_TRUE(w_.menu("File1")->actions().last()->text().endsWith(shown)) << w_.menu("File1")->actions().last()->text().toStdString();
+    EXPECT_TRUE(w_.menu("File1")->actions().last()->text().endsWith(shown))
+        << w_.menu("File1")->actions().last()->text().toStdString();
     EXPECT_EQ(w_.RecentFiles.back(), deck);
 }
 

@@ -458,7 +458,8 @@ TEST_F(FormWindowTest, LinkButtonsShowTheSetupDialogsPictureOfTheirNumber)
     EXPECT_EQ(colourOf(button->icon(), QIcon::Disabled), QColor(Qt::blue));
     EXPECT_EQ(colourOf(Child<QToolButton>(*setup, "SpeedButton1")->icon(), QIcon::Normal), QColor(Qt::red));
     // Link button 2 keeps the built-in picture.
-    EXPECT_EQ(colourOf(Child<QToolButton>(*setup, "SpeedButton2")->icon(), QIcon::Normal), colourOf(builtIn, QIcon::Normal));
+    EXPECT_EQ(colourOf(Child<QToolButton>(*setup, "SpeedButton2")->icon(), QIcon::Normal),
+              colourOf(builtIn, QIcon::Normal));
     EXPECT_TRUE(script::shown().empty()) << script::shown()[0].text;
 }
 

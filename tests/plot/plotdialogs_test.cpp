@@ -200,7 +200,8 @@ TEST_F(PlotDialogsTest, TheDialogsRulesBeforeOk)
         void (*change)(TPlotSetup&);
         const char* message;   // empty: refused without one
     } cases[] = {
-        {"From Row beyond the rows", [](TPlotSetup& d) { Child<QLineEdit>(d, "FromRowV")->setText("300"); }, "From Row 300 is beyond"},
+        {"From Row beyond the rows", [](TPlotSetup& d) { Child<QLineEdit>(d, "FromRowV")->setText("300"); },
+         "From Row 300 is beyond"},
         {"ticks that are no integer", [](TPlotSetup& d) { Child<QLineEdit>(d, "TicksVY")->setText("x"); },
          "'x' is not a valid integer value"},
         {"To Row that is no whole number", [](TPlotSetup& d) { Child<QLineEdit>(d, "ToRowV")->setText("1.5"); }, ""},
@@ -250,7 +251,8 @@ TEST_F(PlotDialogsTest, OverlayAddsLinesToTheLastPlot)
         auto& d = static_cast<TPlotSetup&>(dlg);
         shownFile = Child<QComboBox>(d, "PlotFileList")->currentText().toStdString();
         minY = Text(Child<QLineEdit>(d, "MinYV"));
-        axesLocked = !Child<QLineEdit>(d, "MinXV")->isEnabled() && !Child<QRadioButton>(d, "LogY")->isEnabled() && !Child<QLineEdit>(d, "TicksVX")->isEnabled();
+        axesLocked = !Child<QLineEdit>(d, "MinXV")->isEnabled() && !Child<QRadioButton>(d, "LogY")->isEnabled() &&
+                     !Child<QLineEdit>(d, "TicksVX")->isEnabled();
         Child<QListWidget>(d, "ListBoxY")->item(0)->setSelected(true);   // TIME and T1
     }));
     w_.command("OverlayPlot1")->trigger();

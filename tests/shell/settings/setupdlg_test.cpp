@@ -162,7 +162,8 @@ TEST_F(SettingsDialog, ShowsTheSettingsAndTheRunOptions)
         EXPECT_EQ(d.NumGlyphs(1), 1);
         EXPECT_EQ(d.NumGlyphs(4), 2);
         const bool want[] = {true, true, false, false, true, false, true};
-        for (int i = 0; i < kRunOptionCount; ++i) EXPECT_EQ(Child<QCheckBox>(d, RunOptionInfo[i].Name)->isChecked(), want[i]) << i;
+        for (int i = 0; i < kRunOptionCount; ++i)
+            EXPECT_EQ(Child<QCheckBox>(d, RunOptionInfo[i].Name)->isChecked(), want[i]) << i;
 
         // The tab set at the bottom names and switches the pages.
         ASSERT_EQ(Child<QTabBar>(d, "TabSet")->count(), 5);
@@ -309,7 +310,8 @@ TEST_F(SettingsDialog, OkAndCancelApplyButDoNotWriteTheSettingsFile)
     for (const char* button : {"OK", "Cancel"}) {
         SCOPED_TRACE(button);
         dir.write("MVXSHELL.DFT", old);
-        EXPECT_EQ(Run(button, [](TSetupDlg& d) { Child<QLineEdit>(d, "DOSCommand")->setText("NOTEPAD"); }), QDialog::Accepted);
+        EXPECT_EQ(Run(button, [](TSetupDlg& d) { Child<QLineEdit>(d, "DOSCommand")->setText("NOTEPAD"); }),
+                  QDialog::Accepted);
         EXPECT_EQ(Globals::ToolCommands[2], "NOTEPAD");
         EXPECT_EQ(readAll(dir.file("MVXSHELL.DFT")), old);
         Globals::ToolCommands[2] = "EDIT.EXE";
