@@ -174,7 +174,7 @@ void TMVXSHELLFORM::MakeQELDARfile1Click()
 
 void TMVXSHELLFORM::EditQELDARfile1Click()
 {
-    CommandScope command(*this);
+    CommandScope scope(*this);
     const auto chosen = mvx::ui::openFileDialog(OpenQLDDialog, this);
     if (chosen) {
         if (OpenExtension(*chosen) == ".QLD") {

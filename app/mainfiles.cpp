@@ -117,7 +117,7 @@ bool TMVXSHELLFORM::openTextEditor(const std::string& Name, bool QeldarSource)
 
 void TMVXSHELLFORM::ReadaFile(const std::string& Name)
 {
-    CommandScope command(*this);
+    CommandScope scope(*this);
     AddRecentFile(RecentFiles, Name);
     recentSession_.open(Name);
     FixFileNameList();
@@ -139,7 +139,7 @@ void TMVXSHELLFORM::ReadaFile(const std::string& Name)
                 else
                     OpenedWithinMemory(Name, [&] { opened = OpenQELDARForm(Name) != nullptr; });
                 if (opened) {
-                    setEntry(Input1, "Input", Name);
+                    setEntry(command("Input1"), "Input", Name);
                     InputFileName = Name;
                 }
             }
@@ -184,9 +184,9 @@ void TMVXSHELLFORM::GetLSTFile(const std::string& Name, bool Open)
     if (FileExist(L)) {
         if (Open)
             openViewer(L, L, wkListing);
-        setEntry(Listing1, "Listing", L);
+        setEntry(command("Listing1"), "Listing", L);
     } else {
-        setEntry(Listing1, "Listing", "");
+        setEntry(command("Listing1"), "Listing", "");
     }
 }
 
@@ -194,8 +194,8 @@ void TMVXSHELLFORM::GetOUTFile(const std::string& Name, bool Open)
 {
     if (!DisposeMORVEXWindows(wkOutput))
         return;
-    Output1->clear();
-    Output1Item->setEnabled(true);
+    menu("Output1")->clear();
+    command("Output1Item")->setEnabled(true);
 
     const std::string base = mvx::baseName(Name);
     const std::string folder = mvx::folderPart(base);
@@ -204,15 +204,15 @@ void TMVXSHELLFORM::GetOUTFile(const std::string& Name, bool Open)
         ++found;
         // The entry shows the bare name and keeps the full one.
         const std::string full = folder.empty() ? match : folder + "/" + match;
-        QAction* entry = Output1->addAction(mvx::ui::captionToQt(match).replace('&', "&&"));
+        QAction* entry = menu("Output1")->addAction(mvx::ui::captionToQt(match).replace('&', "&&"));
         entry->setData(QString::fromLatin1(full.data(), static_cast<int>(full.size())));
         connect(entry, &QAction::triggered, this, [this, entry] { OpenOutFile(entry); });
         if (Open)
             openViewer(full, match, wkOutput);
     }
     if (found == 0) {
-        Output1Item->setText("Output");
-        Output1Item->setEnabled(false);
+        command("Output1Item")->setText("Output");
+        command("Output1Item")->setEnabled(false);
     }
 }
 
@@ -269,9 +269,9 @@ void TMVXSHELLFORM::GetTBLFile(const std::string& Name, bool Open)
                 delete t->subWindow();
             }
         }
-        setEntry(Table1, "Table", T);
+        setEntry(command("Table1"), "Table", T);
     } else {
-        setEntry(Table1, "Table", "");
+        setEntry(command("Table1"), "Table", "");
     }
 }
 
@@ -287,7 +287,7 @@ void TMVXSHELLFORM::GetDGMFile(const std::string& Name)
     const bool bitmap = FileExist(B);
     const std::string picture = bitmap ? B : (FileExist(W) ? W : std::string());
     if (picture.empty()) {
-        setEntry(Diagram1, "Diagram", "");
+        setEntry(command("Diagram1"), "Diagram", "");
         return;
     }
 
@@ -298,7 +298,7 @@ void TMVXSHELLFORM::GetDGMFile(const std::string& Name)
     if (!loaded) {
         // The reason has been shown; an empty window would only mislead.
         delete sub;
-        setEntry(Diagram1, "Diagram", "");
+        setEntry(command("Diagram1"), "Diagram", "");
         return;
     }
     d->setWindowTitle(mvx::ui::captionToQt(picture));
@@ -315,12 +315,12 @@ void TMVXSHELLFORM::GetDGMFile(const std::string& Name)
             f.resize(client + (f.size() - d->size()));
         });
     }
-    setEntry(Diagram1, "Diagram", picture);
+    setEntry(command("Diagram1"), "Diagram", picture);
 }
 
 void TMVXSHELLFORM::Open1Click()
 {
-    CommandScope command(*this);
+    CommandScope scope(*this);
     for (TMdiChild* c : mdiChildren()) {
         if (!c->askedByOpen())
             continue;
@@ -391,7 +391,7 @@ void TMVXSHELLFORM::OpenFileItem(QAction* Sender)
     const int K = Sender->data().toInt(&ok);
     if (!ok || K < 0 || K >= static_cast<int>(RecentFiles.size()))
         return;
-    CommandScope command(*this);
+    CommandScope scope(*this);
     const std::string F = RecentFiles[static_cast<std::size_t>(K)];
     if (FileExist(F)) {
         mvx::setCurrentDir(mvx::folderPart(F));

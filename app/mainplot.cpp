@@ -13,7 +13,7 @@
 
 void TMVXSHELLFORM::Plot1Click()
 {
-    NewPlot1->setEnabled(PlotSetup && mvx::plot::PlotFilesExist(InputFileName));
+    command("NewPlot1")->setEnabled(PlotSetup && mvx::plot::PlotFilesExist(InputFileName));
     UpdateMenu();
 }
 

@@ -21,7 +21,7 @@ using mvx::forms::ReadDeckConstants;
 
 void TMVXSHELLFORM::NewTable1Click()
 {
-    CommandScope command(*this);
+    CommandScope scope(*this);
     TMdiChild* a = Globals::ActiveChild.data();
     if (!a || !a->holdsDeck())
         return;
@@ -46,7 +46,7 @@ void TMVXSHELLFORM::NewTable1Click()
         t->setWindowTitle(mvx::ui::captionToQt(name));
         addTableWindow(t);
         TableForm = t;
-        setEntry(Table1, "Table", name);
+        setEntry(command("Table1"), "Table", name);
         t->Activated();
     }
     UpdateMenu();
@@ -65,7 +65,7 @@ void TMVXSHELLFORM::InsertDeleteRuns1Click()
 {
     if (!TableForm)
         return;
-    CommandScope command(*this);
+    CommandScope scope(*this);
     TInsertRunsDlg dlg(TableForm, this);
     mvx::ui::execModal(dlg);
     UpdateMenu();

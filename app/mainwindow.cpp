@@ -64,7 +64,8 @@ QString EscapeAmpersands(const std::string& text)
 //
 // Every menu and every command of the main window is one row below: its
 // menu, component name, caption, shortcut, handler and menu-state rule
-// (menustate.h), and where the frame keeps it when it reaches it by name.
+// (menustate.h).  The component name is the item's id: command() and
+// menu() find the item by it.
 // A caption "-" is a separator.  Rows are in menu order.
 
 using F = TMVXSHELLFORM;
@@ -74,10 +75,10 @@ enum CommandFlag : unsigned {
     QeldarOnly = 2,     // added in QELDAR mode only
     StartsDisabled = 4,
     Checkable = 8,      // checked by its handler, not by Qt's toggle
+    Submenu = 16,       // a submenu, filled at run time
 };
 
 struct MenuDef {
-    QMenu* F::*menu;
     const char* name;
     const char* caption;
     MenuRule rule;
@@ -86,123 +87,127 @@ struct MenuDef {
 };
 
 struct CommandDef {
-    QMenu* F::*menu;
-    const char* name;
+    const char* menu;                // the id of its menu
+    const char* name;                // its id
     const char* caption;
     const char* shortcut;
     void (F::*handler)();
     MenuRule rule;
     unsigned flags;
-    QAction* F::*item;               // the frame's field for it, if any
     const char* qeldarCaption = nullptr;
-    QMenu* F::*submenu = nullptr;    // a submenu, filled at run time
 };
+
+using enum ItemState;
 
 constexpr MenuRule kKeep = kNoMenuRule;
 
 const MenuDef kMenus[] = {
-    {&F::File1, "File1", "&File", kKeep, 0, nullptr},
-    {&F::Edit1, "Edit1", "&Edit", "01 -----", NormalOnly, nullptr},
-    {&F::MORVEX1, "MORVEX1", "&MORVEX", "-1 -----", 0, nullptr},
-    {&F::QELDAR1, "QELDAR1", "Q&ELDAR", kKeep, NormalOnly, nullptr},
-    {&F::Parametrics1, "Parametrics1", "&Parametrics", "01 -----", 0, nullptr},
-    {&F::Utilities1, "Utilities1", "&Utilities", kKeep, NormalOnly, &F::Utilities1Click},
-    {&F::Plot1, "Plot1", "&Plot", kKeep, 0, &F::Plot1Click},
-    {&F::Windows1, "Windows1", "&Windows", kKeep, 0, &F::rebuildWindowList},
-    {&F::Help1, "Help1", "&Help", kKeep, 0, nullptr},
+    {"File1", "&File", kKeep, 0, nullptr},
+    {"Edit1", "&Edit", {.noChild = Off, .anyChild = On}, NormalOnly, nullptr},
+    {"MORVEX1", "&MORVEX", {.anyChild = On}, 0, nullptr},
+    {"QELDAR1", "Q&ELDAR", kKeep, NormalOnly, nullptr},
+    {"Parametrics1", "&Parametrics", {.noChild = Off, .anyChild = On}, 0, nullptr},
+    {"Utilities1", "&Utilities", kKeep, NormalOnly, &F::Utilities1Click},
+    {"Plot1", "&Plot", kKeep, 0, &F::Plot1Click},
+    {"Windows1", "&Windows", kKeep, 0, &F::rebuildWindowList},
+    {"Help1", "&Help", kKeep, 0, nullptr},
 };
 
-// Rules: no child, any child | editors, input form, viewers, plot, table.
 const CommandDef kCommands[] = {
-    {&F::File1, "New1", "&New", "Ctrl+N", &F::New1Click, kKeep, NormalOnly, &F::New1},
-    {&F::File1, "Open1", "&Open", "Ctrl+O", &F::Open1Click, kKeep, 0, &F::Open1},
-    {&F::File1, "Save1", "&Save", "Ctrl+S", &F::Save1Click, "01 -----", 0, &F::Save1},
-    {&F::File1, "Saveas1", "Save &as", "", &F::Saveas1Click, "01 -----", 0, &F::Saveas1},
-    {&F::File1, "N5", "-", "", nullptr, kKeep, 0, &F::N5},
-    {&F::File1, "Print1", "&Print", "Ctrl+P", &F::Print1Click, "01 -----", 0, &F::Print1},
-    {&F::File1, "PrintSetup1", "Print Setup", "", &F::PrintSetup1Click, kKeep, 0, &F::PrintSetup1},
-    {&F::File1, "N6", "-", "", nullptr, kKeep, 0, &F::N6},
-    {&F::File1, "Setup1", "Se&tup", "", &F::Setup1Click, kKeep, NormalOnly, &F::Setup1},
-    {&F::File1, "N7", "-", "", nullptr, kKeep, NormalOnly, &F::N7},
-    {&F::File1, "Exit1", "E&xit", "Ctrl+Q", &F::Exit1Click, kKeep, 0, &F::Exit1},
+    {"File1", "New1", "&New", "Ctrl+N", &F::New1Click, kKeep, NormalOnly},
+    {"File1", "Open1", "&Open", "Ctrl+O", &F::Open1Click, kKeep, 0},
+    {"File1", "Save1", "&Save", "Ctrl+S", &F::Save1Click, {.noChild = Off, .anyChild = On}, 0},
+    {"File1", "Saveas1", "Save &as", "", &F::Saveas1Click, {.noChild = Off, .anyChild = On}, 0},
+    {"File1", "N5", "-", "", nullptr, kKeep, 0},
+    {"File1", "Print1", "&Print", "Ctrl+P", &F::Print1Click, {.noChild = Off, .anyChild = On}, 0},
+    {"File1", "PrintSetup1", "Print Setup", "", &F::PrintSetup1Click, kKeep, 0},
+    {"File1", "N6", "-", "", nullptr, kKeep, 0},
+    {"File1", "Setup1", "Se&tup", "", &F::Setup1Click, kKeep, NormalOnly},
+    {"File1", "N7", "-", "", nullptr, kKeep, NormalOnly},
+    {"File1", "Exit1", "E&xit", "Ctrl+Q", &F::Exit1Click, kKeep, 0},
 
-    {&F::Edit1, "Undo1", "Undo", "Ctrl+Z", &F::Undo1Click, "-- U0000", 0, &F::Undo1},
-    {&F::Edit1, "Cut1", "Cut", "Ctrl+X", &F::Cut1Click, "-- 11001", 0, &F::Cut1},
-    {&F::Edit1, "Copy1", "&Copy", "Ctrl+C", &F::Copy1Click, "-- 11111", 0, &F::Copy1},
-    {&F::Edit1, "Paste1", "&Paste", "Ctrl+V", &F::Paste1Click, "-- 11001", 0, &F::Paste1},
-    {&F::Edit1, "Clear1", "Clear", "", &F::Clear1Click, "-- 11001", 0, &F::Clear1},
-    {&F::Edit1, "N2", "-", "", nullptr, kKeep, 0, &F::N2},
-    {&F::Edit1, "Find1", "&Find", "Ctrl+F", &F::Find1Click, "-- 10100", 0, &F::Find1},
-    {&F::Edit1, "Replace1", "&Replace", "", &F::Replace1Click, "-- 10000", 0, &F::Replace1},
-    {&F::Edit1, "SearchAgain1", "Search &Again", "", &F::SearchAgain1Click, "-- 10101", 0, &F::SearchAgain1},
+    {"Edit1", "Undo1", "Undo", "Ctrl+Z", &F::Undo1Click,
+     {.editors = OnIfUndo, .inputForm = Off, .viewers = Off, .plot = Off, .table = Off}, 0},
+    {"Edit1", "Cut1", "Cut", "Ctrl+X", &F::Cut1Click,
+     {.editors = On, .inputForm = On, .viewers = Off, .plot = Off, .table = On}, 0},
+    {"Edit1", "Copy1", "&Copy", "Ctrl+C", &F::Copy1Click,
+     {.editors = On, .inputForm = On, .viewers = On, .plot = On, .table = On}, 0},
+    {"Edit1", "Paste1", "&Paste", "Ctrl+V", &F::Paste1Click,
+     {.editors = On, .inputForm = On, .viewers = Off, .plot = Off, .table = On}, 0},
+    {"Edit1", "Clear1", "Clear", "", &F::Clear1Click,
+     {.editors = On, .inputForm = On, .viewers = Off, .plot = Off, .table = On}, 0},
+    {"Edit1", "N2", "-", "", nullptr, kKeep, 0},
+    {"Edit1", "Find1", "&Find", "Ctrl+F", &F::Find1Click,
+     {.editors = On, .inputForm = Off, .viewers = On, .plot = Off, .table = Off}, 0},
+    {"Edit1", "Replace1", "&Replace", "", &F::Replace1Click,
+     {.editors = On, .inputForm = Off, .viewers = Off, .plot = Off, .table = Off}, 0},
+    {"Edit1", "SearchAgain1", "Search &Again", "", &F::SearchAgain1Click,
+     {.editors = On, .inputForm = Off, .viewers = On, .plot = Off, .table = On}, 0},
 
-    {&F::MORVEX1, "Calculate1", "&Calculate", "F8", &F::Calculate1Click, "-- D1000", 0, &F::Calculate1},
-    {&F::MORVEX1, "RunTable1", "&Run Table", "", &F::RunTable1Click, "0- 00001", StartsDisabled, &F::RunTable1},
-    {&F::MORVEX1, "PrimaryUnitsItem", "Primary Units", "", &F::SIUnitsClick, kKeep, QeldarOnly | Checkable,
-     &F::PrimaryUnitsItem},
-    {&F::MORVEX1, "SecondaryUnitsItem", "Secondary Units", "", &F::EngUnitsClick, kKeep, QeldarOnly | Checkable,
-     &F::SecondaryUnitsItem},
-    {&F::MORVEX1, "", "-", "", nullptr, kKeep, QeldarOnly, nullptr},
-    {&F::MORVEX1, "UserCommandItem", "User Command", "", &F::ExecuteCommand1Click, kKeep, QeldarOnly,
-     &F::UserCommandItem},
-    {&F::MORVEX1, "N3", "-", "", nullptr, kKeep, NormalOnly, &F::N3},
-    {&F::MORVEX1, "CompileModule1", "&Compile Module", "", &F::CompileModule1Click, "-0 M----", NormalOnly,
-     &F::CompileModule1},
-    {&F::MORVEX1, "RebuildMORVEX1", "&Rebuild MORVEX", "", &F::RebuildMORVEX1Click, "-1 -----", NormalOnly,
-     &F::RebuildMORVEX1},
-    {&F::MORVEX1, "N4", "-", "", nullptr, kKeep, 0, &F::N4},
-    {&F::MORVEX1, "ExecuteCommand1", "Execute User Command", "", &F::ExecuteCommand1Click, kKeep, NormalOnly,
-     &F::ExecuteCommand1},
+    {"MORVEX1", "Calculate1", "&Calculate", "F8", &F::Calculate1Click,
+     {.editors = DeckOnly, .inputForm = On, .viewers = Off, .plot = Off, .table = Off}, 0},
+    {"MORVEX1", "RunTable1", "&Run Table", "", &F::RunTable1Click,
+     {.noChild = Off, .editors = Off, .inputForm = Off, .viewers = Off, .plot = Off, .table = On}, StartsDisabled},
+    {"MORVEX1", "PrimaryUnitsItem", "Primary Units", "", &F::SIUnitsClick, kKeep, QeldarOnly | Checkable},
+    {"MORVEX1", "SecondaryUnitsItem", "Secondary Units", "", &F::EngUnitsClick, kKeep, QeldarOnly | Checkable},
+    {"MORVEX1", "", "-", "", nullptr, kKeep, QeldarOnly},
+    {"MORVEX1", "UserCommandItem", "User Command", "", &F::ExecuteCommand1Click, kKeep, QeldarOnly},
+    {"MORVEX1", "N3", "-", "", nullptr, kKeep, NormalOnly},
+    {"MORVEX1", "CompileModule1", "&Compile Module", "", &F::CompileModule1Click,
+     {.anyChild = Off, .editors = OnForModule}, NormalOnly},
+    {"MORVEX1", "RebuildMORVEX1", "&Rebuild MORVEX", "", &F::RebuildMORVEX1Click,
+     {.anyChild = On}, NormalOnly},
+    {"MORVEX1", "N4", "-", "", nullptr, kKeep, 0},
+    {"MORVEX1", "ExecuteCommand1", "Execute User Command", "", &F::ExecuteCommand1Click, kKeep, NormalOnly},
 
-    {&F::QELDAR1, "MakeQELDARfile1", "Make QELDAR file", "", &F::MakeQELDARfile1Click, "0- D00-0", 0,
-     &F::MakeQELDARfile1},
-    {&F::QELDAR1, "EditQELDARfile1", "&Edit QELDAR file", "", &F::EditQELDARfile1Click, kKeep, 0,
-     &F::EditQELDARfile1},
+    {"QELDAR1", "MakeQELDARfile1", "Make QELDAR file", "", &F::MakeQELDARfile1Click,
+     {.noChild = Off, .editors = DeckOnly, .inputForm = Off, .viewers = Off, .table = Off}, 0},
+    {"QELDAR1", "EditQELDARfile1", "&Edit QELDAR file", "", &F::EditQELDARfile1Click, kKeep, 0},
 
-    {&F::Parametrics1, "NewTable1", "&New Table", "", &F::NewTable1Click, "-- D1000", 0, &F::NewTable1},
-    {&F::Parametrics1, "AlterTable1", "&Alter Table", "", &F::AlterTable1Click, "-- 000-1", StartsDisabled,
-     &F::AlterTable1},
-    {&F::Parametrics1, "InsertDeleteRuns1", "&Insert/Delete Runs", "", &F::InsertDeleteRuns1Click, "-- 000-1",
-     StartsDisabled, &F::InsertDeleteRuns1},
-    {&F::Parametrics1, "InsertDeleteVars1", "Insert/Delete Vars", "", &F::InsertDeleteVars1Click, "-- 000-1",
-     StartsDisabled, &F::InsertDeleteVars1},
+    {"Parametrics1", "NewTable1", "&New Table", "", &F::NewTable1Click,
+     {.editors = DeckOnly, .inputForm = On, .viewers = Off, .plot = Off, .table = Off}, 0},
+    {"Parametrics1", "AlterTable1", "&Alter Table", "", &F::AlterTable1Click,
+     {.editors = Off, .inputForm = Off, .viewers = Off, .table = On}, StartsDisabled},
+    {"Parametrics1", "InsertDeleteRuns1", "&Insert/Delete Runs", "", &F::InsertDeleteRuns1Click,
+     {.editors = Off, .inputForm = Off, .viewers = Off, .table = On}, StartsDisabled},
+    {"Parametrics1", "InsertDeleteVars1", "Insert/Delete Vars", "", &F::InsertDeleteVars1Click,
+     {.editors = Off, .inputForm = Off, .viewers = Off, .table = On}, StartsDisabled},
 
-    {&F::Utilities1, "VANTOR1", "VANTOR", "", &F::VANTOR1Click, kKeep, 0, &F::VANTOR1},
-    {&F::Utilities1, "KELDIM", "KELDIM", "", &F::KELDIM1Click, kKeep, 0, &F::KELDIM},
-    {&F::Utilities1, "XOQ1", "XOQ", "", &F::XOQ1Click, kKeep, 0, &F::XOQ1},
-    {&F::Utilities1, "HALM1", "HALM", "", &F::HALM1Click, kKeep, 0, &F::HALM1},
-    {&F::Utilities1, "DEBUG1", "FENWIK", "", &F::DEBUG1Click, kKeep, 0, &F::DEBUG1},
+    {"Utilities1", "VANTOR1", "VANTOR", "", &F::VANTOR1Click, kKeep, 0},
+    {"Utilities1", "KELDIM", "KELDIM", "", &F::KELDIM1Click, kKeep, 0},
+    {"Utilities1", "XOQ1", "XOQ", "", &F::XOQ1Click, kKeep, 0},
+    {"Utilities1", "HALM1", "HALM", "", &F::HALM1Click, kKeep, 0},
+    {"Utilities1", "DEBUG1", "FENWIK", "", &F::DEBUG1Click, kKeep, 0},
 
     // New Plot waits for the Plot menu to find plot data.
-    {&F::Plot1, "NewPlot1", "&New Plot", "", &F::NewPlot1Click, kKeep, StartsDisabled, &F::NewPlot1},
-    {&F::Plot1, "OverlayPlot1", "&Overlay Plot", "", &F::OverlayPlot1Click, "00 ---1-", StartsDisabled,
-     &F::OverlayPlot1},
-    {&F::Plot1, "ModifyPlot1", "&Modify Plot", "", &F::ModifyPlot1Click, "00 00010", StartsDisabled,
-     &F::ModifyPlot1},
+    {"Plot1", "NewPlot1", "&New Plot", "", &F::NewPlot1Click, kKeep, StartsDisabled},
+    {"Plot1", "OverlayPlot1", "&Overlay Plot", "", &F::OverlayPlot1Click,
+     {.noChild = Off, .anyChild = Off, .plot = On}, StartsDisabled},
+    {"Plot1", "ModifyPlot1", "&Modify Plot", "", &F::ModifyPlot1Click,
+     {.noChild = Off, .anyChild = Off, .editors = Off, .inputForm = Off, .viewers = Off, .plot = On, .table = Off},
+     StartsDisabled},
 
-    {&F::Windows1, "Input1", "Input", "", &F::Input1Click, kKeep, StartsDisabled, &F::Input1},
-    {&F::Windows1, "Output1Item", "Output", "", nullptr, kKeep, StartsDisabled, &F::Output1Item, nullptr,
-     &F::Output1},
-    {&F::Windows1, "Listing1", "Listing", "", &F::Listing1Click, kKeep, StartsDisabled, &F::Listing1},
-    {&F::Windows1, "Table1", "Table", "", &F::Table1Click, kKeep, StartsDisabled, &F::Table1},
-    {&F::Windows1, "Diagram1", "Diagram", "", &F::Diagram1Click, kKeep, StartsDisabled, &F::Diagram1},
-    {&F::Windows1, "N1", "-", "", nullptr, kKeep, 0, &F::N1},
-    {&F::Windows1, "Tile1", "&Tile", "", &F::Tile1Click, kKeep, 0, &F::Tile1},
-    {&F::Windows1, "Cascade1", "&Cascade", "", &F::Cascade1Click, kKeep, 0, &F::Cascade1},
-    {&F::Windows1, "", "-", "", nullptr, kKeep, QeldarOnly, nullptr},
-    {&F::Windows1, "AboutQeldarItem", "About QELDAR", "", &F::AboutMVXSHELL1Click, kKeep, QeldarOnly,
-     &F::AboutQeldarItem},
+    {"Windows1", "Input1", "Input", "", &F::Input1Click, kKeep, StartsDisabled},
+    {"Windows1", "Output1Item", "Output", "", nullptr, kKeep, StartsDisabled | Submenu},
+    {"Windows1", "Listing1", "Listing", "", &F::Listing1Click, kKeep, StartsDisabled},
+    {"Windows1", "Table1", "Table", "", &F::Table1Click, kKeep, StartsDisabled},
+    {"Windows1", "Diagram1", "Diagram", "", &F::Diagram1Click, kKeep, StartsDisabled},
+    {"Windows1", "N1", "-", "", nullptr, kKeep, 0},
+    {"Windows1", "Tile1", "&Tile", "", &F::Tile1Click, kKeep, 0},
+    {"Windows1", "Cascade1", "&Cascade", "", &F::Cascade1Click, kKeep, 0},
+    {"Windows1", "", "-", "", nullptr, kKeep, QeldarOnly},
+    {"Windows1", "AboutQeldarItem", "About QELDAR", "", &F::AboutMVXSHELL1Click, kKeep, QeldarOnly},
 
-    {&F::Help1, "MORVEXIndex1", "MVX&SHELL Index", "", &F::MORVEXIndex1Click, kKeep, 0, &F::MORVEXIndex1,
+    {"Help1", "MORVEXIndex1", "MVX&SHELL Index", "", &F::MORVEXIndex1Click, kKeep, 0,
      "QELDAR Help"},
-    {&F::Help1, "TypesIndex1", "Ty&pes Index", "", &F::TypesIndex1Click, kKeep, NormalOnly, &F::TypesIndex1},
-    {&F::Help1, "MORVEXIndex2", "&MORVEX Index", "", &F::MORVEXIndex2Click, kKeep, NormalOnly, &F::MORVEXIndex2},
-    {&F::Help1, "MORVEXErrorMessges1", "MORVEX &Error Messages", "", &F::MORVEXErrorMessges1Click, kKeep,
-     NormalOnly, &F::MORVEXErrorMessges1},
-    {&F::Help1, "N8", "-", "", nullptr, kKeep, 0, &F::N8},
-    {&F::Help1, "AboutMVXSHELL1", "&About MVXSHELL", "", &F::AboutMVXSHELL1Click, kKeep, 0, &F::AboutMVXSHELL1,
+    {"Help1", "TypesIndex1", "Ty&pes Index", "", &F::TypesIndex1Click, kKeep, NormalOnly},
+    {"Help1", "MORVEXIndex2", "&MORVEX Index", "", &F::MORVEXIndex2Click, kKeep, NormalOnly},
+    {"Help1", "MORVEXErrorMessges1", "MORVEX &Error Messages", "", &F::MORVEXErrorMessges1Click, kKeep,
+     NormalOnly},
+    {"Help1", "N8", "-", "", nullptr, kKeep, 0},
+    {"Help1", "AboutMVXSHELL1", "&About MVXSHELL", "", &F::AboutMVXSHELL1Click, kKeep, 0,
      "About QELDAR"},
-    {&F::Help1, "Website", "MORVEX Website", "", &F::WebSiteClick, kKeep, 0, &F::Website},
+    {"Help1", "Website", "MORVEX Website", "", &F::WebSiteClick, kKeep, 0},
 };
 
 constexpr std::size_t kCommandCount = std::size(kCommands);
@@ -214,7 +219,7 @@ bool ShownIn(unsigned flags, bool qeldar)
 
 // The number of designed items of a menu in the mode: where the recent
 // files start in the File menu.
-int DesignedItems(QMenu* F::*menu, bool qeldar)
+int DesignedItems(std::string_view menu, bool qeldar)
 {
     int n = 0;
     for (const CommandDef& c : kCommands)
@@ -260,11 +265,11 @@ QAction* TMVXSHELLFORM::newCommand(QMenu* menu, std::size_t row)
     if (std::string_view(c.caption) == "-") {
         a = new QAction(menu);
         a->setSeparator(true);
-    } else if (c.submenu) {
+    } else if (c.flags & Submenu) {
         QMenu* sub = new QMenu(c.caption, menu);
         sub->setObjectName(QString(c.name).chopped(4));   // "Output1" of "Output1Item"
         sub->addAction(c.caption)->setEnabled(false);     // placeholder until files are known
-        this->*c.submenu = sub;
+        outputMenu_ = sub;
         a = sub->menuAction();
     } else {
         a = new QAction(c.caption, menu);
@@ -278,10 +283,26 @@ QAction* TMVXSHELLFORM::newCommand(QMenu* menu, std::size_t row)
         a->setObjectName(c.name);
     if (c.flags & StartsDisabled)
         a->setEnabled(false);
-    if (c.item)
-        this->*c.item = a;
     commandActions_[row] = a;
     return a;
+}
+
+QAction* TMVXSHELLFORM::command(std::string_view id) const
+{
+    for (std::size_t row = 0; row < kCommandCount; ++row)
+        if (kCommands[row].name == id)
+            return commandActions_[row];
+    qFatal("no menu command %.*s", int(id.size()), id.data());
+}
+
+QMenu* TMVXSHELLFORM::menu(std::string_view id) const
+{
+    for (std::size_t row = 0; row < std::size(kMenus); ++row)
+        if (kMenus[row].name == id)
+            return menus_[row];
+    if (id == "Output1")
+        return outputMenu_;
+    qFatal("no menu %.*s", int(id.size()), id.data());
 }
 
 void TMVXSHELLFORM::createMenus()
@@ -289,18 +310,18 @@ void TMVXSHELLFORM::createMenus()
     QMenuBar* bar = menuBar();
     for (const MenuDef& m : kMenus) {
         QMenu* menu = bar->addMenu(m.caption);
+        menus_.push_back(menu);
         menu->setObjectName(m.name);
         menu->menuAction()->setObjectName(m.name);
         // The menus keep their shape exactly, trailing separators included.
         menu->setSeparatorsCollapsible(false);
-        this->*m.menu = menu;
         if (m.onOpen)
             connect(menu, &QMenu::aboutToShow, this, m.onOpen);
     }
     commandActions_.assign(kCommandCount, nullptr);
     for (std::size_t row = 0; row < kCommandCount; ++row)
         if (!(kCommands[row].flags & QeldarOnly)) {
-            QMenu* menu = this->*kCommands[row].menu;
+            QMenu* menu = this->menu(kCommands[row].menu);
             menu->addAction(newCommand(menu, row));
         }
     setUpFileDialogs();
@@ -347,14 +368,14 @@ void TMVXSHELLFORM::applyQeldarMode()
     setWindowTitle("QELDAR");
 
     // The removed menus keep their items, which still receive their states.
-    for (const MenuDef& m : kMenus)
-        if (m.flags & NormalOnly)
-            menuBar()->removeAction((this->*m.menu)->menuAction());
+    for (std::size_t row = 0; row < std::size(kMenus); ++row)
+        if (kMenus[row].flags & NormalOnly)
+            menuBar()->removeAction(menus_[row]->menuAction());
 
     QHash<QMenu*, int> shown;   // items of each menu so far in this mode
     for (std::size_t row = 0; row < kCommandCount; ++row) {
         const CommandDef& c = kCommands[row];
-        QMenu* menu = this->*c.menu;
+        QMenu* menu = this->menu(c.menu);
         if (c.flags & NormalOnly) {
             menu->removeAction(commandActions_[row]);
             continue;
@@ -443,9 +464,9 @@ void TMVXSHELLFORM::UpdateMenu()
         info.fileName = active->FileName();
         info.canUndo = active->canUndo();
     }
-    for (const MenuDef& m : kMenus)
-        if (const std::optional<bool> on = MenuState(m.rule, info))
-            (this->*m.menu)->menuAction()->setEnabled(*on);
+    for (std::size_t row = 0; row < std::size(kMenus); ++row)
+        if (const std::optional<bool> on = MenuState(kMenus[row].rule, info))
+            menus_[row]->menuAction()->setEnabled(*on);
     for (std::size_t row = 0; row < kCommandCount; ++row)
         if (QAction* a = commandActions_[row])
             if (const std::optional<bool> on = MenuState(kCommands[row].rule, info))
@@ -478,22 +499,22 @@ bool TMVXSHELLFORM::DisposeMORVEXWindows(int Kind)
 
         switch (KindTraits(Kind).entry) {
         case KindEntry::Input:
-            setEntry(Input1, "Input", "");
+            setEntry(command("Input1"), "Input", "");
             InputFileName.clear();
             break;
         case KindEntry::Listing:
-            setEntry(Listing1, "Listing", "");
+            setEntry(command("Listing1"), "Listing", "");
             break;
         case KindEntry::Table:
-            setEntry(Table1, "Table", "");
+            setEntry(command("Table1"), "Table", "");
             break;
         case KindEntry::Output:
-            Output1->clear();
-            Output1Item->setText("Output");
-            Output1Item->setEnabled(false);
+            menu("Output1")->clear();
+            command("Output1Item")->setText("Output");
+            command("Output1Item")->setEnabled(false);
             break;
         case KindEntry::Diagram:
-            setEntry(Diagram1, "Diagram", "");
+            setEntry(command("Diagram1"), "Diagram", "");
             break;
         case KindEntry::None:
             break;
@@ -517,24 +538,25 @@ void TMVXSHELLFORM::inputFileRenamed(const std::string& From, const std::string&
     if (From != InputFileName)
         return;
     InputFileName = To;
-    setEntry(Input1, "Input", To);
+    setEntry(command("Input1"), "Input", To);
 }
 
 void TMVXSHELLFORM::FixFileNameList()
 {
     if (!ShowRecentFiles)
         return;
-    const int B = DesignedItems(&TMVXSHELLFORM::File1, Globals::QeldarMode);
-    while (File1->actions().size() > B + 1) {
-        delete File1->actions().last();
+    QMenu* file = menu("File1");
+    const int B = DesignedItems("File1", Globals::QeldarMode);
+    while (file->actions().size() > B + 1) {
+        delete file->actions().last();
     }
-    if (File1->actions().size() == B) {
-        QAction* sep = new QAction(File1);
+    if (file->actions().size() == B) {
+        QAction* sep = new QAction(file);
         sep->setSeparator(true);
-        File1->addAction(sep);
+        file->addAction(sep);
     }
     const int count = static_cast<int>(RecentFiles.size());
-    const QFontMetrics fm(File1->font());
+    const QFontMetrics fm(file->font());
     const QScreen* screen = this->screen();
     const int width = std::min(fm.averageCharWidth() * kRecentEntryChars,
                                screen ? screen->availableGeometry().width() / 2 : INT_MAX);
@@ -544,30 +566,31 @@ void TMVXSHELLFORM::FixFileNameList()
         // part of the screen and the entry still shows the file's name.
         const QString name = fm.elidedText(mvx::ui::captionToQt(RecentFiles[index]), Qt::ElideMiddle, width);
         QString caption = QString::fromStdString(RecentEntryCaption(k + 1, "")) + name;
-        auto* item = new QAction(caption.replace('&', "&&"), File1);
+        auto* item = new QAction(caption.replace('&', "&&"), file);
         item->setData(index);
         connect(item, &QAction::triggered, this, [this, item] { OpenFileItem(item); });
-        File1->addAction(item);
+        file->addAction(item);
     }
 }
 
 void TMVXSHELLFORM::rebuildWindowList()
 {
+    QMenu* windows = menu("Windows1");
     for (QAction* a : windowListActions_) {
-        Windows1->removeAction(a);
+        windows->removeAction(a);
         delete a;
     }
     windowListActions_.clear();
     const QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
     if (subs.isEmpty())
         return;
-    windowListActions_.append(Windows1->addSeparator());
+    windowListActions_.append(windows->addSeparator());
     int n = 0;
     for (QMdiSubWindow* w : subs) {
         ++n;
         QString caption = w->windowTitle();
         caption.replace('&', "&&");
-        QAction* a = Windows1->addAction(QString("&%1 %2").arg(n).arg(caption));
+        QAction* a = windows->addAction(QString("&%1 %2").arg(n).arg(caption));
         a->setCheckable(true);
         a->setChecked(w == mdiArea_->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, w] {
@@ -671,14 +694,14 @@ void TMVXSHELLFORM::Cascade1Click()
 
 void TMVXSHELLFORM::Utilities1Click()
 {
-    VANTOR1->setText(Globals::UseNorvane ? "Norvane" : "VANTOR");
+    command("VANTOR1")->setText(Globals::UseNorvane ? "Norvane" : "VANTOR");
 }
 
 void TMVXSHELLFORM::checkUnitsItems()
 {
     const TUnitSystem shown = UnitSystemShown(Globals::SetupOptions.UnitSystem);
-    PrimaryUnitsItem->setChecked(shown == usPrimary);
-    SecondaryUnitsItem->setChecked(shown == usSecondary);
+    command("PrimaryUnitsItem")->setChecked(shown == usPrimary);
+    command("SecondaryUnitsItem")->setChecked(shown == usSecondary);
 }
 
 void TMVXSHELLFORM::SIUnitsClick()

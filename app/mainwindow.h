@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/dialogs.h"
@@ -147,28 +148,11 @@ public:
     bool FirstOpen = false;
     std::string IndexFileName;
 
-    // Menus and items, named as the system names them.
-    QMenu *File1 = nullptr, *Edit1 = nullptr, *MORVEX1 = nullptr, *QELDAR1 = nullptr,
-          *Parametrics1 = nullptr, *Utilities1 = nullptr, *Plot1 = nullptr, *Windows1 = nullptr,
-          *Help1 = nullptr, *Output1 = nullptr;
-    QAction *New1 = nullptr, *Open1 = nullptr, *Save1 = nullptr, *Saveas1 = nullptr, *N5 = nullptr,
-            *Print1 = nullptr, *PrintSetup1 = nullptr, *N6 = nullptr, *Setup1 = nullptr, *N7 = nullptr,
-            *Exit1 = nullptr;
-    QAction *Undo1 = nullptr, *Cut1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr, *Clear1 = nullptr,
-            *N2 = nullptr, *Find1 = nullptr, *Replace1 = nullptr, *SearchAgain1 = nullptr;
-    QAction *Calculate1 = nullptr, *RunTable1 = nullptr, *N3 = nullptr, *CompileModule1 = nullptr,
-            *RebuildMORVEX1 = nullptr, *N4 = nullptr, *ExecuteCommand1 = nullptr;
-    QAction *MakeQELDARfile1 = nullptr, *EditQELDARfile1 = nullptr;
-    QAction *NewTable1 = nullptr, *AlterTable1 = nullptr, *InsertDeleteRuns1 = nullptr,
-            *InsertDeleteVars1 = nullptr;
-    QAction *VANTOR1 = nullptr, *KELDIM = nullptr, *XOQ1 = nullptr, *HALM1 = nullptr, *DEBUG1 = nullptr;
-    QAction *NewPlot1 = nullptr, *OverlayPlot1 = nullptr, *ModifyPlot1 = nullptr;
-    QAction *Input1 = nullptr, *Output1Item = nullptr, *Listing1 = nullptr, *Table1 = nullptr,
-            *Diagram1 = nullptr, *N1 = nullptr, *Tile1 = nullptr, *Cascade1 = nullptr;
-    QAction *MORVEXIndex1 = nullptr, *TypesIndex1 = nullptr, *MORVEXIndex2 = nullptr,
-            *MORVEXErrorMessges1 = nullptr, *N8 = nullptr, *AboutMVXSHELL1 = nullptr, *Website = nullptr;
-    QAction *AboutQeldarItem = nullptr, *PrimaryUnitsItem = nullptr, *SecondaryUnitsItem = nullptr,
-            *UserCommandItem = nullptr;
+    // A menu command by its id, the component name of its row in the
+    // command table; none when the row is not in the menus of this mode.
+    QAction* command(std::string_view id) const;
+    // A menu of the menu bar (or the Output submenu) by its id.
+    QMenu* menu(std::string_view id) const;
 
     // The shared dialogs, made by the start-up (startup.h) and handed over
     // once; each is gone from here when it is destroyed.
@@ -227,9 +211,12 @@ private:
 
     QMdiArea* mdiArea_ = nullptr;
     QList<QAction*> windowListActions_;
+    // The menu of each row of the menu table.
+    std::vector<QMenu*> menus_;
     // The item of each row of the command table; none for a row of the
     // other mode.
     std::vector<QAction*> commandActions_;
+    QMenu* outputMenu_ = nullptr;
     // The child activated last, as its destroyed signal names it.
     const QObject* activeChildObject_ = nullptr;
 };

@@ -97,6 +97,15 @@ TModPlot::TModPlot(QWidget* parent) : QDialog(parent)
     buttons->addStretch();
     top->addLayout(buttons, 1, 0, 1, 2);
 
+    // Each control is known by its field's name; tests find it by that.
+    NameControls({{PlotLineBox, "PlotLineBox"}, {Delete, "Delete"}, {XAxisLabel, "XAxisLabel"},
+                  {YAxisLabel, "YAxisLabel"}, {XStyle, "XStyle"}, {XDigits, "XDigits"}, {YStyle, "YStyle"},
+                  {YDigits, "YDigits"}, {MinXV, "MinXV"}, {MaxXV, "MaxXV"}, {TicksVX, "TicksVX"},
+                  {MinYV, "MinYV"}, {MaxYV, "MaxYV"}, {TicksVY, "TicksVY"}, {LinearX, "LinearX"},
+                  {LogX, "LogX"}, {LinearY, "LinearY"}, {LogY, "LogY"}, {XGridlines, "XGridlines"},
+                  {YGridLines, "YGridLines"}, {SmoothingBox, "SmoothingBox"}, {LegendBox, "LegendBox"},
+                  {FromRowV, "FromRowV"}, {ToRowV, "ToRowV"}, {FromRowL, "FromRowL"}, {ToRowL, "ToRowL"},
+                  {OKBtn, "OKBtn"}, {CancelBtn, "CancelBtn"}});
     connect(PlotLineBox, &QComboBox::activated, this, &TModPlot::PlotLineBoxClick);
     connect(Delete, &QPushButton::clicked, this, &TModPlot::DeleteClick);
     connect(OKBtn, &QPushButton::clicked, this, &TModPlot::OKBtnClick);

@@ -41,6 +41,11 @@ public:
     void SetPlotLineInfo();
     mvx::plot::ModifyChoice choice() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The controls; each has its field's name as its object name.
     QComboBox* PlotLineBox = nullptr;
     QPushButton* Delete = nullptr;
     QLineEdit *XAxisLabel = nullptr, *YAxisLabel = nullptr;
@@ -54,7 +59,4 @@ public:
     QLineEdit *FromRowV = nullptr, *ToRowV = nullptr;
     QLabel *FromRowL = nullptr, *ToRowL = nullptr;
     QPushButton *OKBtn = nullptr, *CancelBtn = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

@@ -41,6 +41,12 @@ TAxisFields AddAxisFields(QGridLayout& g, int row, const QStringList& styles)
     return f;
 }
 
+void NameControls(std::initializer_list<std::pair<QWidget*, const char*>> controls)
+{
+    for (const auto& [control, name] : controls)
+        control->setObjectName(QString::fromLatin1(name));
+}
+
 void TAxisNames::operator=(const TAxisFields& f)
 {
     style = f.Style;

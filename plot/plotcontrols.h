@@ -6,6 +6,8 @@
 
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QComboBox;
 class QGridLayout;
@@ -32,6 +34,9 @@ struct TAxisNames {
 // Adds them to an axis group's grid (four columns) from `row` on; the style
 // list holds `styles`, the decimals list "0" to "9".
 TAxisFields AddAxisFields(QGridLayout& grid, int row, const QStringList& styles);
+
+// Gives each control its object name: a dialog's controls are found by name.
+void NameControls(std::initializer_list<std::pair<QWidget*, const char*>> controls);
 
 class TSpinButton : public QWidget {
     Q_OBJECT

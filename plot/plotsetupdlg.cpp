@@ -77,6 +77,13 @@ TPlotSetup::TPlotSetup(QWidget* parent) : QDialog(parent)
     right->addWidget(CancelBtn, 9, 0, 1, 3);
     right->setRowStretch(10, 1);
 
+    // Each control is known by its field's name; tests find it by that.
+    NameControls({{PlotFileList, "PlotFileList"}, {ListBoxX, "ListBoxX"}, {ListBoxY, "ListBoxY"},
+                  {XStyle, "XStyle"}, {XDigits, "XDigits"}, {YStyle, "YStyle"}, {YDigits, "YDigits"},
+                  {MinXV, "MinXV"}, {MaxXV, "MaxXV"}, {TicksVX, "TicksVX"}, {MinYV, "MinYV"}, {MaxYV, "MaxYV"},
+                  {TicksVY, "TicksVY"}, {LinearX, "LinearX"}, {LogX, "LogX"}, {LinearY, "LinearY"},
+                  {LogY, "LogY"}, {FromRowV, "FromRowV"}, {ToRowV, "ToRowV"}, {SmoothingBox, "SmoothingBox"},
+                  {LegendBox, "LegendBox"}, {OKBtn, "OKBtn"}, {CancelBtn, "CancelBtn"}});
     connect(PlotFileList, &QComboBox::activated, this, &TPlotSetup::PlotFileListChange);
     connect(ListBoxX, &QListWidget::itemClicked, this, &TPlotSetup::ListBoxXClick);
     connect(ListBoxY, &QListWidget::itemClicked, this, &TPlotSetup::ListBoxYClick);

@@ -50,6 +50,14 @@ public:
     void SetRows();
     void MinMax(int Axis);
 
+    ~TPlotSetup() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    // The controls; each has its field's name as its object name.
     QComboBox* PlotFileList = nullptr;
     QListWidget *ListBoxX = nullptr, *ListBoxY = nullptr;
     QComboBox *XStyle = nullptr, *XDigits = nullptr, *YStyle = nullptr, *YDigits = nullptr;
@@ -61,13 +69,6 @@ public:
     QCheckBox *SmoothingBox = nullptr, *LegendBox = nullptr;
     QPushButton *OKBtn = nullptr, *CancelBtn = nullptr;
 
-    ~TPlotSetup() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
-
-private:
     void releaseStore();
     bool shown_ = false;
     bool readTicks(QLineEdit* edit, std::int32_t& ticks);

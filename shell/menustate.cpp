@@ -17,34 +17,34 @@ bool IsModuleName(const std::string& fileName)
 
 namespace {
 
-enum Column : std::size_t { NoChild, AnyChild, Editors, InputForm, Viewers, Plot, Table, NoColumn };
-
-Column KindColumn(int kind)
+// The rule's column for a window kind; none for a kind without one.
+ItemState MenuRule::*KindColumn(int kind)
 {
     switch (KindTraits(kind).menuColumn) {
-    case KindMenuColumn::Editors: return Editors;
-    case KindMenuColumn::InputForm: return InputForm;
-    case KindMenuColumn::Viewers: return Viewers;
-    case KindMenuColumn::Plot: return Plot;
-    case KindMenuColumn::Table: return Table;
+    case KindMenuColumn::Editors: return &MenuRule::editors;
+    case KindMenuColumn::InputForm: return &MenuRule::inputForm;
+    case KindMenuColumn::Viewers: return &MenuRule::viewers;
+    case KindMenuColumn::Plot: return &MenuRule::plot;
+    case KindMenuColumn::Table: return &MenuRule::table;
     case KindMenuColumn::None: break;
     }
-    return NoColumn;
+    return nullptr;
 }
 
-std::optional<bool> StateOf(char state, const ActiveWindowInfo& a)
+std::optional<bool> StateOf(ItemState state, const ActiveWindowInfo& a)
 {
     switch (state) {
-    case '1': return true;
-    case '0': return false;
-    case 'U': return a.canUndo;
-    case 'D': return IsDeckName(a.fileName);
-    case 'M':
+    case ItemState::On: return true;
+    case ItemState::Off: return false;
+    case ItemState::OnIfUndo: return a.canUndo;
+    case ItemState::DeckOnly: return IsDeckName(a.fileName);
+    case ItemState::OnForModule:
         if (IsModuleName(a.fileName))
             return true;
         return std::nullopt;
-    default: return std::nullopt;
+    case ItemState::Keep: break;
     }
+    return std::nullopt;
 }
 
 } // namespace
@@ -52,10 +52,9 @@ std::optional<bool> StateOf(char state, const ActiveWindowInfo& a)
 std::optional<bool> MenuState(const MenuRule& rule, const ActiveWindowInfo& a)
 {
     if (!a.present)
-        return StateOf(rule.states[NoChild], a);
-    const Column column = KindColumn(a.kind);
-    if (column != NoColumn)
-        if (const std::optional<bool> own = StateOf(rule.states[column], a))
+        return StateOf(rule.noChild, a);
+    if (ItemState MenuRule::*column = KindColumn(a.kind))
+        if (const std::optional<bool> own = StateOf(rule.*column, a))
             return own;
-    return StateOf(rule.states[AnyChild], a);
+    return StateOf(rule.anyChild, a);
 }

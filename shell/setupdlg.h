@@ -43,6 +43,15 @@ public:
     // bitmap 32 pixels wide (normal and disabled side by side), else 1.
     int NumGlyphs(int k) const;
 
+    mvx::ui::FileDialogSpec OpenPictureDialog1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    // The controls; each has its field's name as its object name (the
+    // directory edits are MORVEXX to FENWIKX, the run options theirs).
     QStackedWidget* Notebook = nullptr;
     QTabBar* TabSet = nullptr;
 
@@ -71,13 +80,6 @@ public:
     QGroupBox* Version = nullptr;
     QRadioButton *B16 = nullptr, *B32 = nullptr;
 
-    mvx::ui::FileDialogSpec OpenPictureDialog1;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void reject() override;
-
-private:
     // Every text fits its 255-byte field of the settings file; otherwise
     // the message names it, its page shows and nothing is applied.
     bool fieldsFit();

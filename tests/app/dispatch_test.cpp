@@ -66,21 +66,21 @@ TEST_F(DispatchTest, DeckOpensWithItsCompanionsBesideIt)
     ASSERT_EQ(ofKind(wkDeckEditor).size(), 1);
     EXPECT_EQ(ofKind(wkDeckEditor)[0]->FileName(), deck);
     EXPECT_EQ(w_.InputFileName, deck);
-    EXPECT_EQ(w_.Input1->text().toStdString(), "Input " + deck);
-    EXPECT_TRUE(w_.Input1->isEnabled());
+    EXPECT_EQ(w_.command("Input1")->text().toStdString(), "Input " + deck);
+    EXPECT_TRUE(w_.command("Input1")->isEnabled());
 
     const std::string base = mvx::baseName(deck);
     EXPECT_EQ(base, UpperStr(data_.file("runs.old/deck")));
-    EXPECT_EQ(w_.Listing1->text().toStdString(), "Listing " + base + ".LST");
-    EXPECT_EQ(w_.Table1->text().toStdString(), "Table " + base + ".TBL");
+    EXPECT_EQ(w_.command("Listing1")->text().toStdString(), "Listing " + base + ".LST");
+    EXPECT_EQ(w_.command("Table1")->text().toStdString(), "Table " + base + ".TBL");
     EXPECT_EQ(w_.PltFileName, base + ".PLT");
     // Only the diagram opens; the others wait in their entries.
     EXPECT_TRUE(ofKind(wkListing).isEmpty());
     ASSERT_EQ(ofKind(wkDiagram).size(), 1);
-    EXPECT_EQ(w_.Diagram1->text().toStdString(), "Diagram " + base + ".BMP");
+    EXPECT_EQ(w_.command("Diagram1")->text().toStdString(), "Diagram " + base + ".BMP");
 
     // Output entries: bare names shown, full names kept.
-    const QList<QAction*> outs = w_.Output1->actions();
+    const QList<QAction*> outs = w_.menu("Output1")->actions();
     ASSERT_EQ(outs.size(), 2);
     QStringList captions;
     for (QAction* a : outs) {
@@ -89,10 +89,10 @@ TEST_F(DispatchTest, DeckOpensWithItsCompanionsBesideIt)
     }
     captions.sort(Qt::CaseInsensitive);
     EXPECT_EQ(captions, (QStringList{"DECK.O01", "DECK.OUT"}));
-    EXPECT_TRUE(w_.Output1Item->isEnabled());
+    EXPECT_TRUE(w_.command("Output1Item")->isEnabled());
 
     // The entries open their files.
-    w_.Listing1->trigger();
+    w_.command("Listing1")->trigger();
     ASSERT_EQ(ofKind(wkListing).size(), 1);
     outs[0]->trigger();
     EXPECT_EQ(ofKind(wkOutput).size(), 1);
@@ -148,8 +148,8 @@ TEST_F(DispatchTest, EditQELDARfileEditsInputFormSourcesOnly)
             EXPECT_EQ(sources[0]->FileName(), name);
             EXPECT_EQ(w_.InputFileName, name);
             // Its companions wait in their entries.
-            EXPECT_EQ(w_.Listing1->text().toStdString(), "Listing " + UpperStr(base) + ".LST");
-            EXPECT_EQ(w_.Table1->text().toStdString(), "Table " + UpperStr(base) + ".TBL");
+            EXPECT_EQ(w_.command("Listing1")->text().toStdString(), "Listing " + UpperStr(base) + ".LST");
+            EXPECT_EQ(w_.command("Table1")->text().toStdString(), "Table " + UpperStr(base) + ".TBL");
             EXPECT_EQ(w_.PltFileName, base + ".PLT");
         }
         for (TMdiChild* child : w_.mdiChildren())
@@ -167,7 +167,8 @@ TEST_F(DispatchTest, RecentListKeepsTheEightNewest)
         w_.ReadaFile(n);
     ASSERT_EQ(w_.RecentFiles.size(), 8u);
     EXPECT_EQ(w_.RecentFiles.front(), names[1]);
-    EXPECT_EQ(w_.File1->actions()[12]->text().toStdString(), "1. " + mvx::ui::captionToQt(names[8]).toStdString());
+    EXPECT_EQ(w_.menu("File1")->actions()[12]->text().toStdString(),
+        "1. " + mvx::ui::captionToQt(names[8]).toStdString());
 
     // Opening a listed name again moves it to the newest place.
     w_.ReadaFile(UpperStr(names[3]));
@@ -188,11 +189,11 @@ TEST_F(DispatchTest, MissingRecentFileIsDroppedWithAMessage)
     w_.RecentFiles = {gone, kept};
     w_.FixFileNameList();
     script::push(Answer::message(mvx::ui::mrOk));
-    w_.File1->actions()[13]->trigger();   // entry 2: the older name
+    w_.menu("File1")->actions()[13]->trigger();   // entry 2: the older name
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].text, gone + " no longer exists");
     EXPECT_EQ(w_.RecentFiles, std::vector<std::string>{kept});
-    EXPECT_EQ(w_.File1->actions().size(), 13);
+    EXPECT_EQ(w_.menu("File1")->actions().size(), 13);
 }
 
 TEST_F(DispatchTest, ChangedDeckIsAskedBeforeAnotherDeckReplacesIt)
@@ -272,12 +273,12 @@ TEST_F(DispatchTest, MissingOutputFileKeepsItsEntry)
 {
     const std::string deck = writeDeckWithCompanions();
     w_.ReadaFile(deck);
-    QAction* entry = w_.Output1->actions()[0];
+    QAction* entry = w_.menu("Output1")->actions()[0];
     mvx::removeFile(entry->data().toString().toStdString());
     script::push(Answer::message(mvx::ui::mrOk));
     entry->trigger();
     EXPECT_NE(script::shown().back().text.find(" no longer exists"), std::string::npos);
-    EXPECT_EQ(w_.Output1->actions().size(), 2);
+    EXPECT_EQ(w_.menu("Output1")->actions().size(), 2);
     EXPECT_TRUE(ofKind(wkOutput).isEmpty());
 }
 

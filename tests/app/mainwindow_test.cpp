@@ -76,22 +76,23 @@ TEST_F(MainWindowTest, NormalModeHasTheFullMenu)
     EXPECT_EQ(MenuBarCaptions(w.menuBar()),
               (QStringList{"&File", "&Edit", "&MORVEX", "Q&ELDAR", "&Parametrics", "&Utilities", "&Plot",
                            "&Windows", "&Help"}));
-    EXPECT_EQ(Captions(w.File1), (QStringList{"&New", "&Open", "&Save", "Save &as", "-", "&Print",
+    EXPECT_EQ(Captions(w.menu("File1")), (QStringList{"&New", "&Open", "&Save", "Save &as", "-", "&Print",
                                               "Print Setup", "-", "Se&tup", "-", "E&xit"}));
-    EXPECT_EQ(Captions(w.MORVEX1), (QStringList{"&Calculate", "&Run Table", "-", "&Compile Module",
+    EXPECT_EQ(Captions(w.menu("MORVEX1")), (QStringList{"&Calculate", "&Run Table", "-", "&Compile Module",
                                                 "&Rebuild MORVEX", "-", "Execute User Command"}));
-    EXPECT_EQ(Captions(w.Windows1), (QStringList{"Input", "Output", "Listing", "Table", "Diagram", "-",
+    EXPECT_EQ(Captions(w.menu("Windows1")), (QStringList{"Input", "Output", "Listing", "Table", "Diagram", "-",
                                                  "&Tile", "&Cascade"}));
-    EXPECT_EQ(Captions(w.Help1),
+    EXPECT_EQ(Captions(w.menu("Help1")),
               (QStringList{"MVX&SHELL Index", "Ty&pes Index", "&MORVEX Index", "MORVEX &Error Messages",
                            "-", "&About MVXSHELL", "MORVEX Website"}));
-    for (QAction* a : {w.Input1, w.Output1Item, w.Listing1, w.Table1, w.Diagram1})
+    for (QAction* a : {w.command("Input1"), w.command("Output1Item"), w.command("Listing1"),
+                       w.command("Table1"), w.command("Diagram1")})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-    EXPECT_EQ(w.Calculate1->shortcut(), QKeySequence("F8"));
-    EXPECT_EQ(w.Exit1->shortcut(), QKeySequence("Ctrl+Q"));
+    EXPECT_EQ(w.command("Calculate1")->shortcut(), QKeySequence("F8"));
+    EXPECT_EQ(w.command("Exit1")->shortcut(), QKeySequence("Ctrl+Q"));
     // With no child the document commands are off from the start.
-    EXPECT_FALSE(w.Save1->isEnabled());
-    EXPECT_FALSE(w.Edit1->menuAction()->isEnabled());
+    EXPECT_FALSE(w.command("Save1")->isEnabled());
+    EXPECT_FALSE(w.menu("Edit1")->menuAction()->isEnabled());
     // Start-up makes the program directory current.
     EXPECT_EQ(mvx::currentDir(), mvx::resolvePath(Globals::ProgramDir));
 }
@@ -100,18 +101,19 @@ TEST_F(MainWindowTest, EveryMenuHasItsDesignedItemsAndShortcuts)
 {
     TMVXSHELLFORM w;
     ASSERT_TRUE(w.FormCreate());
-    EXPECT_EQ(Captions(w.Edit1), (QStringList{"Undo", "Cut", "&Copy", "&Paste", "Clear", "-", "&Find", "&Replace",
-                                              "Search &Again"}));
-    EXPECT_EQ(Captions(w.QELDAR1), (QStringList{"Make QELDAR file", "&Edit QELDAR file"}));
-    EXPECT_EQ(Captions(w.Parametrics1),
+    EXPECT_EQ(Captions(w.menu("Edit1")), (QStringList{"Undo", "Cut", "&Copy", "&Paste", "Clear", "-", "&Find",
+                                                      "&Replace", "Search &Again"}));
+    EXPECT_EQ(Captions(w.menu("QELDAR1")), (QStringList{"Make QELDAR file", "&Edit QELDAR file"}));
+    EXPECT_EQ(Captions(w.menu("Parametrics1")),
               (QStringList{"&New Table", "&Alter Table", "&Insert/Delete Runs", "Insert/Delete Vars"}));
-    EXPECT_EQ(Captions(w.Utilities1), (QStringList{"VANTOR", "KELDIM", "XOQ", "HALM", "FENWIK"}));
-    EXPECT_EQ(Captions(w.Plot1), (QStringList{"&New Plot", "&Overlay Plot", "&Modify Plot"}));
+    EXPECT_EQ(Captions(w.menu("Utilities1")), (QStringList{"VANTOR", "KELDIM", "XOQ", "HALM", "FENWIK"}));
+    EXPECT_EQ(Captions(w.menu("Plot1")), (QStringList{"&New Plot", "&Overlay Plot", "&Modify Plot"}));
 
     const std::pair<QAction*, const char*> shortcuts[] = {
-        {w.New1, "Ctrl+N"},   {w.Open1, "Ctrl+O"},  {w.Save1, "Ctrl+S"},  {w.Print1, "Ctrl+P"},
-        {w.Exit1, "Ctrl+Q"},  {w.Undo1, "Ctrl+Z"},  {w.Cut1, "Ctrl+X"},   {w.Copy1, "Ctrl+C"},
-        {w.Paste1, "Ctrl+V"}, {w.Find1, "Ctrl+F"},  {w.Calculate1, "F8"},
+        {w.command("New1"), "Ctrl+N"},   {w.command("Open1"), "Ctrl+O"}, {w.command("Save1"), "Ctrl+S"},
+        {w.command("Print1"), "Ctrl+P"}, {w.command("Exit1"), "Ctrl+Q"}, {w.command("Undo1"), "Ctrl+Z"},
+        {w.command("Cut1"), "Ctrl+X"},   {w.command("Copy1"), "Ctrl+C"}, {w.command("Paste1"), "Ctrl+V"},
+        {w.command("Find1"), "Ctrl+F"},  {w.command("Calculate1"), "F8"},
     };
     int withShortcut = 0;
     for (QAction* a : w.findChildren<QAction*>())
@@ -131,16 +133,16 @@ TEST_F(MainWindowTest, QeldarModeHasTheReducedMenu)
     EXPECT_EQ(w.windowTitle(), "QELDAR");
     EXPECT_EQ(MenuBarCaptions(w.menuBar()),
               (QStringList{"&File", "&MORVEX", "&Parametrics", "&Plot", "&Windows", "&Help"}));
-    EXPECT_EQ(Captions(w.File1), (QStringList{"&Open", "&Save", "Save &as", "-", "&Print", "Print Setup",
+    EXPECT_EQ(Captions(w.menu("File1")), (QStringList{"&Open", "&Save", "Save &as", "-", "&Print", "Print Setup",
                                               "-", "E&xit"}));
-    EXPECT_EQ(Captions(w.MORVEX1), (QStringList{"&Calculate", "&Run Table", "Primary Units",
+    EXPECT_EQ(Captions(w.menu("MORVEX1")), (QStringList{"&Calculate", "&Run Table", "Primary Units",
                                                 "Secondary Units", "-", "User Command", "-"}));
-    EXPECT_EQ(Captions(w.Windows1), (QStringList{"Input", "Output", "Listing", "Table", "Diagram", "-",
+    EXPECT_EQ(Captions(w.menu("Windows1")), (QStringList{"Input", "Output", "Listing", "Table", "Diagram", "-",
                                                  "&Tile", "&Cascade", "-", "About QELDAR"}));
-    EXPECT_EQ(Captions(w.Help1), (QStringList{"QELDAR Help", "-", "About QELDAR", "MORVEX Website"}));
+    EXPECT_EQ(Captions(w.menu("Help1")), (QStringList{"QELDAR Help", "-", "About QELDAR", "MORVEX Website"}));
     // The settings file says primary units.
-    EXPECT_TRUE(w.PrimaryUnitsItem->isChecked());
-    EXPECT_FALSE(w.SecondaryUnitsItem->isChecked());
+    EXPECT_TRUE(w.command("PrimaryUnitsItem")->isChecked());
+    EXPECT_FALSE(w.command("SecondaryUnitsItem")->isChecked());
 }
 
 TEST_F(MainWindowTest, UnitsItemsSwitchTheUnitSystemOnce)
@@ -150,20 +152,20 @@ TEST_F(MainWindowTest, UnitsItemsSwitchTheUnitSystemOnce)
     ASSERT_TRUE(w.FormCreate());
     ASSERT_EQ(Globals::SetupOptions.UnitSystem, 1);
 
-    w.SecondaryUnitsItem->trigger();
+    w.command("SecondaryUnitsItem")->trigger();
     EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
-    EXPECT_TRUE(w.SecondaryUnitsItem->isChecked());
-    EXPECT_FALSE(w.PrimaryUnitsItem->isChecked());
+    EXPECT_TRUE(w.command("SecondaryUnitsItem")->isChecked());
+    EXPECT_FALSE(w.command("PrimaryUnitsItem")->isChecked());
 
     // Choosing the unit system already in force leaves the check on.
-    w.SecondaryUnitsItem->trigger();
+    w.command("SecondaryUnitsItem")->trigger();
     EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
-    EXPECT_TRUE(w.SecondaryUnitsItem->isChecked());
+    EXPECT_TRUE(w.command("SecondaryUnitsItem")->isChecked());
 
-    w.PrimaryUnitsItem->trigger();
+    w.command("PrimaryUnitsItem")->trigger();
     EXPECT_EQ(Globals::SetupOptions.UnitSystem, 1);
-    EXPECT_TRUE(w.PrimaryUnitsItem->isChecked());
-    EXPECT_FALSE(w.SecondaryUnitsItem->isChecked());
+    EXPECT_TRUE(w.command("PrimaryUnitsItem")->isChecked());
+    EXPECT_FALSE(w.command("SecondaryUnitsItem")->isChecked());
 }
 
 TEST_F(MainWindowTest, MissingSettingsFileStopsTheStart)
@@ -189,23 +191,23 @@ TEST_F(MainWindowTest, ActiveChildFollowsActivationAndDestruction)
 
     deck->Activated();
     EXPECT_EQ(Globals::ActiveChild.data(), deck);
-    EXPECT_TRUE(w.Calculate1->isEnabled());
+    EXPECT_TRUE(w.command("Calculate1")->isEnabled());
 
     listing->Activated();
     EXPECT_EQ(Globals::ActiveChild.data(), listing);
-    EXPECT_FALSE(w.Calculate1->isEnabled());
+    EXPECT_FALSE(w.command("Calculate1")->isEnabled());
 
     // Destroying a window that is not active keeps the active child.
     delete deck->subWindow();
     EXPECT_EQ(Globals::ActiveChild.data(), listing);
-    EXPECT_TRUE(w.Save1->isEnabled());
+    EXPECT_TRUE(w.command("Save1")->isEnabled());
 
     // Destroying the active one clears it and disables the document commands.
     delete listing->subWindow();
     EXPECT_EQ(Globals::ActiveChild.data(), nullptr);
-    EXPECT_FALSE(w.Save1->isEnabled());
-    EXPECT_FALSE(w.Print1->isEnabled());
-    EXPECT_FALSE(w.Edit1->menuAction()->isEnabled());
+    EXPECT_FALSE(w.command("Save1")->isEnabled());
+    EXPECT_FALSE(w.command("Print1")->isEnabled());
+    EXPECT_FALSE(w.menu("Edit1")->menuAction()->isEnabled());
 }
 
 TEST_F(MainWindowTest, ClosingAChildAsksItAndItFreesItself)
@@ -239,28 +241,28 @@ TEST_F(MainWindowTest, DisposeFreesEveryWindowOfTheKindWithoutAsking)
     for (FakeChild* c : {l1, l2, deck})
         w.addChild(c);
     l1->allowClose = l2->allowClose = false;
-    w.Listing1->setText("Listing /R/A.LST");
-    w.Listing1->setEnabled(true);
-    w.Input1->setText("Input /R/DECK.DCK");
-    w.Input1->setEnabled(true);
+    w.command("Listing1")->setText("Listing /R/A.LST");
+    w.command("Listing1")->setEnabled(true);
+    w.command("Input1")->setText("Input /R/DECK.DCK");
+    w.command("Input1")->setEnabled(true);
     w.InputFileName = "/R/DECK.DCK";
 
     w.DisposeMORVEXWindows(wkListing);
     ASSERT_EQ(w.mdiChildren().size(), 1);
     EXPECT_EQ(w.mdiChildren()[0], deck);
-    EXPECT_EQ(w.Listing1->text(), "Listing");
-    EXPECT_FALSE(w.Listing1->isEnabled());
+    EXPECT_EQ(w.command("Listing1")->text(), "Listing");
+    EXPECT_FALSE(w.command("Listing1")->isEnabled());
     EXPECT_EQ(w.InputFileName, "/R/DECK.DCK");
 
     // No window of the kind: the entry is left alone.
-    w.Listing1->setText("Listing /R/C.LST");
+    w.command("Listing1")->setText("Listing /R/C.LST");
     w.DisposeMORVEXWindows(wkListing);
-    EXPECT_EQ(w.Listing1->text(), "Listing /R/C.LST");
+    EXPECT_EQ(w.command("Listing1")->text(), "Listing /R/C.LST");
 
     w.DisposeMORVEXWindows(wkDeckEditor);
     EXPECT_TRUE(w.mdiChildren().isEmpty());
-    EXPECT_EQ(w.Input1->text(), "Input");
-    EXPECT_FALSE(w.Input1->isEnabled());
+    EXPECT_EQ(w.command("Input1")->text(), "Input");
+    EXPECT_FALSE(w.command("Input1")->isEnabled());
     EXPECT_EQ(w.InputFileName, "");
 }
 
@@ -275,7 +277,7 @@ TEST_F(MainWindowTest, RecentFilesAreShownNewestFirstAfterASeparator)
     ASSERT_TRUE(w.FormCreate());
     // Only the newest eight names are read.
     ASSERT_EQ(w.RecentFiles.size(), 8u);
-    const QList<QAction*> items = w.File1->actions();
+    const QList<QAction*> items = w.menu("File1")->actions();
     ASSERT_EQ(items.size(), 11 + 1 + 8);
     EXPECT_TRUE(items[11]->isSeparator());
     EXPECT_EQ(items[12]->text(), "1. /R/DECK9.DCK");
@@ -286,8 +288,8 @@ TEST_F(MainWindowTest, RecentFilesAreShownNewestFirstAfterASeparator)
     // Rebuilding keeps one separator and replaces the entries.
     w.RecentFiles = {"/R/A&B.DCK"};
     w.FixFileNameList();
-    ASSERT_EQ(w.File1->actions().size(), 13);
-    EXPECT_EQ(w.File1->actions()[12]->text(), "1. /R/A&&B.DCK");
+    ASSERT_EQ(w.menu("File1")->actions().size(), 13);
+    EXPECT_EQ(w.menu("File1")->actions()[12]->text(), "1. /R/A&&B.DCK");
 }
 
 // Whatever the file holds, the list is its last eight names, read from its
@@ -332,7 +334,7 @@ TEST_F(MainWindowTest, RecentFilesAreTheLastEightNamesWhateverTheFileHolds)
         TMVXSHELLFORM w;
         ASSERT_TRUE(w.FormCreate());
         EXPECT_EQ(w.RecentFiles, c.want);
-        EXPECT_EQ(w.File1->actions().size(), 11 + 1 + static_cast<int>(c.want.size()));
+        EXPECT_EQ(w.menu("File1")->actions().size(), 11 + 1 + static_cast<int>(c.want.size()));
     }
 
     // A gigabyte: only its end is read (a whole read would take seconds and
@@ -379,7 +381,7 @@ TEST_F(MainWindowTest, TheLastShellToExitKeepsTheOthersRecentFiles)
 
     // The first drops the folder (it says what it is), opens Y and exits.
     mvx::ui::script::push(mvx::ui::script::Answer::message(mvx::ui::mrOk));
-    first.OpenFileItem(first.File1->actions()[12]);
+    first.OpenFileItem(first.menu("File1")->actions()[12]);
     EXPECT_EQ(mvx::ui::script::shown().back().text, folder + " is a folder, not a file");
     first.ReadaFile(files[9]);
     first.Exit1Click();
@@ -396,11 +398,11 @@ TEST_F(MainWindowTest, ALongRecentNameIsShortenedInItsMiddle)
     ASSERT_TRUE(w.FormCreate());
     w.RecentFiles = {name};
     w.FixFileNameList();
-    const QString text = w.File1->actions()[12]->text();
+    const QString text = w.menu("File1")->actions()[12]->text();
     EXPECT_TRUE(text.startsWith("1. /R/DDD")) << text.toStdString();
     EXPECT_TRUE(text.endsWith("DDD/END.DCK")) << text.toStdString();
     EXPECT_LT(text.size(), 100);
-    EXPECT_LT(w.File1->sizeHint().width(), w.screen()->availableGeometry().width() / 2 + 100);
+    EXPECT_LT(w.menu("File1")->sizeHint().width(), w.screen()->availableGeometry().width() / 2 + 100);
 }
 
 TEST_F(MainWindowTest, RecentFilesAreWrittenOnlyByExit)
@@ -443,10 +445,10 @@ TEST_F(MainWindowTest, UtilitiesMenuNamesTheChosenTool)
     ASSERT_TRUE(w.FormCreate());
     Globals::UseNorvane = true;
     w.Utilities1Click();
-    EXPECT_EQ(w.VANTOR1->text(), "Norvane");
+    EXPECT_EQ(w.command("VANTOR1")->text(), "Norvane");
     Globals::UseNorvane = false;
     w.Utilities1Click();
-    EXPECT_EQ(w.VANTOR1->text(), "VANTOR");
+    EXPECT_EQ(w.command("VANTOR1")->text(), "VANTOR");
 }
 
 TEST_F(MainWindowTest, TileAndCascadeArrangeTheChildren)
@@ -459,10 +461,10 @@ TEST_F(MainWindowTest, TileAndCascadeArrangeTheChildren)
     auto* b = new FakeChild(wkOutput, "/R/B.OUT");
     w.addChild(a);
     w.addChild(b);
-    w.Tile1->trigger();
+    w.command("Tile1")->trigger();
     const QRect ra = a->subWindow()->geometry(), rb = b->subWindow()->geometry();
     EXPECT_FALSE(ra.intersects(rb));
-    w.Cascade1->trigger();
+    w.command("Cascade1")->trigger();
     EXPECT_NE(a->subWindow()->geometry().topLeft(), b->subWindow()->geometry().topLeft());
     EXPECT_TRUE(a->subWindow()->geometry().intersects(b->subWindow()->geometry()));
 }
@@ -500,7 +502,7 @@ TEST_F(MainWindowTest, CascadeKeepsTheWindowsLargeOneCaptionApart)
     subs[2]->showMinimized();
     w.mdiArea()->setActiveSubWindow(subs[1]);
     subs[1]->showMaximized();
-    w.Cascade1->trigger();
+    w.command("Cascade1")->trigger();
 
     const QRect area = w.mdiArea()->viewport()->rect();
     const QRect back = subs[0]->geometry(), front = subs[1]->geometry();
@@ -549,11 +551,11 @@ TEST_F(MainWindowTest, ActiveChildDeletedOnItsOwnLeavesNoActiveChild)
     w.addChild(deck);
     w.addChild(other);
     deck->Activated();
-    ASSERT_TRUE(w.Calculate1->isEnabled());
+    ASSERT_TRUE(w.command("Calculate1")->isEnabled());
     // The window itself goes, its MDI frame stays for the moment.
     delete deck;
     EXPECT_EQ(Globals::ActiveChild.data(), nullptr);
-    EXPECT_FALSE(w.Save1->isEnabled());
+    EXPECT_FALSE(w.command("Save1")->isEnabled());
     ASSERT_EQ(w.mdiChildren().size(), 1);
     EXPECT_EQ(w.mdiChildren()[0], other);
 }

@@ -19,11 +19,13 @@ namespace {
 // Items in the order of the expectation strings below.
 std::vector<QAction*> Items(TMVXSHELLFORM& w)
 {
-    return {w.Save1, w.Saveas1, w.Print1, w.Edit1->menuAction(), w.Undo1, w.Cut1, w.Copy1, w.Paste1,
-            w.Clear1, w.Find1, w.Replace1, w.SearchAgain1, w.MORVEX1->menuAction(), w.Calculate1,
-            w.RunTable1, w.CompileModule1, w.RebuildMORVEX1, w.MakeQELDARfile1,
-            w.Parametrics1->menuAction(), w.NewTable1, w.AlterTable1, w.InsertDeleteRuns1,
-            w.InsertDeleteVars1, w.OverlayPlot1, w.ModifyPlot1};
+    return {w.command("Save1"), w.command("Saveas1"), w.command("Print1"), w.menu("Edit1")->menuAction(),
+            w.command("Undo1"), w.command("Cut1"), w.command("Copy1"), w.command("Paste1"), w.command("Clear1"),
+            w.command("Find1"), w.command("Replace1"), w.command("SearchAgain1"), w.menu("MORVEX1")->menuAction(),
+            w.command("Calculate1"), w.command("RunTable1"), w.command("CompileModule1"),
+            w.command("RebuildMORVEX1"), w.command("MakeQELDARfile1"), w.menu("Parametrics1")->menuAction(),
+            w.command("NewTable1"), w.command("AlterTable1"), w.command("InsertDeleteRuns1"),
+            w.command("InsertDeleteVars1"), w.command("OverlayPlot1"), w.command("ModifyPlot1")};
 }
 
 struct Case {
@@ -129,14 +131,15 @@ TEST_F(ShellWindowTest, ADeckEditorEnablesNewTableButNotTheTableCommands)
     w_.ReadaFile(deck);
     QCoreApplication::processEvents();
     ASSERT_NE(Globals::ActiveChild.data(), nullptr);
-    EXPECT_TRUE(w_.Calculate1->isEnabled());
-    EXPECT_TRUE(w_.Parametrics1->menuAction()->isEnabled());
-    EXPECT_TRUE(w_.MakeQELDARfile1->isEnabled());
-    EXPECT_TRUE(w_.NewTable1->isEnabled());
-    for (QAction* a : {w_.NewPlot1, w_.OverlayPlot1, w_.ModifyPlot1, w_.RunTable1, w_.AlterTable1,
-                       w_.InsertDeleteRuns1, w_.InsertDeleteVars1})
+    EXPECT_TRUE(w_.command("Calculate1")->isEnabled());
+    EXPECT_TRUE(w_.menu("Parametrics1")->menuAction()->isEnabled());
+    EXPECT_TRUE(w_.command("MakeQELDARfile1")->isEnabled());
+    EXPECT_TRUE(w_.command("NewTable1")->isEnabled());
+    for (QAction* a : {w_.command("NewPlot1"), w_.command("OverlayPlot1"), w_.command("ModifyPlot1"),
+                       w_.command("RunTable1"), w_.command("AlterTable1"),
+                       w_.command("InsertDeleteRuns1"), w_.command("InsertDeleteVars1")})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_TRUE(w_.EditQELDARfile1->isEnabled());
+    EXPECT_TRUE(w_.command("EditQELDARfile1")->isEnabled());
 }
 
 TEST_F(ShellWindowTest, MakeQELDARfileBuildsFromTheActiveDeck)
@@ -149,7 +152,7 @@ TEST_F(ShellWindowTest, MakeQELDARfileBuildsFromTheActiveDeck)
     ASSERT_NE(Globals::ActiveChild.data(), nullptr);
     using namespace mvx::ui::script;
     push(Answer::modal("Cancel"));
-    w_.MakeQELDARfile1->trigger();
+    w_.command("MakeQELDARfile1")->trigger();
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].caption, "Make QELDAR File");
 

@@ -106,18 +106,18 @@ protected:
         Globals::ActiveChild = editor;
         w_.Calculate1Click();
         EXPECT_NE(hostLog().find("modal\tMORVEX"), std::string::npos) << hostLog();
-        EXPECT_TRUE(w_.Listing1->isEnabled()) << w_.Listing1->text().toStdString();
-        ASSERT_FALSE(w_.Output1->actions().isEmpty());
+        EXPECT_TRUE(w_.command("Listing1")->isEnabled()) << w_.command("Listing1")->text().toStdString();
+        ASSERT_FALSE(w_.menu("Output1")->actions().isEmpty());
 
         // The entries hold absolute names: a move of the current directory
         // changes nothing.
         mvx::setCurrentDir(io_.path());
-        w_.Listing1->trigger();
+        w_.command("Listing1")->trigger();
         const TMdiChild* listing = onlyOfKind(wkListing);
         // The listing is Windows-1252, names in it too.
         EXPECT_TRUE(Contains(listing, "MORVEX listing of " + mvx::utf8ToCp1252(listed))) << listed;
         EXPECT_TRUE(Contains(listing, "RATE = " + std::to_string(rate)));
-        w_.Output1->actions()[0]->trigger();
+        w_.menu("Output1")->actions()[0]->trigger();
         const TMdiChild* output = onlyOfKind(wkOutput);
         EXPECT_TRUE(Contains(output, "U1.1"));
         EXPECT_EQ(script::pending(), 0u);
@@ -162,8 +162,9 @@ TEST_F(NamesTest, NonAsciiNamesAreTheFileSystemsBytes)
     TMdiChild* editor = onlyOfKind(wkDeckEditor);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), shown);
-    EXPECT_EQ(w_.Input1->text(), "Input " + shown);
-    EXPECT_TRUE(w_.File1->actions().last()->text().endsWith(shown)) << w_.File1->actions().last()->text().toStdString();
+    EXPECT_EQ(w_.command("Input1")->text(), "Input " + shown);
+    EXPECT_TRUE(w_.menu("File1")->actions().last()->text().endsWith(shown))
+        << w_.menu("File1")->actions().last()->text().toStdString();
     EXPECT_EQ(w_.RecentFiles.back(), deck);
 }
 
@@ -238,7 +239,7 @@ TEST_F(NamesTest, RecentEntryOfAnOldRelativeNameOpensAfterTheDirectoryMoved)
     EXPECT_EQ(w.RecentFiles[0], deck);
 
     mvx::setCurrentDir(io_.path());
-    QAction* entry = w.File1->actions().last();
+    QAction* entry = w.menu("File1")->actions().last();
     entry->trigger();
     TMdiChild* editor = nullptr;
     for (TMdiChild* c : w.mdiChildren())
@@ -258,7 +259,7 @@ TEST_F(NamesTest, FileTooLargeForTheEditorOpensInTheViewer)
     big.clear();
     // A deck editor first: its Calculate and Paste are on.
     w_.ReadaFile(data_.write("deck.dck", RateDeck(1)));
-    ASSERT_TRUE(w_.Calculate1->isEnabled());
+    ASSERT_TRUE(w_.command("Calculate1")->isEnabled());
     script::push(Answer::file(DialogKind::Open, file));
     script::push(Answer::message(mvx::ui::mrOk));
     w_.Open1Click();
@@ -276,10 +277,10 @@ TEST_F(NamesTest, FileTooLargeForTheEditorOpensInTheViewer)
     // A viewer like the output viewers: its menu state and commands.
     EXPECT_EQ(viewer->Tag(), wkOutput);
     viewer->Activated();
-    EXPECT_FALSE(w_.Calculate1->isEnabled());
-    EXPECT_FALSE(w_.Paste1->isEnabled());
-    EXPECT_TRUE(w_.Find1->isEnabled());
-    EXPECT_TRUE(w_.Copy1->isEnabled());
+    EXPECT_FALSE(w_.command("Calculate1")->isEnabled());
+    EXPECT_FALSE(w_.command("Paste1")->isEnabled());
+    EXPECT_TRUE(w_.command("Find1")->isEnabled());
+    EXPECT_TRUE(w_.command("Copy1")->isEnabled());
     ASSERT_FALSE(viewer->Viewer->hasSelection());
     viewer->FindDialog.findText = "xxx";
     w_.SearchAgain1Click();

@@ -114,7 +114,7 @@ protected:
     {
         script::push(Answer::modal("OK"));
         script::push(Answer::file(DialogKind::Save, pdf));
-        w_.Print1->trigger();
+        w_.command("Print1")->trigger();
     }
     TShellDialogs dialogs_{w_};
 };
@@ -127,12 +127,12 @@ TEST_F(PrintCommandTest, TwoWindowsPrintToThePdfFileNamedForTheJob)
     const std::string lst = data_.write("RUN.LST", "LISTING LINE ONE\r\nLISTING LINE TWO\r\n");
     Open(deck);
     Open(lst);
-    ASSERT_TRUE(w_.Print1->isEnabled());
+    ASSERT_TRUE(w_.command("Print1")->isEnabled());
 
     const std::string pdf = data_.file("JOB.PDF");
     script::push(Answer::modal("OK", [](QDialog& d) { static_cast<TPrintDlg&>(d).IncAllBtnClick(); }));
     script::push(Answer::file(DialogKind::Save, pdf));
-    w_.Print1->trigger();
+    w_.command("Print1")->trigger();
 
     ASSERT_EQ(script::shown().size(), 2u);
     EXPECT_EQ(script::shown()[0].caption, "Select Windows to Print");
@@ -171,7 +171,7 @@ TEST_F(PrintCommandTest, EachJobAsksForItsFileAndCancelPrintsNothing)
     std::remove(first.c_str());
     script::push(Answer::modal("OK"));
     script::push(Answer::cancelled(DialogKind::Save));
-    w_.Print1->trigger();
+    w_.command("Print1")->trigger();
     ASSERT_EQ(script::shown().size(), 4u);
     EXPECT_EQ(script::shown()[3].fileName, first);
     EXPECT_FALSE(FileExist(first));
@@ -211,7 +211,7 @@ TEST_F(PrintCommandTest, PrintSetupIsThePrinterSetUpOfTheSharedPrinter)
                 offered.push_back(name);
         }
     }));
-    w_.PrintSetup1->trigger();
+    w_.command("PrintSetup1")->trigger();
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].caption, "Print Setup");
     EXPECT_EQ(shown, &Printu::Printer());
@@ -231,7 +231,7 @@ TEST_F(PrintCommandTest, AFileThatCannotBeWrittenWholeIsReported)
     {
         // Writes stop after 2 KB, as on a disk that has filled up.
         FileSizeLimit limit(2048);
-        w_.Print1->trigger();
+        w_.command("Print1")->trigger();
     }
     ASSERT_EQ(script::shown().size(), 3u);
     EXPECT_EQ(script::shown()[2].kind, DialogKind::Message);

@@ -24,6 +24,7 @@
 #include "shell/settingsfile.h"
 #include "shell/settingsload.h"
 #include "app/startup.h"
+#include "tests/support/findchild.h"
 #include "tests/support/shellfixture.h"
 
 namespace script = mvx::ui::script;
@@ -57,7 +58,7 @@ TEST_F(CalculateTest, RunsTheDeckAndOffersItsResults)
 {
     ASSERT_NE(openDeck(), nullptr);
     hostAnswers("modal Continue\n");
-    EXPECT_FALSE(w_.Listing1->isEnabled()) << w_.Listing1->text().toStdString();
+    EXPECT_FALSE(w_.command("Listing1")->isEnabled()) << w_.command("Listing1")->text().toStdString();
 
     int ticks = 0;
     QTimer timer;
@@ -70,16 +71,17 @@ TEST_F(CalculateTest, RunsTheDeckAndOffersItsResults)
     EXPECT_GT(ticks, 0) << "the shell did not process its events while it waited";
     EXPECT_NE(hostLog().find("modal\tMORVEX"), std::string::npos) << hostLog();
     const std::string base = mvx::baseName(deck_);
-    EXPECT_EQ(w_.Listing1->text().toStdString(), "Listing " + mvx::ui::captionToQt(base + ".LST").toStdString());
-    EXPECT_TRUE(w_.Listing1->isEnabled());
+    EXPECT_EQ(w_.command("Listing1")->text().toStdString(),
+        "Listing " + mvx::ui::captionToQt(base + ".LST").toStdString());
+    EXPECT_TRUE(w_.command("Listing1")->isEnabled());
     EXPECT_EQ(w_.PltFileName, base + ".PLT");
-    ASSERT_FALSE(w_.Output1->actions().isEmpty());
+    ASSERT_FALSE(w_.menu("Output1")->actions().isEmpty());
     // The deck assigns its printer the file EXAMPLE.OUT.
-    EXPECT_EQ(w_.Output1->actions()[0]->text(), "EXAMPLE.OUT");
+    EXPECT_EQ(w_.menu("Output1")->actions()[0]->text(), "EXAMPLE.OUT");
     // The directory of before the run is current again.
     EXPECT_EQ(mvx::currentDir(), mvx::resolvePath(prog_.path()));
 
-    w_.Listing1->trigger();
+    w_.command("Listing1")->trigger();
     TMdiChild* listing = nullptr;
     for (TMdiChild* c : w_.mdiChildren())
         if (c->Tag() == wkListing)
@@ -175,7 +177,7 @@ TEST_F(CalculateTest, DeckErrorsAreReportedByTheRunHostAndListed)
     EXPECT_NE(hostLog().find("message"), std::string::npos) << hostLog();
     const std::string listing = readAll(mvx::resolvePath(mvx::baseName(deck_) + ".LST"));
     EXPECT_NE(UpperStr(listing).find("NOSUCH"), std::string::npos) << listing;
-    EXPECT_TRUE(w_.Listing1->isEnabled());
+    EXPECT_TRUE(w_.command("Listing1")->isEnabled());
 }
 
 TEST_F(CalculateTest, ProgramThatCannotStartIsReported)
@@ -295,9 +297,9 @@ TEST_F(CalculateTest, DirectoryChosenDuringARunIsStoredBySetup)
 
     QString shown;
     script::push(Answer::modal("Store", [&shown](QDialog& d) {
-        shown = static_cast<TSetupDlg&>(d).dirEdits[0]->text();
+        shown = Child<QLineEdit>(d, "MORVEXX")->text();
     }));
-    w_.Setup1->trigger();
+    w_.command("Setup1")->trigger();
     EXPECT_EQ(shown.toStdString(), dist_);
     TSettings stored;
     ASSERT_TRUE(ReadDFT(Globals::ProgramDir, stored));

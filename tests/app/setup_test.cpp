@@ -10,6 +10,7 @@
 #include "shell/globals.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "tests/support/findchild.h"
 #include "tests/support/shellfixture.h"
 
 namespace script = mvx::ui::script;
@@ -22,9 +23,9 @@ TEST_F(ShellWindowTest, FileSetupOpensTheSetupDialogOfTheStartUp)
     QString title;
     script::push(Answer::modal("OK", [&title](QDialog& d) {
         title = d.windowTitle();
-        static_cast<TSetupDlg&>(d).DOSCommand->setText("EDIT NOTES.TXT");
+        Child<QLineEdit>(d, "DOSCommand")->setText("EDIT NOTES.TXT");
     }));
-    w_.Setup1->trigger();
+    w_.command("Setup1")->trigger();
     EXPECT_EQ(title, "MVXSHELL Setup");
     EXPECT_EQ(Globals::ToolCommands[2], "EDIT NOTES.TXT");
     // OK rewrote the run options from the boxes.

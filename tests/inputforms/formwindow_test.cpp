@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <filesystem>
 #include <optional>
@@ -31,6 +32,7 @@
 #include "shell/setupdlg.h"
 #include "app/startup.h"
 #include "tests/inputforms/formwindowfixture.h"
+#include "tests/support/findchild.h"
 
 namespace fs = std::filesystem;
 
@@ -119,7 +121,7 @@ TEST_F(FormWindowTest, SaveWritesTheEditedFieldAndKeepsABackup)
         ASSERT_NE(f, nullptr) << name;
         Retype(C(*f, "Water mass").Edit, "750");
         EXPECT_TRUE(f->DCKChanged());
-        w_.Save1->trigger();
+        w_.command("Save1")->trigger();
         EXPECT_TRUE(script::shown().empty()) << script::shown()[0].text;
         EXPECT_FALSE(f->DCKChanged()) << name;
         EXPECT_EQ(DeckValueOf(file, "MASS"), 750) << DeckLineOf(file, "MASS");
@@ -147,7 +149,7 @@ TEST_F(FormWindowTest, SaveAsWritesTheNewFileAndTheWindowNamesIt)
     Retype(C(*f, "Start temperature").Edit, "20.0");
     const std::string target = data_.file("COPY.QLX");
     script::push(Answer::file(DialogKind::Save, target));
-    w_.Saveas1->trigger();
+    w_.command("Saveas1")->trigger();
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].fileName, form_);
     EXPECT_EQ(readAll(form_), before);
@@ -213,7 +215,7 @@ TEST_F(FormWindowTest, NumberFieldsAreCheckedWhenLeft)
     Retype(mass, "0");
     script::begin();
     script::push(Answer::message(mvx::ui::mrOk));
-    w_.Save1->trigger();
+    w_.command("Save1")->trigger();
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(readAll(form_), before);
     EXPECT_TRUE(f->DCKChanged());
@@ -226,7 +228,7 @@ TEST_F(FormWindowTest, UnitsItemsConvertTheOpenFormBothWaysWithoutDrift)
     TSetupDlg* setup = w_.setupDialog();
     ASSERT_NE(setup, nullptr);
     const auto units = [&](bool secondary) {
-        (secondary ? setup->English : setup->SIB)->setChecked(true);
+        Child<QRadioButton>(*setup, secondary ? "English" : "SIB")->setChecked(true);
         setup->ApplyUnitSystem();
     };
     TQELDARForm* f = Open(form_);
@@ -259,7 +261,7 @@ TEST_F(FormWindowTest, UnitsItemsConvertTheOpenFormBothWaysWithoutDrift)
     EXPECT_EQ(C(*f, "Heating power").UnitsLabel->text(), "kW");
     // The edit survives the switches and the save writes it as typed.
     EXPECT_TRUE(f->DCKChanged());
-    w_.Save1->trigger();
+    w_.command("Save1")->trigger();
     EXPECT_EQ(DeckValueOf(form_, "MASS"), 600) << DeckLineOf(form_, "MASS");
     // Values not typed into come back exactly as they were.
     EXPECT_EQ(DeckValueOf(form_, "POWER"), 2.5L) << DeckLineOf(form_, "POWER");
@@ -274,16 +276,16 @@ TEST_F(FormWindowTest, TheSetupAndTheFormReadTheUnitSystemAlike)
     for (const int setting : {0, 3}) {
         Globals::SetupOptions.UnitSystem = setting;
         setup->FormActivate();
-        EXPECT_TRUE(setup->English->isChecked()) << setting;
+        EXPECT_TRUE(Child<QRadioButton>(*setup, "English")->isChecked()) << setting;
         TQELDARForm* f = Open(form_);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(C(*f, "Heating power").Edit->text(), "8530.3") << setting;
         // Secondary is what the form shows already: choosing it converts nothing.
-        setup->English->setChecked(true);
+        Child<QRadioButton>(*setup, "English")->setChecked(true);
         setup->ApplyUnitSystem();
         EXPECT_EQ(C(*f, "Heating power").Edit->text(), "8530.3") << setting;
         EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
-        setup->SIB->setChecked(true);
+        Child<QRadioButton>(*setup, "SIB")->setChecked(true);
         setup->ApplyUnitSystem();
         EXPECT_EQ(C(*f, "Heating power").Edit->text(), "2.5") << setting;
         f->subWindow()->close();
@@ -311,7 +313,7 @@ TEST_F(FormWindowTest, CalculateRunsBeforeTheSaveQuestionTheRunHostAndAfter)
     Retype(C(*f, "Start temperature").Edit, "42.5");
     script::push(Answer::message(mvx::ui::mrYes));
     Globals::ActiveChild = f;
-    w_.Calculate1->trigger();
+    w_.command("Calculate1")->trigger();
 
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].text, "Do you wish to save file " + form_ + " before calling MORVEX?");
@@ -334,7 +336,7 @@ TEST_F(FormWindowTest, ABeforeCommandThatCannotStartStopsCalculate)
     ASSERT_NE(f, nullptr);
     Globals::ActiveChild = f;
     script::push(Answer::message(mvx::ui::mrOk));
-    w_.Calculate1->trigger();
+    w_.command("Calculate1")->trigger();
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].text, "File " + data_.file("NOPROG") + " was not found.");
     EXPECT_EQ(script::beeps(), 1);
@@ -349,7 +351,7 @@ TEST_F(FormWindowTest, FilePrintPrintsTheFormToPdf)
     const std::string pdf = data_.file("FORM.PDF");
     script::push(Answer::modal("OK"));
     script::push(Answer::file(DialogKind::Save, pdf));
-    w_.Print1->trigger();
+    w_.command("Print1")->trigger();
     QProcess p;
     p.start("pdftotext", {QString::fromStdString(pdf), "-"});
     ASSERT_TRUE(p.waitForFinished(30000));
@@ -454,9 +456,10 @@ TEST_F(FormWindowTest, LinkButtonsShowTheSetupDialogsPictureOfTheirNumber)
     EXPECT_EQ(button->iconSize(), QSize(16, 16));
     EXPECT_EQ(colourOf(button->icon(), QIcon::Normal), QColor(Qt::red));
     EXPECT_EQ(colourOf(button->icon(), QIcon::Disabled), QColor(Qt::blue));
-    EXPECT_EQ(colourOf(setup->SpeedButton1->icon(), QIcon::Normal), QColor(Qt::red));
+    EXPECT_EQ(colourOf(Child<QToolButton>(*setup, "SpeedButton1")->icon(), QIcon::Normal), QColor(Qt::red));
     // Link button 2 keeps the built-in picture.
-    EXPECT_EQ(colourOf(setup->SpeedButton2->icon(), QIcon::Normal), colourOf(builtIn, QIcon::Normal));
+    EXPECT_EQ(colourOf(Child<QToolButton>(*setup, "SpeedButton2")->icon(), QIcon::Normal),
+              colourOf(builtIn, QIcon::Normal));
     EXPECT_TRUE(script::shown().empty()) << script::shown()[0].text;
 }
 
@@ -511,7 +514,7 @@ TEST_F(FormWindowTest, FileFieldsChooseTheirFileThroughTheOpenDialog)
     press();
     EXPECT_EQ(mvx::ui::fromQt(field->text()), chosen);
     EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text()));
-    w_.Save1->trigger();
+    w_.command("Save1")->trigger();
     EXPECT_NE(readAll(form_).find("ASSIGN " + chosen + " 3"), std::string::npos);
 
     // A name of non-ASCII letters shows as the file system spells it, and
@@ -523,7 +526,7 @@ TEST_F(FormWindowTest, FileFieldsChooseTheirFileThroughTheOpenDialog)
     EXPECT_TRUE(field->text().endsWith(QString::fromUtf8("/\xC3\x89T\xC3\x89.TXT"))) << field->text().toStdString();
     // The dialog starts in the form's folder, wherever the program stands.
     EXPECT_EQ(script::shown()[0].initial, data_.path());
-    w_.Save1->trigger();
+    w_.command("Save1")->trigger();
     EXPECT_NE(readAll(form_).find("ASSIGN " + data_.path() + "/\xC9T\xC9.TXT 3"), std::string::npos);
 
     // A name the form's text cannot hold is refused when it is chosen.
@@ -560,7 +563,7 @@ TEST_F(FormWindowTest, EditsSurviveAFileChangedByAnotherProgram)
         script::push(Answer::message(mvx::ui::mrYes));
         script::push(Answer::file(DialogKind::Save, copy));
         if (way == 0) {
-            w_.Save1->trigger();
+            w_.command("Save1")->trigger();
         } else if (way == 1) {
             f->subWindow()->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -568,7 +571,7 @@ TEST_F(FormWindowTest, EditsSurviveAFileChangedByAnotherProgram)
         } else {
             useRunHost();
             Globals::ActiveChild = f;
-            w_.Calculate1->trigger();
+            w_.command("Calculate1")->trigger();
             // The run is of the file the form now names.
             const auto rows = mvx::readTextLines(data_.file("MINE.OUT"));
             EXPECT_TRUE(rows && rows->size() > 1) << hostLog();
@@ -586,7 +589,7 @@ TEST_F(FormWindowTest, EditsSurviveAFileChangedByAnotherProgram)
         if (f) {
             EXPECT_EQ(f->FileName(), copy);
             EXPECT_FALSE(f->DCKChanged());
-            EXPECT_EQ(w_.Input1->text(), "Input " + mvx::ui::captionToQt(copy)) << way;
+            EXPECT_EQ(w_.command("Input1")->text(), "Input " + mvx::ui::captionToQt(copy)) << way;
             f->subWindow()->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
@@ -626,7 +629,7 @@ TEST_F(FormWindowTest, NamesInTheFormAreFoundAsTheFileSystemSpellsThem)
     // The kernel finds the ASSIGN file the same way and writes into it.
     useRunHost();
     Globals::ActiveChild = f;
-    w_.Calculate1->trigger();
+    w_.command("Calculate1")->trigger();
     const auto rows = mvx::readTextLines(out);
     ASSERT_TRUE(rows && rows->size() > 1) << hostLog();
     EXPECT_FALSE(fs::exists(data_.file("ausgabe_\xE9.txt")));
@@ -639,7 +642,7 @@ TEST_F(FormWindowTest, TheBuildersFormOfTheExampleDeckRunsLikeTheDeck)
     w_.ReadaFile(deck);
     TMdiChild* editor = Globals::ActiveChild.data();
     ASSERT_TRUE(editor && editor->Tag() == wkDeckEditor);
-    w_.Calculate1->trigger();
+    w_.command("Calculate1")->trigger();
     const std::string deckOut = readAll(data_.file("EXAMPLE.OUT"));
     ASSERT_GT(deckOut.size(), 100u) << hostLog();
     fs::remove(data_.file("EXAMPLE.OUT"));
@@ -657,7 +660,7 @@ TEST_F(FormWindowTest, TheBuildersFormOfTheExampleDeckRunsLikeTheDeck)
         dlg.Simulationcard->setChecked(false);
     }));
     script::push(Answer::file(DialogKind::Save, form));
-    w_.MakeQELDARfile1->trigger();
+    w_.command("MakeQELDARfile1")->trigger();
     ASSERT_EQ(script::pending(), 0u);
     ASSERT_TRUE(fs::exists(form));
 
@@ -670,7 +673,7 @@ TEST_F(FormWindowTest, TheBuildersFormOfTheExampleDeckRunsLikeTheDeck)
     for (const TFormElement& e : f->doc.Elements)
         numbers += e.Kind == ekNumber;
     EXPECT_EQ(numbers, 3);
-    w_.Calculate1->trigger();
+    w_.command("Calculate1")->trigger();
     EXPECT_EQ(script::shown().size(), 2u);
     EXPECT_EQ(readAll(data_.file("EXAMPLE.OUT")), deckOut) << readAll(form);
 }
@@ -716,7 +719,7 @@ TEST_F(FormWindowTest, SaveAsAndPrintToFileStartInTheFormsFolderOrAtHome)
         const std::string start = gone ? home.path() : folder;
 
         script::push(Answer::cancelled(DialogKind::Save));
-        w_.Saveas1->trigger();
+        w_.command("Saveas1")->trigger();
         ASSERT_EQ(script::shown().size(), 1u) << gone;
         EXPECT_EQ(script::shown()[0].fileName, start + "/SMALL.QLD") << gone;
 
@@ -724,7 +727,7 @@ TEST_F(FormWindowTest, SaveAsAndPrintToFileStartInTheFormsFolderOrAtHome)
         Printu::Printer().setOutputFileName(QString());
         script::push(Answer::modal("OK"));
         script::push(Answer::cancelled(DialogKind::Save));
-        w_.Print1->trigger();
+        w_.command("Print1")->trigger();
         ASSERT_EQ(script::shown().size(), 3u) << gone;
         EXPECT_EQ(script::shown()[2].caption, "Print to File");
         EXPECT_EQ(script::shown()[2].fileName, "*.PDF") << gone;

@@ -413,7 +413,7 @@ protected:
             }
         }));
         push(Answer::file(DialogKind::Save, form));
-        w_.MakeQELDARfile1->trigger();
+        w_.command("MakeQELDARfile1")->trigger();
         EXPECT_EQ(mvx::ui::script::pending(), 0u);
     }
 

@@ -51,7 +51,7 @@ TEST_F(QeldarFormTest, OpensAsAFormWithItsControlsWhereTheLayoutPutsThem)
     EXPECT_TRUE(ofKind(wkQeldarSource).empty());
     EXPECT_EQ(f->FileName(), form_);
     EXPECT_EQ(w_.InputFileName, form_);
-    EXPECT_EQ(w_.Input1->text().toStdString(), "Input " + mvx::ui::captionToQt(form_).toStdString());
+    EXPECT_EQ(w_.command("Input1")->text().toStdString(), "Input " + mvx::ui::captionToQt(form_).toStdString());
     EXPECT_FALSE(f->DCKChanged());
 
     for (std::size_t i = 0; i < f->doc.Elements.size(); ++i) {
@@ -251,9 +251,11 @@ TEST_F(QeldarFormTest, MenuStateOfAnInputForm)
 {
     ASSERT_NE(Open(form_), nullptr);
     EXPECT_EQ(Globals::ActiveChild->Tag(), wkInputForm);
-    for (QAction* on : {w_.Save1, w_.Saveas1, w_.Print1, w_.Cut1, w_.Copy1, w_.Paste1, w_.Clear1, w_.Calculate1})
+    for (QAction* on : {w_.command("Save1"), w_.command("Saveas1"), w_.command("Print1"), w_.command("Cut1"),
+                        w_.command("Copy1"), w_.command("Paste1"), w_.command("Clear1"), w_.command("Calculate1")})
         EXPECT_TRUE(on->isEnabled()) << on->objectName().toStdString();
-    for (QAction* off : {w_.Undo1, w_.Find1, w_.Replace1, w_.SearchAgain1, w_.MakeQELDARfile1})
+    for (QAction* off : {w_.command("Undo1"), w_.command("Find1"), w_.command("Replace1"),
+                         w_.command("SearchAgain1"), w_.command("MakeQELDARfile1")})
         EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
 }
 

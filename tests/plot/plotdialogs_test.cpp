@@ -27,6 +27,7 @@
 #include "app/startup.h"
 #include "tests/plot/mspimage.h"
 #include "tests/plot/plotshell.h"
+#include "tests/support/findchild.h"
 
 namespace script = mvx::ui::script;
 using script::Answer;
@@ -82,7 +83,7 @@ protected:
                 choose(static_cast<TPlotSetup&>(d));
         }));
         w_.Plot1Click();   // the Plot menu opens
-        w_.NewPlot1->trigger();
+        w_.command("NewPlot1")->trigger();
         QApplication::processEvents();
         return dialogs_.PlotSetup.lastPlot;
     }
@@ -95,23 +96,23 @@ TEST_F(PlotDialogsTest, NewPlotListsThePlotDataAndPlotsTheChosenColumns)
 {
     deckWithPlotData();
     w_.Plot1Click();
-    ASSERT_TRUE(w_.NewPlot1->isEnabled());
+    ASSERT_TRUE(w_.command("NewPlot1")->isEnabled());
     std::vector<std::string> files, xs, ys;
     std::vector<int> ySelected;
     std::string minX, maxX, ticksX, minY, maxY, toRow;
     TPlotForm* plot = newPlot([&](TPlotSetup& d) {
-        files = Entries(d.PlotFileList);
-        for (int i = 0; i < d.ListBoxX->count(); ++i)
-            xs.push_back(d.ListBoxX->item(i)->text().toStdString());
-        ySelected = Selected(d.ListBoxY);
-        minX = Text(d.MinXV);
-        maxX = Text(d.MaxXV);
-        ticksX = Text(d.TicksVX);
-        minY = Text(d.MinYV);
-        maxY = Text(d.MaxYV);
-        toRow = Text(d.ToRowV);
-        EXPECT_FALSE(d.LogX->isEnabled());
-        EXPECT_TRUE(d.LinearY->isChecked());
+        files = Entries(Child<QComboBox>(d, "PlotFileList"));
+        for (int i = 0; i < Child<QListWidget>(d, "ListBoxX")->count(); ++i)
+            xs.push_back(Child<QListWidget>(d, "ListBoxX")->item(i)->text().toStdString());
+        ySelected = Selected(Child<QListWidget>(d, "ListBoxY"));
+        minX = Text(Child<QLineEdit>(d, "MinXV"));
+        maxX = Text(Child<QLineEdit>(d, "MaxXV"));
+        ticksX = Text(Child<QLineEdit>(d, "TicksVX"));
+        minY = Text(Child<QLineEdit>(d, "MinYV"));
+        maxY = Text(Child<QLineEdit>(d, "MaxYV"));
+        toRow = Text(Child<QLineEdit>(d, "ToRowV"));
+        EXPECT_FALSE(Child<QRadioButton>(d, "LogX")->isEnabled());
+        EXPECT_TRUE(Child<QRadioButton>(d, "LinearY")->isChecked());
         EXPECT_EQ(d.FileName, "DECK.PLT");
     });
     EXPECT_EQ(files, (std::vector<std::string>{"DECK.PLT", "DECK.OUT"}));
@@ -141,17 +142,17 @@ TEST_F(PlotDialogsTest, NewPlotListsThePlotDataAndPlotsTheChosenColumns)
     EXPECT_EQ(r.Lines[0].PointCount, 200);
     EXPECT_EQ(r.Lines[0].LineType, 1);
     EXPECT_EQ(plot->subWindow()->size(), QSize(500, 340));
-    EXPECT_TRUE(w_.ModifyPlot1->isEnabled());
+    EXPECT_TRUE(w_.command("ModifyPlot1")->isEnabled());
 
     // Save as proposes the deck's name with .MSP, not its plot data.
     script::push(Answer::cancelled(DialogKind::Save));
-    w_.Saveas1->trigger();
+    w_.command("Saveas1")->trigger();
     ASSERT_EQ(script::shown().back().kind, DialogKind::Save);
     EXPECT_EQ(script::shown().back().fileName, data_.file("DECK.MSP"));
     // File/Save asks the unnamed plot for a name; the deck is saved as is.
     const std::string named = data_.file("NAMED.MSP");
     script::push(Answer::file(DialogKind::Save, named));
-    w_.Save1->trigger();
+    w_.command("Save1")->trigger();
     ASSERT_EQ(script::shown().back().kind, DialogKind::Save);
     EXPECT_EQ(script::shown().back().caption, "Saving window Plot 1: from DECK.PLT");
     EXPECT_EQ(script::shown().back().fileName, "*.MSP");
@@ -166,30 +167,30 @@ TEST_F(PlotDialogsTest, TheDialogsRulesBeforeOk)
         auto& d = static_cast<TPlotSetup&>(dlg);
         // Deselecting every Y column disables OK; one again enables it
         // and recomputes the range.
-        d.ListBoxY->item(1)->setSelected(false);
+        Child<QListWidget>(d, "ListBoxY")->item(1)->setSelected(false);
         d.ListBoxYClick();
-        EXPECT_FALSE(d.OKBtn->isEnabled());
-        d.ListBoxY->item(2)->setSelected(true);
+        EXPECT_FALSE(Child<QPushButton>(d, "OKBtn")->isEnabled());
+        Child<QListWidget>(d, "ListBoxY")->item(2)->setSelected(true);
         d.ListBoxYClick();
-        EXPECT_TRUE(d.OKBtn->isEnabled());
-        EXPECT_EQ(Text(d.MaxYV), "3.0");
+        EXPECT_TRUE(Child<QPushButton>(d, "OKBtn")->isEnabled());
+        EXPECT_EQ(Text(Child<QLineEdit>(d, "MaxYV")), "3.0");
 
         // Spin arrows: the lower one steps forward, with wrap-around.
-        d.previews->SpinLine->Tag = 3;
-        d.previews->SpinLine->DownClick();
-        EXPECT_EQ(d.previews->SpinLine->Tag, 0);
-        d.previews->SpinColor->Tag = 0;
-        d.previews->SpinColor->UpClick();
-        EXPECT_EQ(d.previews->SpinColor->Tag, 15);
-        d.previews->SpinSymbol->Tag = 15;
-        d.previews->SpinSymbol->DownClick();
-        EXPECT_EQ(d.previews->SpinSymbol->Tag, 0);
+        Child<TSpinButton>(d, "SpinLine")->Tag = 3;
+        Child<TSpinButton>(d, "SpinLine")->DownClick();
+        EXPECT_EQ(Child<TSpinButton>(d, "SpinLine")->Tag, 0);
+        Child<TSpinButton>(d, "SpinColor")->Tag = 0;
+        Child<TSpinButton>(d, "SpinColor")->UpClick();
+        EXPECT_EQ(Child<TSpinButton>(d, "SpinColor")->Tag, 15);
+        Child<TSpinButton>(d, "SpinSymbol")->Tag = 15;
+        Child<TSpinButton>(d, "SpinSymbol")->DownClick();
+        EXPECT_EQ(Child<TSpinButton>(d, "SpinSymbol")->Tag, 0);
 
         // Another file: a file of one column leaves no Y column.
-        d.PlotFileList->setCurrentIndex(1);
+        Child<QComboBox>(d, "PlotFileList")->setCurrentIndex(1);
         d.PlotFileListChange();
         EXPECT_EQ(d.FileName, "DECK.OUT");
-        EXPECT_EQ(Selected(d.ListBoxY), (std::vector<int>{1}));
+        EXPECT_EQ(Selected(Child<QListWidget>(d, "ListBoxY")), (std::vector<int>{1}));
     }));
     w_.NewPlot1Click();
     EXPECT_EQ(dialogs_.PlotSetup.FileName, deck_);
@@ -199,11 +200,12 @@ TEST_F(PlotDialogsTest, TheDialogsRulesBeforeOk)
         void (*change)(TPlotSetup&);
         const char* message;   // empty: refused without one
     } cases[] = {
-        {"From Row beyond the rows", [](TPlotSetup& d) { d.FromRowV->setText("300"); }, "From Row 300 is beyond"},
-        {"ticks that are no integer", [](TPlotSetup& d) { d.TicksVY->setText("x"); },
+        {"From Row beyond the rows", [](TPlotSetup& d) { Child<QLineEdit>(d, "FromRowV")->setText("300"); },
+         "From Row 300 is beyond"},
+        {"ticks that are no integer", [](TPlotSetup& d) { Child<QLineEdit>(d, "TicksVY")->setText("x"); },
          "'x' is not a valid integer value"},
-        {"To Row that is no whole number", [](TPlotSetup& d) { d.ToRowV->setText("1.5"); }, ""},
-        {"a maximum below the minimum", [](TPlotSetup& d) { d.MaxXV->setText("-1"); }, ""},
+        {"To Row that is no whole number", [](TPlotSetup& d) { Child<QLineEdit>(d, "ToRowV")->setText("1.5"); }, ""},
+        {"a maximum below the minimum", [](TPlotSetup& d) { Child<QLineEdit>(d, "MaxXV")->setText("-1"); }, ""},
     };
     for (const Case& c : cases) {
         script::begin();
@@ -233,9 +235,9 @@ TEST_F(PlotDialogsTest, OverlayAddsLinesToTheLastPlot)
 {
     deckWithPlotData();
     TPlotForm* plot = newPlot([](TPlotSetup& d) {
-        d.ListBoxY->item(2)->setSelected(true);   // T1 and T2
-        d.previews->SpinColor->Tag = 4;
-        d.previews->SpinSymbol->Tag = 2;
+        Child<QListWidget>(d, "ListBoxY")->item(2)->setSelected(true);   // T1 and T2
+        Child<TSpinButton>(d, "SpinColor")->Tag = 4;
+        Child<TSpinButton>(d, "SpinSymbol")->Tag = 2;
     });
     ASSERT_NE(plot, nullptr);
     ASSERT_EQ(plot->PlotRec.LineCount, 2);
@@ -247,12 +249,13 @@ TEST_F(PlotDialogsTest, OverlayAddsLinesToTheLastPlot)
     bool axesLocked = false;
     script::push(Answer::modal("OK", [&](QDialog& dlg) {
         auto& d = static_cast<TPlotSetup&>(dlg);
-        shownFile = d.PlotFileList->currentText().toStdString();
-        minY = Text(d.MinYV);
-        axesLocked = !d.MinXV->isEnabled() && !d.LogY->isEnabled() && !d.TicksVX->isEnabled();
-        d.ListBoxY->item(0)->setSelected(true);   // TIME and T1
+        shownFile = Child<QComboBox>(d, "PlotFileList")->currentText().toStdString();
+        minY = Text(Child<QLineEdit>(d, "MinYV"));
+        axesLocked = !Child<QLineEdit>(d, "MinXV")->isEnabled() && !Child<QRadioButton>(d, "LogY")->isEnabled() &&
+                     !Child<QLineEdit>(d, "TicksVX")->isEnabled();
+        Child<QListWidget>(d, "ListBoxY")->item(0)->setSelected(true);   // TIME and T1
     }));
-    w_.OverlayPlot1->trigger();
+    w_.command("OverlayPlot1")->trigger();
     EXPECT_EQ(shownFile, "DECK.PLT");
     EXPECT_EQ(minY, RealToStr(before.YFormat, before.YMin));
     EXPECT_TRUE(axesLocked);
@@ -271,11 +274,11 @@ TEST_F(PlotDialogsTest, OverlayAddsLinesToTheLastPlot)
     plot->PlotRec.LineCount = 49;
     script::push(Answer::modal("Cancel", [](QDialog& dlg) {
         auto& d = static_cast<TPlotSetup&>(dlg);
-        d.ListBoxY->item(0)->setSelected(true);
+        Child<QListWidget>(d, "ListBoxY")->item(0)->setSelected(true);
         d.OKBtnClick();
     }));
     script::push(Answer::message(mrOk));
-    w_.OverlayPlot1->trigger();
+    w_.command("OverlayPlot1")->trigger();
     EXPECT_EQ(plot->PlotRec.LineCount, 49);
     EXPECT_NE(script::shown().back().text.find("at most 50 lines"), std::string::npos);
 }
@@ -283,7 +286,7 @@ TEST_F(PlotDialogsTest, OverlayAddsLinesToTheLastPlot)
 TEST_F(PlotDialogsTest, ModifyChangesThePlotAndDeletesLines)
 {
     deckWithPlotData();
-    TPlotForm* plot = newPlot([](TPlotSetup& d) { d.ListBoxY->item(2)->setSelected(true); });
+    TPlotForm* plot = newPlot([](TPlotSetup& d) { Child<QListWidget>(d, "ListBoxY")->item(2)->setSelected(true); });
     ASSERT_NE(plot, nullptr);
     ASSERT_EQ(plot->PlotRec.LineCount, 2);
 
@@ -292,27 +295,27 @@ TEST_F(PlotDialogsTest, ModifyChangesThePlotAndDeletesLines)
     script::push(Answer::modal("OK", [&](QDialog& dlg) {
         auto& d = static_cast<TModPlot&>(dlg);
         caption = d.windowTitle().toStdString();
-        lines = Entries(d.PlotLineBox);
-        EXPECT_EQ(d.PlotLineBox->currentIndex(), 1);
+        lines = Entries(Child<QComboBox>(d, "PlotLineBox"));
+        EXPECT_EQ(Child<QComboBox>(d, "PlotLineBox")->currentIndex(), 1);
         // A log axis with a minimum of 0 is refused, and nothing is written.
-        d.LogY->setChecked(true);
-        d.MinYV->setText("0");
-        d.XAxisLabel->setText("Hours");
+        Child<QRadioButton>(d, "LogY")->setChecked(true);
+        Child<QLineEdit>(d, "MinYV")->setText("0");
+        Child<QLineEdit>(d, "XAxisLabel")->setText("Hours");
         d.OKBtnClick();
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.result(), QDialog::Rejected);
         EXPECT_EQ(d.TargetPlot->PlotRec.XTitle, "TIME h");
         EXPECT_EQ(d.TargetPlot->PlotRec.YLog, 0);
-        d.MinYV->setText("0.1");
-        d.MaxXV->setText("60");
-        d.TicksVX->setText("6");
-        d.YGridLines->setChecked(true);
-        d.YStyle->setCurrentIndex(0);
-        d.YDigits->setCurrentIndex(2);
-        d.LegendBox->setChecked(true);
-        d.previews->SpinSymbol->Tag = 7;
+        Child<QLineEdit>(d, "MinYV")->setText("0.1");
+        Child<QLineEdit>(d, "MaxXV")->setText("60");
+        Child<QLineEdit>(d, "TicksVX")->setText("6");
+        Child<QCheckBox>(d, "YGridLines")->setChecked(true);
+        Child<QComboBox>(d, "YStyle")->setCurrentIndex(0);
+        Child<QComboBox>(d, "YDigits")->setCurrentIndex(2);
+        Child<QCheckBox>(d, "LegendBox")->setChecked(true);
+        Child<TSpinButton>(d, "SpinSymbol")->Tag = 7;
     }));
-    w_.ModifyPlot1->trigger();
+    w_.command("ModifyPlot1")->trigger();
     EXPECT_EQ(caption, "Modify Plot 1: from DECK.PLT");
     EXPECT_EQ(lines, (std::vector<std::string>{"T1 vs. TIME", "T2 vs. TIME"}));
     EXPECT_GE(script::beeps(), 2);
@@ -331,7 +334,7 @@ TEST_F(PlotDialogsTest, ModifyChangesThePlotAndDeletesLines)
     // A double-click on the plot opens the dialog; Delete takes line 1.
     script::push(Answer::modal("Cancel", [](QDialog& dlg) {
         auto& d = static_cast<TModPlot&>(dlg);
-        d.PlotLineBox->setCurrentIndex(0);
+        Child<QComboBox>(d, "PlotLineBox")->setCurrentIndex(0);
         d.PlotLineBoxClick();
         d.DeleteClick();
     }));
@@ -342,7 +345,7 @@ TEST_F(PlotDialogsTest, ModifyChangesThePlotAndDeletesLines)
     // Deleting the only line closes the window without a question.
     QPointer<TPlotForm> p = plot;
     script::push(Answer::modal("Cancel", [](QDialog& dlg) { static_cast<TModPlot&>(dlg).DeleteClick(); }));
-    w_.ModifyPlot1->trigger();
+    w_.command("ModifyPlot1")->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(p.isNull());
 }
@@ -360,14 +363,14 @@ TEST_F(PlotDialogsTest, FromARunToAPlotFileAndBack)
     ASSERT_TRUE(FileExist(data_.file("EXAMPLE.PLT"))) << hostLog();
 
     w_.Plot1Click();
-    ASSERT_TRUE(w_.NewPlot1->isEnabled());
+    ASSERT_TRUE(w_.command("NewPlot1")->isEnabled());
     TPlotForm* plot = newPlot([](TPlotSetup& d) {
         // TIME against the tank temperature and the heater power.
-        d.ListBoxY->item(1)->setSelected(true);
-        d.ListBoxY->item(2)->setSelected(true);
+        Child<QListWidget>(d, "ListBoxY")->item(1)->setSelected(true);
+        Child<QListWidget>(d, "ListBoxY")->item(2)->setSelected(true);
         d.ListBoxYClick();
-        d.previews->SpinSymbol->Tag = 1;
-        d.LegendBox->setChecked(true);
+        Child<TSpinButton>(d, "SpinSymbol")->Tag = 1;
+        Child<QCheckBox>(d, "LegendBox")->setChecked(true);
     });
     ASSERT_NE(plot, nullptr);
     const TPlotRec made = plot->PlotRec;
@@ -378,7 +381,7 @@ TEST_F(PlotDialogsTest, FromARunToAPlotFileAndBack)
 
     const std::string msp = data_.file("EXAMPLE.MSP");
     script::push(Answer::file(DialogKind::Save, msp));
-    w_.Saveas1->trigger();
+    w_.command("Saveas1")->trigger();
     ASSERT_EQ(plot->plotFileName, msp);
     delete plot->subWindow();
 
@@ -410,8 +413,8 @@ TEST_F(PlotDialogsTest, TickCountsBelowOneAreTakenAsTheRecordTakesThem)
 {
     deckWithPlotData();
     TPlotForm* made = newPlot([](TPlotSetup& d) {
-        d.TicksVX->setText("0");
-        d.TicksVY->setText("-4");
+        Child<QLineEdit>(d, "TicksVX")->setText("0");
+        Child<QLineEdit>(d, "TicksVY")->setText("-4");
     });
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->PlotRec.XTickCount, 0);
@@ -430,7 +433,7 @@ TEST_F(PlotDialogsTest, TickCountsBelowOneAreTakenAsTheRecordTakesThem)
         d.OKBtnClick();
         accepted = d.result() == QDialog::Accepted;
     }));
-    w_.ModifyPlot1->trigger();
+    w_.command("ModifyPlot1")->trigger();
     EXPECT_TRUE(accepted);
     EXPECT_EQ(script::beeps(), 0);
     EXPECT_EQ(plot->PlotRec.YTickCount, -8);
@@ -445,7 +448,7 @@ TEST_F(PlotDialogsTest, TheFirstOverlayOfASessionGivesVisibleLines)
     auto* plot = qobject_cast<TPlotForm*>(Globals::ActiveChild.data());
     ASSERT_NE(plot, nullptr);
     script::push(Answer::modal("OK"));
-    w_.OverlayPlot1->trigger();
+    w_.command("OverlayPlot1")->trigger();
     ASSERT_EQ(plot->PlotRec.LineCount, 3);
     const TPlotLine& added = plot->PlotRec.Lines[2];
     EXPECT_EQ(added.YName, "T1");
@@ -475,9 +478,9 @@ TEST_F(PlotDialogsTest, ARunAsksBeforeClosingAPlotWithUnsavedChanges)
         QPointer<TPlotForm> p = qobject_cast<TPlotForm*>(Globals::ActiveChild.data());
         if (p && change) {
             script::push(Answer::modal("OK", [](QDialog& d) {
-                static_cast<TModPlot&>(d).XAxisLabel->setText("Changed");
+                Child<QLineEdit>(d, "XAxisLabel")->setText("Changed");
             }));
-            w_.ModifyPlot1->trigger();
+            w_.command("ModifyPlot1")->trigger();
         }
         return p;
     };

@@ -155,7 +155,7 @@ TEST_F(PlotPrintTest, ThePrintedPlotLiesOnItsPageCentredAsTheWindowDrawsIt)
         const std::string pdf = data_.file("CUT" + std::to_string(n) + ".PDF");
         script::push(Answer::modal("OK"));
         script::push(Answer::file(DialogKind::Save, pdf));
-        w_.Print1->trigger();
+        w_.command("Print1")->trigger();
 
         const std::vector<Page> pages = ReadPages(pdf);
         if (pages.empty())

@@ -67,7 +67,7 @@ protected:
         const std::string pdf = data_.file(file);
         script::push(Answer::modal("OK"));
         script::push(Answer::file(DialogKind::Save, pdf));
-        w_.Print1->trigger();
+        w_.command("Print1")->trigger();
         return pdf;
     }
     // A plot written as a plot file and opened in the shell.
@@ -181,8 +181,8 @@ TEST_F(PlotWindowTest, OpensAPlotFileAndSavesItBackByteForByte)
     ASSERT_EQ(plot->PlotRec.LineCount, 2);
     EXPECT_EQ(plot->PlotRec.XLog, 1);
     EXPECT_EQ(plot->subWindow()->size(), QSize(500, 340));
-    EXPECT_TRUE(w_.ModifyPlot1->isEnabled());
-    EXPECT_TRUE(w_.OverlayPlot1->isEnabled());
+    EXPECT_TRUE(w_.command("ModifyPlot1")->isEnabled());
+    EXPECT_TRUE(w_.command("OverlayPlot1")->isEnabled());
 
     // The plot area holds the curves, the legend lies right of it.
     const QImage shot = plot->surface->viewport()->grab().toImage();
@@ -193,7 +193,7 @@ TEST_F(PlotWindowTest, OpensAPlotFileAndSavesItBackByteForByte)
 
     // File/Save writes the plot under its own name, without a dialog.
     std::remove(name.c_str());
-    w_.Save1->trigger();
+    w_.command("Save1")->trigger();
     EXPECT_TRUE(script::shown().empty());
     EXPECT_EQ(readAll(name), Bytes(f));
 }
@@ -289,7 +289,7 @@ TEST_F(PlotWindowTest, SaveAsProposesThePlotsOwnFile)
     ASSERT_NE(plot, nullptr);
     const std::string other = data_.file("OTHER.MSP");
     script::push(Answer::file(DialogKind::Save, other));
-    w_.Saveas1->trigger();
+    w_.command("Saveas1")->trigger();
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].fileName, name);
     EXPECT_EQ(script::shown()[0].filterIndex, 5);
@@ -307,7 +307,7 @@ TEST_F(PlotWindowTest, AFailedSaveAsKeepsTheCaptionAndTheFile)
     const std::string nowhere = data_.file("NO/SUCH/FOLDER/OTHER.MSP");
     script::push(Answer::file(DialogKind::Save, nowhere));
     script::push(Answer::message(mrOk));
-    w_.Saveas1->trigger();
+    w_.command("Saveas1")->trigger();
     ASSERT_EQ(script::shown().size(), 2u);
     EXPECT_NE(script::shown()[1].text.find("could not be saved"), std::string::npos) << script::shown()[1].text;
     EXPECT_EQ(plot->windowTitle(), caption);
@@ -452,9 +452,9 @@ TEST_F(PlotWindowTest, EditCopyPutsThePlotsPictureOnTheClipboard)
 {
     TPlotForm* plot = openPlot(data_.write("COPY.MSP", Bytes(msp::twoLineFile())));
     ASSERT_NE(plot, nullptr);
-    EXPECT_TRUE(w_.Copy1->isEnabled());
+    EXPECT_TRUE(w_.command("Copy1")->isEnabled());
     QGuiApplication::clipboard()->clear();
-    w_.Copy1->trigger();
+    w_.command("Copy1")->trigger();
     const QImage copied = QGuiApplication::clipboard()->image();
     const QImage shown = plot->surface->viewport()->grab().toImage();
     ASSERT_EQ(copied.size(), shown.size());

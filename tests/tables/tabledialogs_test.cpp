@@ -73,7 +73,7 @@ protected:
     {
         w_.ReadaFile(deck_);
         script::push(Answer::modal("OK", [pick](QDialog& d) { pick(static_cast<TNewTableDlg&>(d)); }));
-        w_.NewTable1->trigger();
+        w_.command("NewTable1")->trigger();
         return TableForm.data();
     }
 
@@ -113,10 +113,11 @@ TEST_F(TableDialogsTest, NewTableOffersTheDecksConstantsAndBuildsTheChosenOnes)
     EXPECT_EQ(t->DeckName(), deck_);
     const std::string name = mvx::baseName(deck_) + ".TBL";
     EXPECT_EQ(t->TableFileName, name);
-    EXPECT_EQ(w_.Table1->text(), "Table " + mvx::ui::captionToQt(name));
+    EXPECT_EQ(w_.command("Table1")->text(), "Table " + mvx::ui::captionToQt(name));
     EXPECT_TRUE(t->Modified());
     EXPECT_EQ(Globals::ActiveChild.data(), t);
-    for (QAction* a : {w_.RunTable1, w_.AlterTable1, w_.InsertDeleteRuns1, w_.InsertDeleteVars1})
+    for (QAction* a : {w_.command("RunTable1"), w_.command("AlterTable1"), w_.command("InsertDeleteRuns1"),
+                       w_.command("InsertDeleteVars1")})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
 }
 
@@ -130,7 +131,7 @@ TEST_F(TableDialogsTest, NewTableRefusesARunCountOutsideOneTo9999)
             d.Runs->setText(bad);
         }));
         script::push(Answer::message(mvx::ui::mrOk));
-        w_.NewTable1->trigger();
+        w_.command("NewTable1")->trigger();
         EXPECT_FALSE(TableForm) << bad;
         EXPECT_EQ(script::shown().back().text, "The number of runs must be a whole number from 1 to 9999.") << bad;
     }
@@ -152,7 +153,7 @@ TEST_F(TableDialogsTest, NewTableAsksTheOpenTablesQuestionBeforeReplacingIt)
     editor->Activated();
     script::push(Answer::modal("OK", [](QDialog& d) { static_cast<TNewTableDlg&>(d).IncAllBtn->click(); }));
     script::push(Answer::message(mvx::ui::mrCancel));
-    w_.NewTable1->trigger();
+    w_.command("NewTable1")->trigger();
     EXPECT_EQ(script::shown().back().text, question);
     EXPECT_EQ(TableForm.data(), old);
     EXPECT_EQ(old->Table().Columns[0].Values[1], 7);
@@ -161,7 +162,7 @@ TEST_F(TableDialogsTest, NewTableAsksTheOpenTablesQuestionBeforeReplacingIt)
     editor->Activated();
     script::push(Answer::modal("OK", [](QDialog& d) { static_cast<TNewTableDlg&>(d).IncAllBtn->click(); }));
     script::push(Answer::message(mvx::ui::mrNo));
-    w_.NewTable1->trigger();
+    w_.command("NewTable1")->trigger();
     ASSERT_TRUE(TableForm);
     EXPECT_FALSE(old);
     EXPECT_EQ(TableForm->Table().Columns.size(), 4u);
@@ -173,7 +174,7 @@ TEST_F(TableDialogsTest, NewTableOnADeckWithoutConstantsWarns)
     const std::string plain = data_.write("plain.dck", "SIMULATION 0 1 1\r\nEND\r\n");
     w_.ReadaFile(plain);
     script::push(Answer::message(mvx::ui::mrOk));
-    w_.NewTable1->trigger();
+    w_.command("NewTable1")->trigger();
     EXPECT_EQ(script::shown().back().text,
               "File " + mvx::displayName(plain) + " does not have any MORVEX Comment statements.");
     EXPECT_FALSE(TableForm);
@@ -194,7 +195,7 @@ TEST_F(TableDialogsTest, AlterTableFillsAColumnOverARunRange)
         d.FirstValue->setText("100");
         d.IncorLast->setText("200");
     }));
-    w_.AlterTable1->trigger();
+    w_.command("AlterTable1")->trigger();
     EXPECT_EQ(Runs(t->Table(), 2), (std::vector<long double>{10, 100, 150, 200}));
     EXPECT_EQ(Runs(t->Table(), 1), (std::vector<long double>{1, 2, 3, 4}));
     EXPECT_TRUE(t->Modified());
@@ -218,7 +219,7 @@ TEST_F(TableDialogsTest, AlterTableFillsAColumnOverARunRange)
         EXPECT_EQ(d.Button1->pos(), apply);
         d.Button1->click();
     }));
-    w_.AlterTable1->trigger();
+    w_.command("AlterTable1")->trigger();
     EXPECT_EQ(Runs(t->Table(), 1), (std::vector<long double>{1, E, E, 4}));
 }
 
@@ -242,8 +243,8 @@ TEST_F(TableDialogsTest, AlterTableRejectsAnEntryAndKeepsTheTable)
                                                                   : d.IncorLast;
             e->setText(c.text);
         }));
-        EXPECT_EQ(w_.AlterTable1->isEnabled(), true);
-        w_.AlterTable1->trigger();
+        EXPECT_EQ(w_.command("AlterTable1")->isEnabled(), true);
+        w_.command("AlterTable1")->trigger();
         EXPECT_EQ(script::beeps(), beeps + 1) << c.field;
         EXPECT_EQ(Runs(t->Table(), 1), (std::vector<long double>{1, 2, 3, 4})) << c.field;
         EXPECT_FALSE(t->Modified()) << c.field;
@@ -262,7 +263,7 @@ TEST_F(TableDialogsTest, InsertDeleteRunsInsertsAfterARunAndClosesWhenEveryRunGo
         d.AfterRow->click();
         d.RowsEdit->setText("2");
     }));
-    w_.InsertDeleteRuns1->trigger();
+    w_.command("InsertDeleteRuns1")->trigger();
     EXPECT_EQ(Runs(t->Table(), 1), (std::vector<long double>{1, 2, E, E, 3, 4}));
     EXPECT_EQ(t->Grid->model()->rowCount(), 6);
     EXPECT_EQ(LastAlterRun, 6);
@@ -276,7 +277,7 @@ TEST_F(TableDialogsTest, InsertDeleteRunsInsertsAfterARunAndClosesWhenEveryRunGo
         d.AfterRowEdit->setText("7");
     }));
     script::push(Answer::message(mvx::ui::mrOk));
-    w_.InsertDeleteRuns1->trigger();
+    w_.command("InsertDeleteRuns1")->trigger();
     EXPECT_EQ(script::shown().back().text, "The run after which to insert or delete must lie between 0 and 6.");
     EXPECT_EQ(t->Table().Runs(), 6);
 
@@ -297,7 +298,7 @@ TEST_F(TableDialogsTest, InsertDeleteRunsInsertsAfterARunAndClosesWhenEveryRunGo
             (c.insert ? d.InsertButton : d.DeleteButton)->click();
             d.RowsEdit->setText(c.count);
         }));
-        w_.InsertDeleteRuns1->trigger();
+        w_.command("InsertDeleteRuns1")->trigger();
         EXPECT_EQ(Runs(t->Table(), 1), c.after) << c.count;
         EXPECT_EQ(LastAlterRun, static_cast<int>(c.after.size())) << c.count;
     }
@@ -311,7 +312,7 @@ TEST_F(TableDialogsTest, InsertDeleteRunsInsertsAfterARunAndClosesWhenEveryRunGo
             d.RowsEdit->setText(count);
         }));
         script::push(Answer::message(answer));
-        w_.InsertDeleteRuns1->trigger();
+        w_.command("InsertDeleteRuns1")->trigger();
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
@@ -341,7 +342,7 @@ TEST_F(TableDialogsTest, InsertDeleteVarsListsTheTablesColumnsAndItsOwnDecksCons
         Pick(d.SrcList, {"AREA"});
         d.IncludeBtn->click();
     }));
-    w_.InsertDeleteVars1->trigger();
+    w_.command("InsertDeleteVars1")->trigger();
     EXPECT_EQ(src, (std::vector<std::string>{"AREA", "CP"}));
     EXPECT_EQ(dst, (std::vector<std::string>{"MASS", "POWER"}));
     ASSERT_EQ(t->Table().Columns.size(), 2u);
@@ -389,7 +390,7 @@ TEST_F(TableDialogsTest, NewTableRefusesMoreColumnsThanATableHolds)
     w_.ReadaFile(deck_);
     script::push(Answer::modal("OK", [](QDialog& d) { static_cast<TNewTableDlg&>(d).IncAllBtn->click(); }));
     script::push(Answer::message(mvx::ui::mrOk));
-    w_.NewTable1->trigger();
+    w_.command("NewTable1")->trigger();
     EXPECT_EQ(script::shown().back().text, "A table has at most 100 columns.");
     EXPECT_FALSE(TableForm);
 }
@@ -407,7 +408,7 @@ TEST_F(TableDialogsTest, ADropOnEitherListMovesTowardsIt)
         d.SrcList->dropped();   // on the offered list "<"
         afterOut = Items(d.DstList);
     }));
-    w_.NewTable1->trigger();
+    w_.command("NewTable1")->trigger();
     EXPECT_EQ(afterIn, (std::vector<std::string>{"MASS"}));
     EXPECT_TRUE(afterOut.empty());
     EXPECT_FALSE(TableForm) << "Cancel makes no table";

@@ -93,10 +93,10 @@ TEST_F(TableWindowTest, OpensAsAGridOfRunsByConstants)
     EXPECT_EQ(t->Grid->model()->index(2, 1).data().toString(), "Enter value");
     EXPECT_EQ(t->GetS(2, 0), "POWER");
     EXPECT_EQ(t->windowTitle(), mvx::ui::captionToQt(table_));
-    EXPECT_EQ(w_.Table1->text(), "Table " + mvx::ui::captionToQt(table_));
-    EXPECT_TRUE(w_.Table1->isEnabled());
-    EXPECT_TRUE(w_.RunTable1->isEnabled());
-    EXPECT_TRUE(w_.Paste1->isEnabled());
+    EXPECT_EQ(w_.command("Table1")->text(), "Table " + mvx::ui::captionToQt(table_));
+    EXPECT_TRUE(w_.command("Table1")->isEnabled());
+    EXPECT_TRUE(w_.command("RunTable1")->isEnabled());
+    EXPECT_TRUE(w_.command("Paste1")->isEnabled());
     EXPECT_FALSE(t->Modified());
     // Closing an unchanged table asks nothing.
     EXPECT_TRUE(t->CloseQuery());
@@ -130,7 +130,7 @@ TEST_F(TableWindowTest, EditsSaveAndOpenAgainByteForByte)
     // A table file is found by its companion name, whatever its spelling.
     EXPECT_EQ(script::shown().back().text, table_ + " has been changed.  Save it?");
 
-    w_.Save1->trigger();
+    w_.command("Save1")->trigger();
     EXPECT_FALSE(t->Modified());
     const std::string saved = readAll(table_);
     ASSERT_EQ(saved.size(), 866u);
@@ -213,7 +213,7 @@ TEST_F(TableWindowTest, SaveAsWritesTheChosenFile)
     t->GridSetEditText(1, 1, "2");
     const std::string other = data_.file("Runs/other.tbl");
     script::push(Answer::file(DialogKind::Save, other));
-    w_.Saveas1->trigger();
+    w_.command("Saveas1")->trigger();
     EXPECT_FALSE(t->Modified());
     EXPECT_EQ(t->TableFileName, other);
     EXPECT_EQ(t->windowTitle(), mvx::ui::captionToQt(other));
@@ -229,12 +229,12 @@ TEST_F(TableWindowTest, CopiesAndPastesThroughTheClipboard)
     TTableForm* t = Open();
     ASSERT_NE(t, nullptr);
     Select(t, 1, 1, 2, 2);
-    w_.Copy1->trigger();
+    w_.command("Copy1")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "500.0\t8.000\r\n600.0\t ");
 
     QApplication::clipboard()->setText("1\t2\r\n3\t4\r\n");
     Select(t, 1, 2, 1, 2);
-    w_.Paste1->trigger();
+    w_.command("Paste1")->trigger();
     EXPECT_TRUE(t->Modified());
     EXPECT_EQ(t->Table().Columns[0].Values[2], 1);
     EXPECT_EQ(t->Table().Columns[1].Values[2], 2);
@@ -243,20 +243,20 @@ TEST_F(TableWindowTest, CopiesAndPastesThroughTheClipboard)
 
     // Cut copies, then the cells have no value.
     Select(t, 2, 1, 2, 1);
-    w_.Cut1->trigger();
+    w_.command("Cut1")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "8.000");
     EXPECT_EQ(t->GetS(2, 1), "Enter value");
 
     // "Enter value" is no number.
-    w_.Copy1->trigger();
+    w_.command("Copy1")->trigger();
     script::push(Answer::message(mvx::ui::mrOk));
-    w_.Paste1->trigger();
+    w_.command("Paste1")->trigger();
     EXPECT_EQ(script::shown().back().text, "Bad number in row 1 column 2");
     EXPECT_EQ(script::beeps(), 1);
 
     // Clear puts the no-value mark in the selection only.
     Select(t, 1, 2, 1, 3);
-    w_.Clear1->trigger();
+    w_.command("Clear1")->trigger();
     EXPECT_EQ(t->GetS(1, 2), "Enter value");
     EXPECT_EQ(t->GetS(1, 1), "500.0");
 }
@@ -316,7 +316,7 @@ TEST_F(TableWindowTest, ANumberNoRunCanTakeIsRefusedWhereItEnters)
     t->Grid->setCurrentIndex(m->index(1, 0));
     QApplication::clipboard()->setText("1\t-1E400\n");
     script::push(Answer::message(mvx::ui::mrOk));
-    w_.Paste1->trigger();
+    w_.command("Paste1")->trigger();
     ASSERT_EQ(script::shown().size(), 2u);
     EXPECT_EQ(script::shown()[1].text, "Parameter in the col #2, run #2 is out of MORVEX's range");
     EXPECT_EQ(t->GetS(1, 2), "1.000");
@@ -390,17 +390,17 @@ TEST_F(TableWindowTest, ShiftCtrlEndAndHomeSelectTheBlockToTheEndAndTheStart)
     };
     click(1, 0);
     QTest::keyClick(t->Grid, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
-    w_.Copy1->trigger();
+    w_.command("Copy1")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "600.0\t \r\n700.0\tEnter value");
 
     click(1, 1);
     QTest::keyClick(t->Grid, Qt::Key_Home, Qt::ShiftModifier | Qt::ControlModifier);
-    w_.Copy1->trigger();
+    w_.command("Copy1")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "500.0\t8.000\r\n600.0\t ");
 
     // Without Shift, Ctrl+End goes to the last cell and selects it alone.
     QTest::keyClick(t->Grid, Qt::Key_End, Qt::ControlModifier);
-    w_.Copy1->trigger();
+    w_.command("Copy1")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "Enter value");
 }
 
@@ -413,7 +413,7 @@ TEST_F(TableWindowTest, FileSaveWritesTheFileTheTableWasReadFrom)
     TTableForm* t = TableForm.data();
     ASSERT_NE(t, nullptr);
     t->GridSetEditText(1, 1, "42");
-    w_.Save1->trigger();
+    w_.command("Save1")->trigger();
     EXPECT_FALSE(t->Modified());
     EXPECT_EQ(ReadTableFile(other)->table.Columns[0].Values[1], 42);
     EXPECT_EQ(readAll(deckTable), "another table");
@@ -546,7 +546,7 @@ TEST_F(RunTableTest, RunsTheRunHostOncePerRunAndRemovesTheRunDecks)
     TTableForm* t = openTable({2, 8, 16});
     ASSERT_NE(t, nullptr);
     mvx::setCurrentDir(prog_.path());
-    w_.RunTable1->trigger();
+    w_.command("RunTable1")->trigger();
 
     EXPECT_EQ(hostLog(), "") << "the run host asked something";
     EXPECT_EQ(box_->label1->text(), "MORVEX Run ");
@@ -575,7 +575,7 @@ TEST_F(RunTableTest, AMissingRunHostIsLookedForFromTheProgramDirectory)
     // Cancelled: nothing runs, and the run decks go.
     Globals::SetupPaths.ToolDirs[tdMORVEX] = empty;
     script::push(Answer::cancelled(DialogKind::Directory));
-    w_.RunTable1->trigger();
+    w_.command("RunTable1")->trigger();
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].kind, DialogKind::Directory);
     EXPECT_EQ(script::shown()[0].initial, Globals::ProgramDir);
@@ -585,7 +585,7 @@ TEST_F(RunTableTest, AMissingRunHostIsLookedForFromTheProgramDirectory)
 
     // The chosen directory runs every row.
     script::push(Answer::text(DialogKind::Directory, dist));
-    w_.RunTable1->trigger();
+    w_.command("RunTable1")->trigger();
     ASSERT_EQ(script::shown().size(), 2u);
     EXPECT_EQ(script::shown()[1].initial, Globals::ProgramDir);
     EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], dist);
@@ -597,7 +597,7 @@ TEST_F(RunTableTest, AnUndefinedValueRunsNothing)
     TTableForm* t = openTable({2, EnterValueMark});
     ASSERT_NE(t, nullptr);
     script::push(Answer::message(mvx::ui::mrOk));
-    w_.RunTable1->trigger();
+    w_.command("RunTable1")->trigger();
     EXPECT_EQ(script::shown().back().text, "Parameter in the col #1, run #2 isn't defined");
     EXPECT_FALSE(mvx::isReadableFile(data_.file("Runs/EXAMPLE.OUT")));
     // The run deck of run 1 is not left behind.
@@ -664,7 +664,7 @@ TEST_F(RunTableTest, AFormsBeforeAndAfterCommandsRunAroundEachRun)
 
     TTableForm* t = openTable({2, 8, 16});
     ASSERT_NE(t, nullptr);
-    w_.RunTable1->trigger();
+    w_.command("RunTable1")->trigger();
     EXPECT_EQ(hostLog(), "") << "the run host asked something";
     EXPECT_EQ(readAll(log), "before|run it's\nafter|\nbefore|run it's\nafter|\nbefore|run it's\nafter|\n");
     // The runs themselves ran: each left its listing.
@@ -720,7 +720,7 @@ TEST_F(RunTableOwnDeckTest, ADeckNamedLikeARunDeckSurvivesItsTable)
     const std::string text = SmallDeck("FT", "X*10");
     const std::string deck = data_.write("Runs/FT.TMP", text);
     ASSERT_NE(openTableOf(deck, {2, 3}), nullptr);
-    w_.RunTable1->trigger();
+    w_.command("RunTable1")->trigger();
     // Nothing was asked; the deck is as it was, and both runs ran.
     for (const auto& m : script::shown())
         ADD_FAILURE() << "asked: " << m.text;
@@ -745,7 +745,7 @@ TEST_F(RunTableOwnDeckTest, EachRunGivesWhatCalculateGivesWithTheRowsValues)
     for (const auto& r : rows)
         x.push_back(r.first);
     ASSERT_NE(openTableOf(deck, x), nullptr);
-    w_.RunTable1->trigger();
+    w_.command("RunTable1")->trigger();
     EXPECT_EQ(hostLog(), "");
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::string run = readAll(data_.file("Runs/LONG" + RunSuffix(static_cast<int>(r + 1)) + ".OUT"));
@@ -763,7 +763,7 @@ TEST_F(RunTableOwnDeckTest, ADeckThatRunsByItselfRunsInItsTable)
     ASSERT_EQ(deck.size(), 79u);
     TTableForm* t = openTableOf(deck, {1, 2, 3});
     ASSERT_NE(t, nullptr);
-    w_.RunTable1->trigger();
+    w_.command("RunTable1")->trigger();
     for (const auto& m : script::shown())
         ADD_FAILURE() << "said: " << m.text;
     EXPECT_EQ(hostLog(), "");
@@ -779,7 +779,7 @@ TEST_F(RunTableOwnDeckTest, ADeckThatRunsByItselfRunsInItsTable)
     ASSERT_NE(openTableOf(longer, {1, 2, 3}), nullptr);
     script::push(Answer::message(mvx::ui::mrOk));
     const std::size_t before = script::shown().size();
-    w_.RunTable1->trigger();
+    w_.command("RunTable1")->trigger();
     ASSERT_EQ(script::shown().size(), before + 1);
     EXPECT_EQ(script::shown().back().text.rfind("Runs without a run deck: 3 of 3, the first run 1.", 0), 0u)
         << script::shown().back().text;
@@ -793,7 +793,7 @@ TEST_F(RunTableOwnDeckTest, TheRunsMorvexFailedAreNamedWhenTheTableEnds)
     ASSERT_NE(openTableOf(deck, {1, 1000, 2, 1000}), nullptr);
     hostAnswers("message OK\n");
     script::push(Answer::message(mvx::ui::mrOk));
-    w_.RunTable1->trigger();
+    w_.command("RunTable1")->trigger();
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].text, "MORVEX reported errors in 2 of 4 runs: 2 and 4.");
     EXPECT_NE(hostLog(), "");
@@ -801,7 +801,7 @@ TEST_F(RunTableOwnDeckTest, TheRunsMorvexFailedAreNamedWhenTheTableEnds)
 
     // A table whose runs all end well says nothing.
     ASSERT_NE(openTableOf(deck, {1, 2}), nullptr);
-    w_.RunTable1->trigger();
+    w_.command("RunTable1")->trigger();
     EXPECT_EQ(script::shown().size(), 1u);
 }
 
@@ -827,9 +827,9 @@ TEST_F(RunTableOwnDeckTest, RunDecksOfFallbackNamesLeaveTheirOutputsUnderTheRuns
     const std::string mine = data_.write(folder + "/~0.OUT", "mine");
     ASSERT_EQ(a.size(), 79u);
     ASSERT_NE(openTableOf(a, {1, 2, 3}), nullptr);
-    w_.RunTable1->trigger();
+    w_.command("RunTable1")->trigger();
     ASSERT_NE(openTableOf(b, {4, 5, 6}), nullptr);
-    w_.RunTable1->trigger();
+    w_.command("RunTable1")->trigger();
     for (const auto& m : script::shown())
         ADD_FAILURE() << "said: " << m.text;
     EXPECT_EQ(hostLog(), "");
@@ -863,7 +863,7 @@ TEST_F(RunTableOwnDeckTest, TheProgressBoxIsNotLeftBehindAMessageAboutTheRunDeck
         boxText = box_->label1->text() + box_->LineL->text();
         EXPECT_EQ(shown.text, "The deck " + mvx::displayName(deck) + " could not be read.");
     });
-    w_.RunTable1->trigger();
+    w_.command("RunTable1")->trigger();
     script::setUnexpectedHandler(fixture);
     EXPECT_FALSE(boxShown) << boxText.toStdString();
     EXPECT_FALSE(boxText.startsWith("Reading line")) << boxText.toStdString();

@@ -693,11 +693,11 @@ TEST_F(EditFormTest, UndoStateReachesTheMenu)
     main.addChild(f);
     Globals::ActiveChild = f;
     main.UpdateMenu();
-    EXPECT_FALSE(main.Undo1->isEnabled());
+    EXPECT_FALSE(main.command("Undo1")->isEnabled());
     Type(*f, "X");
-    EXPECT_TRUE(main.Undo1->isEnabled());
+    EXPECT_TRUE(main.command("Undo1")->isEnabled());
     f->Undo();
-    EXPECT_FALSE(main.Undo1->isEnabled());
+    EXPECT_FALSE(main.command("Undo1")->isEnabled());
     f->Editor->setModified(false);
 }
 

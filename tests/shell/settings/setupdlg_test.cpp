@@ -27,6 +27,7 @@
 #include "shell/settingsfile.h"
 #include "shell/setupdlg.h"
 #include "app/startup.h"
+#include "tests/support/findchild.h"
 #include "tests/support/tempdir.h"
 
 namespace script = mvx::ui::script;
@@ -134,7 +135,7 @@ TEST_F(SettingsDialog, ControlsCarryTheirNamesAndCaptions)
     }
     EXPECT_EQ(dlg.windowTitle().toStdString(), "MVXSHELL Setup");
     EXPECT_TRUE(dlg.findChild<QGroupBox*>("Version")->isHidden());
-    EXPECT_TRUE(dlg.B16->isChecked());
+    EXPECT_TRUE(Child<QRadioButton>(dlg, "B16")->isChecked());
 }
 
 TEST_F(SettingsDialog, ShowsTheSettingsAndTheRunOptions)
@@ -143,32 +144,33 @@ TEST_F(SettingsDialog, ShowsTheSettingsAndTheRunOptions)
     Globals::UseNorvane = true;
     Globals::LinkBitmaps[4] = Bitmap("TWO.BMP", 32);
     const int result = Run("Cancel", [](TSetupDlg& d) {
-        EXPECT_TRUE(d.SIB->isChecked());
-        EXPECT_FALSE(d.English->isChecked());
-        EXPECT_TRUE(d.Header->isChecked());
-        EXPECT_FALSE(d.Simulationcard->isChecked());
-        EXPECT_TRUE(d.B32->isChecked());
-        EXPECT_FALSE(d.B16->isChecked());
-        EXPECT_EQ(mvx::ui::fieldText(d.Compile), "F77 %1");
-        EXPECT_EQ(mvx::ui::fieldText(d.Build), "MAKE MORVEX");
-        EXPECT_EQ(mvx::ui::fieldText(d.DOSCommand), "EDIT.EXE");
-        EXPECT_EQ(mvx::ui::fieldText(d.dirEdits[0]), "C:\\MORVEX");
-        EXPECT_EQ(mvx::ui::fieldText(d.VANTORX), "C:\\VANTOR");
-        EXPECT_EQ(mvx::ui::fieldText(d.dirEdits[5]), "C:\\FENWIK");
-        EXPECT_EQ(d.VantorLabel->text().toStdString(), "Norvane");
-        EXPECT_EQ(mvx::ui::fieldText(d.LinkFile1E), "C:\\APP1.EXE");
-        EXPECT_EQ(mvx::ui::fieldText(d.LinkFile4E), "C:\\APP4.EXE");
+        EXPECT_TRUE(Child<QRadioButton>(d, "SIB")->isChecked());
+        EXPECT_FALSE(Child<QRadioButton>(d, "English")->isChecked());
+        EXPECT_TRUE(Child<QCheckBox>(d, "Header")->isChecked());
+        EXPECT_FALSE(Child<QCheckBox>(d, "Simulationcard")->isChecked());
+        EXPECT_TRUE(Child<QRadioButton>(d, "B32")->isChecked());
+        EXPECT_FALSE(Child<QRadioButton>(d, "B16")->isChecked());
+        EXPECT_EQ(mvx::ui::fieldText(Child<QLineEdit>(d, "Compile")), "F77 %1");
+        EXPECT_EQ(mvx::ui::fieldText(Child<QLineEdit>(d, "Build")), "MAKE MORVEX");
+        EXPECT_EQ(mvx::ui::fieldText(Child<QLineEdit>(d, "DOSCommand")), "EDIT.EXE");
+        EXPECT_EQ(mvx::ui::fieldText(Child<QLineEdit>(d, "MORVEXX")), "C:\\MORVEX");
+        EXPECT_EQ(mvx::ui::fieldText(Child<QLineEdit>(d, "VANTORX")), "C:\\VANTOR");
+        EXPECT_EQ(mvx::ui::fieldText(Child<QLineEdit>(d, "FENWIKX")), "C:\\FENWIK");
+        EXPECT_EQ(Child<QLabel>(d, "VantorLabel")->text().toStdString(), "Norvane");
+        EXPECT_EQ(mvx::ui::fieldText(Child<QLineEdit>(d, "LinkFile1E")), "C:\\APP1.EXE");
+        EXPECT_EQ(mvx::ui::fieldText(Child<QLineEdit>(d, "LinkFile4E")), "C:\\APP4.EXE");
         EXPECT_EQ(d.NumGlyphs(1), 1);
         EXPECT_EQ(d.NumGlyphs(4), 2);
         const bool want[] = {true, true, false, false, true, false, true};
-        for (int i = 0; i < kRunOptionCount; ++i) EXPECT_EQ(d.runOptionBoxes[i]->isChecked(), want[i]) << i;
+        for (int i = 0; i < kRunOptionCount; ++i)
+            EXPECT_EQ(Child<QCheckBox>(d, RunOptionInfo[i].Name)->isChecked(), want[i]) << i;
 
         // The tab set at the bottom names and switches the pages.
-        ASSERT_EQ(d.TabSet->count(), 5);
+        ASSERT_EQ(Child<QTabBar>(d, "TabSet")->count(), 5);
         const char* tabs[] = {"Config", "QELDAR", "Compile", "Directories", "Links"};
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(d.TabSet->tabText(i).toStdString(), tabs[i]);
-        d.TabSet->setCurrentIndex(3);
-        EXPECT_EQ(d.Notebook->currentWidget()->objectName().toStdString(), "Directories");
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(Child<QTabBar>(d, "TabSet")->tabText(i).toStdString(), tabs[i]);
+        Child<QTabBar>(d, "TabSet")->setCurrentIndex(3);
+        EXPECT_EQ(Child<QStackedWidget>(d, "Notebook")->currentWidget()->objectName().toStdString(), "Directories");
     });
     EXPECT_EQ(result, QDialog::Accepted);   // Cancel closes with the result OK too
 
@@ -190,14 +192,14 @@ TEST_F(SettingsDialog, StoreAppliesTheEditsAndWritesTheSettingsFile)
     const std::string bitmap = Bitmap("ONE.BMP", 16);
     Globals::LinkBitmaps[2] = bitmap;
     Run("Store", [](TSetupDlg& d) {
-        d.English->setChecked(true);
-        d.Header->setChecked(false);
-        d.Simulationcard->setChecked(true);
-        d.Compile->setText("G77 -c");
-        d.dirEdits[2]->setText(QString(255, 'k'));
-        d.LinkFile2E->setText("C:\\NEW.EXE\x01junk");
-        d.SimStatus->setChecked(false);
-        d.WriteUnits->setChecked(true);
+        Child<QRadioButton>(d, "English")->setChecked(true);
+        Child<QCheckBox>(d, "Header")->setChecked(false);
+        Child<QCheckBox>(d, "Simulationcard")->setChecked(true);
+        Child<QLineEdit>(d, "Compile")->setText("G77 -c");
+        Child<QLineEdit>(d, "KELDIMX")->setText(QString(255, 'k'));
+        Child<QLineEdit>(d, "LinkFile2E")->setText("C:\\NEW.EXE\x01junk");
+        Child<QCheckBox>(d, "SimStatus")->setChecked(false);
+        Child<QCheckBox>(d, "WriteUnits")->setChecked(true);
     });
 
     EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
@@ -236,10 +238,10 @@ TEST_F(SettingsDialog, NamesAndCommandsAreKeptAsTheBytesGiven)
     Globals::SetupPaths.ToolDirs[tdKELDIM] = barbel;
     QString shown;
     Run("Store", [&](TSetupDlg& d) {
-        shown = d.dirEdits[tdKELDIM]->text();
-        d.dirEdits[tdMORVEX]->setText(QString::fromUtf8(copy.c_str()));
-        d.dirEdits[tdVANTOR]->setText(QString::fromUtf8(greek.c_str()));
-        d.DOSCommand->setText(QString::fromUtf8(command.c_str()));
+        shown = Child<QLineEdit>(d, "KELDIMX")->text();
+        Child<QLineEdit>(d, "MORVEXX")->setText(QString::fromUtf8(copy.c_str()));
+        Child<QLineEdit>(d, "VANTORX")->setText(QString::fromUtf8(greek.c_str()));
+        Child<QLineEdit>(d, "DOSCommand")->setText(QString::fromUtf8(command.c_str()));
     });
     EXPECT_EQ(shown, QString::fromUtf8("tools/B\u00e4rbel"));
     EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdKELDIM], barbel);
@@ -284,7 +286,7 @@ TEST_F(SettingsDialog, TextThatDoesNotFitItsFieldIsRefused)
         bool stayedOpen = false, applied = false;
         Run(c.button == std::string("OKBtn") ? "OK" : c.button == std::string("CancelBtn") ? "Cancel" : "Store",
             [&](TSetupDlg& d) {
-                d.English->setChecked(true);
+                Child<QRadioButton>(d, "English")->setChecked(true);
                 d.findChild<QLineEdit*>(c.edit)->setText(tooLong);
                 script::push(script::Answer::message(mvx::ui::mrOk));
                 d.findChild<QPushButton*>(c.button)->click();
@@ -308,7 +310,8 @@ TEST_F(SettingsDialog, OkAndCancelApplyButDoNotWriteTheSettingsFile)
     for (const char* button : {"OK", "Cancel"}) {
         SCOPED_TRACE(button);
         dir.write("MVXSHELL.DFT", old);
-        EXPECT_EQ(Run(button, [](TSetupDlg& d) { d.DOSCommand->setText("NOTEPAD"); }), QDialog::Accepted);
+        EXPECT_EQ(Run(button, [](TSetupDlg& d) { Child<QLineEdit>(d, "DOSCommand")->setText("NOTEPAD"); }),
+                  QDialog::Accepted);
         EXPECT_EQ(Globals::ToolCommands[2], "NOTEPAD");
         EXPECT_EQ(readAll(dir.file("MVXSHELL.DFT")), old);
         Globals::ToolCommands[2] = "EDIT.EXE";
@@ -334,9 +337,9 @@ TEST_F(SettingsDialog, UnitSystemAndIncludeDefaults)
         Globals::SetupOptions.IncludeHeader = c.includeHeader;
         bool primary = false, secondary = false, header = false;
         Run("OK", [&](TSetupDlg& d) {
-            primary = d.SIB->isChecked();
-            secondary = d.English->isChecked();
-            header = d.Header->isChecked();
+            primary = Child<QRadioButton>(d, "SIB")->isChecked();
+            secondary = Child<QRadioButton>(d, "English")->isChecked();
+            header = Child<QCheckBox>(d, "Header")->isChecked();
         });
         EXPECT_EQ(primary, c.primaryShown);
         EXPECT_EQ(secondary, !c.primaryShown);
@@ -353,7 +356,7 @@ TEST_F(SettingsDialog, ChangedUnitSystemConvertsTheOpenInputForms)
     auto* editor = new UnitsChild(wkDeckEditor);
     main.addChild(form);
     main.addChild(editor);
-    Run("Cancel", [](TSetupDlg& d) { d.English->setChecked(true); });
+    Run("Cancel", [](TSetupDlg& d) { Child<QRadioButton>(d, "English")->setChecked(true); });
     EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
     EXPECT_EQ(form->calls, (std::vector<std::pair<int, int>>{{1, 2}}));
     EXPECT_TRUE(editor->calls.empty());
@@ -392,7 +395,7 @@ TEST_F(SettingsDialog, BitmapButtonTakesThePickedBitmap)
         const std::string bitmap = Bitmap("PIC" + std::to_string(c.width) + ".BMP", c.width);
         int glyphs = 0;
         script::push(script::Answer::modal("OK", [&](QDialog& d) {
-            static_cast<TSetupDlg&>(d).SpeedButton3->click();
+            Child<QToolButton>(d, "SpeedButton3")->click();
             glyphs = static_cast<TSetupDlg&>(d).NumGlyphs(3);
         }));
         script::push(script::Answer::file(script::DialogKind::Open, bitmap));
@@ -416,7 +419,7 @@ TEST_F(SettingsDialog, FileSetupShowsItWithoutMinimizeOrMaximize)
         flags = d.windowFlags();
         fixed = d.minimumSize() == d.maximumSize();
     }));
-    main.Setup1->trigger();
+    main.command("Setup1")->trigger();
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].caption, "MVXSHELL Setup");
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));

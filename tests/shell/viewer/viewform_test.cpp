@@ -117,8 +117,8 @@ TEST_F(ViewFormTest, ClosingTheWindowInTheShellFreesItWithoutAQuestion)
         QPointer<QMdiSubWindow> sub = w.addChild(view);
         view->Activated();
         EXPECT_EQ(Globals::ActiveChild.data(), view);
-        EXPECT_TRUE(w.Find1->isEnabled());
-        EXPECT_FALSE(w.Paste1->isEnabled());
+        EXPECT_TRUE(w.command("Find1")->isEnabled());
+        EXPECT_FALSE(w.command("Paste1")->isEnabled());
         sub->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(sub.isNull());
