@@ -1,5 +1,7 @@
 #include "tests/support/shellhost.h"
 
+#include <gtest/gtest.h>
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -51,7 +53,6 @@ void TTestShellHost::childActivated(TMdiChild* child)
 {
     Globals::ActiveChild = child;
     active_ = child;
-    UpdateMenu();
 }
 
 void TTestShellHost::childDestroyed(QObject* child)
@@ -60,5 +61,15 @@ void TTestShellHost::childDestroyed(QObject* child)
         return;
     active_ = nullptr;
     Globals::ActiveChild = nullptr;
-    UpdateMenu();
+}
+
+void TTestShellHost::ReadaFile(const std::string& Name)
+{
+    ADD_FAILURE() << "the test host opens no files: " << Name;
+}
+
+bool TTestShellHost::RunProgramOK(const std::vector<std::string>& CommandLine)
+{
+    ADD_FAILURE() << "the test host starts no programs: " << (CommandLine.empty() ? "" : CommandLine[0]);
+    return false;
 }

@@ -20,24 +20,17 @@ public:
 
     QMdiSubWindow* addChild(TMdiChild* child) override;
     QList<TMdiChild*> mdiChildren() const override;
-    void UpdateMenu() override { ++menuUpdates; }
-    void ReadaFile(const std::string& Name) override { filesRead.push_back(Name); }
+    // The menu is the main window's; there is none here.
+    void UpdateMenu() override {}
+    // Opening files by kind and starting programs are the main window's
+    // work: a test that reaches them belongs with the main window's tests.
+    void ReadaFile(const std::string& Name) override;
     // The active child is the shared one, as in the main window.
     void childActivated(TMdiChild* child) override;
     void childDestroyed(QObject* child) override;
     TCompiling* progressBox() const override { return nullptr; }
     TSetupDlg* setupDialog() const override { return nullptr; }
-    bool RunProgramOK(const std::vector<std::string>& CommandLine) override
-    {
-        programsRun.push_back(CommandLine);
-        return false;
-    }
-
-    QMdiArea* area() const { return area_; }
-
-    int menuUpdates = 0;
-    std::vector<std::string> filesRead;
-    std::vector<std::vector<std::string>> programsRun;
+    bool RunProgramOK(const std::vector<std::string>& CommandLine) override;
 
 private:
     QMdiArea* area_;
