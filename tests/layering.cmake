@@ -6,7 +6,10 @@
 # itself or through the project's headers it includes.
 #   cmake -DROOT=<source folder> [-DQT_FREE=<file>] -P layering.cmake
 # QT_FREE names a file of "<library>|<source>" lines (tests/CMakeLists.txt
-# writes it from the libraries' sources).
+# writes it from the libraries' sources).  The tests of the shell's floor
+# (tests/shell) stand on it alone: no source there includes a header of
+# app/ or the main window's fixture, and no program there links either;
+# SHELL_TEST_LINKS names a file of "<test program>|<target it links>" lines.
 cmake_minimum_required(VERSION 3.25)
 set(may_include_platform platform)
 set(may_include_kernel kernel platform)
@@ -78,6 +81,27 @@ if(QT_FREE)
     list(JOIN qt_faults "" qt_faults)
     string(APPEND faults "${qt_faults}")
   endif()
+endif()
+
+set(main_window_targets app test_shellfixture)
+file(GLOB_RECURSE shell_tests "${ROOT}/tests/shell/*.h" "${ROOT}/tests/shell/*.cpp")
+foreach(source IN LISTS shell_tests)
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"(app/|tests/support/shellfixture\\.h)")
+  file(RELATIVE_PATH shown "${ROOT}" "${source}")
+  foreach(line IN LISTS includes)
+    string(APPEND faults "  ${shown} (the shell's tests stand on its floor): ${line}\n")
+  endforeach()
+endforeach()
+if(SHELL_TEST_LINKS)
+  file(STRINGS "${SHELL_TEST_LINKS}" rows)
+  foreach(row IN LISTS rows)
+    string(REPLACE "|" ";" row "${row}")
+    list(GET row 0 test)
+    list(GET row 1 linked)
+    if(linked IN_LIST main_window_targets)
+      string(APPEND faults "  ${test} (a test of the shell's floor) links ${linked}\n")
+    endif()
+  endforeach()
 endif()
 
 if(faults)

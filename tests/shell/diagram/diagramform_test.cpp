@@ -14,15 +14,15 @@
 #include <QScrollBar>
 
 #include "platform/core/filenames.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "shell/diagramform.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
-#include "app/mainwindow.h"
 #include "shell/printing.h"
 #include "tests/platform/ui/wmfwriter.h"
-#include "tests/support/shellfixture.h"
+#include "tests/support/shellhost.h"
 #include "tests/support/tempdir.h"
 
 namespace script = mvx::ui::script;
@@ -219,21 +219,13 @@ TEST_F(DiagramFormTest, OpensBitmapsAndMetafilesAtTheirSize)
 
 TEST_F(DiagramFormTest, TaggedFromCreationAndOnEveryActivation)
 {
-    dir_.write("MVXSHELL.DFT", MinimalDft());
-    Globals::ProgramDir = UpperStr(dir_.path());
-    TMVXSHELLFORM main;
-    ASSERT_TRUE(main.FormCreate());
-
+    TTestShellHost main;
     auto* form = new TDiagramForm;
     EXPECT_EQ(form->Tag(), 8000);
     main.addChild(form);
     form->Activated();
     EXPECT_EQ(form->Tag(), 8000);
     EXPECT_EQ(Globals::ActiveChild, form);
-
-    // Disposing of the diagram windows finds it by its tag.
-    main.DisposeMORVEXWindows(8000);
-    EXPECT_TRUE(main.mdiChildren().isEmpty());
 }
 
 TEST_F(DiagramFormTest, LargePicturesScroll)
@@ -406,13 +398,12 @@ TEST_F(DiagramFormTest, AMetafilesBitmapAndFrameShowWholeInTheShell)
                                    .raw(mvx::ui::wmf::StretchDib, StretchDibParams(0, 0, 100, 77, 30, 20, 100, 77) + dib)
                                    .rectangle(0, 0, 200, 120)
                                    .bytes()));
-    dir_.write("MVXSHELL.DFT", MinimalDft());
-    Globals::ProgramDir = UpperStr(dir_.path());
-    TMVXSHELLFORM main;
-    ASSERT_TRUE(main.FormCreate());
+    TTestShellHost main;
     main.resize(700, 500);
     main.show();
-    main.ReadaFile(dir_.file("DECK.WMF"));
+    auto* opened = new TDiagramForm;
+    ASSERT_TRUE(opened->LoadFromFile(UpperStr(dir_.file("DECK.WMF"))));
+    main.addChild(opened)->resize(400, 300);
     QCoreApplication::processEvents();
     auto* form = qobject_cast<TDiagramForm*>(main.mdiChildren().value(0));
     ASSERT_NE(form, nullptr);

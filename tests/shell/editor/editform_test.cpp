@@ -27,8 +27,8 @@
 #include "platform/ui/texteditor.h"
 #include "shell/editform.h"
 #include "shell/globals.h"
-#include "app/mainwindow.h"
 #include "shell/printing.h"
+#include "tests/support/shellhost.h"
 #include "tests/support/tempdir.h"
 
 namespace script = mvx::ui::script;
@@ -313,7 +313,7 @@ TEST_F(EditFormTest, AnUnchangedWindowClosesWithoutAQuestion)
 
 TEST_F(EditFormTest, ClosingTheMdiWindowFollowsTheAnswer)
 {
-    TMVXSHELLFORM main;
+    TTestShellHost main;
     auto* f = new TEditForm;
     main.addChild(f);
     Type(*f, "TEXT");
@@ -684,21 +684,6 @@ TEST_F(EditFormTest, TheSelectionLooksTheSameWithoutTheFocus)
     EXPECT_EQ(p.color(QPalette::Inactive, QPalette::Highlight), p.color(QPalette::Active, QPalette::Highlight));
     EXPECT_EQ(p.color(QPalette::Inactive, QPalette::HighlightedText),
               p.color(QPalette::Active, QPalette::HighlightedText));
-}
-
-TEST_F(EditFormTest, UndoStateReachesTheMenu)
-{
-    TMVXSHELLFORM main;
-    auto* f = new TEditForm;
-    main.addChild(f);
-    Globals::ActiveChild = f;
-    main.UpdateMenu();
-    EXPECT_FALSE(main.command("Undo1")->isEnabled());
-    Type(*f, "X");
-    EXPECT_TRUE(main.command("Undo1")->isEnabled());
-    f->Undo();
-    EXPECT_FALSE(main.command("Undo1")->isEnabled());
-    f->Editor->setModified(false);
 }
 
 // ---- printing -------------------------------------------------------------------

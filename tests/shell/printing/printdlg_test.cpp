@@ -18,11 +18,11 @@
 #include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
-#include "app/mainwindow.h"
 #include "shell/printdlg.h"
 #include "shell/printing.h"
 #include "tests/shell/printing/fakewindows.h"
 #include "tests/shell/printing/recorder.h"
+#include "tests/support/shellhost.h"
 #include "tests/support/tempdir.h"
 
 namespace script = mvx::ui::script;
@@ -68,7 +68,7 @@ protected:
     void SetUp() override
     {
         Globals::reset();
-        main_ = std::make_unique<TMVXSHELLFORM>();
+        main_ = std::make_unique<TTestShellHost>();
         dlg_ = std::make_unique<TPrintDlg>();
     }
     void TearDown() override
@@ -95,7 +95,7 @@ protected:
         dlg_->FormActivate();
     }
 
-    std::unique_ptr<TMVXSHELLFORM> main_;
+    std::unique_ptr<TTestShellHost> main_;
     std::unique_ptr<TPrintDlg> dlg_;
 };
 

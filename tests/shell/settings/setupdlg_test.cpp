@@ -22,12 +22,11 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "shell/globals.h"
-#include "app/mainwindow.h"
 #include "shell/mdichild.h"
 #include "shell/settingsfile.h"
 #include "shell/setupdlg.h"
-#include "app/startup.h"
 #include "tests/support/findchild.h"
+#include "tests/support/shellhost.h"
 #include "tests/support/tempdir.h"
 
 namespace script = mvx::ui::script;
@@ -351,7 +350,7 @@ TEST_F(SettingsDialog, UnitSystemAndIncludeDefaults)
 
 TEST_F(SettingsDialog, ChangedUnitSystemConvertsTheOpenInputForms)
 {
-    TMVXSHELLFORM main;
+    TTestShellHost main;
     auto* form = new UnitsChild(wkInputForm);
     auto* editor = new UnitsChild(wkDeckEditor);
     main.addChild(form);
@@ -409,22 +408,3 @@ TEST_F(SettingsDialog, BitmapButtonTakesThePickedBitmap)
     }
 }
 
-TEST_F(SettingsDialog, FileSetupShowsItWithoutMinimizeOrMaximize)
-{
-    TMVXSHELLFORM main;
-    TShellDialogs dialogs(main);
-    Qt::WindowFlags flags;
-    bool fixed = false;
-    script::push(script::Answer::modal("OK", [&](QDialog& d) {
-        flags = d.windowFlags();
-        fixed = d.minimumSize() == d.maximumSize();
-    }));
-    main.command("Setup1")->trigger();
-    ASSERT_EQ(script::shown().size(), 1u);
-    EXPECT_EQ(script::shown()[0].caption, "MVXSHELL Setup");
-    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    // A frame that names no button at all gets every one under X11.
-    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-    // Without a fixed size a window manager still offers to maximize it.
-    EXPECT_TRUE(fixed);
-}

@@ -4,12 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QMdiSubWindow>
 #include <QPaintEngine>
 #include <QPdfWriter>
-#include <QPointer>
 #include <QTextItem>
 
 #include <vector>
@@ -17,11 +13,8 @@
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogscript.h"
 #include "platform/ui/textviewer.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
-#include "app/mainwindow.h"
 #include "shell/printing.h"
-#include "tests/support/shellfixture.h"
 #include "tests/support/tempdir.h"
 
 namespace script = mvx::ui::script;
@@ -104,29 +97,6 @@ TEST_F(ViewFormTest, FindTextIsCutTo255Characters)
     EXPECT_EQ(f.Viewer->selectionEnd(), (TextPos{1, 255}));
 }
 
-TEST_F(ViewFormTest, ClosingTheWindowInTheShellFreesItWithoutAQuestion)
-{
-    Globals::reset();
-    const std::string savedDir = mvx::currentDir();
-    dir_.write("MVXSHELL.DFT", MinimalDft());
-    Globals::ProgramDir = UpperStr(dir_.path());
-    {
-        TMVXSHELLFORM w;
-        ASSERT_TRUE(w.FormCreate());
-        auto* view = new TViewForm;
-        QPointer<QMdiSubWindow> sub = w.addChild(view);
-        view->Activated();
-        EXPECT_EQ(Globals::ActiveChild.data(), view);
-        EXPECT_TRUE(w.command("Find1")->isEnabled());
-        EXPECT_FALSE(w.command("Paste1")->isEnabled());
-        sub->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(sub.isNull());
-        EXPECT_EQ(Globals::ActiveChild.data(), nullptr);
-    }
-    mvx::setCurrentDir(savedDir);
-    Globals::reset();
-}
 
 // ------------------------------------------------------------------ Print
 
