@@ -148,21 +148,28 @@ bool IsReservedWord(std::string_view UpperName)
     return std::find(std::begin(reserved), std::end(reserved), UpperName) != std::end(reserved);
 }
 
+namespace {
+
+// The next word at or after `from`: its start and end, or an empty view
+// at the text's end when there is none.
+std::string_view NextDeckWord(std::string_view Text, std::size_t& from)
+{
+    while (from < Text.size() && IsDeckBlank(Text[from]))
+        ++from;
+    const std::size_t start = from;
+    while (from < Text.size() && !IsDeckBlank(Text[from]))
+        ++from;
+    return Text.substr(start, from - start);
+}
+
+} // namespace
+
 std::vector<TWordItem> SplitWords(std::string_view Text)
 {
     std::vector<TWordItem> words;
     std::size_t i = 0;
-    while (i < Text.size()) {
-        while (i < Text.size() && IsDeckBlank(Text[i]))
-            ++i;
-        if (i == Text.size())
-            break;
-        std::size_t end = i;
-        while (end < Text.size() && !IsDeckBlank(Text[end]))
-            ++end;
-        words.push_back(TWordItem::Init(Text.substr(i, end - i)));
-        i = end;
-    }
+    for (std::string_view w = NextDeckWord(Text, i); !w.empty(); w = NextDeckWord(Text, i))
+        words.push_back(TWordItem::Init(w));
     return words;
 }
 
@@ -171,16 +178,11 @@ std::string NthWord(std::string_view Text, int N)
     // The words as SplitWords finds them, without making the others.
     std::size_t i = 0;
     for (int k = 1; k <= N; ++k) {
-        while (i < Text.size() && IsDeckBlank(Text[i]))
-            ++i;
-        if (i == Text.size())
+        const std::string_view w = NextDeckWord(Text, i);
+        if (w.empty())
             break;
-        std::size_t end = i;
-        while (end < Text.size() && !IsDeckBlank(Text[end]))
-            ++end;
         if (k == N)
-            return std::string(Text.substr(i, end - i));
-        i = end;
+            return std::string(w);
     }
     return std::string();
 }
