@@ -44,16 +44,6 @@ protected:
         data_.write("deck.lst", "the parent's listing must not be taken\r\n");
         return UpperStr(data_.file("runs.old/deck.dck"));
     }
-
-    QList<TMdiChild*> ofKind(int kind) const
-    {
-        QList<TMdiChild*> out;
-        for (TMdiChild* c : w_.mdiChildren())
-            if (c->Tag() == kind)
-                out << c;
-        return out;
-    }
-
 };
 
 } // namespace

@@ -72,15 +72,6 @@ protected:
         return mvx::ui::execModal(dlg_);
     }
 
-    QList<TMdiChild*> ofKind(int kind) const
-    {
-        QList<TMdiChild*> out;
-        for (TMdiChild* c : w_.mdiChildren())
-            if (c->Tag() == kind)
-                out << c;
-        return out;
-    }
-
     static void doubleClick(TIndexDlg& d, int row)
     {
         d.theList->setCurrentRow(row);

@@ -19,15 +19,6 @@ TQELDARForm* QeldarFormTest::Open(const std::string& name)
     return QELDARForm.data();
 }
 
-std::vector<TMdiChild*> QeldarFormTest::ofKind(int kind)
-{
-    std::vector<TMdiChild*> out;
-    for (TMdiChild* c : w_.mdiChildren())
-        if (c->Tag() == kind)
-            out.push_back(c);
-    return out;
-}
-
 int QeldarFormTest::elementNamed(const TQELDARForm& f, const std::string& caption)
 {
     for (std::size_t i = 0; i < f.doc.Elements.size(); ++i) {

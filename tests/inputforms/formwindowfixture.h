@@ -39,7 +39,6 @@ protected:
     void SetUp() override;
 
     TQELDARForm* Open(const std::string& name);
-    std::vector<TMdiChild*> ofKind(int kind);
     static int elementNamed(const TQELDARForm& f, const std::string& caption);
     static const TQELDARForm::TElementControls& C(const TQELDARForm& f, const std::string& caption);
     // Every control's place and text, for comparing two windows.

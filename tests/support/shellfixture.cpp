@@ -72,3 +72,12 @@ std::string ShellWindowTest::hostLog() const
 {
     return readAll(hostLogFile());
 }
+
+QList<TMdiChild*> ShellWindowTest::ofKind(int kind) const
+{
+    QList<TMdiChild*> out;
+    for (TMdiChild* c : w_.mdiChildren())
+        if (c->isKind(kind))
+            out << c;
+    return out;
+}

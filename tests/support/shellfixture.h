@@ -33,6 +33,8 @@ protected:
     std::string hostLog() const;
     // Calculate and Run Table start the program directory's run host.
     void useDistRunHost();
+    // The main window's children of one kind, in the area's order.
+    QList<TMdiChild*> ofKind(int kind) const;
 
     TempDir prog_, data_, host_;
     std::string savedDir_;
