@@ -18,6 +18,29 @@ constexpr std::uint32_t kBmpCoreHeaderSize = 12;
 
 std::string bmpNum(std::uint64_t n) { return std::to_string(n); }
 
+// Qt's reader takes other depths and codings its own way (a picture of
+// another size, or of pixels the checks below never measured), so only the
+// ones a bitmap can have pass.
+bool checkPixelFormat(std::uint16_t planes, const BitmapFileLayout& l, std::string& error)
+{
+    static constexpr std::uint16_t depths[] = {1, 4, 8, 16, 24, 32};
+    if (planes != 1 || std::find(std::begin(depths), std::end(depths), l.bitsPerPixel) == std::end(depths)) {
+        error = "it gives " + bmpNum(planes) + " planes of " + bmpNum(l.bitsPerPixel) +
+                " bits a pixel, which no bitmap has";
+        return false;
+    }
+    const std::uint16_t bits = l.bitsPerPixel;
+    const std::uint32_t c = l.compression;
+    const bool fits = c == 0 || (c == 1 && bits == 8) || (c == 2 && bits == 4) ||
+                      ((c == 3 || c == 6) && (bits == 16 || bits == 32));
+    if (!fits) {
+        error = "its pixels are coded in a way (" + bmpNum(c) + ") that a bitmap of " + bmpNum(bits) +
+                " bits a pixel cannot have";
+        return false;
+    }
+    return true;
+}
+
 bool readBmpInfoHeader(std::span<const std::uint8_t> bytes, BitmapFileLayout& l, std::string& error)
 {
     ByteReader r(bytes.subspan(kBmpFileHeaderSize));
@@ -57,7 +80,7 @@ bool readBmpInfoHeader(std::span<const std::uint8_t> bytes, BitmapFileLayout& l,
         error = "it gives a picture of " + std::to_string(l.width) + " x " + std::to_string(l.height) + " pixels";
         return false;
     }
-    return true;
+    return checkPixelFormat(planes, l, error);
 }
 
 // The bytes a run-length-encoded picture takes, to its end-of-bitmap
