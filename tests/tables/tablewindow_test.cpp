@@ -287,6 +287,31 @@ TEST_F(TableWindowTest, TypingStoresEachKeystrokeAndEnterGoesDown)
     EXPECT_EQ(t->GetS(1, 2), "12.00");
 }
 
+TEST_F(TableWindowTest, AShiftedCharacterInACellLeavesTheGridEditable)
+{
+    TTableForm* t = Open();
+    ASSERT_NE(t, nullptr);
+    QAbstractItemModel* m = t->Grid->model();
+    t->Grid->setCurrentIndex(m->index(0, 0));
+    auto keys = [&] {
+        QLineEdit* e = t->Grid->findChild<QLineEdit*>();
+        return e && e->isVisibleTo(t->Grid->viewport()) ? static_cast<QWidget*>(e) : static_cast<QWidget*>(t->Grid);
+    };
+    // "1E2" as a keyboard types it: the Shift key itself is pressed and
+    // released around the E, while the cell's editor has the keys.
+    QTest::keyClick(keys(), Qt::Key_1);
+    QTest::keyPress(keys(), Qt::Key_Shift);
+    QTest::keyClick(keys(), Qt::Key_E, Qt::ShiftModifier);
+    QTest::keyRelease(keys(), Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyClick(keys(), Qt::Key_2);
+    QTest::keyClick(keys(), Qt::Key_Return);
+    EXPECT_EQ(t->GetS(1, 1), "100.0");
+    // The next run still takes what is typed.
+    QTest::keyClick(keys(), Qt::Key_3);
+    QTest::keyClick(keys(), Qt::Key_Return);
+    EXPECT_EQ(t->GetS(1, 2), "3.000");
+}
+
 TEST_F(TableWindowTest, ANumberNoRunCanTakeIsRefusedWhereItEnters)
 {
     TTableForm* t = Open();
