@@ -211,6 +211,9 @@ protected:
     }
 };
 
+constexpr QAbstractItemView::EditTriggers kEditTriggers =
+    QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed;
+
 // Text drawn with its top at y.
 void drawTop(QPainter& p, int x, int y, const QString& text)
 {
@@ -237,8 +240,7 @@ TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(wkTable, paren
     Grid->setFrameShape(QFrame::NoFrame);
     Grid->setFont(gridFont());
     Grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    Grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                          QAbstractItemView::EditKeyPressed);
+    Grid->setEditTriggers(kEditTriggers);
     Grid->setCornerButtonEnabled(false);
     QHeaderView* h = Grid->horizontalHeader();
     h->setSectionResizeMode(QHeaderView::Fixed);
@@ -615,11 +617,12 @@ bool TTableForm::eventFilter(QObject* watched, QEvent* event)
     if (watched == Grid && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Shift) {
-            // Shift extends the selection instead of typing into a cell.
-            Grid->setEditTriggers(event->type() == QEvent::KeyPress
-                                      ? QAbstractItemView::NoEditTriggers
-                                      : QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                                            QAbstractItemView::EditKeyPressed);
+            // Shift extends the selection instead of typing into a cell.  A
+            // Shift pressed in a cell's editor (a capital E) reaches the grid
+            // too, but its release need not: only the grid's own switches
+            // editing off.
+            const bool off = event->type() == QEvent::KeyPress && Grid->hasFocus();
+            Grid->setEditTriggers(off ? QAbstractItemView::NoEditTriggers : kEditTriggers);
             return false;
         }
         if (event->type() == QEvent::KeyPress && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {

@@ -67,6 +67,13 @@ protected:
         return TableForm.data();
     }
 
+    // Where keys go: the cell's editor once a key has opened it, else the grid.
+    static QWidget* KeysOf(TTableForm* t)
+    {
+        QLineEdit* e = t->Grid->findChild<QLineEdit*>();
+        return e && e->isVisibleTo(t->Grid->viewport()) ? static_cast<QWidget*>(e) : static_cast<QWidget*>(t->Grid);
+    }
+
     void Select(TTableForm* t, int left, int top, int right, int bottom)
     {
         QAbstractItemModel* m = t->Grid->model();
@@ -267,11 +274,7 @@ TEST_F(TableWindowTest, TypingStoresEachKeystrokeAndEnterGoesDown)
     ASSERT_NE(t, nullptr);
     QAbstractItemModel* m = t->Grid->model();
     t->Grid->setCurrentIndex(m->index(1, 0));
-    // Keys go to the cell's editor once a key has opened it.
-    auto keys = [&] {
-        QLineEdit* e = t->Grid->findChild<QLineEdit*>();
-        return e && e->isVisibleTo(t->Grid->viewport()) ? static_cast<QWidget*>(e) : static_cast<QWidget*>(t->Grid);
-    };
+    auto keys = [t] { return KeysOf(t); };
     QTest::keyClick(keys(), Qt::Key_1);
     QTest::keyClick(keys(), Qt::Key_2);
     EXPECT_EQ(t->Table().Columns[0].Values[2], 12);
@@ -287,6 +290,28 @@ TEST_F(TableWindowTest, TypingStoresEachKeystrokeAndEnterGoesDown)
     EXPECT_EQ(t->GetS(1, 2), "12.00");
 }
 
+TEST_F(TableWindowTest, AShiftedCharacterInACellLeavesTheGridEditable)
+{
+    TTableForm* t = Open();
+    ASSERT_NE(t, nullptr);
+    QAbstractItemModel* m = t->Grid->model();
+    t->Grid->setCurrentIndex(m->index(0, 0));
+    auto keys = [t] { return KeysOf(t); };
+    // "1E2" as a keyboard types it: the Shift key itself is pressed and
+    // released around the E, while the cell's editor has the keys.
+    QTest::keyClick(keys(), Qt::Key_1);
+    QTest::keyPress(keys(), Qt::Key_Shift);
+    QTest::keyClick(keys(), Qt::Key_E, Qt::ShiftModifier);
+    QTest::keyRelease(keys(), Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyClick(keys(), Qt::Key_2);
+    QTest::keyClick(keys(), Qt::Key_Return);
+    EXPECT_EQ(t->GetS(1, 1), "100.0");
+    // The next run still takes what is typed.
+    QTest::keyClick(keys(), Qt::Key_3);
+    QTest::keyClick(keys(), Qt::Key_Return);
+    EXPECT_EQ(t->GetS(1, 2), "3.000");
+}
+
 TEST_F(TableWindowTest, ANumberNoRunCanTakeIsRefusedWhereItEnters)
 {
     TTableForm* t = Open();
@@ -297,10 +322,7 @@ TEST_F(TableWindowTest, ANumberNoRunCanTakeIsRefusedWhereItEnters)
     // Typed: the keystroke that leaves MORVEX's range is refused, and the
     // cell holds what it held before the edit, not -1E40.
     t->Grid->setCurrentIndex(m->index(0, 0));
-    auto keys = [&] {
-        QLineEdit* e = t->Grid->findChild<QLineEdit*>();
-        return e && e->isVisibleTo(t->Grid->viewport()) ? static_cast<QWidget*>(e) : static_cast<QWidget*>(t->Grid);
-    };
+    auto keys = [t] { return KeysOf(t); };
     script::push(Answer::message(mvx::ui::mrOk));
     for (const char* k : {"-", "1", "E", "4", "0", "0"})
         QTest::keyClicks(keys(), k);
