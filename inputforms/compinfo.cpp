@@ -261,6 +261,10 @@ bool BuildUnitsField(std::string& Line)
     for (std::size_t i = none ? 1 : 2; i < needed; ++i)
         if (!IsNumberWord(w[i].Name))
             return false;
+    // The bar separates the fields: a unit name holding one would read back
+    // as fields of its own.
+    if (!none && (w[0].Name.find('|') != std::string::npos || w[1].Name.find('|') != std::string::npos))
+        return false;
     std::string field;
     if (none) {
         field = "|||0|1|" + w[1].Name + "|" + w[2].Name + "|";

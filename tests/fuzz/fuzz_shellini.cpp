@@ -18,8 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The file the shell reads at start: the same bytes through its line
     // reader, after a line without a key long enough to put the end of the
     // reader's first block of 64 KB inside them, where the first byte says.
+    // One buffer for every input: a fresh 64 KB string each time costs more
+    // in the allocator than the reading.
     const std::size_t into = size == 0 ? 0 : data[0] % (size + 1);
-    std::string file((std::size_t{1} << 16) - into - 1, '*');
+    static std::string file;
+    file.assign((std::size_t{1} << 16) - into - 1, '*');
     file += '\n';
     file.append(bytes);
     const TShellIni fromFile = ReadShellIni(fuzz::writeScratch("MVXSHELL.INI", file));

@@ -132,6 +132,8 @@ TEST(ComponentInfo, UnitsFields)
         {"", nullptr},
         {"m ft zero 3.28 0 10", nullptr},  // the add is no number
         {"none 0 high", nullptr},
+        {"m f|t 0 3.28 0 10", nullptr},  // a bar would split the field in seven
+        {"|m ft 0 3.28 0 10", nullptr},
     };
     for (const auto& c : cases) {
         std::string line = c.line;
