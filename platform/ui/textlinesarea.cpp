@@ -261,7 +261,11 @@ void TextLinesArea::selectAll()
 {
     const std::size_t lines = linesShown();
     anchor_ = {};
-    setCaret(lines == 0 ? TextPos{} : TextPos{lines - 1, lineLength(lines - 1)}, true);
+    // The view stays where it is, as in the platform's text controls.
+    caret_ = lines == 0 ? TextPos{} : TextPos{lines - 1, lineLength(lines - 1)};
+    goalColumn_ = columnOf(caret_);
+    restartBlink();
+    viewport()->update();
     publishSelection();
 }
 

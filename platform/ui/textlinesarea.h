@@ -73,6 +73,7 @@ protected:
     // Moves the caret (and the anchor unless extending), shows it, and
     // starts its blink anew.
     void setCaret(TextPos p, bool extend);
+    // Selects the whole text; the view does not move.
     void selectAll();
     std::size_t columnOf(TextPos p) const;
     TextPos wordLeft(TextPos p) const;

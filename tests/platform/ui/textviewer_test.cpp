@@ -283,6 +283,16 @@ TEST_F(TextViewerTest, CtrlArrowsMoveByWordsAndCtrlASelectsAll)
     QTest::keyClick(&v, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(v.selectedText(), bytes);
     EXPECT_EQ(readAll(dir_.file("T.LST")), bytes);
+
+    // Selecting all leaves the view where it was; the next key shows the caret.
+    TextViewer& many = Open(Numbered(200, {}), "MANY.LST");
+    QTest::keyClick(&many, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(many.topLine(), 0u);
+    EXPECT_EQ(many.selectionStart(), TextPos{});
+    EXPECT_EQ(many.selectionEnd(), (TextPos{199, 8}));
+    QTest::keyClick(&many, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(many.caret(), (TextPos{198, 8}));
+    EXPECT_TRUE(shows(many, 198));
 }
 
 TEST_F(TextViewerTest, ADoubleClickSelectsAWordAndADragCopiesWhatItCovers)
