@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 #include "platform/ui/dialogs.h"
 
@@ -168,6 +169,23 @@ void TextViewer::paintEvent(QPaintEvent* event)
 
 // -------------------------------------------------------------------- Input
 
+template <class Handle>
+bool TextViewer::withinMemory(Handle handle)
+{
+    const TextPos anchor = anchor_, caret = caret_;
+    const std::size_t goal = goalColumn_;
+    try {
+        return handle();
+    } catch (const std::bad_alloc&) {
+        // A caret left where it cannot be shown would fail every paint.
+        anchor_ = anchor;
+        caret_ = caret;
+        goalColumn_ = goal;
+        QMetaObject::invokeMethod(this, &TextViewer::readFailed, Qt::QueuedConnection);
+        return true;
+    }
+}
+
 bool TextViewer::event(QEvent* e)
 {
     // Select All is the viewer's own key while it has the focus.
@@ -175,7 +193,12 @@ bool TextViewer::event(QEvent* e)
         e->accept();
         return true;
     }
-    return TextLinesArea::event(e);
+    return withinMemory([&] { return TextLinesArea::event(e); });
+}
+
+bool TextViewer::viewportEvent(QEvent* e)
+{
+    return withinMemory([&] { return TextLinesArea::viewportEvent(e); });
 }
 
 void TextViewer::keyPressEvent(QKeyEvent* event)

@@ -55,8 +55,15 @@ public:
 
     void ensureVisible(TextPos p) { scrollToShow(p); }
 
+signals:
+    // A key, click or paint needed more memory than there is to read the
+    // file (a line of gigabytes); the selection is left as it was.  Sent
+    // once the event is over, so a message may be shown.
+    void readFailed();
+
 protected:
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     std::size_t linesShown() const override { return lineCount(); }
@@ -66,6 +73,9 @@ protected:
 
 private:
     std::string textBetween(TextPos s, TextPos e) const;
+    // Runs an event's handling; a failure to allocate ends only the event.
+    template <class Handle>
+    bool withinMemory(Handle handle);
 
     std::string fileName_;
     LineFile file_;

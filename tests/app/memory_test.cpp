@@ -6,6 +6,9 @@
 // limit cannot be set under them).
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -14,9 +17,11 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "platform/ui/texteditor.h"
+#include "platform/ui/textviewer.h"
 #include "shell/editform.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/viewform.h"
 #include "shell/windowkind.h"
 #include "tests/support/shellfixture.h"
 
@@ -127,6 +132,41 @@ TEST_F(MemoryTest, AFileTooLargeForMemoryIsReportedAndTheOtherWindowKeepsItsEdit
     w_.Save1Click();
     EXPECT_EQ(readAll(deck), "CONSTANTS 0\r\nEND\r\n");
     EXPECT_FALSE(editor->Modified());
+}
+
+TEST_F(MemoryTest, AKeyThatNeedsALineTooLargeForMemoryIsReportedAndTheViewerGoesOn)
+{
+    const std::string deck = data_.write("ONE.DCK", "END\r\n");
+    w_.ReadaFile(deck);
+    auto* editor = qobject_cast<TEditForm*>(Globals::ActiveChild.data());
+    ASSERT_NE(editor, nullptr);
+    editor->Editor->insertPlainText("CONSTANTS 0\n");
+
+    const std::string listing = data_.write("LONG.LST", std::string(8u << 20, 'x') + "\r\nEND\r\n");
+    w_.ReadaFile(listing);
+    TViewForm* viewer = nullptr;
+    for (TMdiChild* child : w_.mdiChildren())
+        if (child->Tag() == wkListing)
+            viewer = qobject_cast<TViewForm*>(child);
+    ASSERT_NE(viewer, nullptr);
+    script::push(script::Answer::message(mvx::ui::mrOk));
+    {
+        // The caret's column at the end of the line is counted over the line.
+        const AllocationCap cap(256u << 10);
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+        QApplication::sendEvent(viewer->Viewer, &end);
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, "There is not enough memory to read " + mvx::displayName(listing) + ".");
+    EXPECT_EQ(viewer->Viewer->caret(), mvx::TextPos{});
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(viewer->Viewer, &down);
+    EXPECT_EQ(viewer->Viewer->caret(), (mvx::TextPos{1, 0}));
+
+    w_.childActivated(editor);
+    w_.Save1Click();
+    EXPECT_EQ(readAll(deck), "CONSTANTS 0\r\nEND\r\n");
 }
 
 } // namespace
