@@ -85,6 +85,18 @@ std::size_t TextViewer::lineLength(std::size_t i) const
     return file_.lineLength(i);
 }
 
+std::size_t TextViewer::columnAt(std::size_t i, std::size_t pos) const
+{
+    return file_.columnOfByte(i, pos, tabSize());
+}
+
+TextLinesArea::LinePart TextViewer::linePart(std::size_t i, std::size_t col, std::size_t cols) const
+{
+    const LineFile::LinePlace stop = file_.tabStopAtOrBefore(i, col, tabSize());
+    // Every byte takes at least one column, so that many bytes are enough.
+    return {file_.line(i, col - stop.column + cols, stop.byte), stop.byte, stop.column};
+}
+
 // ---------------------------------------------------------------- Selection
 
 void TextViewer::setSelection(TextPos anchor, TextPos caret)

@@ -69,6 +69,8 @@ protected:
     std::size_t linesShown() const override { return lineCount(); }
     std::string lineBytes(std::size_t i, std::size_t maxBytes) const override { return file_.line(i, maxBytes); }
     std::size_t lineLength(std::size_t i) const override;
+    std::size_t columnAt(std::size_t i, std::size_t pos) const override;
+    LinePart linePart(std::size_t i, std::size_t col, std::size_t cols) const override;
     QString selectionForOthers(TextPos a, TextPos b) const override;
 
 private:

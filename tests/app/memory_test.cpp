@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 #include <atomic>
 #include <cstdlib>
@@ -134,7 +135,7 @@ TEST_F(MemoryTest, AFileTooLargeForMemoryIsReportedAndTheOtherWindowKeepsItsEdit
     EXPECT_FALSE(editor->Modified());
 }
 
-TEST_F(MemoryTest, AKeyThatNeedsALineTooLargeForMemoryIsReportedAndTheViewerGoesOn)
+TEST_F(MemoryTest, ALineTooLargeForMemoryIsShownAndAKeyThatWouldHoldItIsReported)
 {
     const std::string deck = data_.write("ONE.DCK", "END\r\n");
     w_.ReadaFile(deck);
@@ -142,27 +143,36 @@ TEST_F(MemoryTest, AKeyThatNeedsALineTooLargeForMemoryIsReportedAndTheViewerGoes
     ASSERT_NE(editor, nullptr);
     editor->Editor->insertPlainText("CONSTANTS 0\n");
 
-    const std::string listing = data_.write("LONG.LST", std::string(8u << 20, 'x') + "\r\nEND\r\n");
+    const std::size_t length = 8u << 20;
+    const std::string listing = data_.write("LONG.LST", std::string(length, 'x') + "\r\nEND\r\n");
     w_.ReadaFile(listing);
     TViewForm* viewer = nullptr;
     for (TMdiChild* child : w_.mdiChildren())
         if (child->Tag() == wkListing)
             viewer = qobject_cast<TViewForm*>(child);
     ASSERT_NE(viewer, nullptr);
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        QKeyEvent press(QEvent::KeyPress, k, mods);
+        QApplication::sendEvent(viewer->Viewer, &press);
+    };
     script::push(script::Answer::message(mvx::ui::mrOk));
     {
-        // The caret's column at the end of the line is counted over the line.
         const AllocationCap cap(256u << 10);
-        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
-        QApplication::sendEvent(viewer->Viewer, &end);
+        // The end of the line is reached and painted without holding the line.
+        key(Qt::Key_End);
+        EXPECT_EQ(viewer->Viewer->caret(), (mvx::TextPos{0, length}));
+        EXPECT_GT(viewer->Viewer->horizontalScrollBar()->value(), 0);
+        EXPECT_FALSE(viewer->Viewer->viewport()->grab().isNull());
+        key(Qt::Key_Down);
+        EXPECT_EQ(viewer->Viewer->caret(), (mvx::TextPos{1, 3}));
+        // A word move reads the whole line.
+        key(Qt::Key_Home, Qt::ControlModifier);
+        key(Qt::Key_Right, Qt::ControlModifier);
     }
     QApplication::processEvents();
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].text, "There is not enough memory to read " + mvx::displayName(listing) + ".");
     EXPECT_EQ(viewer->Viewer->caret(), mvx::TextPos{});
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QApplication::sendEvent(viewer->Viewer, &down);
-    EXPECT_EQ(viewer->Viewer->caret(), (mvx::TextPos{1, 0}));
 
     w_.childActivated(editor);
     w_.Save1Click();
