@@ -20,13 +20,18 @@ namespace {
 // Runs a command that reads the viewer's file; a failure to allocate (a
 // line of a gigabyte searched or copied) is reported with the file's name
 // and ends only the command.
+void ReportReadFailure(const std::string& fileName)
+{
+    MsgDlg("There is not enough memory to read " + mvx::displayName(fileName) + ".", mkError, true);
+}
+
 bool ReadWithinMemory(const std::string& fileName, const std::function<void()>& read)
 {
     try {
         read();
         return true;
     } catch (const std::bad_alloc&) {
-        MsgDlg("There is not enough memory to read " + mvx::displayName(fileName) + ".", mkError, true);
+        ReportReadFailure(fileName);
         return false;
     }
 }
@@ -45,6 +50,7 @@ TViewForm::TViewForm(int Kind, QWidget* parent) : TMdiChild(Kind, parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Viewer);
     setFocusProxy(Viewer);
+    connect(Viewer, &mvx::ui::TextViewer::readFailed, this, [this] { ReportReadFailure(Viewer->fileName()); });
 }
 
 std::string TViewForm::FileName() const

@@ -243,6 +243,7 @@ void LineFile::close()
     bytes_.shrink_to_fit();
     index_.clear();
     cursor_ = {};
+    byteColumns_ = tabStops_ = {};
 }
 
 std::size_t LineFile::readAt(std::uint64_t offset, char* out, std::size_t n) const
@@ -353,12 +354,12 @@ std::uint64_t LineFile::lineEndFrom(std::uint64_t from, bool& found) const
     }
 }
 
-std::string LineFile::line(std::size_t i, std::size_t maxBytes) const
+std::string LineFile::line(std::size_t i, std::size_t maxBytes, std::size_t from) const
 {
     std::string out;
     if (i >= lineCount())
         return out;
-    std::uint64_t at = lineStart(i);
+    std::uint64_t at = lineStart(i) + from;
     bool found = false;
     // One byte past maxBytes tells whether a CR just before it ends the line.
     const std::size_t enough = maxBytes == static_cast<std::size_t>(-1) ? maxBytes : maxBytes + 1;
@@ -385,6 +386,89 @@ std::string LineFile::line(std::size_t i, std::size_t maxBytes) const
     if (out.size() > maxBytes)
         out.resize(maxBytes);
     return out;
+}
+
+void LineFile::walkColumns(std::size_t i, std::size_t toByte, std::size_t toColumn, int tabSize,
+                           ColumnCursor& cursor) const
+{
+    const std::size_t tab = static_cast<std::size_t>(std::max(tabSize, 1));
+    LinePlace at, stop;
+    auto before = [&](LinePlace p) { return p.byte <= toByte && p.column <= toColumn; };
+    if (cursor.line == i && cursor.tabSize == tabSize) {
+        // Where the cursor stopped, or else its last tab stop, is a place
+        // whose column is known.
+        if (before(cursor.at)) {
+            at = cursor.at;
+            stop = cursor.stop;
+        } else if (before(cursor.stop)) {
+            at = stop = cursor.stop;
+        }
+    }
+    cursor = {i, tabSize, at, stop};
+    if (i >= lineCount())
+        return;
+    const std::uint64_t start = lineStart(i);
+    char buf[kScanBytes];
+    bool ended = false;
+    while (!ended && at.byte < toByte && at.column <= toColumn) {
+        const std::size_t n = readAt(start + at.byte, buf, sizeof buf);
+        if (n == 0)
+            break;
+        std::size_t k = 0;
+        while (k < n && at.byte < toByte && at.column <= toColumn) {
+            if (at.column % tab == 0)
+                stop = at;
+            const char c = buf[k];
+            if (c != '\t' && c != '\r' && c != '\n') {
+                // A run of bytes of one column each, up to the next special one.
+                std::size_t run = 1;
+                const std::size_t most = std::min({n - k, toByte - at.byte, toColumn - at.column + 1});
+                while (run < most && buf[k + run] != '\t' && buf[k + run] != '\r' && buf[k + run] != '\n')
+                    ++run;
+                const std::size_t last = (at.column + run - 1) / tab * tab;
+                if (last > at.column)
+                    stop = {at.byte + (last - at.column), last};
+                at.byte += run;
+                at.column += run;
+                k += run;
+                continue;
+            }
+            if (c == '\n') {
+                ended = true;
+                break;
+            }
+            if (c == '\r') {
+                // A CR before the LF ends the line; any other is a character.
+                char next = 0;
+                if (k + 1 < n)
+                    next = buf[k + 1];
+                else
+                    readAt(start + at.byte + 1, &next, 1);
+                if (next == '\n') {
+                    ended = true;
+                    break;
+                }
+            }
+            at.column = c == '\t' ? (at.column / tab + 1) * tab : at.column + 1;
+            ++at.byte;
+            ++k;
+        }
+    }
+    if (at.column % tab == 0 && at.column <= toColumn)
+        stop = at;
+    cursor = {i, tabSize, at, stop};
+}
+
+std::size_t LineFile::columnOfByte(std::size_t i, std::size_t pos, int tabSize) const
+{
+    walkColumns(i, pos, static_cast<std::size_t>(-1) - 1, tabSize, byteColumns_);
+    return byteColumns_.at.column;
+}
+
+LineFile::LinePlace LineFile::tabStopAtOrBefore(std::size_t i, std::size_t col, int tabSize) const
+{
+    walkColumns(i, static_cast<std::size_t>(-1), col, tabSize, tabStops_);
+    return tabStops_.stop;
 }
 
 std::size_t LineFile::lineLength(std::size_t i) const

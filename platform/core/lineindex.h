@@ -108,8 +108,20 @@ public:
     std::uint64_t lineStart(std::size_t i) const;
     // The line that holds byte `offset` (the last line for offsets past the end).
     std::size_t lineAt(std::uint64_t offset) const;
-    // Line i without its line end; at most `maxBytes` bytes of it.
-    std::string line(std::size_t i, std::size_t maxBytes = static_cast<std::size_t>(-1)) const;
+    // Line i without its line end; at most `maxBytes` bytes of it, from byte
+    // `from` of the line on.
+    std::string line(std::size_t i, std::size_t maxBytes = static_cast<std::size_t>(-1), std::size_t from = 0) const;
+    // A byte of a line and its display column.
+    struct LinePlace {
+        std::size_t byte = 0;
+        std::size_t column = 0;
+    };
+    // The display column of byte `pos` of line i (tab stops every `tabSize`
+    // columns), and the last tab stop at or before display column `col`;
+    // both read the line a block at a time, never holding it, and go on from
+    // where the last call stopped when they can.
+    std::size_t columnOfByte(std::size_t i, std::size_t pos, int tabSize) const;
+    LinePlace tabStopAtOrBefore(std::size_t i, std::size_t col, int tabSize) const;
     // Length of line i without its line end, read without holding the line.
     std::size_t lineLength(std::size_t i) const;
     // Lines [first, first + count) (clipped to the file), each without its
@@ -133,6 +145,17 @@ private:
     // what can be read.  `found` tells which.
     std::uint64_t lineEndFrom(std::uint64_t from, bool& found) const;
     bool forEachLineBackward(std::size_t first, const LineVisitor& visit) const;
+    // Where a walk over a line's columns stopped, and the last tab stop it
+    // passed.
+    struct ColumnCursor {
+        std::size_t line = static_cast<std::size_t>(-1);
+        int tabSize = 0;
+        LinePlace at, stop;
+    };
+    // Walks line i until byte `toByte`, or until the column would pass
+    // `toColumn`, or to its end, going on from `cursor` when it can; the
+    // cursor is left where it stopped.
+    void walkColumns(std::size_t i, std::size_t toByte, std::size_t toColumn, int tabSize, ColumnCursor& cursor) const;
 
     int fd_ = -1;
     bool inMemory_ = false;
@@ -140,6 +163,9 @@ private:
     LineIndex index_;
     // The line start found last, where the next look-up may start from.
     mutable LineIndex::Mark cursor_;
+    // One cursor for columns of bytes (the caret) and one for tab stops (the
+    // first column shown), so that neither walk undoes the other.
+    mutable ColumnCursor byteColumns_, tabStops_;
 };
 
 // How the Find and Replace dialogs search: the direction, and whether case

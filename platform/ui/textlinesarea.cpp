@@ -193,6 +193,18 @@ void TextLinesArea::widenTo(std::size_t columns)
     updateScrollBars();
 }
 
+std::size_t TextLinesArea::columnAt(std::size_t i, std::size_t pos) const
+{
+    const std::string l = lineBytes(i, pos);
+    return columnOfByte(l, std::min(pos, l.size()), kTabSize);
+}
+
+TextLinesArea::LinePart TextLinesArea::linePart(std::size_t i, std::size_t col, std::size_t cols) const
+{
+    // Every byte takes at least one column, so that many bytes are enough.
+    return {lineBytes(i, col + cols), 0, 0};
+}
+
 void TextLinesArea::scrollToShow(TextPos p)
 {
     updateScrollBars();
@@ -203,7 +215,7 @@ void TextLinesArea::scrollToShow(TextPos p)
     else if (p.line >= top + page)
         setTopLine(p.line - page + 1);
 
-    const std::size_t col = columnOfByte(lineBytes(p.line, p.col), p.col, kTabSize);
+    const std::size_t col = columnAt(p.line, p.col);
     widenTo(col);
     const std::size_t left = static_cast<std::size_t>(horizontalScrollBar()->value());
     const std::size_t cols = visibleColumns();
@@ -222,9 +234,9 @@ TextPos TextLinesArea::pointToPosition(const QPointF& p, bool nearest) const
     const double lineF = std::clamp(static_cast<double>(topLine()) + row, 0.0, static_cast<double>(lines - 1));
     const std::size_t line = static_cast<std::size_t>(lineF);
     const double col = std::max(0.0, horizontalScrollBar()->value() + p.x() / advance_);
-    // Every byte takes at least one column, so that many bytes reach it.
-    const std::size_t need = static_cast<std::size_t>(std::min(col + 2, 1e15));
-    return {line, byteAtColumn(lineBytes(line, need), col, nearest, kTabSize)};
+    const LinePart part = linePart(line, static_cast<std::size_t>(std::min(col, 1e15)), 2);
+    const double within = col - static_cast<double>(part.column);
+    return {line, part.byte + byteAtColumn(part.bytes, within, nearest, kTabSize)};
 }
 
 TextPos TextLinesArea::positionAt(const QPointF& p) const
@@ -261,14 +273,17 @@ void TextLinesArea::selectAll()
 {
     const std::size_t lines = linesShown();
     anchor_ = {};
-    setCaret(lines == 0 ? TextPos{} : TextPos{lines - 1, lineLength(lines - 1)}, true);
+    // The view stays where it is, as in the platform's text controls.
+    caret_ = lines == 0 ? TextPos{} : TextPos{lines - 1, lineLength(lines - 1)};
+    goalColumn_ = columnOf(caret_);
+    restartBlink();
+    viewport()->update();
     publishSelection();
 }
 
 std::size_t TextLinesArea::columnOf(TextPos p) const
 {
-    const std::string l = lineBytes(p.line, p.col);
-    return columnOfByte(l, std::min(p.col, l.size()), kTabSize);
+    return columnAt(p.line, p.col);
 }
 
 TextPos TextLinesArea::wordLeft(TextPos p) const
@@ -338,8 +353,8 @@ std::size_t TextLinesArea::pageMove(int direction)
 
 TextPos TextLinesArea::onLineAtGoal(std::size_t line) const
 {
-    // Every byte takes at least one column, so that many bytes reach it.
-    return {line, byteOfColumn(lineBytes(line, goalColumn_ + 1), goalColumn_, kTabSize)};
+    const LinePart part = linePart(line, goalColumn_, 1);
+    return {line, part.byte + byteOfColumn(part.bytes, goalColumn_ - part.column, kTabSize)};
 }
 
 // ------------------------------------------------------ Primary selection
@@ -412,21 +427,28 @@ void TextLinesArea::paintLines(const QRect& area, TextPos s, TextPos e, TextPos 
         if (y >= area.bottom() + 1 || y + lh <= area.top())
             continue;
         const std::size_t k = top + r;
-        // Every byte takes at least one column, so that many bytes are enough.
-        const std::string bytes = lineBytes(k, left + cols);
-        const std::string shown = expandTabs(bytes, kTabSize, left + cols);
-        widenTo(shown.size());
+        // The line from a tab stop at or before the first column shown; `shown`
+        // holds its display columns from `base` on.
+        const LinePart part = linePart(k, left, cols);
+        const std::size_t base = part.column;
+        const std::string shown = expandTabs(part.bytes, kTabSize, left + cols - base);
+        const std::size_t shownEnd = base + shown.size();
+        widenTo(shownEnd);
+        // The display column of a byte of the line; one before the part
+        // stands left of everything drawn.
+        auto columnOfPos = [&](std::size_t pos) {
+            return pos <= part.byte ? base : base + columnOfByte(part.bytes, pos - part.byte, kTabSize);
+        };
 
         // Selected display columns of this line; a selected line end shows
         // as one selected column past the text.
         std::size_t selA = 0, selB = 0;
         if (s != e && k >= s.line && k <= e.line) {
-            selA = k == s.line ? columnOfByte(bytes, s.col, kTabSize) : 0;
-            selB = k == e.line ? columnOfByte(bytes, e.col, kTabSize) : shown.size() + 1;
+            selA = k == s.line ? columnOfPos(s.col) : 0;
+            selB = k == e.line ? columnOfPos(e.col) : shownEnd + 1;
         }
         // The pre-edit text stands at the caret; what follows moves right.
-        const std::size_t preAt =
-            preeditLength > 0 && k == caret.line ? columnOfByte(bytes, caret.col, kTabSize) : kNoColumn;
+        const std::size_t preAt = preeditLength > 0 && k == caret.line ? columnOfPos(caret.col) : kNoColumn;
         auto screen = [&](std::size_t c) { return c >= preAt ? c + preeditLength : c; };
 
         // Display columns [a, b) of the line, not across the pre-edit point.
@@ -448,25 +470,25 @@ void TextLinesArea::paintLines(const QRect& area, TextPos s, TextPos e, TextPos 
             }
             // Runs of glyphs of the column's width go in one piece; any other
             // glyph is put in its own column.
-            std::size_t run = a;
-            const std::size_t end = std::min(b, shown.size());
+            std::size_t run = std::max(a, base);
+            const std::size_t end = std::min(b, shownEnd);
             auto flush = [&](std::size_t to) {
                 if (to > run)
                     drawRun(painter, (static_cast<double>(screen(run)) - left) * advance_, y + ascent,
-                            lineDisplayText(shown.substr(run, to - run)));
+                            lineDisplayText(shown.substr(run - base, to - run)));
             };
-            for (std::size_t i = a; i < end; ++i) {
-                const unsigned char c = static_cast<unsigned char>(shown[i]);
+            for (std::size_t i = run; i < end; ++i) {
+                const unsigned char c = static_cast<unsigned char>(shown[i - base]);
                 if (c == '\r' ? evenCrSymbol_ : evenGlyph_[c])
                     continue;
                 flush(i);
                 drawRun(painter, (static_cast<double>(screen(i)) - left) * advance_, y + ascent,
-                        lineDisplayText(shown.substr(i, 1)));
+                        lineDisplayText(shown.substr(i - base, 1)));
                 run = i + 1;
             }
             flush(end);
         };
-        const std::size_t lineEnd = std::max(shown.size(), selB);
+        const std::size_t lineEnd = std::max(shownEnd, selB);
         std::size_t cuts[] = {0, selA, selB, std::min(preAt, lineEnd), lineEnd};
         std::sort(std::begin(cuts), std::end(cuts));
         for (std::size_t i = 0; i + 1 < std::size(cuts); ++i)
@@ -485,7 +507,7 @@ void TextLinesArea::paintLines(const QRect& area, TextPos s, TextPos e, TextPos 
     auto drawCaret = [&](TextPos at, std::size_t extra, int width) {
         if (at.line < top || at.line >= top + std::max<std::size_t>(count, 1))
             return;
-        const std::size_t col = columnOfByte(lineBytes(at.line, at.col), at.col, kTabSize) + extra;
+        const std::size_t col = columnAt(at.line, at.col) + extra;
         if (col < left || col > left + cols)
             return;
         // A one-pixel caret takes the pixel its boundary falls in; a block

@@ -48,6 +48,17 @@ protected:
     virtual std::size_t linesShown() const = 0;
     virtual std::string lineBytes(std::size_t i, std::size_t maxBytes = static_cast<std::size_t>(-1)) const = 0;
     virtual std::size_t lineLength(std::size_t i) const { return lineBytes(i).size(); }
+    // The display column of byte `pos` of line i.
+    virtual std::size_t columnAt(std::size_t i, std::size_t pos) const;
+    // Line i from a tab stop at or before display column `col` on, enough
+    // of it for `cols` more columns: its bytes, and the byte and the column
+    // they start at.  A long line is so read from where it is shown.
+    struct LinePart {
+        std::string bytes;
+        std::size_t byte = 0;
+        std::size_t column = 0;
+    };
+    virtual LinePart linePart(std::size_t i, std::size_t col, std::size_t cols) const;
     // The selected text as it goes to other programs.
     virtual QString selectionForOthers(TextPos a, TextPos b) const = 0;
     static constexpr int kTabSize = 8;
@@ -73,6 +84,7 @@ protected:
     // Moves the caret (and the anchor unless extending), shows it, and
     // starts its blink anew.
     void setCaret(TextPos p, bool extend);
+    // Selects the whole text; the view does not move.
     void selectAll();
     std::size_t columnOf(TextPos p) const;
     TextPos wordLeft(TextPos p) const;

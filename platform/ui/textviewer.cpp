@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 #include "platform/ui/dialogs.h"
 
@@ -82,6 +83,18 @@ std::string TextViewer::displayText(std::size_t i, std::size_t maxColumns) const
 std::size_t TextViewer::lineLength(std::size_t i) const
 {
     return file_.lineLength(i);
+}
+
+std::size_t TextViewer::columnAt(std::size_t i, std::size_t pos) const
+{
+    return file_.columnOfByte(i, pos, tabSize());
+}
+
+TextLinesArea::LinePart TextViewer::linePart(std::size_t i, std::size_t col, std::size_t cols) const
+{
+    const LineFile::LinePlace stop = file_.tabStopAtOrBefore(i, col, tabSize());
+    // Every byte takes at least one column, so that many bytes are enough.
+    return {file_.line(i, col - stop.column + cols, stop.byte), stop.byte, stop.column};
 }
 
 // ---------------------------------------------------------------- Selection
@@ -168,6 +181,23 @@ void TextViewer::paintEvent(QPaintEvent* event)
 
 // -------------------------------------------------------------------- Input
 
+template <class Handle>
+bool TextViewer::withinMemory(Handle handle)
+{
+    const TextPos anchor = anchor_, caret = caret_;
+    const std::size_t goal = goalColumn_;
+    try {
+        return handle();
+    } catch (const std::bad_alloc&) {
+        // A caret left where it cannot be shown would fail every paint.
+        anchor_ = anchor;
+        caret_ = caret;
+        goalColumn_ = goal;
+        QMetaObject::invokeMethod(this, &TextViewer::readFailed, Qt::QueuedConnection);
+        return true;
+    }
+}
+
 bool TextViewer::event(QEvent* e)
 {
     // Select All is the viewer's own key while it has the focus.
@@ -175,7 +205,12 @@ bool TextViewer::event(QEvent* e)
         e->accept();
         return true;
     }
-    return TextLinesArea::event(e);
+    return withinMemory([&] { return TextLinesArea::event(e); });
+}
+
+bool TextViewer::viewportEvent(QEvent* e)
+{
+    return withinMemory([&] { return TextLinesArea::viewportEvent(e); });
 }
 
 void TextViewer::keyPressEvent(QKeyEvent* event)

@@ -55,17 +55,29 @@ public:
 
     void ensureVisible(TextPos p) { scrollToShow(p); }
 
+signals:
+    // A key, click or paint needed more memory than there is to read the
+    // file (a line of gigabytes); the selection is left as it was.  Sent
+    // once the event is over, so a message may be shown.
+    void readFailed();
+
 protected:
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     std::size_t linesShown() const override { return lineCount(); }
     std::string lineBytes(std::size_t i, std::size_t maxBytes) const override { return file_.line(i, maxBytes); }
     std::size_t lineLength(std::size_t i) const override;
+    std::size_t columnAt(std::size_t i, std::size_t pos) const override;
+    LinePart linePart(std::size_t i, std::size_t col, std::size_t cols) const override;
     QString selectionForOthers(TextPos a, TextPos b) const override;
 
 private:
     std::string textBetween(TextPos s, TextPos e) const;
+    // Runs an event's handling; a failure to allocate ends only the event.
+    template <class Handle>
+    bool withinMemory(Handle handle);
 
     std::string fileName_;
     LineFile file_;

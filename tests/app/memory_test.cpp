@@ -6,6 +6,10 @@
 // limit cannot be set under them).
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -14,9 +18,11 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "platform/ui/texteditor.h"
+#include "platform/ui/textviewer.h"
 #include "shell/editform.h"
 #include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/viewform.h"
 #include "shell/windowkind.h"
 #include "tests/support/shellfixture.h"
 
@@ -127,6 +133,50 @@ TEST_F(MemoryTest, AFileTooLargeForMemoryIsReportedAndTheOtherWindowKeepsItsEdit
     w_.Save1Click();
     EXPECT_EQ(readAll(deck), "CONSTANTS 0\r\nEND\r\n");
     EXPECT_FALSE(editor->Modified());
+}
+
+TEST_F(MemoryTest, ALineTooLargeForMemoryIsShownAndAKeyThatWouldHoldItIsReported)
+{
+    const std::string deck = data_.write("ONE.DCK", "END\r\n");
+    w_.ReadaFile(deck);
+    auto* editor = qobject_cast<TEditForm*>(Globals::ActiveChild.data());
+    ASSERT_NE(editor, nullptr);
+    editor->Editor->insertPlainText("CONSTANTS 0\n");
+
+    const std::size_t length = 8u << 20;
+    const std::string listing = data_.write("LONG.LST", std::string(length, 'x') + "\r\nEND\r\n");
+    w_.ReadaFile(listing);
+    TViewForm* viewer = nullptr;
+    for (TMdiChild* child : w_.mdiChildren())
+        if (child->Tag() == wkListing)
+            viewer = qobject_cast<TViewForm*>(child);
+    ASSERT_NE(viewer, nullptr);
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        QKeyEvent press(QEvent::KeyPress, k, mods);
+        QApplication::sendEvent(viewer->Viewer, &press);
+    };
+    script::push(script::Answer::message(mvx::ui::mrOk));
+    {
+        const AllocationCap cap(256u << 10);
+        // The end of the line is reached and painted without holding the line.
+        key(Qt::Key_End);
+        EXPECT_EQ(viewer->Viewer->caret(), (mvx::TextPos{0, length}));
+        EXPECT_GT(viewer->Viewer->horizontalScrollBar()->value(), 0);
+        EXPECT_FALSE(viewer->Viewer->viewport()->grab().isNull());
+        key(Qt::Key_Down);
+        EXPECT_EQ(viewer->Viewer->caret(), (mvx::TextPos{1, 3}));
+        // A word move reads the whole line.
+        key(Qt::Key_Home, Qt::ControlModifier);
+        key(Qt::Key_Right, Qt::ControlModifier);
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, "There is not enough memory to read " + mvx::displayName(listing) + ".");
+    EXPECT_EQ(viewer->Viewer->caret(), mvx::TextPos{});
+
+    w_.childActivated(editor);
+    w_.Save1Click();
+    EXPECT_EQ(readAll(deck), "CONSTANTS 0\r\nEND\r\n");
 }
 
 } // namespace

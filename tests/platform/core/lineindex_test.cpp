@@ -224,6 +224,48 @@ TEST(LineFile, LinePrefixNeverIncludesTheLineEnd)
         EXPECT_EQ(f.line(c.line, c.max), c.want) << c.line << "/" << c.max;
 }
 
+TEST(LineFile, ColumnsAndTabStopsOfALineAreCountedWithoutHoldingIt)
+{
+    // Tabs on both sides of the 16 KB blocks a walk reads, a lone CR, and
+    // lines ending in CR LF, LF and nothing.
+    std::string longLine;
+    for (std::size_t i = 0; longLine.size() < 40000; ++i)
+        longLine += i % 97 == 0 ? '\t' : i % 1013 == 0 ? '\r' : 'x';
+    const Lines lines = {"a\tbc", longLine, "\t\t", "end\r"};
+    const std::string bytes = lines[0] + "\r\n" + lines[1] + "\n" + lines[2] + "\r\n" + lines[3];
+    TempDir dir;
+    mvx::LineFile f;
+    ASSERT_TRUE(f.open(dir.write("T.LST", bytes)));
+    ASSERT_EQ(f.lineCount(), lines.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        SCOPED_TRACE(k);
+        const std::string& l = lines[k];
+        std::vector<std::size_t> col(l.size() + 1);
+        for (std::size_t b = 0; b <= l.size(); ++b)
+            col[b] = mvx::columnOfByte(l, b, 8);
+        auto stopAt = [&](std::size_t c) {
+            std::size_t b = 0;
+            for (std::size_t i = 0; i <= l.size() && col[i] <= c; ++i)
+                if (col[i] % 8 == 0)
+                    b = i;
+            return b;
+        };
+        // Forward, as painting and moving go, and back in steps.
+        for (std::size_t b = 0; b <= l.size() + 2; b += b < 64 ? 1 : 37)
+            ASSERT_EQ(f.columnOfByte(k, b, 8), col[std::min(b, l.size())]) << "byte " << b;
+        for (std::size_t b = l.size(); b > 0; b = b > 4001 ? b - 4001 : 0)
+            ASSERT_EQ(f.columnOfByte(k, b, 8), col[b]) << "byte " << b;
+        for (std::size_t c = 0; c <= col.back() + 9; c += c < 64 ? 1 : 41) {
+            const mvx::LineFile::LinePlace stop = f.tabStopAtOrBefore(k, c, 8);
+            ASSERT_EQ(stop.byte, stopAt(c)) << "column " << c;
+            ASSERT_EQ(stop.column, col[stop.byte]) << "column " << c;
+        }
+        // A part of the line from a byte on stops at the line's end.
+        EXPECT_EQ(f.line(k, 10, l.size() / 2), l.substr(l.size() / 2, 10));
+        EXPECT_EQ(f.line(k, static_cast<std::size_t>(-1), l.size()), "");
+    }
+}
+
 TEST(LineFile, FindsTheFileWhateverTheCaseOfItsName)
 {
     TempDir dir;

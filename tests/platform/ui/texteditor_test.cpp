@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include <cmath>
 #include <memory>
@@ -302,6 +303,26 @@ TEST_F(TextEditorTest, DoubleClickTakesAWordAndATripleClickTheLine)
     QTest::mousePress(e.viewport(), Qt::LeftButton, {}, onTwo);
     QTest::mouseRelease(e.viewport(), Qt::LeftButton, {}, onTwo);
     EXPECT_EQ(e.selectedText(), "UNIT 12 TYPE\n");
+}
+
+TEST_F(TextEditorTest, ADragHeldBelowTheWindowGoesOnScrollingUntilReleased)
+{
+    TextEditor& e = Show(Lines(300, "line"));
+    // Through the window system, so the application knows the button is held.
+    QWindow* window = e.windowHandle();
+    ASSERT_NE(window, nullptr);
+    auto inWindow = [&](QPoint p) { return e.viewport()->mapTo(&e, p); };
+    QTest::mousePress(window, Qt::LeftButton, {}, inWindow(QPoint(2, 2 * LineHeight() + LineHeight() / 2)));
+    QTest::mouseMove(window, inWindow(QPoint(2, e.viewport()->height() + LineHeight())));
+    const std::size_t page = e.visibleLineCount();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return e.topLine() > 2 * page; }, 5000));
+    EXPECT_EQ(e.anchor(), (TextPos{2, 0}));
+    EXPECT_GE(e.caret().line, e.topLine() + page - 1);
+
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(QPoint(2, e.viewport()->height() + LineHeight())));
+    const std::size_t top = e.topLine();
+    QTest::qWait(300);
+    EXPECT_EQ(e.topLine(), top);
 }
 
 TEST_F(TextEditorTest, MovingTheSelectionIsOneStep)

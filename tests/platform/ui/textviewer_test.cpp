@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -204,6 +205,25 @@ TEST_F(TextViewerTest, VeryLongLinesCanBeScrolledToTheirEnd)
     EXPECT_GT(v.horizontalScrollBar()->value(), 99000);
 }
 
+TEST_F(TextViewerTest, FarAlongALongLineWithTabsClicksAndColumnsStayExact)
+{
+    const std::string first = "\tab\t" + std::string(3001, 'x') + "\tEND";
+    const std::string second = "\t" + std::string(3100, 'y');
+    TextViewer& v = Open(first + "\r\n" + second + "\r\n");
+    QTest::keyClick(&v, Qt::Key_End);
+    const int left = v.horizontalScrollBar()->value();
+    ASSERT_GT(left, 2900);
+    const std::size_t e = first.size() - 3; // the "E"
+    const std::size_t col = mvx::columnOfByte(first, e, v.tabSize());
+    const int lh = v.fontMetrics().height();
+    const auto x = static_cast<int>(std::lround((double(col) - left + 0.3) * v.columnWidth()));
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, QPoint(x, lh / 2));
+    EXPECT_EQ(v.caret(), (TextPos{0, e}));
+    QTest::keyClick(&v, Qt::Key_Down);
+    EXPECT_EQ(v.caret(), (TextPos{1, mvx::byteOfColumn(second, col, v.tabSize())}));
+    EXPECT_EQ(v.horizontalScrollBar()->value(), left);
+}
+
 TEST_F(TextViewerTest, TabsShowAtTheViewersTabStops)
 {
     TextViewer& v = Open("a\tb\r\n\tc\r\n");
@@ -283,6 +303,16 @@ TEST_F(TextViewerTest, CtrlArrowsMoveByWordsAndCtrlASelectsAll)
     QTest::keyClick(&v, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(v.selectedText(), bytes);
     EXPECT_EQ(readAll(dir_.file("T.LST")), bytes);
+
+    // Selecting all leaves the view where it was; the next key shows the caret.
+    TextViewer& many = Open(Numbered(200, {}), "MANY.LST");
+    QTest::keyClick(&many, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(many.topLine(), 0u);
+    EXPECT_EQ(many.selectionStart(), TextPos{});
+    EXPECT_EQ(many.selectionEnd(), (TextPos{199, 8}));
+    QTest::keyClick(&many, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(many.caret(), (TextPos{198, 8}));
+    EXPECT_TRUE(shows(many, 198));
 }
 
 TEST_F(TextViewerTest, ADoubleClickSelectsAWordAndADragCopiesWhatItCovers)
