@@ -11,7 +11,6 @@
 #include "platform/ui/texteditor.h"
 #include "shell/editlogic.h"
 #include "shell/filedispatch.h"
-#include "shell/globals.h"
 #include "shell/lib1ui.h"
 #include "shell/printing.h"
 #include "shell/saveasname.h"

@@ -18,7 +18,6 @@
 #include "platform/core/filenames.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "shell/mdichild.h"
@@ -218,7 +217,7 @@ void TPrintDlg::FormActivate()
     SrcList->clear();
     DstList->clear();
     const QList<TMdiChild*> children = ShellHost() ? ShellHost()->mdiChildren() : QList<TMdiChild*>{};
-    TMdiChild* active = Globals::ActiveChild.data();
+    TMdiChild* active = ShellHost()->activeChild();
     for (TMdiChild* c : children)
         if (c != active)
             addWindow(SrcList, c);

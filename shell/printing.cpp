@@ -29,7 +29,7 @@
 #include "platform/core/textlines.h"
 #include "platform/ui/dialogs.h"
 #include "shell/filedispatch.h"
-#include "shell/globals.h"
+#include "shell/shellstate.h"
 
 namespace Printu {
 
@@ -329,7 +329,7 @@ bool BeginJob(QPagedPaintDevice& device)
     p.setClipRect(0, 0, device.width(), device.height());
 
     const int y = PageMargin / 4;
-    TextOut(p, LeftMargin, y, mvx::ui::toQt(VersionHeader(Globals::ProgramVersion)));
+    TextOut(p, LeftMargin, y, mvx::ui::toQt(VersionHeader(ProgramVersion)));
     DrawDateTime(p, y);
 
     p.setFont(ArialFont(10));

@@ -33,8 +33,6 @@
 
 using namespace mvx::tables;
 
-QPointer<TTableForm> TableForm;
-
 namespace {
 
 // The grid's sizes.  Qt draws a cell's grid line inside its section, so
@@ -262,12 +260,7 @@ TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(wkTable, paren
     FormResize();
 }
 
-TTableForm::~TTableForm()
-{
-    // A newer table window is not the one freed here.
-    if (TableForm == this)
-        TableForm = nullptr;
-}
+TTableForm::~TTableForm() = default;
 
 std::string TTableForm::GetS(int c, int r) const
 {

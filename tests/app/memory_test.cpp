@@ -15,8 +15,8 @@
 #include "platform/ui/dialogscript.h"
 #include "platform/ui/texteditor.h"
 #include "shell/editform.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/shellhost.h"
 #include "shell/windowkind.h"
 #include "tests/support/shellfixture.h"
 
@@ -102,7 +102,7 @@ TEST_F(MemoryTest, AFileTooLargeForMemoryIsReportedAndTheOtherWindowKeepsItsEdit
     };
     const std::string deck = data_.write("ONE.DCK", "END\r\n");
     w_.ReadaFile(deck);
-    auto* editor = qobject_cast<TEditForm*>(Globals::ActiveChild.data());
+    auto* editor = qobject_cast<TEditForm*>(ShellHost()->activeChild());
     ASSERT_NE(editor, nullptr);
     editor->Editor->insertPlainText("CONSTANTS 0\n");
 

@@ -16,14 +16,13 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "app/startup.h"
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/printdlg.h"
 #include "shell/printing.h"
-#include "app/startup.h"
 #include "tests/support/shellfixture.h"
 
 namespace script = mvx::ui::script;

@@ -17,7 +17,6 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "shell/diagramform.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "shell/printing.h"
@@ -177,12 +176,7 @@ private:
 
 class DiagramFormTest : public ::testing::Test {
 protected:
-    void SetUp() override { Globals::reset(); }
-    void TearDown() override
-    {
-        Printu::EndJob();
-        Globals::reset();
-    }
+    void TearDown() override { Printu::EndJob(); }
     TempDir dir_;
 };
 
@@ -225,7 +219,7 @@ TEST_F(DiagramFormTest, TaggedFromCreationAndOnEveryActivation)
     main.addChild(form);
     form->Activated();
     EXPECT_EQ(form->Tag(), 8000);
-    EXPECT_EQ(Globals::ActiveChild, form);
+    EXPECT_EQ(ShellHost()->activeChild(), form);
 }
 
 TEST_F(DiagramFormTest, LargePicturesScroll)

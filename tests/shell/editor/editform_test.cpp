@@ -26,7 +26,6 @@
 #include "platform/ui/findreplace.h"
 #include "platform/ui/texteditor.h"
 #include "shell/editform.h"
-#include "shell/globals.h"
 #include "shell/printing.h"
 #include "tests/support/shellhost.h"
 #include "tests/support/tempdir.h"
@@ -55,16 +54,11 @@ class EditFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Globals::reset();
         savedDir_ = mvx::currentDir();
         // New windows save into the current directory.
         mvx::setCurrentDir(dir_.path());
     }
-    void TearDown() override
-    {
-        mvx::setCurrentDir(savedDir_);
-        Globals::reset();
-    }
+    void TearDown() override { mvx::setCurrentDir(savedDir_); }
 
     std::unique_ptr<TEditForm> openFile(const std::string& name, const std::string& bytes)
     {

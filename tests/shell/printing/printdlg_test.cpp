@@ -15,13 +15,13 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "shell/printdlg.h"
 #include "shell/printing.h"
 #include "tests/shell/printing/fakewindows.h"
 #include "tests/shell/printing/recorder.h"
+#include "tests/support/activatechild.h"
 #include "tests/support/shellhost.h"
 #include "tests/support/tempdir.h"
 
@@ -67,7 +67,6 @@ class PrintDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Globals::reset();
         main_ = std::make_unique<TTestShellHost>();
         dlg_ = std::make_unique<TPrintDlg>();
     }
@@ -76,7 +75,6 @@ protected:
         dlg_.reset();
         main_.reset();
         Printu::EndJob();
-        Globals::reset();
     }
     template <class T>
     T* Add(T* child)
@@ -91,7 +89,10 @@ protected:
     // Offers the windows, `active` preselected for printing.
     void activate(TMdiChild* active)
     {
-        Globals::ActiveChild = active;
+        if (active && active->subWindow())
+            ActivateChild(active);
+        else
+            main_->pretendActive(active);
         dlg_->FormActivate();
     }
 
@@ -156,7 +157,7 @@ TEST_F(PrintDlgTest, ClosedActiveWindowIsNotOffered)
 {
     addFile("C:\\MVX\\A.LST");
     FakeListing* last = addFile("C:\\MVX\\B.LST");
-    Globals::ActiveChild = last;
+    ActivateChild(last);
     last->subWindow()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     dlg_->FormActivate();
@@ -173,7 +174,7 @@ TEST_F(PrintDlgTest, ClosedActiveWindowIsNotOffered)
 TEST_F(PrintDlgTest, RefilledEachTimeItIsShown)
 {
     FakeListing* a = addFile("C:\\MVX\\A.LST");
-    Globals::ActiveChild = a;
+    ActivateChild(a);
     QStringList src, dst;
     auto capture = [&](QDialog&) {
         src = Names(dlg_->SrcList);
@@ -185,7 +186,7 @@ TEST_F(PrintDlgTest, RefilledEachTimeItIsShown)
     EXPECT_EQ(dst, QStringList{"A.LST"});
 
     FakeListing* b = addFile("C:\\MVX\\B.LST");
-    Globals::ActiveChild = b;
+    ActivateChild(b);
     script::push(script::Answer::modal("Cancel", capture));
     mvx::ui::execModal(*dlg_);
     EXPECT_EQ(src, QStringList{"A.LST"});
@@ -442,7 +443,7 @@ TEST_F(PrintDlgTest, OkPrintsOnTheSharedPrinterAndCloses)
     printer.setOutputFormat(QPrinter::PdfFormat);
 
     auto* w = addFile("A");
-    Globals::ActiveChild = w;
+    ActivateChild(w);
     script::push(script::Answer::modal("OK"));
     script::push(script::Answer::file(script::DialogKind::Save, pdf));
     const int result = mvx::ui::execModal(*dlg_);

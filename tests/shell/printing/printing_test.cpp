@@ -9,8 +9,8 @@
 #include <climits>
 
 #include "platform/ui/dialogs.h"
-#include "shell/globals.h"
 #include "shell/printing.h"
+#include "shell/shellstate.h"
 #include "tests/shell/printing/recorder.h"
 
 namespace {
@@ -91,7 +91,7 @@ TEST(PrintHeaderText, VersionIsCutToTwentyCharacters)
     EXPECT_EQ(Printu::VersionHeader("1.0.123456"), "MVXSHELL Ver. 1.0.12");
     EXPECT_EQ(Printu::VersionHeader(""), "MVXSHELL Ver. ");
     // The shell's own version fits whole.
-    EXPECT_EQ(Printu::VersionHeader(Globals::ProgramVersion), std::string("MVXSHELL Ver. ") + Globals::ProgramVersion);
+    EXPECT_EQ(Printu::VersionHeader(ProgramVersion), std::string("MVXSHELL Ver. ") + ProgramVersion);
 }
 
 TEST(PrintHeaderText, DateAndTimeHaveNoTimeZone)
