@@ -437,6 +437,9 @@ void TMVXSHELLFORM::SubWindowActivated(QMdiSubWindow* w)
 
 void TMVXSHELLFORM::childActivated(TMdiChild* child)
 {
+    // A child that says it is active is the area's current one.
+    if (QMdiSubWindow* w = child->subWindow(); w && mdiArea_->currentSubWindow() != w)
+        mdiArea_->setActiveSubWindow(w);
     activeChildObject_ = child;
     UpdateMenu();
 }

@@ -52,6 +52,12 @@ QList<TMdiChild*> TTestShellHost::mdiChildren() const
     return children;
 }
 
+void TTestShellHost::childActivated(TMdiChild* child)
+{
+    if (QMdiSubWindow* w = child->subWindow(); w && area_->currentSubWindow() != w)
+        area_->setActiveSubWindow(w);
+}
+
 TMdiChild* TTestShellHost::activeChild() const
 {
     if (pretend_)

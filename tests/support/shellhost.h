@@ -29,7 +29,7 @@ public:
     // work: a test that reaches them belongs with the main window's tests.
     void ReadaFile(const std::string& Name) override;
     // The active child is the area's current one, as in the main window.
-    void childActivated(TMdiChild*) override {}
+    void childActivated(TMdiChild* child) override;
     void childDestroyed(QObject*) override {}
     TMdiChild* activeChild() const override;
     // Each test's host starts with the state zero, empty or nil.
