@@ -938,11 +938,12 @@ void TQELDARForm::Print()
     QPainter* canvas = Printu::Canvas();
     if (!canvas)
         return;
-    TPainterPrintCanvas printCanvas(*canvas, Printu::PrintNewLine, [] { return Printu::CurrentY; });
+    TPainterPrintCanvas printCanvas(*canvas, Printu::PrintNewLine, [] { return Printu::Job().CurrentY; });
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double screenDpi = screen ? screen->logicalDotsPerInchX() : 96.0;
     PrintForm(doc, printCanvas,
-              {Printu::LeftMargin, Printu::PrintLineHeight, Printu::PageWidth(), Printu::PrinterPPI / screenDpi});
+              {Printu::Job().LeftMargin, Printu::Job().PrintLineHeight, Printu::PageWidth(),
+               Printu::Job().PrinterPPI / screenDpi});
 }
 
 void TQELDARForm::showHelp(int HelpNo)

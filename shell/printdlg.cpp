@@ -59,8 +59,8 @@ void CentreOnScreen(QWidget& w)
 // margin, and the next line feed breaks.
 void ForcePageBreak()
 {
-    Printu::CurrentY = Printu::PageHeight() - Printu::PageMargin + 1;
-    Printu::PrintNewLine(Printu::PrintLineHeight);
+    Printu::Job().CurrentY = Printu::PageHeight() - Printu::Job().PageMargin + 1;
+    Printu::PrintNewLine(Printu::Job().PrintLineHeight);
 }
 
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
@@ -350,12 +350,12 @@ void TPrintDlg::printWindow(TMdiChild& window)
 {
     if (window.printsWholePage()) {
         const int h = window.PrintHeight();
-        if (std::int64_t(Printu::CurrentY) + h > std::int64_t(Printu::PageHeight()) - Printu::PageMargin)
+        if (std::int64_t(Printu::Job().CurrentY) + h > std::int64_t(Printu::PageHeight()) - Printu::Job().PageMargin)
             ForcePageBreak();
         window.Print();
         ForcePageBreak();
     } else if (window.printsInFlow()) {
         window.Print();
-        Printu::PrintNewLine(2 * Printu::PrintLineHeight);
+        Printu::PrintNewLine(2 * Printu::Job().PrintLineHeight);
     }
 }

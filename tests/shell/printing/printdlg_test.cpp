@@ -339,7 +339,7 @@ TEST_F(PrintDlgTest, TwoPlotsPrintOnSeparatePagesAndEndWithAHeaderPage)
     dlg_->IncAllBtnClick();
     RecordingDevice dev;
     ASSERT_TRUE(dlg_->printList(dev));
-    const int lh = Printu::PrintLineHeight;
+    const int lh = Printu::Job().PrintLineHeight;
     EXPECT_EQ(p1->startPage, 1);
     EXPECT_EQ(p1->startY, 150 + 3 * lh);
     EXPECT_EQ(p2->startPage, 2);
@@ -386,7 +386,7 @@ TEST_F(PrintDlgTest, EachKindPrintsByItsOwnOperation)
         dlg_->IncludeBtnClick();
         RecordingDevice dev;
         ASSERT_TRUE(dlg_->printList(dev));
-        const int lh = Printu::PrintLineHeight;
+        const int lh = Printu::Job().PrintLineHeight;
         EXPECT_EQ(w->printed, c.prints ? 1 : 0) << c.kind;
         // A printed window is followed by two blank lines.
         EXPECT_EQ(after->startY, 150 + 3 * lh + (c.prints ? 3 * lh : 0)) << c.kind;
@@ -415,7 +415,7 @@ TEST_F(PrintDlgTest, JobShowsProgressAndHourglassAndRestoresTheCursor)
     EXPECT_EQ(label, "Printing in progress... ");
     EXPECT_EQ(mvx::ui::screenCursor(), mvx::ui::ScreenCursor::Default);
     EXPECT_EQ(dlg_->findChild<TPrintProgress*>(), nullptr);
-    EXPECT_FALSE(Printu::Printing);
+    EXPECT_FALSE(Printu::Job().Printing);
 }
 
 TEST_F(PrintDlgTest, PrinterThatDoesNotStartIsReported)
@@ -429,7 +429,7 @@ TEST_F(PrintDlgTest, PrinterThatDoesNotStartIsReported)
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].text, "The printer could not be started.");
     EXPECT_EQ(script::shown()[0].msgType, int(mvx::ui::MsgType::Error));
-    EXPECT_FALSE(Printu::Printing);
+    EXPECT_FALSE(Printu::Job().Printing);
     EXPECT_EQ(w->printed, 0);
     EXPECT_EQ(mvx::ui::screenCursor(), mvx::ui::ScreenCursor::Default);
     EXPECT_EQ(dlg_->findChild<TPrintProgress*>(), nullptr);
@@ -452,7 +452,7 @@ TEST_F(PrintDlgTest, OkPrintsOnTheSharedPrinterAndCloses)
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(w->printed, 1);
     EXPECT_EQ(readAll(pdf).substr(0, 4), "%PDF");
-    EXPECT_FALSE(Printu::Printing);
+    EXPECT_FALSE(Printu::Job().Printing);
 }
 
 TEST_F(PrintDlgTest, OkWithAnEmptyPrintListDoesNothing)
@@ -462,5 +462,5 @@ TEST_F(PrintDlgTest, OkWithAnEmptyPrintListDoesNothing)
     dlg_->OKBtnClick();
     EXPECT_EQ(dlg_->result(), 0);
     EXPECT_EQ(w->printed, 0);
-    EXPECT_FALSE(Printu::Printing);
+    EXPECT_FALSE(Printu::Job().Printing);
 }
