@@ -1,16 +1,16 @@
 #include "app/aboutbox.h"
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/globals.h"
-
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
     setObjectName("AboutBox");
-    const QString product = Globals::QeldarMode ? "QELDAR" : "MVXSHELL 32";
-    setWindowTitle(Globals::QeldarMode ? "About QELDAR" : "About MVXSHELL");
+    const QString product = ShellState().QeldarMode ? "QELDAR" : "MVXSHELL 32";
+    setWindowTitle(ShellState().QeldarMode ? "About QELDAR" : "About MVXSHELL");
 
     auto* title = new QLabel(product, this);
     QFont f = title->font();
@@ -19,7 +19,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     title->setFont(f);
     title->setAlignment(Qt::AlignCenter);
 
-    auto* text = new QLabel(QString("Version %1\nDesktop for MORVEX simulations").arg(Globals::ProgramVersion), this);
+    auto* text = new QLabel(QString("Version %1\nDesktop for MORVEX simulations").arg(ProgramVersion), this);
     text->setAlignment(Qt::AlignCenter);
 
     auto* ok = new QPushButton("OK", this);

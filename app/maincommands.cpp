@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "app/mainwindow.h"
 #include "inputforms/makeqeldardlg.h"
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
@@ -19,22 +20,13 @@
 #include "platform/ui/help.h"
 #include "platform/ui/process.h"
 #include "shell/filedispatch.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
-#include "app/mainwindow.h"
 #include "shell/mdichild.h"
 #include "shell/printdlg.h"
 #include "shell/printing.h"
-
-namespace {
-
-TMdiChild* Active()
-{
-    return Globals::ActiveChild.data();
-}
-
-} // namespace
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
 
 void TMVXSHELLFORM::setUpFileDialogs()
 {
@@ -80,7 +72,7 @@ void TMVXSHELLFORM::SaveWindowAs(TMdiChild* Window, const std::string& Caption, 
 
 void TMVXSHELLFORM::Saveas1Click()
 {
-    QPointer<TMdiChild> active = Active();
+    QPointer<TMdiChild> active = activeChild();
     if (!active)
         return;
     active->saveAs(SaveDialog);
@@ -91,40 +83,40 @@ void TMVXSHELLFORM::Saveas1Click()
 
 void TMVXSHELLFORM::Undo1Click()
 {
-    if (TMdiChild* c = Active())
+    if (TMdiChild* c = activeChild())
         c->Undo();
 }
 
 void TMVXSHELLFORM::Cut1Click()
 {
-    if (TMdiChild* c = Active())
+    if (TMdiChild* c = activeChild())
         c->Cut();
     UpdateMenu();
 }
 
 void TMVXSHELLFORM::Copy1Click()
 {
-    if (TMdiChild* c = Active())
+    if (TMdiChild* c = activeChild())
         c->Copy();
 }
 
 void TMVXSHELLFORM::Paste1Click()
 {
-    if (TMdiChild* c = Active())
+    if (TMdiChild* c = activeChild())
         c->Paste();
     UpdateMenu();
 }
 
 void TMVXSHELLFORM::Clear1Click()
 {
-    if (TMdiChild* c = Active())
+    if (TMdiChild* c = activeChild())
         c->Clear();
     UpdateMenu();
 }
 
 void TMVXSHELLFORM::Find1Click()
 {
-    if (TMdiChild* c = Active())
+    if (TMdiChild* c = activeChild())
         c->Find();
     FindActive = true;
     ReplaceActive = false;
@@ -133,7 +125,7 @@ void TMVXSHELLFORM::Find1Click()
 
 void TMVXSHELLFORM::Replace1Click()
 {
-    TMdiChild* c = Active();
+    TMdiChild* c = activeChild();
     if (c && c->Replace()) {
         FindActive = false;
         ReplaceActive = true;
@@ -143,7 +135,7 @@ void TMVXSHELLFORM::Replace1Click()
 
 void TMVXSHELLFORM::SearchAgain1Click()
 {
-    if (TMdiChild* c = Active())
+    if (TMdiChild* c = activeChild())
         c->SearchAgain(FindActive, ReplaceActive);
     UpdateMenu();
 }
@@ -152,7 +144,7 @@ void TMVXSHELLFORM::SearchAgain1Click()
 
 void TMVXSHELLFORM::MakeQELDARfile1Click()
 {
-    TMdiChild* c = Active();
+    TMdiChild* c = activeChild();
     if (c && c->kindTraits().deckEditor) {
         // The builder reads the deck from disk: unsaved edits are offered
         // for saving first, as before a run.
@@ -258,27 +250,27 @@ void TMVXSHELLFORM::showHelpFile(const std::string& helpFile)
 
 void TMVXSHELLFORM::MORVEXIndex1Click()
 {
-    showHelpFile(mvx::joinName(Globals::ProgramDir, Globals::QeldarMode ? "QELDAR.HLP" : "MVXSHELL.HLP"));
+    showHelpFile(mvx::joinName(state_.ProgramDir, state_.QeldarMode ? "QELDAR.HLP" : "MVXSHELL.HLP"));
 }
 
 void TMVXSHELLFORM::TypesIndex1Click()
 {
-    showHelpFile(mvx::joinName(Globals::ProgramDir, "Types.Hlp"));
+    showHelpFile(mvx::joinName(state_.ProgramDir, "Types.Hlp"));
 }
 
 void TMVXSHELLFORM::MORVEXIndex2Click()
 {
-    showHelpFile(mvx::joinName(Globals::ProgramDir, "Typeindx.Hlp"));
+    showHelpFile(mvx::joinName(state_.ProgramDir, "Typeindx.Hlp"));
 }
 
 void TMVXSHELLFORM::MORVEXErrorMessges1Click()
 {
-    showHelpFile(mvx::joinName(Globals::ProgramDir, "Error.Hlp"));
+    showHelpFile(mvx::joinName(state_.ProgramDir, "Error.Hlp"));
 }
 
 void TMVXSHELLFORM::WebSiteClick()
 {
-    if (Globals::WebSite.empty()) {
+    if (state_.WebSite.empty()) {
         MsgDlg("No address is set for the MORVEX web page.", mkInformation, false);
         return;
     }
@@ -286,5 +278,5 @@ void TMVXSHELLFORM::WebSiteClick()
     if (browser.empty())
         return;   // no browser known: nothing to start, as with no registration
     int error = 0;
-    mvx::ui::startDetached({browser, Globals::WebSite}, "", error);
+    mvx::ui::startDetached({browser, state_.WebSite}, "", error);
 }

@@ -12,24 +12,25 @@
 #include <memory>
 #include <new>
 
+#include "app/mainwindow.h"
+#include "inputforms/deckconstants.h"
+#include "inputforms/qeldarform.h"
 #include "platform/core/filenames.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
-#include "inputforms/deckconstants.h"
-#include "inputforms/qeldarform.h"
 #include "platform/ui/textviewer.h"
 #include "plot/plotwindow.h"
 #include "shell/diagramform.h"
 #include "shell/editform.h"
 #include "shell/editlogic.h"
 #include "shell/filedispatch.h"
-#include "shell/globals.h"
 #include "shell/indexdlg.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
-#include "app/mainwindow.h"
 #include "shell/mdichild.h"
 #include "shell/recentfiles.h"
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
 #include "shell/viewform.h"
 #include "tables/tablewindow.h"
 
@@ -123,7 +124,7 @@ void TMVXSHELLFORM::ReadaFile(const std::string& Name)
     FixFileNameList();
 
     const std::string Ext = OpenExtension(Name);
-    if (Globals::QeldarMode && !IsInputFormExtension(Ext))
+    if (state_.QeldarMode && !IsInputFormExtension(Ext))
         MsgDlg(Name + " is not a QELDAR file.", mkError, true);
 
     setScreenCursor(ScreenCursor::HourGlass);
@@ -242,7 +243,7 @@ void TMVXSHELLFORM::GetPLTFile(const std::string& Name, bool Open)
 
 void TMVXSHELLFORM::addTableWindow(TTableForm* table)
 {
-    QPointer<TMdiChild> front = Globals::ActiveChild.data();
+    QPointer<TMdiChild> front = activeChild();
     const bool alone = mdiChildren().isEmpty();
     QMdiSubWindow* sub = addChild(table);
     const QPoint at = alone || !front || !front->subWindow() ? QPoint(10, 20) : front->subWindow()->pos() + QPoint(24, 24);
@@ -255,15 +256,15 @@ void TMVXSHELLFORM::GetTBLFile(const std::string& Name, bool Open)
         return;
     const std::string T = CompanionName(Name, ".TBL");
     if (FileExist(T)) {
-        if (TableForm)
-            delete TableForm->subWindow();
+        if (tableForm_)
+            delete tableForm_->subWindow();
         if (Open) {
             auto* t = new TTableForm;
             addTableWindow(t);
             bool read = false;
             OpenedWithinMemory(T, [&] { read = t->ReadTable(T, DeckYieldsConstants); });
             if (read) {
-                TableForm = t;
+                tableForm_ = t;
                 t->Activated();
             } else {
                 delete t->subWindow();
@@ -340,7 +341,7 @@ void TMVXSHELLFORM::Open1Click()
             OpenDialog.filterIndex = OpenFilterIndex(ext);
         }
     }
-    if (Globals::QeldarMode) {
+    if (state_.QeldarMode) {
         const bool star = !OpenDialog.fileName.empty() && OpenDialog.fileName[0] == '*';
         if (HasIndexFiles && FirstOpen) {
             // The first Open of the front end shows the project index.

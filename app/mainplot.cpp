@@ -1,15 +1,15 @@
 // The main window's Plot menu: New Plot, Overlay Plot and Modify Plot.
 #include <QMenu>
 
+#include "app/mainwindow.h"
 #include "platform/ui/dialogs.h"
 #include "plot/modplotdlg.h"
 #include "plot/plotdata.h"
 #include "plot/plotsetupdlg.h"
 #include "plot/plotwindow.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
-#include "app/mainwindow.h"
+#include "shell/shellhost.h"
 
 void TMVXSHELLFORM::Plot1Click()
 {
@@ -52,6 +52,6 @@ void TMVXSHELLFORM::OverlayPlot1Click()
 
 void TMVXSHELLFORM::ModifyPlot1Click()
 {
-    TModPlot::showFor(qobject_cast<TPlotForm*>(Globals::ActiveChild.data()), this);
+    TModPlot::showFor(qobject_cast<TPlotForm*>(activeChild()), this);
     UpdateMenu();
 }

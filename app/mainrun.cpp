@@ -5,22 +5,23 @@
 
 #include <optional>
 
+#include "app/mainwindow.h"
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/process.h"
-#include "shell/globals.h"
+#include "shell/compiling.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
-#include "app/mainwindow.h"
-#include "shell/compiling.h"
 #include "shell/mdichild.h"
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
 #include "tables/tablewindow.h"
 
 namespace {
 
-std::string RunHostProgram()
+std::string RunHostProgram(const std::string& morvexDir)
 {
-    return mvx::joinName(Globals::SetupPaths.ToolDirs[tdMORVEX], "MORVEX32.exe");
+    return mvx::joinName(morvexDir, "MORVEX32.exe");
 }
 
 // The program file as this platform names it exists.
@@ -30,25 +31,50 @@ bool ProgramExists(const std::string& program)
 }
 
 // A MORVEX directory that is no directory falls back to the program's own.
-void KeepMorvexDirectory()
+void KeepMorvexDirectory(TShellState& state)
 {
-    if (!mvx::isDirectory(Globals::SetupPaths.ToolDirs[tdMORVEX]))
-        Globals::SetupPaths.ToolDirs[tdMORVEX] = Globals::ProgramDir;
+    if (!mvx::isDirectory(state.SetupPaths.ToolDirs[tdMORVEX]))
+        state.SetupPaths.ToolDirs[tdMORVEX] = state.ProgramDir;
 }
+
+struct FoundRunHost {
+    std::string program;
+    // The MORVEX directory the user chose, when the run host was missing.
+    std::optional<std::string> chosenDir;
+};
 
 // The run host to start.  When it is missing from the MORVEX directory the
 // user chooses that directory, from the program directory where the run
 // host ships; the choice is not checked again.  Nothing when cancelled.
-std::optional<std::string> FindRunHost(QWidget* parent)
+std::optional<FoundRunHost> FindRunHost(const TShellState& state, QWidget* parent)
 {
-    if (!ProgramExists(RunHostProgram())) {
-        const auto dir = mvx::ui::selectDirectory("Select the MORVEX directory", Globals::ProgramDir, parent);
-        if (!dir)
+    FoundRunHost found;
+    std::string dir = state.SetupPaths.ToolDirs[tdMORVEX];
+    if (!ProgramExists(RunHostProgram(dir))) {
+        const auto chosen = mvx::ui::selectDirectory("Select the MORVEX directory", state.ProgramDir, parent);
+        if (!chosen)
             return std::nullopt;
-        Globals::SetupPaths.ToolDirs[tdMORVEX] = CutStr(*dir);
+        dir = CutStr(*chosen);
+        found.chosenDir = dir;
     }
-    return mvx::programFileName(RunHostProgram());
+    found.program = mvx::programFileName(RunHostProgram(dir));
+    return found;
 }
+
+} // namespace
+
+std::optional<std::string> TMVXSHELLFORM::runHostToStart()
+{
+    const std::optional<FoundRunHost> found = FindRunHost(state_, this);
+    if (!found)
+        return std::nullopt;
+    // The chosen directory serves until the shell ends or the setup is stored.
+    if (found->chosenDir)
+        state_.SetupPaths.ToolDirs[tdMORVEX] = *found->chosenDir;
+    return found->program;
+}
+
+namespace {
 
 // One program started here waits at a time; a second is refused so.
 void ReportStillRunning()
@@ -104,7 +130,7 @@ void TMVXSHELLFORM::Calculate1Click()
         return;
     }
     // The window the run starts from; it may close while the run goes on.
-    QPointer<TMdiChild> W = mdiChildren().isEmpty() ? nullptr : Globals::ActiveChild.data();
+    QPointer<TMdiChild> W = mdiChildren().isEmpty() ? nullptr : activeChild();
 
     // The deck of the window, and whether it holds changes not yet saved.
     std::string Deck = W ? W->runDeck() : std::string();
@@ -124,7 +150,7 @@ void TMVXSHELLFORM::Calculate1Click()
     }
 
     const RememberedDir before;
-    KeepMorvexDirectory();
+    KeepMorvexDirectory(state_);
 
     // The window's own program before the run (an input form's BEFORE).
     if (W)
@@ -132,7 +158,7 @@ void TMVXSHELLFORM::Calculate1Click()
             if (!RunProgramOK(*pre) || Closing)
                 return;
 
-    const std::optional<std::string> Exe = FindRunHost(this);
+    const std::optional<std::string> Exe = runHostToStart();
     if (!Exe)
         return;
 
@@ -193,7 +219,7 @@ void TMVXSHELLFORM::RunTable1Click()
         ReportStillRunning();
         return;
     }
-    QPointer<TTableForm> T = TableForm.data();
+    QPointer<TTableForm> T = tableForm_.data();
     if (!T)
         return;
     const std::string Deck = T->DeckName();
@@ -226,8 +252,8 @@ void TMVXSHELLFORM::RunTable1Click()
     }
 
     cleanup.dir.emplace();
-    KeepMorvexDirectory();
-    const std::optional<std::string> Exe = FindRunHost(this);
+    KeepMorvexDirectory(state_);
+    const std::optional<std::string> Exe = runHostToStart();
     if (!Exe)
         return;
 
@@ -276,7 +302,7 @@ void TMVXSHELLFORM::RunTable1Click()
 void TMVXSHELLFORM::startTool(int k, const std::string& program, const std::string& name)
 {
     const RememberedDir before;
-    std::string& dir = Globals::SetupPaths.ToolDirs[static_cast<std::size_t>(k)];
+    std::string& dir = state_.SetupPaths.ToolDirs[static_cast<std::size_t>(k)];
     if (!mvx::isDirectory(dir)) {
         const auto chosen = mvx::ui::selectDirectory("Select the " + name + " directory", "", this);
         if (!chosen)
@@ -294,7 +320,7 @@ void TMVXSHELLFORM::startTool(int k, const std::string& program, const std::stri
 
 void TMVXSHELLFORM::VANTOR1Click()
 {
-    if (Globals::UseNorvane)
+    if (state_.UseNorvane)
         startTool(tdVANTOR, "Splash.exe", "Norvane");
     else
         startTool(tdVANTOR, "VANTOR.exe", "VANTOR");
@@ -332,31 +358,30 @@ void TMVXSHELLFORM::startCommand(std::vector<std::string> words, const std::stri
 
 void TMVXSHELLFORM::CompileModule1Click()
 {
-    TMdiChild* c = Globals::ActiveChild.data();
+    TMdiChild* c = activeChild();
     if (!c || !c->isEditor())
         return;
     // The file goes as its own argument, whatever blanks it holds.
-    std::vector<std::string> words = mvx::ui::splitCommandLine(Globals::ToolCommands[0]);
+    std::vector<std::string> words = mvx::ui::splitCommandLine(state_.ToolCommands[0]);
     words.push_back(c->FileName());
     startCommand(words, " encountered while trying to compile " + c->FileName());
 }
 
 void TMVXSHELLFORM::RebuildMORVEX1Click()
 {
-    const std::string& line = Globals::ToolCommands[1];
+    const std::string& line = state_.ToolCommands[1];
     startCommand(mvx::ui::splitCommandLine(line), " encountered while trying to execute " + line);
 }
 
 void TMVXSHELLFORM::ExecuteCommand1Click()
 {
-    if (Globals::QeldarMode) {
-        const auto edited =
-            mvx::ui::inputQuery("User Command", "Execute User Command", Globals::ToolCommands[2], this);
+    if (state_.QeldarMode) {
+        const auto edited = mvx::ui::inputQuery("User Command", "Execute User Command", state_.ToolCommands[2], this);
         if (!edited)
             return;
         // Kept whole: it is started from memory, never stored from here.
-        Globals::ToolCommands[2] = *edited;
+        state_.ToolCommands[2] = *edited;
     }
-    const std::string& line = Globals::ToolCommands[2];
+    const std::string& line = state_.ToolCommands[2];
     startCommand(mvx::ui::splitCommandLine(line), " encountered while trying to execute " + line);
 }

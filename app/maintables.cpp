@@ -2,14 +2,14 @@
 // Runs and Insert/Delete Vars.
 #include <QMdiSubWindow>
 
+#include "app/mainwindow.h"
 #include "inputforms/deckconstants.h"
 #include "platform/core/filenames.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
 #include "shell/filedispatch.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
-#include "app/mainwindow.h"
+#include "shell/shellhost.h"
 #include "tables/altervaluesdlg.h"
 #include "tables/insertrunsdlg.h"
 #include "tables/newtabledlg.h"
@@ -19,10 +19,15 @@
 using mvx::forms::DeckConstants;
 using mvx::forms::ReadDeckConstants;
 
+TTableForm* TMVXSHELLFORM::tableForm() const
+{
+    return tableForm_;
+}
+
 void TMVXSHELLFORM::NewTable1Click()
 {
     CommandScope scope(*this);
-    TMdiChild* a = Globals::ActiveChild.data();
+    TMdiChild* a = activeChild();
     if (!a || !a->holdsDeck())
         return;
     const std::string Deck = a->FileName();
@@ -45,7 +50,7 @@ void TMVXSHELLFORM::NewTable1Click()
         t->TableFileName = name;
         t->setWindowTitle(mvx::ui::captionToQt(name));
         addTableWindow(t);
-        TableForm = t;
+        tableForm_ = t;
         setEntry(command("Table1"), "Table", name);
         t->Activated();
     }
@@ -54,26 +59,26 @@ void TMVXSHELLFORM::NewTable1Click()
 
 void TMVXSHELLFORM::AlterTable1Click()
 {
-    if (!TableForm)
+    if (!tableForm_)
         return;
-    TAlterValuesDlg dlg(TableForm, this);
+    TAlterValuesDlg dlg(tableForm_, this);
     mvx::ui::execModal(dlg);
     UpdateMenu();
 }
 
 void TMVXSHELLFORM::InsertDeleteRuns1Click()
 {
-    if (!TableForm)
+    if (!tableForm_)
         return;
     CommandScope scope(*this);
-    TInsertRunsDlg dlg(TableForm, this);
+    TInsertRunsDlg dlg(tableForm_, this);
     mvx::ui::execModal(dlg);
     UpdateMenu();
 }
 
 void TMVXSHELLFORM::InsertDeleteVars1Click()
 {
-    QPointer<TTableForm> T = TableForm.data();
+    QPointer<TTableForm> T = tableForm_.data();
     if (!T)
         return;
     // The table's own deck offers the constants, whatever was read last.

@@ -19,7 +19,6 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/process.h"
 #include "shell/compiling.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "shell/mdichild.h"
@@ -29,10 +28,10 @@
 #include "shell/recentfiles.h"
 #include "shell/settingsfile.h"
 #include "shell/setupdlg.h"
+#include "shell/shellhost.h"
 #include "shell/shellini.h"
+#include "shell/shellstate.h"
 #include "shell/unitsystem.h"
-
-TMVXSHELLFORM* MVXSHELLFORM = nullptr;
 
 namespace {
 
@@ -230,7 +229,7 @@ int DesignedItems(std::string_view menu, bool qeldar)
 
 } // namespace
 
-TMVXSHELLFORM::TMVXSHELLFORM(QWidget* parent) : QMainWindow(parent)
+TMVXSHELLFORM::TMVXSHELLFORM(const TShellState& start, QWidget* parent) : QMainWindow(parent), state_(start)
 {
     setObjectName("MVXSHELLFORM");
     setWindowTitle("MVXSHELL");
@@ -238,7 +237,6 @@ TMVXSHELLFORM::TMVXSHELLFORM(QWidget* parent) : QMainWindow(parent)
     mdiArea_->setObjectName("MdiArea");
     setCentralWidget(mdiArea_);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TMVXSHELLFORM::SubWindowActivated);
-    MVXSHELLFORM = this;
     SetShellHost(this);
     createMenus();
 }
@@ -251,11 +249,8 @@ TMVXSHELLFORM::~TMVXSHELLFORM()
     for (QMdiSubWindow* w : mdiArea_->subWindowList())
         if (QWidget* child = w->widget())
             disconnect(child, &QObject::destroyed, this, nullptr);
-    if (MVXSHELLFORM == this)
-        MVXSHELLFORM = nullptr;
     if (ShellHost() == this)
         SetShellHost(nullptr);
-    Globals::ActiveChild = nullptr;
 }
 
 QAction* TMVXSHELLFORM::newCommand(QMenu* menu, std::size_t row)
@@ -332,17 +327,17 @@ bool TMVXSHELLFORM::FormCreate()
     ShowRecentFiles = true;
     if (!TSetupDlg::ReadDFT())
         return false;
-    const TShellIni ini = ReadShellIni(mvx::joinName(Globals::ProgramDir, "MVXSHELL.INI"));
-    Globals::UseNorvane = ini.UseNorvane;
-    Globals::WebSite = ini.WebSite;
+    const TShellIni ini = ReadShellIni(mvx::joinName(state_.ProgramDir, "MVXSHELL.INI"));
+    state_.UseNorvane = ini.UseNorvane;
+    state_.WebSite = ini.WebSite;
 
-    if (Globals::QeldarMode)
+    if (state_.QeldarMode)
         applyQeldarMode();
     else
         setWindowTitle("MVXSHELL 32");
 
     RecentFiles.clear();
-    const std::string fnl = mvx::joinName(Globals::ProgramDir, "MVXSHELL.FNL");
+    const std::string fnl = mvx::joinName(state_.ProgramDir, "MVXSHELL.FNL");
     if (FileExist(fnl)) {
         RecentFiles = LoadRecentFiles(fnl);
         // Names from an older list may be relative to where the user started.
@@ -358,7 +353,7 @@ bool TMVXSHELLFORM::FormCreate()
     UpdateMenu();
     InputFileName.clear();
     FindIndexFiles();
-    Globals::PlotCount = 0;
+    state_.PlotCount = 0;
     return true;
 }
 
@@ -391,7 +386,7 @@ void TMVXSHELLFORM::applyQeldarMode()
 
 void TMVXSHELLFORM::FindIndexFiles()
 {
-    mvx::setCurrentDir(Globals::ProgramDir);
+    mvx::setCurrentDir(state_.ProgramDir);
     HasIndexFiles = false;
     for (const std::string& name : mvx::findFiles("", "*.IDX")) {
         HasIndexFiles = true;
@@ -403,7 +398,11 @@ QMdiSubWindow* TMVXSHELLFORM::addChild(TMdiChild* child)
 {
     QMdiSubWindow* w = mdiArea_->addSubWindow(child);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    connect(child, &QObject::destroyed, this, &TMVXSHELLFORM::childDestroyed);
+    connect(child, &QObject::destroyed, this, [this, w](QObject* c) {
+        dyingWindow_ = w;
+        childDestroyed(c);
+        dyingWindow_ = nullptr;
+    });
     child->show();
     // Documents open at a working size, not at their controls' minimum, and
     // wholly inside the area with their captions in sight.
@@ -438,7 +437,9 @@ void TMVXSHELLFORM::SubWindowActivated(QMdiSubWindow* w)
 
 void TMVXSHELLFORM::childActivated(TMdiChild* child)
 {
-    Globals::ActiveChild = child;
+    // A child that says it is active is the area's current one.
+    if (QMdiSubWindow* w = child->subWindow(); w && mdiArea_->currentSubWindow() != w)
+        mdiArea_->setActiveSubWindow(w);
     activeChildObject_ = child;
     UpdateMenu();
 }
@@ -450,14 +451,23 @@ void TMVXSHELLFORM::childDestroyed(QObject* child)
     if (child != activeChildObject_)
         return;
     activeChildObject_ = nullptr;
-    Globals::ActiveChild = nullptr;
     UpdateMenu();
+}
+
+TMdiChild* TMVXSHELLFORM::activeChild() const
+{
+    // The current window, not the active one: Qt deactivates every child
+    // while a dialog over the frame has the focus.
+    QMdiSubWindow* w = mdiArea_->currentSubWindow();
+    if (!w || w == dyingWindow_)
+        return nullptr;
+    return qobject_cast<TMdiChild*>(w->widget());
 }
 
 void TMVXSHELLFORM::UpdateMenu()
 {
     ActiveWindowInfo info;
-    TMdiChild* active = Globals::ActiveChild.data();
+    TMdiChild* active = activeChild();
     info.present = active && !mdiChildren().isEmpty();
     if (info.present) {
         info.kind = active->Tag();
@@ -546,7 +556,7 @@ void TMVXSHELLFORM::FixFileNameList()
     if (!ShowRecentFiles)
         return;
     QMenu* file = menu("File1");
-    const int B = DesignedItems("File1", Globals::QeldarMode);
+    const int B = DesignedItems("File1", state_.QeldarMode);
     while (file->actions().size() > B + 1) {
         delete file->actions().last();
     }
@@ -603,7 +613,7 @@ void TMVXSHELLFORM::rebuildWindowList()
 
 bool TMVXSHELLFORM::writeRecentFiles()
 {
-    mvx::setCurrentDir(Globals::ProgramDir);
+    mvx::setCurrentDir(state_.ProgramDir);
     // Another shell may have written the list since this one read it: its
     // names stay, after the ones opened here.
     const std::vector<std::string> names =
@@ -611,7 +621,8 @@ bool TMVXSHELLFORM::writeRecentFiles()
     std::string error;
     if (SaveRecentFiles("MVXSHELL.FNL", names, &error))
         return true;
-    MsgDlg("Could not write " + mvx::displayName(mvx::joinName(Globals::ProgramDir, "MVXSHELL.FNL")) + ": " + error, mkError, true);
+    MsgDlg("Could not write " + mvx::displayName(mvx::joinName(state_.ProgramDir, "MVXSHELL.FNL")) + ": " + error,
+           mkError, true);
     return false;
 }
 
@@ -694,12 +705,12 @@ void TMVXSHELLFORM::Cascade1Click()
 
 void TMVXSHELLFORM::Utilities1Click()
 {
-    command("VANTOR1")->setText(Globals::UseNorvane ? "Norvane" : "VANTOR");
+    command("VANTOR1")->setText(state_.UseNorvane ? "Norvane" : "VANTOR");
 }
 
 void TMVXSHELLFORM::checkUnitsItems()
 {
-    const TUnitSystem shown = UnitSystemShown(Globals::SetupOptions.UnitSystem);
+    const TUnitSystem shown = UnitSystemShown(state_.SetupOptions.UnitSystem);
     command("PrimaryUnitsItem")->setChecked(shown == usPrimary);
     command("SecondaryUnitsItem")->setChecked(shown == usSecondary);
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/ui/dialogs.h"
 #include "shell/recentfiles.h"
 #include "shell/shellhost.h"
+#include "shell/shellstate.h"
 
 class QAction;
 class QMdiArea;
@@ -28,7 +30,8 @@ class TTableForm;
 class TMVXSHELLFORM : public QMainWindow, public TShellHost {
     Q_OBJECT
 public:
-    explicit TMVXSHELLFORM(QWidget* parent = nullptr);
+    // `start`: the program directory and mode the shell starts with.
+    explicit TMVXSHELLFORM(const TShellState& start = {}, QWidget* parent = nullptr);
     ~TMVXSHELLFORM() override;
 
     // Reads the settings, builds the menus (normal or QELDAR mode), loads the
@@ -50,6 +53,10 @@ public:
     // Child-window protocol, called by every child.
     void childActivated(TMdiChild* child) override;
     void childDestroyed(QObject* child) override;
+    TShellState& state() override { return state_; }
+    // The one table window; nullptr when none is open.
+    TTableForm* tableForm() const;
+    TMdiChild* activeChild() const override;
 
     // File dispatch and companion files.
     void ReadaFile(const std::string& Name) override;
@@ -206,9 +213,14 @@ private:
         TMVXSHELLFORM& w;
     };
     bool writeRecentFiles();
+    // The run host Calculate and Run Table start; nothing when the user
+    // cancelled choosing its directory.
+    std::optional<std::string> runHostToStart();
     // What this shell did to the recent list, merged into the file at exit.
     RecentFilesSession recentSession_;
 
+    TShellState state_;
+    QPointer<TTableForm> tableForm_;
     QMdiArea* mdiArea_ = nullptr;
     QList<QAction*> windowListActions_;
     // The menu of each row of the menu table.
@@ -219,7 +231,7 @@ private:
     QMenu* outputMenu_ = nullptr;
     // The child activated last, as its destroyed signal names it.
     const QObject* activeChildObject_ = nullptr;
+    // The frame of a child being destroyed, still the area's current one:
+    // it is no longer a QMdiSubWindow to ask for its widget.
+    const QMdiSubWindow* dyingWindow_ = nullptr;
 };
-
-// The main window of the running shell.
-extern TMVXSHELLFORM* MVXSHELLFORM;

@@ -6,16 +6,17 @@
 #include <system_error>
 #include <vector>
 
+#include "app/mainwindow.h"
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "platform/ui/fonts.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
-#include "app/mainwindow.h"
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
 
 namespace {
 
@@ -90,15 +91,14 @@ int RunShell(int argc, char** argv)
     const std::string startDir = mvx::currentDir();
     mvx::ui::installFontSubstitutes();
 
-    const ProgramLocation loc =
-        LocateProgram(mvx::ui::nameFromQt(QCoreApplication::applicationFilePath()));
-    Globals::QeldarMode = loc.QeldarMode;
-    Globals::ProgramDir = loc.ProgramDir;
-
+    const ProgramLocation loc = LocateProgram(mvx::ui::nameFromQt(QCoreApplication::applicationFilePath()));
     mvx::ui::setScreenCursor(mvx::ui::ScreenCursor::HourGlass);
     QCoreApplication::setApplicationName("MVXSHL32");
 
-    TMVXSHELLFORM mainWindow;
+    TShellState start;
+    start.QeldarMode = loc.QeldarMode;
+    start.ProgramDir = loc.ProgramDir;
+    TMVXSHELLFORM mainWindow(start);
     if (!mainWindow.FormCreate()) {
         mvx::ui::setScreenCursor(mvx::ui::ScreenCursor::Default);
         return 1;
@@ -120,10 +120,10 @@ int RunShell(int argc, char** argv)
         } else {
             const std::optional<std::string> notRegular = mvx::notRegularFileMessage(name);
             MsgDlg(notRegular ? *notRegular : "File " + mvx::displayName(name) + " was not found.", mkError, true);
-            if (Globals::QeldarMode)
+            if (mainWindow.state().QeldarMode)
                 mainWindow.Open1Click();
         }
-    } else if (Globals::QeldarMode) {
+    } else if (mainWindow.state().QeldarMode) {
         mainWindow.Open1Click();
     }
     mainWindow.UpdateMenu();

@@ -27,14 +27,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/mainwindow.h"
 #include "inputforms/formload.h"
 #include "inputforms/formmetrics.h"
 #include "inputforms/qeldarform.h"
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
-#include "app/mainwindow.h"
+#include "shell/shellstate.h"
 
 extern char** environ;
 
@@ -151,8 +151,9 @@ int main(int argc, char** argv)
     }
     const std::string dir = made;
 
-    Globals::ProgramDir = UpperStr(dist);
-    TMVXSHELLFORM w;
+    TShellState start;
+    start.ProgramDir = UpperStr(dist);
+    TMVXSHELLFORM w(start);
     if (!w.FormCreate()) {
         std::fprintf(stderr, "form_bench: the shell did not start from %s\n", dist.c_str());
         return 1;

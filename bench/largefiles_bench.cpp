@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mainwindow.h"
 #include "bench/benchprocess.h"
 #include "kernel/deck.h"
 #include "kernel/model.h"
@@ -38,10 +39,9 @@
 #include "platform/ui/textviewer.h"
 #include "shell/diagramform.h"
 #include "shell/editform.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
-#include "app/mainwindow.h"
 #include "shell/shellini.h"
+#include "shell/shellstate.h"
 #include "shell/viewform.h"
 
 namespace {
@@ -124,8 +124,9 @@ int ViewerCase(const std::string& path)
 
 int DispatchCase(const std::string& path, const std::string& dist)
 {
-    Globals::ProgramDir = UpperStr(dist);
-    TMVXSHELLFORM w;
+    TShellState start;
+    start.ProgramDir = UpperStr(dist);
+    TMVXSHELLFORM w(start);
     if (!w.FormCreate()) {
         std::fprintf(stderr, "largefiles_bench: the shell did not start from %s\n", dist.c_str());
         return 1;

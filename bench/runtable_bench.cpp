@@ -13,12 +13,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/mainwindow.h"
 #include "bench/benchprocess.h"
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
-#include "app/mainwindow.h"
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
 #include "tables/rundeck.h"
 #include "tables/tablewindow.h"
 
@@ -58,15 +59,16 @@ int main(int argc, char** argv)
     const std::string table = dir + "/EXAMPLE.TBL";
     mvx::writeFileAtomic(table, Bytes(mvx::tables::EncodeTable(t, {})));
 
-    Globals::ProgramDir = UpperStr(dist);
-    TMVXSHELLFORM w;
+    TShellState start;
+    start.ProgramDir = UpperStr(dist);
+    TMVXSHELLFORM w(start);
     if (!w.FormCreate()) {
         std::fprintf(stderr, "runtable_bench: the shell did not start from %s\n", dist.c_str());
         return 1;
     }
-    Globals::SetupPaths.ToolDirs[tdMORVEX] = dist;
+    ShellState().SetupPaths.ToolDirs[tdMORVEX] = dist;
     w.ReadaFile(table);
-    if (!TableForm) {
+    if (!w.tableForm()) {
         std::fprintf(stderr, "runtable_bench: the table did not open\n");
         return 1;
     }
@@ -88,7 +90,7 @@ int main(int argc, char** argv)
     auto runDirect = [&] {
         removeOutputs();
         const auto w0 = std::chrono::steady_clock::now();
-        const mvx::tables::TRunDecks decks = TableForm->WriteTableDeck();
+        const mvx::tables::TRunDecks decks = w.tableForm()->WriteTableDeck();
         writing = std::min(writing, std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
         if (decks.Failed || decks.written.size() != static_cast<std::size_t>(Runs)) {
             std::fprintf(stderr, "runtable_bench: the run decks were not written\n");

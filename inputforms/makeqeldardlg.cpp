@@ -11,9 +11,10 @@
 
 #include "inputforms/formgen.h"
 #include "platform/core/filenames.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
 
 using namespace mvx::forms;
 using mvx::ui::toQt;
@@ -126,8 +127,8 @@ TMakeQELDARDlg::TMakeQELDARDlg(QWidget* parent) : QDialog(parent)
 
 std::string TMakeQELDARDlg::morvexDir()
 {
-    const std::string& dir = Globals::SetupPaths.ToolDirs[tdMORVEX];
-    return mvx::isDirectory(dir) ? dir : Globals::ProgramDir;
+    const std::string& dir = ShellState().SetupPaths.ToolDirs[tdMORVEX];
+    return mvx::isDirectory(dir) ? dir : ShellState().ProgramDir;
 }
 
 std::string TMakeQELDARDlg::proposedName() const
@@ -158,8 +159,8 @@ void TMakeQELDARDlg::showEvent(QShowEvent* event)
 
 void TMakeQELDARDlg::FormActivate()
 {
-    Header->setChecked(Globals::SetupOptions.IncludeHeader > 0);
-    Simulationcard->setChecked(Globals::SetupOptions.IncludeSimCard > 0);
+    Header->setChecked(ShellState().SetupOptions.IncludeHeader > 0);
+    Simulationcard->setChecked(ShellState().SetupOptions.IncludeSimCard > 0);
 }
 
 void TMakeQELDARDlg::FillUnitBox()

@@ -40,13 +40,13 @@
 #include "shell/compiling.h"
 #include "shell/editlogic.h"
 #include "shell/filedispatch.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "shell/linkglyphs.h"
 #include "shell/printing.h"
 #include "shell/saveasname.h"
 #include "shell/shellhost.h"
+#include "shell/shellstate.h"
 #include "shell/unitsystem.h"
 
 QPointer<TQELDARForm> QELDARForm;
@@ -228,7 +228,7 @@ std::pair<int, int> elementRows(const TFormElement& e)
 
 int currentUnitSystem()
 {
-    return UnitSystemShown(Globals::SetupOptions.UnitSystem);
+    return UnitSystemShown(ShellState().SetupOptions.UnitSystem);
 }
 
 } // namespace
@@ -264,7 +264,7 @@ bool TQELDARForm::ReadDeck(const std::string& Name)
         box->Update(0);
     }
     TProgressBoxUpdate progress(box);
-    TDiskFormFiles files(mvx::folderPart(Name), Globals::ProgramDir);
+    TDiskFormFiles files(mvx::folderPart(Name), ShellState().ProgramDir);
     TQtFormMetrics metrics;
     const TReadResult result = ReadForm(Name, doc, files, metrics, currentUnitSystem(), &progress);
     if (box)
@@ -848,7 +848,7 @@ bool TQELDARForm::eventFilter(QObject* watched, QEvent* event)
 
 bool TQELDARForm::WriteDeck(const std::string& Name, TSaveCheck Check)
 {
-    TDiskFormFiles files(mvx::folderPart(doc.FileName), Globals::ProgramDir);
+    TDiskFormFiles files(mvx::folderPart(doc.FileName), ShellState().ProgramDir);
     const std::string before = doc.FileName;
     setScreenCursor(ScreenCursor::HourGlass);
     const TWriteResult r = mvx::forms::WriteDeck(doc, Name, files, Check);
@@ -938,11 +938,12 @@ void TQELDARForm::Print()
     QPainter* canvas = Printu::Canvas();
     if (!canvas)
         return;
-    TPainterPrintCanvas printCanvas(*canvas, Printu::PrintNewLine, [] { return Printu::CurrentY; });
+    TPainterPrintCanvas printCanvas(*canvas, Printu::PrintNewLine, [] { return Printu::Job().CurrentY; });
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double screenDpi = screen ? screen->logicalDotsPerInchX() : 96.0;
     PrintForm(doc, printCanvas,
-              {Printu::LeftMargin, Printu::PrintLineHeight, Printu::PageWidth(), Printu::PrinterPPI / screenDpi});
+              {Printu::Job().LeftMargin, Printu::Job().PrintLineHeight, Printu::PageWidth(),
+               Printu::Job().PrinterPPI / screenDpi});
 }
 
 void TQELDARForm::showHelp(int HelpNo)
@@ -957,7 +958,7 @@ void TQELDARForm::runLink(std::size_t element)
     const std::optional<int> k = LinkIndex(e);
     if (!k)
         return;
-    std::string& app = Globals::SetupPaths.LinkApps[static_cast<std::size_t>(*k)];
+    std::string& app = ShellState().SetupPaths.LinkApps[static_cast<std::size_t>(*k)];
     if (!FileExist(mvx::programFileName(app))) {
         if (MsgDlg(LinkMissingQuestion(app), mkWarningYesNo, true) != mrYes)
             return;

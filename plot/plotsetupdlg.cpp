@@ -18,9 +18,10 @@
 #include "plot/plotlines.h"
 #include "plot/plotwindow.h"
 #include "shell/filedispatch.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
 
 using namespace mvx::plot;
 
@@ -272,7 +273,7 @@ void TPlotSetup::OKBtnClick()
     TPlotRec axes;
     if (!Overlay) {
         // A refused OK uses up a plot number too.
-        ++Globals::PlotCount;
+        ++ShellState().PlotCount;
         bool ok = false;
         GetEditReal(MinXV, axes.XMin, ok, 0, 0, 0);
         if (ok)
@@ -328,7 +329,7 @@ void TPlotSetup::OKBtnClick()
         t.LineCount = 0;
         target = TPlotForm::newInShell();
         target->PlotRec.LineCount = 0;
-        target->setCaption("Plot " + IntStr(Globals::PlotCount) + ": from " + FileName);
+        target->setCaption("Plot " + IntStr(ShellState().PlotCount) + ": from " + FileName);
         const std::string deck = SavedFileName.empty() ? Files.path(PlotFileList->currentIndex()) : SavedFileName;
         target->proposedName = CompanionName(deck, ".MSP");
     }

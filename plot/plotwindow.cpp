@@ -17,7 +17,6 @@
 #include "plot/qtcanvas.h"
 #include "shell/editlogic.h"
 #include "shell/filedispatch.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "shell/printing.h"
@@ -324,18 +323,18 @@ void TPlotForm::Print()
     if (!painter)
         return;
     ensureDrawnOnce();
-    Printu::Printing = true;
+    Printu::Job().Printing = true;
     PlotTarget t;
     t.Printing = true;
     t.Scale = printScale();
     t.Clip = {0, 0, Printu::PageWidth(), Printu::PageHeight()};
     t.Visible = t.Clip;
     t.formatReal = RealToStr;
-    t.CurrentY = Printu::CurrentY;
-    t.LeftMargin = Printu::LeftMargin;
+    t.CurrentY = Printu::Job().CurrentY;
+    t.LeftMargin = Printu::Job().LeftMargin;
     t.pageWidth = Printu::PageWidth();
     t.Caption = caption_;
-    t.PrintNewLine = [] { Printu::PrintNewLine(Printu::PrintLineHeight); };
+    t.PrintNewLine = [] { Printu::PrintNewLine(Printu::Job().PrintLineHeight); };
     // The page drawing moves the plot area onto the page; the window's
     // own geometry (the mouse's rectangles among it) stays as it was.
     const PlotView screen = view;

@@ -124,8 +124,8 @@ void TDiagramForm::Print()
     QPainter* canvas = Printu::Canvas();
     if (!canvas || Image->Picture().isNull())
         return;
-    const QRect r = DiagramPrintRect(pictureSize(), Printu::PrinterPPI, ScreenPPI(), Printu::LeftMargin,
-                                     Printu::CurrentY);
+    const QRect r = DiagramPrintRect(pictureSize(), Printu::Job().PrinterPPI, ScreenPPI(), Printu::Job().LeftMargin,
+                                     Printu::Job().CurrentY);
     canvas->save();
     Image->Picture().draw(*canvas, r);
     canvas->restore();

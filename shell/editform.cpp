@@ -11,7 +11,6 @@
 #include "platform/ui/texteditor.h"
 #include "shell/editlogic.h"
 #include "shell/filedispatch.h"
-#include "shell/globals.h"
 #include "shell/lib1ui.h"
 #include "shell/printing.h"
 #include "shell/saveasname.h"
@@ -270,7 +269,8 @@ void TEditForm::Print()
     for (int i = 0; i < Editor->lineCount(); ++i) {
         const std::string shown = mvx::expandTabs(Editor->line(i), mvx::ui::TextEditor::kTabWidth, 255);
         // y is the top of the line, as the print service counts it.
-        canvas->drawText(Printu::LeftMargin, Printu::CurrentY + canvas->fontMetrics().ascent(), toQt(shown));
-        Printu::PrintNewLine(Printu::PrintLineHeight);
+        canvas->drawText(Printu::Job().LeftMargin, Printu::Job().CurrentY + canvas->fontMetrics().ascent(),
+                         toQt(shown));
+        Printu::PrintNewLine(Printu::Job().PrintLineHeight);
     }
 }

@@ -18,7 +18,6 @@
 #include "platform/core/filenames.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "shell/mdichild.h"
@@ -60,8 +59,8 @@ void CentreOnScreen(QWidget& w)
 // margin, and the next line feed breaks.
 void ForcePageBreak()
 {
-    Printu::CurrentY = Printu::PageHeight() - Printu::PageMargin + 1;
-    Printu::PrintNewLine(Printu::PrintLineHeight);
+    Printu::Job().CurrentY = Printu::PageHeight() - Printu::Job().PageMargin + 1;
+    Printu::PrintNewLine(Printu::Job().PrintLineHeight);
 }
 
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
@@ -218,7 +217,7 @@ void TPrintDlg::FormActivate()
     SrcList->clear();
     DstList->clear();
     const QList<TMdiChild*> children = ShellHost() ? ShellHost()->mdiChildren() : QList<TMdiChild*>{};
-    TMdiChild* active = Globals::ActiveChild.data();
+    TMdiChild* active = ShellHost()->activeChild();
     for (TMdiChild* c : children)
         if (c != active)
             addWindow(SrcList, c);
@@ -351,12 +350,12 @@ void TPrintDlg::printWindow(TMdiChild& window)
 {
     if (window.printsWholePage()) {
         const int h = window.PrintHeight();
-        if (std::int64_t(Printu::CurrentY) + h > std::int64_t(Printu::PageHeight()) - Printu::PageMargin)
+        if (std::int64_t(Printu::Job().CurrentY) + h > std::int64_t(Printu::PageHeight()) - Printu::Job().PageMargin)
             ForcePageBreak();
         window.Print();
         ForcePageBreak();
     } else if (window.printsInFlow()) {
         window.Print();
-        Printu::PrintNewLine(2 * Printu::PrintLineHeight);
+        Printu::PrintNewLine(2 * Printu::Job().PrintLineHeight);
     }
 }

@@ -29,7 +29,7 @@
 #include "platform/core/textlines.h"
 #include "platform/ui/dialogs.h"
 #include "shell/filedispatch.h"
-#include "shell/globals.h"
+#include "shell/shellstate.h"
 
 namespace Printu {
 
@@ -42,8 +42,9 @@ struct TJob {
     QPagedPaintDevice* device = nullptr;
     std::unique_ptr<QPainter> painter;
     int page = 0;
+    TJobState state;
 };
-TJob Job;
+TJob Running;
 
 QFont ArialFont(int pointSize)
 {
@@ -61,20 +62,20 @@ void TextOut(QPainter& p, int x, int y, const QString& text)
 void DrawDateTime(QPainter& p, int y)
 {
     const QString text = mvx::ui::toQt(DateTimeText(QDateTime::currentDateTime(), QLocale::system()));
-    const int right = PageWidth() - LeftMargin / 2;
+    const int right = PageWidth() - Running.state.LeftMargin / 2;
     TextOut(p, right - p.fontMetrics().horizontalAdvance(text), y, text);
 }
 
 void NewPageWithHeader()
 {
-    QPainter& p = *Job.painter;
+    QPainter& p = *Running.painter;
     const QFont kept = p.font();
     const QPen keptPen = p.pen();
-    Job.device->newPage();
-    ++Job.page;
+    Running.device->newPage();
+    ++Running.page;
     p.setFont(ArialFont(10));
-    const int y = PageMargin / 4;
-    TextOut(p, LeftMargin, y, QStringLiteral("Page %1").arg(Job.page));
+    const int y = Running.state.PageMargin / 4;
+    TextOut(p, Running.state.LeftMargin, y, QStringLiteral("Page %1").arg(Running.page));
     DrawDateTime(p, y);
     p.setFont(kept);
     p.setPen(keptPen);
@@ -227,22 +228,27 @@ bool PrintOnPrinter(const std::function<bool(QPagedPaintDevice&)>& job, std::str
 
 QPainter* Canvas()
 {
-    return Job.painter.get();
+    return Running.painter.get();
+}
+
+TJobState& Job()
+{
+    return Running.state;
 }
 
 int PageWidth()
 {
-    return Job.device ? Job.device->width() : Printer().width();
+    return Running.device ? Running.device->width() : Printer().width();
 }
 
 int PageHeight()
 {
-    return Job.device ? Job.device->height() : Printer().height();
+    return Running.device ? Running.device->height() : Printer().height();
 }
 
 int PageNumber()
 {
-    return Job.page;
+    return Running.page;
 }
 
 TPageMargins MarginsFor(int pageWidth, int pageHeight, bool landscape)
@@ -274,10 +280,11 @@ void PrintNewLine(int H)
 {
     // The page size matters only while printing: input-form layout runs
     // through here line by line and must not query the printer.
-    const TLineAdvance a = AdvanceLine(CurrentY, H, Printing, Printing ? PageHeight() : 0, PageMargin);
-    if (a.newPage && Job.device)
+    const TLineAdvance a = AdvanceLine(Running.state.CurrentY, H, Running.state.Printing,
+                                       Running.state.Printing ? PageHeight() : 0, Running.state.PageMargin);
+    if (a.newPage && Running.device)
         NewPageWithHeader();
-    CurrentY = a.Y;
+    Running.state.CurrentY = a.Y;
 }
 
 std::string VersionHeader(const std::string& version)
@@ -306,7 +313,7 @@ std::string DateTimeText(const QDateTime& when, const QLocale& locale)
 
 bool BeginJob(QPagedPaintDevice& device)
 {
-    if (Job.device)
+    if (Running.device)
         return false;
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(&device))
@@ -314,27 +321,27 @@ bool BeginJob(QPagedPaintDevice& device)
 
     const bool landscape = device.pageLayout().orientation() == QPageLayout::Landscape;
     const TPageMargins m = MarginsFor(device.width(), device.height(), landscape);
-    PrinterPPI = m.PrinterPPI;
-    PageMargin = m.PageMargin;
-    LeftMargin = m.LeftMargin;
+    Running.state.PrinterPPI = m.PrinterPPI;
+    Running.state.PageMargin = m.PageMargin;
+    Running.state.LeftMargin = m.LeftMargin;
 
-    Job.device = &device;
-    Job.painter = std::move(painter);
-    Job.page = 1;
-    Printing = true;
+    Running.device = &device;
+    Running.painter = std::move(painter);
+    Running.page = 1;
+    Running.state.Printing = true;
 
-    QPainter& p = *Job.painter;
+    QPainter& p = *Running.painter;
     p.setFont(ArialFont(9));
     p.setPen(Qt::black);
     p.setClipRect(0, 0, device.width(), device.height());
 
-    const int y = PageMargin / 4;
-    TextOut(p, LeftMargin, y, mvx::ui::toQt(VersionHeader(Globals::ProgramVersion)));
+    const int y = Running.state.PageMargin / 4;
+    TextOut(p, Running.state.LeftMargin, y, mvx::ui::toQt(VersionHeader(ProgramVersion)));
     DrawDateTime(p, y);
 
     p.setFont(ArialFont(10));
-    PrintLineHeight = p.fontMetrics().height() + 1;
-    CurrentY = PageMargin / 4 + 3 * PrintLineHeight;
+    Running.state.PrintLineHeight = p.fontMetrics().height() + 1;
+    Running.state.CurrentY = Running.state.PageMargin / 4 + 3 * Running.state.PrintLineHeight;
     return true;
 }
 
@@ -345,14 +352,14 @@ bool BeginJob()
 
 void EndJob()
 {
-    if (Job.painter) {
-        Job.painter->setClipping(false);
-        Job.painter->end();
+    if (Running.painter) {
+        Running.painter->setClipping(false);
+        Running.painter->end();
     }
-    Job.painter.reset();
-    Job.device = nullptr;
-    Job.page = 0;
-    Printing = false;
+    Running.painter.reset();
+    Running.device = nullptr;
+    Running.page = 0;
+    Running.state.Printing = false;
 }
 
 } // namespace Printu

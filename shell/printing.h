@@ -16,12 +16,18 @@ class QWidget;
 
 namespace Printu {
 
-inline bool Printing = false;          // a print job of the print dialog is under way
-inline std::int32_t CurrentY = 0;      // next line's position on the page (printer pixels)
-inline std::int32_t PageMargin = 0;    // top and bottom margin: long side div 11
-inline std::int32_t LeftMargin = 0;    // PageMargin div 2
-inline std::int32_t PrintLineHeight = 0;
-inline std::int32_t PrinterPPI = 0;    // printer pixels counted as one inch
+// The page layout and print position of the service's job, in printer
+// pixels.  A job sets the layout when it starts; each window's Print
+// advances CurrentY with PrintNewLine.
+struct TJobState {
+    bool Printing = false;       // a print job of the print dialog is under way
+    std::int32_t CurrentY = 0;   // next line's position on the page
+    std::int32_t PageMargin = 0; // top and bottom margin: long side div 11
+    std::int32_t LeftMargin = 0; // PageMargin div 2
+    std::int32_t PrintLineHeight = 0;
+    std::int32_t PrinterPPI = 0; // printer pixels counted as one inch
+};
+TJobState& Job();
 
 // The one printer of the shell (set up by File/Print Setup).  On a machine
 // without a printer it prints to a PDF file.

@@ -19,12 +19,13 @@
 
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "shell/linkglyphs.h"
 #include "shell/settingsfile.h"
 #include "shell/settingsload.h"
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
 #include "shell/unitsystem.h"
 
 
@@ -55,7 +56,7 @@ std::string EditText(const QLineEdit* e)
 
 TSettings CurrentSettings()
 {
-    return {Globals::SetupOptions, Globals::ToolCommands, Globals::SetupPaths, Globals::LinkBitmaps};
+    return {ShellState().SetupOptions, ShellState().ToolCommands, ShellState().SetupPaths, ShellState().LinkBitmaps};
 }
 
 } // namespace
@@ -259,11 +260,12 @@ QWidget* TSetupDlg::createButtonPanel()
 bool TSetupDlg::ReadDFT()
 {
     TSettings s;
-    if (!::ReadDFT(Globals::ProgramDir, s)) return false;
-    Globals::SetupOptions = s.SetupOptions;
-    Globals::ToolCommands = s.ToolCommands;
-    Globals::SetupPaths = s.SetupPaths;
-    Globals::LinkBitmaps = s.LinkBitmaps;
+    if (!::ReadDFT(ShellState().ProgramDir, s))
+        return false;
+    ShellState().SetupOptions = s.SetupOptions;
+    ShellState().ToolCommands = s.ToolCommands;
+    ShellState().SetupPaths = s.SetupPaths;
+    ShellState().LinkBitmaps = s.LinkBitmaps;
     return true;
 }
 
@@ -287,7 +289,7 @@ void TSetupDlg::showEvent(QShowEvent* event)
 void TSetupDlg::FormActivate()
 {
     noRunOptions_ = false;
-    const TSetupOptions& o = Globals::SetupOptions;
+    const TSetupOptions& o = ShellState().SetupOptions;
     SIB->setChecked(UnitSystemShown(o.UnitSystem) == usPrimary);
     English->setChecked(UnitSystemShown(o.UnitSystem) == usSecondary);
     // Both radios are set: an exclusive pair cannot have its checked one
@@ -298,21 +300,24 @@ void TSetupDlg::FormActivate()
     Simulationcard->setChecked(o.IncludeSimCard == 1);
 
     using mvx::ui::nameToQt;
-    Compile->setText(nameToQt(Globals::ToolCommands[0]));
-    Build->setText(nameToQt(Globals::ToolCommands[1]));
-    DOSCommand->setText(nameToQt(Globals::ToolCommands[2]));
-    for (int i = 0; i < 6; ++i) dirEdits[i]->setText(nameToQt(Globals::SetupPaths.ToolDirs[i]));
-    for (int k = 1; k <= 4; ++k) linkEdits[k - 1]->setText(nameToQt(Globals::SetupPaths.LinkApps[k]));
+    Compile->setText(nameToQt(ShellState().ToolCommands[0]));
+    Build->setText(nameToQt(ShellState().ToolCommands[1]));
+    DOSCommand->setText(nameToQt(ShellState().ToolCommands[2]));
+    for (int i = 0; i < 6; ++i)
+        dirEdits[i]->setText(nameToQt(ShellState().SetupPaths.ToolDirs[i]));
     for (int k = 1; k <= 4; ++k)
-        if (!Globals::LinkBitmaps[k].empty()) loadGlyph(k, Globals::LinkBitmaps[k]);
+        linkEdits[k - 1]->setText(nameToQt(ShellState().SetupPaths.LinkApps[k]));
+    for (int k = 1; k <= 4; ++k)
+        if (!ShellState().LinkBitmaps[k].empty())
+            loadGlyph(k, ShellState().LinkBitmaps[k]);
 
-    if (!FileExist(RunOptionsFileName(Globals::ProgramDir))) {
+    if (!FileExist(RunOptionsFileName(ShellState().ProgramDir))) {
         MsgDlg("Please put the CNFGMV.MVX file in the MVXSHELL directory", mkInformation, true);
         closeWithoutRunOptions();
         return;
     }
-    VantorLabel->setText(Globals::UseNorvane ? "Norvane" : "VANTOR");
-    const TRunFlags flags = ReadRunOptions(Globals::ProgramDir).value_or(TRunFlags{});
+    VantorLabel->setText(ShellState().UseNorvane ? "Norvane" : "VANTOR");
+    const TRunFlags flags = ReadRunOptions(ShellState().ProgramDir).value_or(TRunFlags{});
     for (int i = 0; i < kRunOptionCount; ++i) runOptionBoxes[i]->setChecked(flags[i]);
 }
 
@@ -383,12 +388,12 @@ void TSetupDlg::OKBtnClick()
 {
     setResult(QDialog::Accepted);
     ApplyUnitSystem();
-    TSetupOptions& o = Globals::SetupOptions;
+    TSetupOptions& o = ShellState().SetupOptions;
     o.Use32Bit = B16->isChecked() ? 0 : 1;
     o.IncludeHeader = Header->isChecked() ? 1 : 0;
     o.IncludeSimCard = Simulationcard->isChecked() ? 1 : 0;
 
-    TSetupPaths& paths = Globals::SetupPaths;
+    TSetupPaths& paths = ShellState().SetupPaths;
     for (int i = 0; i < 6; ++i) paths.ToolDirs[i] = EditText(dirEdits[i]);
     paths.ToolDirs[6].clear();
     for (int k = 1; k <= 4; ++k) {
@@ -397,7 +402,7 @@ void TSetupDlg::OKBtnClick()
     }
     paths.LinkApps[5].clear();
 
-    TToolCommands& commands = Globals::ToolCommands;
+    TToolCommands& commands = ShellState().ToolCommands;
     commands[0] = EditText(Compile);
     commands[1] = EditText(Build);
     commands[2] = EditText(DOSCommand);
@@ -406,15 +411,15 @@ void TSetupDlg::OKBtnClick()
     TRunFlags flags{};
     for (int i = 0; i < kRunOptionCount; ++i) flags[i] = runOptionBoxes[i]->isChecked();
     std::string reason;
-    if (!RewriteRunOptionsFile(Globals::ProgramDir, flags, &reason))
-        MsgDlg("Could not write " + RunOptionsFileName(Globals::ProgramDir) + ": " + reason, mkError, false);
+    if (!RewriteRunOptionsFile(ShellState().ProgramDir, flags, &reason))
+        MsgDlg("Could not write " + RunOptionsFileName(ShellState().ProgramDir) + ": " + reason, mkError, false);
 }
 
 void TSetupDlg::StoreClick()
 {
     OKBtnClick();
-    Globals::SetupPaths.LinkCount = kDftLinkSlots;
-    WriteDFT(Globals::ProgramDir, CurrentSettings());
+    ShellState().SetupPaths.LinkCount = kDftLinkSlots;
+    WriteDFT(ShellState().ProgramDir, CurrentSettings());
     accept();
 }
 
@@ -425,7 +430,7 @@ void TSetupDlg::SpeedButton1Click(QToolButton* Sender)
     OpenPictureDialog1.title = "Select a bitmap for the button (16 x 16 or 32 x 16 pixels)";
     const auto chosen = mvx::ui::openFileDialog(OpenPictureDialog1, this);
     if (!chosen) return;
-    Globals::LinkBitmaps[k] = *chosen;
+    ShellState().LinkBitmaps[k] = *chosen;
     loadGlyph(k, *chosen);
 }
 

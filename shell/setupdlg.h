@@ -1,6 +1,6 @@
 // The setup dialog: run options (CNFGMV.MVX), input-form defaults, tool
 // commands and directories, and the programs and bitmaps of link buttons.
-// A thin binding of its controls to the settings (Globals) and to the
+// A thin binding of its controls to the settings the host holds (TShellState) and to the
 // files' logic in settingsfile.h and runoptions.h.
 #pragma once
 

@@ -1,5 +1,7 @@
 #include "shell/shellhost.h"
 
+#include <cassert>
+
 namespace {
 TShellHost* Host = nullptr;
 }
@@ -12,4 +14,10 @@ TShellHost* ShellHost()
 void SetShellHost(TShellHost* host)
 {
     Host = host;
+}
+
+TShellState& ShellState()
+{
+    assert(Host);
+    return Host->state();
 }

@@ -12,6 +12,7 @@ class QObject;
 class TCompiling;
 class TMdiChild;
 class TSetupDlg;
+struct TShellState;
 
 class TShellHost {
 public:
@@ -41,9 +42,17 @@ public:
     // An input form was saved under another name: the Input entry follows
     // it when it named the old one.
     virtual void inputFileRenamed(const std::string& /*From*/, const std::string& /*To*/) {}
+    // The settings, the program directory and the other state the windows
+    // share; the host owns it.
+    virtual TShellState& state() = 0;
+    // The document window the MDI area holds as current, kept while a
+    // dialog over the frame has the focus; nullptr when there is none.
+    virtual TMdiChild* activeChild() const = 0;
 };
 
 // The host of the running shell; nullptr before the main window exists
 // and after it is gone.
 TShellHost* ShellHost();
 void SetShellHost(TShellHost* host);
+// The running host's shared state.
+TShellState& ShellState();

@@ -1,13 +1,13 @@
+#include "shell/shellstate.h"
 #include "shell/unitsystem.h"
 
-#include "shell/globals.h"
 #include "shell/mdichild.h"
 #include "shell/shellhost.h"
 
 void ChangeUnitSystem(int NewSystem)
 {
-    const int OldSystem = UnitSystemShown(Globals::SetupOptions.UnitSystem);
-    Globals::SetupOptions.UnitSystem = NewSystem;
+    const int OldSystem = UnitSystemShown(ShellState().SetupOptions.UnitSystem);
+    ShellState().SetupOptions.UnitSystem = NewSystem;
     if (OldSystem == UnitSystemShown(NewSystem))
         return;
     TShellHost* host = ShellHost();

@@ -85,8 +85,8 @@ void TViewForm::Print()
         // Like the original's text output, y is the top of the line; the
         // font is read each time because a page break may have replaced it.
         const int ascent = canvas->fontMetrics().ascent();
-        canvas->drawText(Printu::LeftMargin, Printu::CurrentY + ascent, mvx::ui::toQt(shown));
-        Printu::PrintNewLine(Printu::PrintLineHeight);
+        canvas->drawText(Printu::Job().LeftMargin, Printu::Job().CurrentY + ascent, mvx::ui::toQt(shown));
+        Printu::PrintNewLine(Printu::Job().PrintLineHeight);
         return true;
     };
     ReadWithinMemory(Viewer->fileName(), [&] { Viewer->file().forEachLine(0, false, printLine); });

@@ -113,8 +113,8 @@ void TAlterValuesDlg::showEvent(QShowEvent* event)
 void TAlterValuesDlg::FormActivate()
 {
     ListBox->clear();
-    FirstRunV->setText(QString::number(FirstAlterRun));
-    LastRunV->setText(QString::number(LastAlterRun));
+    FirstRunV->setText(QString::number(table_ ? table_->FirstAlterRun : 1));
+    LastRunV->setText(QString::number(table_ ? table_->LastAlterRun : 5));
     if (table_)
         for (const TColumnRec& c : table_->Table().Columns)
             ListBox->addItem(mvx::ui::toQt(c.Name));
@@ -183,12 +183,12 @@ bool TAlterValuesDlg::FillTable()
     const auto first = WholeNumber(mvx::ui::fieldText(FirstRunV));
     if (!first)
         return rejectField(FirstRunV);
-    FirstAlterRun = LimitRunRange(*first, *first, runs).First;
+    table_->FirstAlterRun = LimitRunRange(*first, *first, runs).First;
     const auto last = WholeNumber(mvx::ui::fieldText(LastRunV));
     if (!last)
         return rejectField(LastRunV);
-    LastAlterRun = LimitRunRange(FirstAlterRun, *last, runs).Last;
-    const TRunRange range{FirstAlterRun, LastAlterRun};
+    table_->LastAlterRun = LimitRunRange(table_->FirstAlterRun, *last, runs).Last;
+    const TRunRange range{table_->FirstAlterRun, table_->LastAlterRun};
 
     const bool set = !ClearValues->isChecked();
     long double v1 = 0, v2 = 0;

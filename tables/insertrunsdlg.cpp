@@ -129,7 +129,7 @@ void TInsertRunsDlg::OKBtnClick()
         const mvx::ui::HourGlassWhile busy;
         if (table_->changeTable([&](TTable& t) { return InsertDeleteRuns(t, static_cast<int>(n), p); }) ==
             TRunsChange::Done)
-            LastAlterRun = static_cast<int>(old + n);
+            table_->LastAlterRun = static_cast<int>(old + n);
     }
     accept();
 }

@@ -33,8 +33,6 @@
 
 using namespace mvx::tables;
 
-QPointer<TTableForm> TableForm;
-
 namespace {
 
 // The grid's sizes.  Qt draws a cell's grid line inside its section, so
@@ -264,12 +262,7 @@ TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(wkTable, paren
     FormResize();
 }
 
-TTableForm::~TTableForm()
-{
-    // A newer table window is not the one freed here.
-    if (TableForm == this)
-        TableForm = nullptr;
-}
+TTableForm::~TTableForm() = default;
 
 std::string TTableForm::GetS(int c, int r) const
 {
@@ -645,7 +638,7 @@ void TTableForm::Print()
     QFont caption = bold;
     caption.setUnderline(true);
     p->setFont(caption);
-    drawTop(*p, Printu::LeftMargin, Printu::CurrentY, windowTitle());
+    drawTop(*p, Printu::Job().LeftMargin, Printu::Job().CurrentY, windowTitle());
 
     const int columns = static_cast<int>(table_.Columns.size());
     const int runs = table_.Runs();
@@ -663,17 +656,17 @@ void TTableForm::Print()
         V[static_cast<std::size_t>(c - 1)] = values;
         W[static_cast<std::size_t>(c - 1)] = std::max(values, textWidth(c, 0));
     }
-    for (const auto& [first, last] : ColumnBlocks(W, Printu::LeftMargin, Printu::PageWidth())) {
+    for (const auto& [first, last] : ColumnBlocks(W, Printu::Job().LeftMargin, Printu::PageWidth())) {
         for (int r = 0; r <= runs; ++r) {
-            Printu::PrintNewLine(Printu::PrintLineHeight);
+            Printu::PrintNewLine(Printu::Job().PrintLineHeight);
             int offset = 0;
             for (int c = first; c <= last; ++c) {
                 const int Wc = W[static_cast<std::size_t>(c - 1)], Vc = V[static_cast<std::size_t>(c - 1)];
                 const int tw = textWidth(c, r);
                 p->setFont(r == 0 ? bold : regular);
-                const int x = r == 0 ? Printu::LeftMargin + offset + (Wc - tw) / 2
-                                     : Printu::LeftMargin + offset + (Wc - tw) - (Wc - Vc) / 2;
-                drawTop(*p, x, Printu::CurrentY, mvx::ui::toQt(GetS(c, r)));
+                const int x = r == 0 ? Printu::Job().LeftMargin + offset + (Wc - tw) / 2
+                                     : Printu::Job().LeftMargin + offset + (Wc - tw) - (Wc - Vc) / 2;
+                drawTop(*p, x, Printu::Job().CurrentY, mvx::ui::toQt(GetS(c, r)));
                 offset += Wc * 5 / 4;
             }
         }

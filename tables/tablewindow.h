@@ -38,6 +38,10 @@ public:
     mvx::tables::TRunDecks WriteTableDeck();
 
     std::string GetS(int c, int r) const;
+
+    // The run range the alter-values dialog used last; a new window sets
+    // it to all its runs.
+    int FirstAlterRun = 1, LastAlterRun = 5;
     void CopytoClip();
     // Snaps the window to whole rows and columns.
     void FormResize();
@@ -101,10 +105,3 @@ private:
     bool Modified_ = true;
     bool snapping_ = false;
 };
-
-// The one table window; empty when none is open.
-extern QPointer<TTableForm> TableForm;
-
-// The run range the alter-values dialog used last; a new table window
-// sets it to all its runs.
-inline int FirstAlterRun = 1, LastAlterRun = 5;

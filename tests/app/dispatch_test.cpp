@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "app/mainwindow.h"
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
@@ -17,9 +18,9 @@
 #include "shell/diagramform.h"
 #include "shell/editform.h"
 #include "shell/filedispatch.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
-#include "app/mainwindow.h"
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
 #include "shell/viewform.h"
 #include "tests/support/shellfixture.h"
 
@@ -250,7 +251,7 @@ TEST_F(DispatchTest, OpenDialogFollowsIndexFiles)
 
 TEST_F(DispatchTest, QeldarModeReportsOtherFilesAndOpensThem)
 {
-    Globals::QeldarMode = true;
+    ShellState().QeldarMode = true;
     const std::string deck = data_.write("d.dck", "END\r\n");
     script::push(Answer::message(mvx::ui::mrOk));
     w_.ReadaFile(deck);
@@ -284,7 +285,7 @@ TEST_F(DispatchTest, SaveWritesEveryEditorAndClearCanBeUndone)
     EXPECT_EQ(readAll(a), "+A\r\n");
     EXPECT_EQ(readAll(b), "+B\r\n");
 
-    auto* active = qobject_cast<TEditForm*>(Globals::ActiveChild.data());
+    auto* active = qobject_cast<TEditForm*>(ShellHost()->activeChild());
     ASSERT_NE(active, nullptr);
     w_.Clear1Click();
     EXPECT_TRUE(active->Editor->toPlainText().isEmpty());
@@ -505,14 +506,14 @@ TEST_F(DispatchTest, EachCommandServesTheKindsItIsFor)
         {wkDiagram, false, false, false, false},    {wkNone, false, false, false, false},
     };
     const std::string deck = data_.write("D.DCK", "END\r\n");
-    Globals::ToolCommands[0].clear();   // the compiler cannot start: a message shows it was asked
+    ShellState().ToolCommands[0].clear(); // the compiler cannot start: a message shows it was asked
     for (const Case& c : cases) {
         QPointer<FakeChild> child = new FakeChild(c.kind, deck);
         // A refused close question ends File/Open before its dialog.
         child->allowClose = false;
         w_.addChild(child);
         child->Activated();
-        ASSERT_EQ(Globals::ActiveChild.data(), child);
+        ASSERT_EQ(ShellHost()->activeChild(), child);
         std::size_t before = script::shown().size();
 
         if (c.holdsDeck)

@@ -12,17 +12,16 @@
 #include <functional>
 #include <ostream>
 
+#include "app/mainwindow.h"
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "platform/ui/help.h"
 #include "platform/ui/texteditor.h"
 #include "shell/editform.h"
-#include "shell/globals.h"
 #include "shell/helpviewer.h"
 #include "shell/indexdlg.h"
 #include "shell/lib1.h"
-#include "app/mainwindow.h"
 #include "tests/support/shellfixture.h"
 
 namespace script = mvx::ui::script;

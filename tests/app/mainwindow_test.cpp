@@ -15,14 +15,15 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/mainwindow.h"
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
-#include "app/mainwindow.h"
 #include "shell/mdilayout.h"
 #include "shell/recentfiles.h"
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
 #include "tests/support/shellfixture.h"
 
 namespace script = mvx::ui::script;
@@ -49,28 +50,25 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Globals::reset();
         savedDir_ = mvx::currentDir();
         dir_.write("MVXSHELL.DFT", MinimalDft());
         // The system upper-cases its program directory; the file layer
         // finds the real, lower-case folder.
-        Globals::ProgramDir = UpperStr(dir_.path());
+        start_.ProgramDir = UpperStr(dir_.path());
     }
-    void TearDown() override
-    {
-        mvx::setCurrentDir(savedDir_);
-        Globals::reset();
-    }
+    void TearDown() override { mvx::setCurrentDir(savedDir_); }
 
     TempDir dir_;
     std::string savedDir_;
+    // What each main window of the test starts with.
+    TShellState start_;
 };
 
 } // namespace
 
 TEST_F(MainWindowTest, NormalModeHasTheFullMenu)
 {
-    TMVXSHELLFORM w;
+    TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
     EXPECT_EQ(w.windowTitle(), "MVXSHELL 32");
     EXPECT_EQ(MenuBarCaptions(w.menuBar()),
@@ -94,12 +92,12 @@ TEST_F(MainWindowTest, NormalModeHasTheFullMenu)
     EXPECT_FALSE(w.command("Save1")->isEnabled());
     EXPECT_FALSE(w.menu("Edit1")->menuAction()->isEnabled());
     // Start-up makes the program directory current.
-    EXPECT_EQ(mvx::currentDir(), mvx::resolvePath(Globals::ProgramDir));
+    EXPECT_EQ(mvx::currentDir(), mvx::resolvePath(ShellState().ProgramDir));
 }
 
 TEST_F(MainWindowTest, EveryMenuHasItsDesignedItemsAndShortcuts)
 {
-    TMVXSHELLFORM w;
+    TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
     EXPECT_EQ(Captions(w.menu("Edit1")), (QStringList{"Undo", "Cut", "&Copy", "&Paste", "Clear", "-", "&Find",
                                                       "&Replace", "Search &Again"}));
@@ -126,9 +124,9 @@ TEST_F(MainWindowTest, EveryMenuHasItsDesignedItemsAndShortcuts)
 
 TEST_F(MainWindowTest, QeldarModeHasTheReducedMenu)
 {
-    Globals::QeldarMode = true;
-    Globals::SetupOptions.UnitSystem = 0;
-    TMVXSHELLFORM w;
+    start_.QeldarMode = true;
+    start_.SetupOptions.UnitSystem = 0;
+    TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
     EXPECT_EQ(w.windowTitle(), "QELDAR");
     EXPECT_EQ(MenuBarCaptions(w.menuBar()),
@@ -147,23 +145,23 @@ TEST_F(MainWindowTest, QeldarModeHasTheReducedMenu)
 
 TEST_F(MainWindowTest, UnitsItemsSwitchTheUnitSystemOnce)
 {
-    Globals::QeldarMode = true;
-    TMVXSHELLFORM w;
+    start_.QeldarMode = true;
+    TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
-    ASSERT_EQ(Globals::SetupOptions.UnitSystem, 1);
+    ASSERT_EQ(ShellState().SetupOptions.UnitSystem, 1);
 
     w.command("SecondaryUnitsItem")->trigger();
-    EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
+    EXPECT_EQ(ShellState().SetupOptions.UnitSystem, 2);
     EXPECT_TRUE(w.command("SecondaryUnitsItem")->isChecked());
     EXPECT_FALSE(w.command("PrimaryUnitsItem")->isChecked());
 
     // Choosing the unit system already in force leaves the check on.
     w.command("SecondaryUnitsItem")->trigger();
-    EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
+    EXPECT_EQ(ShellState().SetupOptions.UnitSystem, 2);
     EXPECT_TRUE(w.command("SecondaryUnitsItem")->isChecked());
 
     w.command("PrimaryUnitsItem")->trigger();
-    EXPECT_EQ(Globals::SetupOptions.UnitSystem, 1);
+    EXPECT_EQ(ShellState().SetupOptions.UnitSystem, 1);
     EXPECT_TRUE(w.command("PrimaryUnitsItem")->isChecked());
     EXPECT_FALSE(w.command("SecondaryUnitsItem")->isChecked());
 }
@@ -172,7 +170,7 @@ TEST_F(MainWindowTest, MissingSettingsFileStopsTheStart)
 {
     mvx::removeFile(dir_.file("MVXSHELL.DFT"));
     script::push(script::Answer::message(mvx::ui::mrOk));
-    TMVXSHELLFORM w;
+    TMVXSHELLFORM w(start_);
     EXPECT_FALSE(w.FormCreate());
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].text,
@@ -182,7 +180,7 @@ TEST_F(MainWindowTest, MissingSettingsFileStopsTheStart)
 
 TEST_F(MainWindowTest, ActiveChildFollowsActivationAndDestruction)
 {
-    TMVXSHELLFORM w;
+    TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
     auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
     auto* listing = new FakeChild(wkListing, "/R/DECK.LST");
@@ -190,21 +188,21 @@ TEST_F(MainWindowTest, ActiveChildFollowsActivationAndDestruction)
     w.addChild(listing);
 
     deck->Activated();
-    EXPECT_EQ(Globals::ActiveChild.data(), deck);
+    EXPECT_EQ(ShellHost()->activeChild(), deck);
     EXPECT_TRUE(w.command("Calculate1")->isEnabled());
 
     listing->Activated();
-    EXPECT_EQ(Globals::ActiveChild.data(), listing);
+    EXPECT_EQ(ShellHost()->activeChild(), listing);
     EXPECT_FALSE(w.command("Calculate1")->isEnabled());
 
     // Destroying a window that is not active keeps the active child.
     delete deck->subWindow();
-    EXPECT_EQ(Globals::ActiveChild.data(), listing);
+    EXPECT_EQ(ShellHost()->activeChild(), listing);
     EXPECT_TRUE(w.command("Save1")->isEnabled());
 
     // Destroying the active one clears it and disables the document commands.
     delete listing->subWindow();
-    EXPECT_EQ(Globals::ActiveChild.data(), nullptr);
+    EXPECT_EQ(ShellHost()->activeChild(), nullptr);
     EXPECT_FALSE(w.command("Save1")->isEnabled());
     EXPECT_FALSE(w.command("Print1")->isEnabled());
     EXPECT_FALSE(w.menu("Edit1")->menuAction()->isEnabled());
@@ -212,7 +210,7 @@ TEST_F(MainWindowTest, ActiveChildFollowsActivationAndDestruction)
 
 TEST_F(MainWindowTest, ClosingAChildAsksItAndItFreesItself)
 {
-    TMVXSHELLFORM w;
+    TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
     auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
     QPointer<QMdiSubWindow> sub = w.addChild(deck);
@@ -228,12 +226,12 @@ TEST_F(MainWindowTest, ClosingAChildAsksItAndItFreesItself)
     sub->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sub.isNull());
-    EXPECT_EQ(Globals::ActiveChild.data(), nullptr);
+    EXPECT_EQ(ShellHost()->activeChild(), nullptr);
 }
 
 TEST_F(MainWindowTest, DisposeFreesEveryWindowOfTheKindWithoutAsking)
 {
-    TMVXSHELLFORM w;
+    TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
     auto* l1 = new FakeChild(wkListing, "/R/A.LST");
     auto* l2 = new FakeChild(wkListing, "/R/B.LST");
@@ -273,7 +271,7 @@ TEST_F(MainWindowTest, RecentFilesAreShownNewestFirstAfterASeparator)
         fnl += "/R/DECK" + std::to_string(i) + ".DCK\r\n";
     dir_.write("MVXSHELL.FNL", fnl);
 
-    TMVXSHELLFORM w;
+    TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
     // Only the newest eight names are read.
     ASSERT_EQ(w.RecentFiles.size(), 8u);
@@ -331,7 +329,7 @@ TEST_F(MainWindowTest, RecentFilesAreTheLastEightNamesWhateverTheFileHolds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dir_.write("MVXSHELL.FNL", c.bytes);
-        TMVXSHELLFORM w;
+        TMVXSHELLFORM w(start_);
         ASSERT_TRUE(w.FormCreate());
         EXPECT_EQ(w.RecentFiles, c.want);
         EXPECT_EQ(w.menu("File1")->actions().size(), 11 + 1 + static_cast<int>(c.want.size()));
@@ -348,7 +346,7 @@ TEST_F(MainWindowTest, RecentFilesAreTheLastEightNamesWhateverTheFileHolds)
         std::fwrite(tail.data(), 1, tail.size(), f);
         std::fclose(f);
     }
-    TMVXSHELLFORM w;
+    TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
     EXPECT_EQ(w.RecentFiles, names(2, 9));
     std::filesystem::remove(fnl);
@@ -369,7 +367,7 @@ TEST_F(MainWindowTest, TheLastShellToExitKeepsTheOthersRecentFiles)
     fnl += folder + "\r\n";
     dir_.write("MVXSHELL.FNL", fnl);
 
-    TMVXSHELLFORM first, second;
+    TMVXSHELLFORM first(start_), second(start_);
     ASSERT_TRUE(first.FormCreate());
     ASSERT_TRUE(second.FormCreate());
     first.show();
@@ -394,7 +392,7 @@ TEST_F(MainWindowTest, TheLastShellToExitKeepsTheOthersRecentFiles)
 TEST_F(MainWindowTest, ALongRecentNameIsShortenedInItsMiddle)
 {
     const std::string name = "/R/" + std::string(260, 'D') + "/END.DCK";
-    TMVXSHELLFORM w;
+    TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
     w.RecentFiles = {name};
     w.FixFileNameList();
@@ -407,7 +405,7 @@ TEST_F(MainWindowTest, ALongRecentNameIsShortenedInItsMiddle)
 
 TEST_F(MainWindowTest, RecentFilesAreWrittenOnlyByExit)
 {
-    TMVXSHELLFORM w;
+    TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
     w.RecentFiles = {"/R/ONE.DCK", "/R/TWO.DCK"};
     const std::string fnl = dir_.file("MVXSHELL.FNL");
@@ -426,14 +424,14 @@ TEST_F(MainWindowTest, RecentFilesAreWrittenOnlyByExit)
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(deck->closeQuestions, 1);
     EXPECT_EQ(readAll(fnl), "/R/ONE.DCK\r\n/R/TWO.DCK\r\n");
-    EXPECT_EQ(mvx::currentDir(), mvx::resolvePath(Globals::ProgramDir));
+    EXPECT_EQ(mvx::currentDir(), mvx::resolvePath(ShellState().ProgramDir));
 }
 
 TEST_F(MainWindowTest, IndexFilesAreFoundInTheProgramDirectory)
 {
     dir_.write("proj.idx", "x");
     dir_.write("other.txt", "x");
-    TMVXSHELLFORM w;
+    TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
     EXPECT_TRUE(w.HasIndexFiles);
     EXPECT_EQ(w.IndexFileName, "proj.idx");
@@ -441,19 +439,19 @@ TEST_F(MainWindowTest, IndexFilesAreFoundInTheProgramDirectory)
 
 TEST_F(MainWindowTest, UtilitiesMenuNamesTheChosenTool)
 {
-    TMVXSHELLFORM w;
+    TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
-    Globals::UseNorvane = true;
+    ShellState().UseNorvane = true;
     w.Utilities1Click();
     EXPECT_EQ(w.command("VANTOR1")->text(), "Norvane");
-    Globals::UseNorvane = false;
+    ShellState().UseNorvane = false;
     w.Utilities1Click();
     EXPECT_EQ(w.command("VANTOR1")->text(), "VANTOR");
 }
 
 TEST_F(MainWindowTest, TileAndCascadeArrangeTheChildren)
 {
-    TMVXSHELLFORM w;
+    TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
     w.resize(800, 600);
     w.show();
@@ -471,7 +469,7 @@ TEST_F(MainWindowTest, TileAndCascadeArrangeTheChildren)
 
 TEST_F(MainWindowTest, NewChildrenOpenWhollyInsideTheArea)
 {
-    TMVXSHELLFORM w;
+    TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
     w.resize(800, 600);
     w.show();
@@ -492,7 +490,7 @@ TEST_F(MainWindowTest, NewChildrenOpenWhollyInsideTheArea)
 
 TEST_F(MainWindowTest, CascadeKeepsTheWindowsLargeOneCaptionApart)
 {
-    TMVXSHELLFORM w;
+    TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
     w.resize(800, 600);
     w.show();
@@ -544,7 +542,7 @@ TEST(MdiLayout, CascadeStartsAgainWhenTheOffsetsWouldShrinkTheWindows)
 
 TEST_F(MainWindowTest, ActiveChildDeletedOnItsOwnLeavesNoActiveChild)
 {
-    TMVXSHELLFORM w;
+    TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
     auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
     auto* other = new FakeChild(wkDeckEditor, "/R/OTHER.DCK");
@@ -554,7 +552,7 @@ TEST_F(MainWindowTest, ActiveChildDeletedOnItsOwnLeavesNoActiveChild)
     ASSERT_TRUE(w.command("Calculate1")->isEnabled());
     // The window itself goes, its MDI frame stays for the moment.
     delete deck;
-    EXPECT_EQ(Globals::ActiveChild.data(), nullptr);
+    EXPECT_EQ(ShellHost()->activeChild(), nullptr);
     EXPECT_FALSE(w.command("Save1")->isEnabled());
     ASSERT_EQ(w.mdiChildren().size(), 1);
     EXPECT_EQ(w.mdiChildren()[0], other);

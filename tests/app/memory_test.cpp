@@ -20,8 +20,8 @@
 #include "platform/ui/texteditor.h"
 #include "platform/ui/textviewer.h"
 #include "shell/editform.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/shellhost.h"
 #include "shell/viewform.h"
 #include "shell/windowkind.h"
 #include "tests/support/shellfixture.h"
@@ -108,7 +108,7 @@ TEST_F(MemoryTest, AFileTooLargeForMemoryIsReportedAndTheOtherWindowKeepsItsEdit
     };
     const std::string deck = data_.write("ONE.DCK", "END\r\n");
     w_.ReadaFile(deck);
-    auto* editor = qobject_cast<TEditForm*>(Globals::ActiveChild.data());
+    auto* editor = qobject_cast<TEditForm*>(ShellHost()->activeChild());
     ASSERT_NE(editor, nullptr);
     editor->Editor->insertPlainText("CONSTANTS 0\n");
 
@@ -139,7 +139,7 @@ TEST_F(MemoryTest, ALineTooLargeForMemoryIsShownAndAKeyThatWouldHoldItIsReported
 {
     const std::string deck = data_.write("ONE.DCK", "END\r\n");
     w_.ReadaFile(deck);
-    auto* editor = qobject_cast<TEditForm*>(Globals::ActiveChild.data());
+    auto* editor = qobject_cast<TEditForm*>(ShellHost()->activeChild());
     ASSERT_NE(editor, nullptr);
     editor->Editor->insertPlainText("CONSTANTS 0\n");
 

@@ -8,10 +8,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "platform/ui/dialogscript.h"
-#include "shell/globals.h"
 #include "app/mainwindow.h"
+#include "platform/ui/dialogscript.h"
 #include "shell/menustate.h"
+#include "shell/shellhost.h"
 #include "tests/support/shellfixture.h"
 
 namespace {
@@ -70,7 +70,6 @@ TEST_P(MenuStateTest, UpdateMenuFollowsTheActiveKind)
 {
     const Case& c = GetParam();
     for (bool initial : {false, true}) {
-        Globals::reset();
         TMVXSHELLFORM w;
         std::vector<QAction*> items = Items(w);
         std::string expected = c.expected;
@@ -130,7 +129,7 @@ TEST_F(ShellWindowTest, ADeckEditorEnablesNewTableButNotTheTableCommands)
     w_.show();
     w_.ReadaFile(deck);
     QCoreApplication::processEvents();
-    ASSERT_NE(Globals::ActiveChild.data(), nullptr);
+    ASSERT_NE(ShellHost()->activeChild(), nullptr);
     EXPECT_TRUE(w_.command("Calculate1")->isEnabled());
     EXPECT_TRUE(w_.menu("Parametrics1")->menuAction()->isEnabled());
     EXPECT_TRUE(w_.command("MakeQELDARfile1")->isEnabled());
@@ -149,7 +148,7 @@ TEST_F(ShellWindowTest, MakeQELDARfileBuildsFromTheActiveDeck)
     w_.show();
     w_.ReadaFile(deck);
     QCoreApplication::processEvents();
-    ASSERT_NE(Globals::ActiveChild.data(), nullptr);
+    ASSERT_NE(ShellHost()->activeChild(), nullptr);
     using namespace mvx::ui::script;
     push(Answer::modal("Cancel"));
     w_.command("MakeQELDARfile1")->trigger();
@@ -160,7 +159,7 @@ TEST_F(ShellWindowTest, MakeQELDARfileBuildsFromTheActiveDeck)
     const std::string notes = data_.write("NOTES.TXT", "text\r\n");
     w_.ReadaFile(notes);
     QCoreApplication::processEvents();
-    ASSERT_EQ(Globals::ActiveChild->Tag(), wkTextEditor);
+    ASSERT_EQ(ShellHost()->activeChild()->Tag(), wkTextEditor);
     w_.MakeQELDARfile1Click();
     EXPECT_EQ(shown().size(), 1u);
 }

@@ -19,18 +19,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/mainwindow.h"
 #include "platform/core/codepage.h"
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogscript.h"
 #include "platform/ui/texteditor.h"
 #include "platform/ui/textviewer.h"
 #include "shell/editform.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
-#include "app/mainwindow.h"
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
 #include "shell/viewform.h"
-#include "tests/support/shellfixture.h"
+#include "tests/support/activatechild.h"
 #include "tests/support/lockedfolder.h"
+#include "tests/support/shellfixture.h"
 
 namespace fs = std::filesystem;
 namespace script = mvx::ui::script;
@@ -103,7 +105,7 @@ protected:
         EXPECT_EQ(readAll(deckFile).rfind("* edited\r\nCONSTANTS 1\r\nRATE = " + std::to_string(rate) + "\r\n", 0), 0u)
             << readAll(deckFile);
 
-        Globals::ActiveChild = editor;
+        ActivateChild(editor);
         w_.Calculate1Click();
         EXPECT_NE(hostLog().find("modal\tMORVEX"), std::string::npos) << hostLog();
         EXPECT_TRUE(w_.command("Listing1")->isEnabled()) << w_.command("Listing1")->text().toStdString();
@@ -233,7 +235,7 @@ TEST_F(NamesTest, RecentEntryOfAnOldRelativeNameOpensAfterTheDirectoryMoved)
     const std::string deck = data_.write("old/deck.dck", RateDeck(2));
     prog_.write("MVXSHELL.FNL", "old/deck.dck\r\n");
     mvx::setCurrentDir(data_.path());
-    TMVXSHELLFORM w;
+    TMVXSHELLFORM w(w_.state());
     ASSERT_TRUE(w.FormCreate());
     ASSERT_EQ(w.RecentFiles.size(), 1u);
     EXPECT_EQ(w.RecentFiles[0], deck);
@@ -291,9 +293,9 @@ TEST_F(NamesTest, MissingRunHostIsNamedAsTheFileSystemDoes)
 {
     const std::string deck = data_.write("deck.dck", RateDeck(1));
     w_.ReadaFile(deck);
-    Globals::ActiveChild = onlyOfKind(wkDeckEditor);
+    ActivateChild(onlyOfKind(wkDeckEditor));
     const std::string empty = data_.mkdir("Empty Host");
-    Globals::SetupPaths.ToolDirs[tdMORVEX] = UpperStr(empty);
+    ShellState().SetupPaths.ToolDirs[tdMORVEX] = UpperStr(empty);
     script::push(Answer::text(DialogKind::Directory, UpperStr(empty)));
     script::push(Answer::message(mvx::ui::mrOk));
     w_.Calculate1Click();
@@ -309,15 +311,15 @@ TEST_F(NamesTest, CopiedProgramDirectoryRunsItsOwnRunHost)
     fs::copy_file(dist_ + "/MVXSHELL.DFT", prog_.file("MVXSHELL.DFT"), fs::copy_options::overwrite_existing);
     const std::string host = prog_.write("MORVEX32", "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/ran\"\n");
     fs::permissions(host, fs::perms::owner_all);
-    TMVXSHELLFORM w;
+    TMVXSHELLFORM w(w_.state());
     ASSERT_TRUE(w.FormCreate());
-    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], "");
+    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdMORVEX], "");
 
     const std::string deck = data_.write("deck.dck", RateDeck(1));
     w.ReadaFile(deck);
     for (TMdiChild* c : w.mdiChildren())
         if (c->Tag() == wkDeckEditor)
-            Globals::ActiveChild = c;
+            ActivateChild(c);
     w.Calculate1Click();
     EXPECT_EQ(readAll(prog_.file("ran")), deck + "\n");
 }

@@ -12,18 +12,19 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/mainwindow.h"
+#include "app/startup.h"
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "platform/ui/help.h"
 #include "platform/ui/texteditor.h"
 #include "shell/editform.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
-#include "app/mainwindow.h"
 #include "shell/settingsfile.h"
 #include "shell/settingsload.h"
-#include "app/startup.h"
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
 #include "tests/support/findchild.h"
 #include "tests/support/shellfixture.h"
 
@@ -45,7 +46,7 @@ protected:
     TEditForm* openDeck()
     {
         w_.ReadaFile(deck_);
-        return qobject_cast<TEditForm*>(Globals::ActiveChild.data());
+        return qobject_cast<TEditForm*>(ShellHost()->activeChild());
     }
 
     TempDir io_;
@@ -126,23 +127,23 @@ TEST_F(CalculateTest, MissingRunHostAsksForTheDirectory)
 {
     ASSERT_NE(openDeck(), nullptr);
     const std::string empty = data_.mkdir("no-host-here");
-    Globals::SetupPaths.ToolDirs[tdMORVEX] = empty;
+    ShellState().SetupPaths.ToolDirs[tdMORVEX] = empty;
     hostAnswers("modal Continue\n");
     script::push(Answer::text(DialogKind::Directory, dist_));
     w_.Calculate1Click();
     ASSERT_FALSE(script::shown().empty());
     EXPECT_EQ(script::shown()[0].kind, DialogKind::Directory);
-    EXPECT_EQ(script::shown()[0].initial, Globals::ProgramDir);
-    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], dist_);
+    EXPECT_EQ(script::shown()[0].initial, ShellState().ProgramDir);
+    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdMORVEX], dist_);
     EXPECT_NE(hostLog().find("modal"), std::string::npos);
 
     // Cancelling the question runs nothing.
-    Globals::SetupPaths.ToolDirs[tdMORVEX] = empty;
+    ShellState().SetupPaths.ToolDirs[tdMORVEX] = empty;
     mvx::removeFile(hostLogFile());
     script::push(Answer::cancelled(DialogKind::Directory));
     w_.Calculate1Click();
     EXPECT_EQ(hostLog(), "");
-    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], empty);
+    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdMORVEX], empty);
 }
 
 TEST_F(CalculateTest, SecondRunIsRefusedWhileOneWaits)
@@ -226,7 +227,7 @@ TEST_F(CalculateTest, ToolsStartInTheirDirectoryAndRestoreTheCurrentOne)
     const std::string tools = data_.mkdir("Tools Dir");
     WriteRecorder(data_, "Tools Dir/HALM", out);
     // A trailing separator gives no doubled one.
-    Globals::SetupPaths.ToolDirs[tdHALM] = UpperStr(tools) + "/";
+    ShellState().SetupPaths.ToolDirs[tdHALM] = UpperStr(tools) + "/";
     mvx::setCurrentDir(prog_.path());
     w_.HALM1Click();
     EXPECT_EQ(WaitForFile(out), mvx::resolvePath(tools) + "\n");
@@ -235,28 +236,28 @@ TEST_F(CalculateTest, ToolsStartInTheirDirectoryAndRestoreTheCurrentOne)
 
 TEST_F(CalculateTest, MissingToolIsReportedWithItsName)
 {
-    Globals::SetupPaths.ToolDirs[tdKELDIM] = data_.mkdir("empty");
+    ShellState().SetupPaths.ToolDirs[tdKELDIM] = data_.mkdir("empty");
     script::push(Answer::message(mvx::ui::mrOk));
     w_.KELDIM1Click();
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].text, "Error 2 encountered while trying to call KELDIM");
 
     // An empty directory entry asks for a directory first; cancel starts nothing.
-    Globals::SetupPaths.ToolDirs[tdXOQ].clear();
+    ShellState().SetupPaths.ToolDirs[tdXOQ].clear();
     script::push(Answer::cancelled(DialogKind::Directory));
     w_.XOQ1Click();
     EXPECT_EQ(script::shown().back().kind, DialogKind::Directory);
-    EXPECT_TRUE(Globals::SetupPaths.ToolDirs[tdXOQ].empty());
+    EXPECT_TRUE(ShellState().SetupPaths.ToolDirs[tdXOQ].empty());
 }
 
 TEST_F(CalculateTest, CompileModuleHandsTheFileAsOneArgument)
 {
     const std::string out = io_.file("compiled");
     const std::string compiler = WriteRecorder(data_, "bin/compile", out);
-    Globals::ToolCommands[0] = "\"" + compiler + "\" -c";
+    ShellState().ToolCommands[0] = "\"" + compiler + "\" -c";
     const std::string module = data_.write("src dir/my module.for", "      END\r\n");
     w_.ReadaFile(module);
-    ASSERT_NE(Globals::ActiveChild.data(), nullptr);
+    ASSERT_NE(ShellHost()->activeChild(), nullptr);
     w_.CompileModule1Click();
     const std::string got = WaitForFile(out);
     EXPECT_NE(got.find("\n-c\n" + module + "\n"), std::string::npos) << got;
@@ -264,7 +265,7 @@ TEST_F(CalculateTest, CompileModuleHandsTheFileAsOneArgument)
 
 TEST_F(CalculateTest, EmptyUserCommandIsReportedWithNothingAfterExecute)
 {
-    Globals::ToolCommands[2].clear();
+    ShellState().ToolCommands[2].clear();
     script::push(Answer::message(mvx::ui::mrOk));
     w_.ExecuteCommand1Click();
     ASSERT_EQ(script::shown().size(), 1u);
@@ -289,11 +290,11 @@ TEST_F(CalculateTest, DirectoryChosenDuringARunIsStoredBySetup)
     ASSERT_NE(openDeck(), nullptr);
     prog_.write("CNFGMV.MVX", "run options\r\nY\r\nY\r\nY\r\nY\r\nY\r\nY\r\nY\r\n");
     TShellDialogs dialogs(w_);
-    Globals::SetupPaths.ToolDirs[tdMORVEX] = data_.mkdir("no-host-here");
+    ShellState().SetupPaths.ToolDirs[tdMORVEX] = data_.mkdir("no-host-here");
     hostAnswers("modal Continue\n");
     script::push(Answer::text(DialogKind::Directory, dist_));
     w_.Calculate1Click();
-    ASSERT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], dist_);
+    ASSERT_EQ(ShellState().SetupPaths.ToolDirs[tdMORVEX], dist_);
 
     QString shown;
     script::push(Answer::modal("Store", [&shown](QDialog& d) {
@@ -302,6 +303,6 @@ TEST_F(CalculateTest, DirectoryChosenDuringARunIsStoredBySetup)
     w_.command("Setup1")->trigger();
     EXPECT_EQ(shown.toStdString(), dist_);
     TSettings stored;
-    ASSERT_TRUE(ReadDFT(Globals::ProgramDir, stored));
+    ASSERT_TRUE(ReadDFT(ShellState().ProgramDir, stored));
     EXPECT_EQ(stored.SetupPaths.ToolDirs[tdMORVEX], dist_);
 }

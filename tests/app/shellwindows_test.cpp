@@ -7,15 +7,16 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include "app/mainwindow.h"
+#include "app/startup.h"
 #include "platform/ui/dialogscript.h"
 #include "platform/ui/texteditor.h"
 #include "shell/diagramform.h"
 #include "shell/editform.h"
-#include "shell/globals.h"
 #include "shell/setupdlg.h"
+#include "shell/shellhost.h"
 #include "shell/viewform.h"
-#include "app/mainwindow.h"
-#include "app/startup.h"
+#include "tests/support/activatechild.h"
 #include "tests/support/shellfixture.h"
 
 TEST_F(ShellWindowTest, DisposingTheDiagramWindowsFindsThemByTag)
@@ -31,7 +32,7 @@ TEST_F(ShellWindowTest, UndoStateOfTheEditorReachesTheMenu)
 {
     auto* f = new TEditForm;
     w_.addChild(f);
-    Globals::ActiveChild = f;
+    ActivateChild(f);
     w_.UpdateMenu();
     EXPECT_FALSE(w_.command("Undo1")->isEnabled());
     f->Editor->insertPlainText("X");
@@ -46,13 +47,13 @@ TEST_F(ShellWindowTest, ClosingAViewerInTheShellFreesItWithoutAQuestion)
     auto* view = new TViewForm;
     QPointer<QMdiSubWindow> sub = w_.addChild(view);
     view->Activated();
-    EXPECT_EQ(Globals::ActiveChild.data(), view);
+    EXPECT_EQ(ShellHost()->activeChild(), view);
     EXPECT_TRUE(w_.command("Find1")->isEnabled());
     EXPECT_FALSE(w_.command("Paste1")->isEnabled());
     sub->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sub.isNull());
-    EXPECT_EQ(Globals::ActiveChild.data(), nullptr);
+    EXPECT_EQ(ShellHost()->activeChild(), nullptr);
 }
 
 TEST_F(ShellWindowTest, FileSetupShowsItWithoutMinimizeOrMaximize)

@@ -26,12 +26,14 @@
 #include "inputforms/helpdlg.h"
 #include "inputforms/makeqeldardlg.h"
 #include "platform/core/textlines.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/printing.h"
 #include "shell/setupdlg.h"
 #include "app/startup.h"
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
 #include "tests/inputforms/formwindowfixture.h"
+#include "tests/support/activatechild.h"
 #include "tests/support/findchild.h"
 
 namespace fs = std::filesystem;
@@ -274,7 +276,7 @@ TEST_F(FormWindowTest, TheSetupAndTheFormReadTheUnitSystemAlike)
     ASSERT_NE(setup, nullptr);
     prog_.write("CNFGMV.MVX", "");
     for (const int setting : {0, 3}) {
-        Globals::SetupOptions.UnitSystem = setting;
+        ShellState().SetupOptions.UnitSystem = setting;
         setup->FormActivate();
         EXPECT_TRUE(Child<QRadioButton>(*setup, "English")->isChecked()) << setting;
         TQELDARForm* f = Open(form_);
@@ -284,7 +286,7 @@ TEST_F(FormWindowTest, TheSetupAndTheFormReadTheUnitSystemAlike)
         Child<QRadioButton>(*setup, "English")->setChecked(true);
         setup->ApplyUnitSystem();
         EXPECT_EQ(C(*f, "Heating power").Edit->text(), "8530.3") << setting;
-        EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
+        EXPECT_EQ(ShellState().SetupOptions.UnitSystem, 2);
         Child<QRadioButton>(*setup, "SIB")->setChecked(true);
         setup->ApplyUnitSystem();
         EXPECT_EQ(C(*f, "Heating power").Edit->text(), "2.5") << setting;
@@ -312,7 +314,7 @@ TEST_F(FormWindowTest, CalculateRunsBeforeTheSaveQuestionTheRunHostAndAfter)
 
     Retype(C(*f, "Start temperature").Edit, "42.5");
     script::push(Answer::message(mvx::ui::mrYes));
-    Globals::ActiveChild = f;
+    ActivateChild(f);
     w_.command("Calculate1")->trigger();
 
     ASSERT_EQ(script::shown().size(), 1u);
@@ -334,7 +336,7 @@ TEST_F(FormWindowTest, ABeforeCommandThatCannotStartStopsCalculate)
     data_.write("TANKFORM.QLD", text);
     TQELDARForm* f = Open(form_);
     ASSERT_NE(f, nullptr);
-    Globals::ActiveChild = f;
+    ActivateChild(f);
     script::push(Answer::message(mvx::ui::mrOk));
     w_.command("Calculate1")->trigger();
     ASSERT_EQ(script::shown().size(), 1u);
@@ -359,7 +361,7 @@ TEST_F(FormWindowTest, FilePrintPrintsTheFormToPdf)
     for (const char* shown : {"Heated water tank", "Heating power", "2.5", "kW", "Water mass", "500", "February",
                               "Listing file", "TANKHOUR.TXT", "Steel wall"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
-    EXPECT_FALSE(Printu::Printing);
+    EXPECT_FALSE(Printu::Job().Printing);
 }
 
 TEST_F(FormWindowTest, F1ShowsTheHelpOfTheFocusedElement)
@@ -395,7 +397,7 @@ TEST_F(FormWindowTest, LinkButtonStartsItsProgramAndAsksWhenItIsMissing)
 {
     TempDir tools;
     const std::string viewer = MakeExecutable(tools, "viewer", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/args\"\n");
-    Globals::SetupPaths.LinkApps[1] = tools.file("missing viewer");
+    ShellState().SetupPaths.LinkApps[1] = tools.file("missing viewer");
     TQELDARForm* f = Open(form_);
     ASSERT_NE(f, nullptr);
     QToolButton* button = C(*f, "Water mass").AppButton;
@@ -417,7 +419,7 @@ TEST_F(FormWindowTest, LinkButtonStartsItsProgramAndAsksWhenItIsMissing)
     button->click();
     ASSERT_EQ(script::shown().size(), 2u);
     EXPECT_EQ(script::shown()[1].filter, LinkBrowseFilter);
-    EXPECT_EQ(Globals::SetupPaths.LinkApps[1], viewer);
+    EXPECT_EQ(ShellState().SetupPaths.LinkApps[1], viewer);
     button->click();
     EXPECT_EQ(script::shown().size(), 2u);
     EXPECT_EQ(readAll(tools.file("args")), "TANK.TXT\nTANK.TXT\n");
@@ -444,7 +446,7 @@ TEST_F(FormWindowTest, LinkButtonsShowTheSetupDialogsPictureOfTheirNumber)
         for (int x = 16; x < 32; ++x)
             bitmap.setPixelColor(x, y, Qt::blue);
     ASSERT_TRUE(bitmap.save(QString::fromStdString(prog_.file("LINK1.BMP")), "BMP"));
-    Globals::LinkBitmaps[1] = prog_.file("LINK1.BMP");
+    ShellState().LinkBitmaps[1] = prog_.file("LINK1.BMP");
     prog_.write("CNFGMV.MVX", "");
     TSetupDlg* setup = w_.setupDialog();
     ASSERT_NE(setup, nullptr);
@@ -466,7 +468,7 @@ TEST_F(FormWindowTest, LinkButtonsShowTheSetupDialogsPictureOfTheirNumber)
 TEST_F(FormWindowTest, ALinkedPictureStartsItsProgramWhenClicked)
 {
     TempDir tools;
-    Globals::SetupPaths.LinkApps[2] =
+    ShellState().SetupPaths.LinkApps[2] =
         MakeExecutable(tools, "viewer", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/args\"\n");
     std::string text = readAll(form_);
     text.insert(text.find("*|*Case title"), "*|<APPLINK2 TANK.BMP center TANK.TXT\r\n");
@@ -570,7 +572,7 @@ TEST_F(FormWindowTest, EditsSurviveAFileChangedByAnotherProgram)
             EXPECT_TRUE(f.isNull()) << "the window closes once its edits are saved elsewhere";
         } else {
             useRunHost();
-            Globals::ActiveChild = f;
+            ActivateChild(f);
             w_.command("Calculate1")->trigger();
             // The run is of the file the form now names.
             const auto rows = mvx::readTextLines(data_.file("MINE.OUT"));
@@ -628,7 +630,7 @@ TEST_F(FormWindowTest, NamesInTheFormAreFoundAsTheFileSystemSpellsThem)
 
     // The kernel finds the ASSIGN file the same way and writes into it.
     useRunHost();
-    Globals::ActiveChild = f;
+    ActivateChild(f);
     w_.command("Calculate1")->trigger();
     const auto rows = mvx::readTextLines(out);
     ASSERT_TRUE(rows && rows->size() > 1) << hostLog();
@@ -640,7 +642,7 @@ TEST_F(FormWindowTest, TheBuildersFormOfTheExampleDeckRunsLikeTheDeck)
     useRunHost();
     const std::string deck = data_.write("EXAMPLE.DCK", readAll(distFile("examples/EXAMPLE.DCK")));
     w_.ReadaFile(deck);
-    TMdiChild* editor = Globals::ActiveChild.data();
+    TMdiChild* editor = ShellHost()->activeChild();
     ASSERT_TRUE(editor && editor->Tag() == wkDeckEditor);
     w_.command("Calculate1")->trigger();
     const std::string deckOut = readAll(data_.file("EXAMPLE.OUT"));
@@ -668,7 +670,7 @@ TEST_F(FormWindowTest, TheBuildersFormOfTheExampleDeckRunsLikeTheDeck)
     // through Calculate to the deck's own output.
     TQELDARForm* f = Open(form);
     ASSERT_NE(f, nullptr);
-    ASSERT_EQ(Globals::ActiveChild.data(), f);
+    ASSERT_EQ(ShellHost()->activeChild(), f);
     int numbers = 0;
     for (const TFormElement& e : f->doc.Elements)
         numbers += e.Kind == ekNumber;

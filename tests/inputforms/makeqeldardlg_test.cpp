@@ -15,8 +15,10 @@
 #include "inputforms/makeqeldardlg.h"
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogscript.h"
-#include "shell/globals.h"
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
 #include "tests/support/distdir.h"
+#include "tests/support/shellhost.h"
 #include "tests/support/tempdir.h"
 
 using namespace mvx::ui::script;
@@ -27,13 +29,12 @@ const std::string Dist = distDir();
 
 class BuilderDialog : public ::testing::Test {
 protected:
+    TTestShellHost host_;
     void SetUp() override
     {
-        Globals::reset();
         // The MORVEX directory is the program directory.
-        Globals::ProgramDir = Dist;
+        ShellState().ProgramDir = Dist;
     }
-    void TearDown() override { Globals::reset(); }
 
     std::vector<std::string> Rows(QListWidget* box)
     {
@@ -171,7 +172,7 @@ TEST_F(BuilderDialog, DecksAsTheKernelReadsThem)
 // from refuses the file: the unit is without data.
 TEST_F(BuilderDialog, NameThatNoConstantCanTake)
 {
-    Globals::SetupPaths.ToolDirs[0] = dir_.path();
+    ShellState().SetupPaths.ToolDirs[0] = dir_.path();
     dir_.write("INFO/TYPE2.INF", "TYPE 2\r\nh\r\nINTERVAL\r\nInterval\r\nnone 0 9\r\n%%\r\nUnit\r\nnone 0 9\r\n");
     const std::string deck = dir_.write("P.DCK", "UNIT 1 TYPE 2\r\nPARAMETERS 2\r\n1 0\r\nEND\r\n");
     push(Answer::message(mvx::ui::mrOk));
@@ -321,8 +322,8 @@ TEST_F(BuilderDialog, ProposedNameAndSetupDefaults)
         EXPECT_EQ(dlg.proposedName(), n.proposed);
     }
     for (const int on : {1, 0}) {
-        Globals::SetupOptions.IncludeHeader = on;
-        Globals::SetupOptions.IncludeSimCard = 1 - on;
+        ShellState().SetupOptions.IncludeHeader = on;
+        ShellState().SetupOptions.IncludeSimCard = 1 - on;
         dlg.show();
         EXPECT_EQ(dlg.Header->isChecked(), on == 1);
         EXPECT_EQ(dlg.Simulationcard->isChecked(), on == 0);
@@ -333,7 +334,7 @@ TEST_F(BuilderDialog, ProposedNameAndSetupDefaults)
 TEST_F(BuilderDialog, MessagesOfTheBuildInOrder)
 {
     // A MORVEX directory without information files.
-    Globals::SetupPaths.ToolDirs[0] = dir_.path();
+    ShellState().SetupPaths.ToolDirs[0] = dir_.path();
     const std::string deck = dir_.write("SMALL.DCK", SmallDeck);
     push(Answer::message(mvx::ui::mrOk));
     push(Answer::message(mvx::ui::mrOk));
@@ -390,7 +391,7 @@ protected:
     {
         ShellWindowTest::SetUp();
         // Information files, header and run host of the program directory.
-        Globals::SetupPaths.ToolDirs[tdMORVEX] = Dist;
+        ShellState().SetupPaths.ToolDirs[tdMORVEX] = Dist;
     }
 
     // Opens the deck in an editor and builds its form through the dialog,
@@ -399,7 +400,7 @@ protected:
     {
         w_.ReadaFile(deck);
         QCoreApplication::processEvents();
-        ASSERT_EQ(Globals::ActiveChild->Tag(), wkDeckEditor);
+        ASSERT_EQ(ShellHost()->activeChild()->Tag(), wkDeckEditor);
         for (int i = 0; i < messages; ++i)
             push(Answer::message(mvx::ui::mrOk));
         push(Answer::modal("OK", [](QDialog& d) {
@@ -434,20 +435,20 @@ protected:
     void Check(const Case& c)
     {
         TempDir dir;
-        Globals::SetupOptions.IncludeSimCard = c.card;
-        Globals::SetupOptions.IncludeHeader = 1;
+        ShellState().SetupOptions.IncludeSimCard = c.card;
+        ShellState().SetupOptions.IncludeHeader = 1;
         TempDir morvex;
         if (!c.info.empty()) {
             morvex.write("Header.txt", readAll(Dist + "/Header.txt"));
             for (const auto& [name, text] : c.info)
                 morvex.write("INFO/" + name, text);
-            Globals::SetupPaths.ToolDirs[tdMORVEX] = morvex.path();
+            ShellState().SetupPaths.ToolDirs[tdMORVEX] = morvex.path();
         }
         const std::string deck = dir.write("DECK.DCK", c.deck);
         const std::string form = dir.file(c.saveAs);
         mvx::ui::script::begin();
         Build(deck, form, c.messages);
-        Globals::SetupPaths.ToolDirs[tdMORVEX] = Dist;
+        ShellState().SetupPaths.ToolDirs[tdMORVEX] = Dist;
         ASSERT_TRUE(mvx::isReadableFile(form));
         EXPECT_EQ(shown().size(), static_cast<std::size_t>(c.messages) + 2);
         ASSERT_EQ(runHostUnattended(Dist, deck, dir.path()), 0);
@@ -542,7 +543,7 @@ TEST_F(BuilderInTheShell, UnsavedEditsAreOfferedForSavingFirst)
     const std::string deck = dir.write("DECK.DCK", SmallDeck);
     w_.ReadaFile(deck);
     QCoreApplication::processEvents();
-    auto* editor = qobject_cast<TEditForm*>(Globals::ActiveChild.data());
+    auto* editor = qobject_cast<TEditForm*>(ShellHost()->activeChild());
     ASSERT_NE(editor, nullptr);
     editor->Editor->insertPlainText("* edited\n");
     const std::string question = "Do you wish to save file " + deck + " before making its QELDAR file?";

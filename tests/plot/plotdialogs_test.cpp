@@ -21,10 +21,10 @@
 #include "plot/modplotdlg.h"
 #include "plot/plotsetupdlg.h"
 #include "plot/plotwindow.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "app/startup.h"
+#include "shell/shellhost.h"
 #include "tests/plot/mspimage.h"
 #include "tests/plot/plotshell.h"
 #include "tests/support/findchild.h"
@@ -387,7 +387,7 @@ TEST_F(PlotDialogsTest, FromARunToAPlotFileAndBack)
 
     w_.ReadaFile(msp);
     QApplication::processEvents();
-    auto* again = qobject_cast<TPlotForm*>(Globals::ActiveChild.data());
+    auto* again = qobject_cast<TPlotForm*>(ShellHost()->activeChild());
     ASSERT_NE(again, nullptr);
     ASSERT_NE(again, plot);
     const TPlotRec& r = again->PlotRec;
@@ -424,7 +424,7 @@ TEST_F(PlotDialogsTest, TickCountsBelowOneAreTakenAsTheRecordTakesThem)
     // A file whose Y tick count is -8 passes Modify Plot's OK untouched.
     w_.ReadaFile(data_.write("NEG.MSP", std::string(msp::twoLineFile().view())));
     QApplication::processEvents();
-    auto* plot = qobject_cast<TPlotForm*>(Globals::ActiveChild.data());
+    auto* plot = qobject_cast<TPlotForm*>(ShellHost()->activeChild());
     ASSERT_NE(plot, nullptr);
     ASSERT_EQ(plot->PlotRec.YTickCount, -8);
     bool accepted = false;
@@ -445,7 +445,7 @@ TEST_F(PlotDialogsTest, TheFirstOverlayOfASessionGivesVisibleLines)
     deckWithPlotData();
     w_.ReadaFile(data_.write("FIRST.MSP", std::string(msp::twoLineFile().view())));
     QApplication::processEvents();
-    auto* plot = qobject_cast<TPlotForm*>(Globals::ActiveChild.data());
+    auto* plot = qobject_cast<TPlotForm*>(ShellHost()->activeChild());
     ASSERT_NE(plot, nullptr);
     script::push(Answer::modal("OK"));
     w_.command("OverlayPlot1")->trigger();
@@ -468,14 +468,14 @@ TEST_F(PlotDialogsTest, ARunAsksBeforeClosingAPlotWithUnsavedChanges)
     data_.write("EXAMPLE.PLT", "TIME T\r\nh C\r\n0 1\r\n1 2\r\n2 4\r\n");
     w_.ReadaFile(deck);
     QApplication::processEvents();
-    auto* editor = Globals::ActiveChild.data();
+    auto* editor = ShellHost()->activeChild();
     ASSERT_NE(editor, nullptr);
 
     const std::string original(msp::twoLineFile().view());
     auto open = [&](const char* name, bool change) {
         w_.ReadaFile(data_.write(name, original));
         QApplication::processEvents();
-        QPointer<TPlotForm> p = qobject_cast<TPlotForm*>(Globals::ActiveChild.data());
+        QPointer<TPlotForm> p = qobject_cast<TPlotForm*>(ShellHost()->activeChild());
         if (p && change) {
             script::push(Answer::modal("OK", [](QDialog& d) {
                 Child<QLineEdit>(d, "XAxisLabel")->setText("Changed");

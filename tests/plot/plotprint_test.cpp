@@ -17,8 +17,8 @@
 #include "platform/ui/dialogscript.h"
 #include "plot/plotfile.h"
 #include "plot/plotwindow.h"
-#include "shell/globals.h"
 #include "shell/printing.h"
+#include "shell/shellhost.h"
 #include "tests/plot/plotshell.h"
 
 namespace script = mvx::ui::script;
@@ -146,7 +146,7 @@ TEST_F(PlotPrintTest, ThePrintedPlotLiesOnItsPageCentredAsTheWindowDrawsIt)
         ASSERT_TRUE(WritePlotFile(file, "Tank over two days", CutPlot(c.far)));
         w_.ReadaFile(file);
         QApplication::processEvents();
-        auto* plot = qobject_cast<TPlotForm*>(Globals::ActiveChild.data());
+        auto* plot = qobject_cast<TPlotForm*>(ShellHost()->activeChild());
         ASSERT_NE(plot, nullptr);
         plot->surface->viewport()->grab();  // painted as the user sees it
 

@@ -24,12 +24,12 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "plot/plotwindow.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "shell/printdlg.h"
 #include "shell/printing.h"
 #include "app/startup.h"
+#include "shell/shellhost.h"
 #include "tests/plot/mspimage.h"
 #include "tests/plot/plotshell.h"
 #include "tests/plot/testplots.h"
@@ -57,7 +57,7 @@ protected:
     {
         w_.ReadaFile(name);
         QApplication::processEvents();
-        return qobject_cast<TPlotForm*>(Globals::ActiveChild.data());
+        return qobject_cast<TPlotForm*>(ShellHost()->activeChild());
     }
     // File/Print of the active window into a PDF file of this name.
     std::string printToPdf(const std::string& file)
@@ -367,7 +367,7 @@ TEST_F(PlotWindowTest, PrintsToPdf)
     TPlotForm* plot = openPlot(data_.write("PR.MSP", Bytes(msp::twoLineFile())));
     ASSERT_NE(plot, nullptr);
     const std::string pdf = printToPdf("PLOT.PDF");
-    EXPECT_FALSE(Printu::Printing);
+    EXPECT_FALSE(Printu::Job().Printing);
 
     QProcess p;
     p.start("pdftotext", {QString::fromStdString(pdf), "-"});

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "platform/core/filenames.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 
 std::string MinimalDft()
@@ -34,12 +33,11 @@ std::string TinyBmp()
 
 void ShellWindowTest::SetUp()
 {
-    Globals::reset();
     savedDir_ = mvx::currentDir();
     prog_.write("MVXSHELL.DFT", MinimalDft());
     // The system upper-cases its program directory; the file layer finds
     // the real folder.
-    Globals::ProgramDir = UpperStr(prog_.path());
+    w_.state().ProgramDir = UpperStr(prog_.path());
     ASSERT_TRUE(w_.FormCreate());
 }
 
@@ -48,7 +46,6 @@ void ShellWindowTest::TearDown()
     unsetenv("MVX_DIALOG_SCRIPT");
     unsetenv("MVX_DIALOG_LOG");
     mvx::setCurrentDir(savedDir_);
-    Globals::reset();
 }
 
 void ShellWindowTest::hostAnswers(const std::string& answers)
@@ -65,7 +62,7 @@ void DistRunHostTest::SetUp()
 
 void ShellWindowTest::useDistRunHost()
 {
-    Globals::SetupPaths.ToolDirs[tdMORVEX] = distDir();
+    w_.state().SetupPaths.ToolDirs[tdMORVEX] = distDir();
 }
 
 std::string ShellWindowTest::hostLog() const

@@ -1,3 +1,4 @@
+#include "shell/shellhost.h"
 #include "tests/support/shellhost.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +6,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "shell/globals.h"
 #include "shell/mdichild.h"
 
 TTestShellHost::TTestShellHost() : area_(new QMdiArea(this))
@@ -28,14 +28,17 @@ TTestShellHost::~TTestShellHost()
             disconnect(child, &QObject::destroyed, this, nullptr);
     if (ShellHost() == this)
         SetShellHost(nullptr);
-    Globals::ActiveChild = nullptr;
 }
 
 QMdiSubWindow* TTestShellHost::addChild(TMdiChild* child)
 {
     QMdiSubWindow* w = area_->addSubWindow(child);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    connect(child, &QObject::destroyed, this, [this](QObject* c) { childDestroyed(c); });
+    connect(child, &QObject::destroyed, this, [this, w](QObject* c) {
+        dyingWindow_ = w;
+        childDestroyed(c);
+        dyingWindow_ = nullptr;
+    });
     child->show();
     return w;
 }
@@ -51,16 +54,18 @@ QList<TMdiChild*> TTestShellHost::mdiChildren() const
 
 void TTestShellHost::childActivated(TMdiChild* child)
 {
-    Globals::ActiveChild = child;
-    active_ = child;
+    if (QMdiSubWindow* w = child->subWindow(); w && area_->currentSubWindow() != w)
+        area_->setActiveSubWindow(w);
 }
 
-void TTestShellHost::childDestroyed(QObject* child)
+TMdiChild* TTestShellHost::activeChild() const
 {
-    if (child != active_)
-        return;
-    active_ = nullptr;
-    Globals::ActiveChild = nullptr;
+    if (pretend_)
+        return pretended_;
+    QMdiSubWindow* w = area_->currentSubWindow();
+    if (!w || w == dyingWindow_)
+        return nullptr;
+    return qobject_cast<TMdiChild*>(w->widget());
 }
 
 void TTestShellHost::ReadaFile(const std::string& Name)

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <string>
 #include <vector>
 
+#include "shell/mdichild.h"
 #include "shell/shellhost.h"
+#include "shell/shellstate.h"
 
 class QMdiArea;
 
@@ -25,14 +28,29 @@ public:
     // Opening files by kind and starting programs are the main window's
     // work: a test that reaches them belongs with the main window's tests.
     void ReadaFile(const std::string& Name) override;
-    // The active child is the shared one, as in the main window.
+    // The active child is the area's current one, as in the main window.
     void childActivated(TMdiChild* child) override;
-    void childDestroyed(QObject* child) override;
+    void childDestroyed(QObject*) override {}
+    TMdiChild* activeChild() const override;
+    // Each test's host starts with the state zero, empty or nil.
+    TShellState& state() override { return state_; }
+    // From now on the host answers with `child` as the active child,
+    // whatever its area holds: nullptr for none, or a window of no MDI
+    // area, which the main window never reports.
+    void pretendActive(TMdiChild* child)
+    {
+        pretend_ = true;
+        pretended_ = child;
+    }
     TCompiling* progressBox() const override { return nullptr; }
     TSetupDlg* setupDialog() const override { return nullptr; }
     bool RunProgramOK(const std::vector<std::string>& CommandLine) override;
 
 private:
     QMdiArea* area_;
-    QObject* active_ = nullptr;
+    TShellState state_;
+    // As in the main window: the frame of a child being destroyed.
+    const QMdiSubWindow* dyingWindow_ = nullptr;
+    bool pretend_ = false;
+    QPointer<TMdiChild> pretended_;
 };

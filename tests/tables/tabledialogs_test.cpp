@@ -19,8 +19,8 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
+#include "shell/shellhost.h"
 #include "tables/altervaluesdlg.h"
 #include "tables/insertrunsdlg.h"
 #include "tables/newtabledlg.h"
@@ -74,7 +74,7 @@ protected:
         w_.ReadaFile(deck_);
         script::push(Answer::modal("OK", [pick](QDialog& d) { pick(static_cast<TNewTableDlg&>(d)); }));
         w_.command("NewTable1")->trigger();
-        return TableForm.data();
+        return w_.tableForm();
     }
 
     // An open table of the deck: MASS and POWER over runs 1 to 4.
@@ -84,7 +84,7 @@ protected:
         t.Columns[0].Values = {0, 1, 2, 3, 4};
         t.Columns[1].Values = {0, 10, 20, 30, 40};
         w_.ReadaFile(data_.write("Runs/pump.tbl", Bytes(EncodeTable(t, {}))));
-        return TableForm.data();
+        return w_.tableForm();
     }
 
     std::string deck_;
@@ -115,7 +115,7 @@ TEST_F(TableDialogsTest, NewTableOffersTheDecksConstantsAndBuildsTheChosenOnes)
     EXPECT_EQ(t->TableFileName, name);
     EXPECT_EQ(w_.command("Table1")->text(), "Table " + mvx::ui::captionToQt(name));
     EXPECT_TRUE(t->Modified());
-    EXPECT_EQ(Globals::ActiveChild.data(), t);
+    EXPECT_EQ(ShellHost()->activeChild(), t);
     for (QAction* a : {w_.command("RunTable1"), w_.command("AlterTable1"), w_.command("InsertDeleteRuns1"),
                        w_.command("InsertDeleteVars1")})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
@@ -132,7 +132,7 @@ TEST_F(TableDialogsTest, NewTableRefusesARunCountOutsideOneTo9999)
         }));
         script::push(Answer::message(mvx::ui::mrOk));
         w_.command("NewTable1")->trigger();
-        EXPECT_FALSE(TableForm) << bad;
+        EXPECT_FALSE(w_.tableForm()) << bad;
         EXPECT_EQ(script::shown().back().text, "The number of runs must be a whole number from 1 to 9999.") << bad;
     }
     EXPECT_EQ(script::pending(), 0u);
@@ -141,7 +141,7 @@ TEST_F(TableDialogsTest, NewTableRefusesARunCountOutsideOneTo9999)
 TEST_F(TableDialogsTest, NewTableAsksTheOpenTablesQuestionBeforeReplacingIt)
 {
     w_.ReadaFile(deck_);
-    TMdiChild* editor = Globals::ActiveChild.data();
+    TMdiChild* editor = ShellHost()->activeChild();
     ASSERT_NE(editor, nullptr);
     QPointer<TTableForm> old = openTable();
     ASSERT_NE(old, nullptr);
@@ -155,7 +155,7 @@ TEST_F(TableDialogsTest, NewTableAsksTheOpenTablesQuestionBeforeReplacingIt)
     script::push(Answer::message(mvx::ui::mrCancel));
     w_.command("NewTable1")->trigger();
     EXPECT_EQ(script::shown().back().text, question);
-    EXPECT_EQ(TableForm.data(), old);
+    EXPECT_EQ(w_.tableForm(), old);
     EXPECT_EQ(old->Table().Columns[0].Values[1], 7);
 
     // No: the new table takes its place.
@@ -163,10 +163,10 @@ TEST_F(TableDialogsTest, NewTableAsksTheOpenTablesQuestionBeforeReplacingIt)
     script::push(Answer::modal("OK", [](QDialog& d) { static_cast<TNewTableDlg&>(d).IncAllBtn->click(); }));
     script::push(Answer::message(mvx::ui::mrNo));
     w_.command("NewTable1")->trigger();
-    ASSERT_TRUE(TableForm);
+    ASSERT_TRUE(w_.tableForm());
     EXPECT_FALSE(old);
-    EXPECT_EQ(TableForm->Table().Columns.size(), 4u);
-    EXPECT_EQ(TableForm->Table().Runs(), 10);
+    EXPECT_EQ(w_.tableForm()->Table().Columns.size(), 4u);
+    EXPECT_EQ(w_.tableForm()->Table().Runs(), 10);
 }
 
 TEST_F(TableDialogsTest, NewTableOnADeckWithoutConstantsWarns)
@@ -177,7 +177,7 @@ TEST_F(TableDialogsTest, NewTableOnADeckWithoutConstantsWarns)
     w_.command("NewTable1")->trigger();
     EXPECT_EQ(script::shown().back().text,
               "File " + mvx::displayName(plain) + " does not have any MORVEX Comment statements.");
-    EXPECT_FALSE(TableForm);
+    EXPECT_FALSE(w_.tableForm());
 }
 
 TEST_F(TableDialogsTest, AlterTableFillsAColumnOverARunRange)
@@ -199,8 +199,8 @@ TEST_F(TableDialogsTest, AlterTableFillsAColumnOverARunRange)
     EXPECT_EQ(Runs(t->Table(), 2), (std::vector<long double>{10, 100, 150, 200}));
     EXPECT_EQ(Runs(t->Table(), 1), (std::vector<long double>{1, 2, 3, 4}));
     EXPECT_TRUE(t->Modified());
-    EXPECT_EQ(FirstAlterRun, 2);
-    EXPECT_EQ(LastAlterRun, 4);
+    EXPECT_EQ(t->FirstAlterRun, 2);
+    EXPECT_EQ(t->LastAlterRun, 4);
     EXPECT_EQ(mvx::ui::screenCursor(), mvx::ui::ScreenCursor::Default);
 
     // The range is offered again; Clear Values empties it, Apply stays open.
@@ -266,7 +266,7 @@ TEST_F(TableDialogsTest, InsertDeleteRunsInsertsAfterARunAndClosesWhenEveryRunGo
     w_.command("InsertDeleteRuns1")->trigger();
     EXPECT_EQ(Runs(t->Table(), 1), (std::vector<long double>{1, 2, E, E, 3, 4}));
     EXPECT_EQ(t->Grid->model()->rowCount(), 6);
-    EXPECT_EQ(LastAlterRun, 6);
+    EXPECT_EQ(t->LastAlterRun, 6);
     EXPECT_TRUE(t->Modified());
     EXPECT_EQ(mvx::ui::screenCursor(), mvx::ui::ScreenCursor::Default);
 
@@ -300,7 +300,7 @@ TEST_F(TableDialogsTest, InsertDeleteRunsInsertsAfterARunAndClosesWhenEveryRunGo
         }));
         w_.command("InsertDeleteRuns1")->trigger();
         EXPECT_EQ(Runs(t->Table(), 1), c.after) << c.count;
-        EXPECT_EQ(LastAlterRun, static_cast<int>(c.after.size())) << c.count;
+        EXPECT_EQ(t->LastAlterRun, static_cast<int>(c.after.size())) << c.count;
     }
 
     // Deleting every run closes the table, after its save question: Cancel
@@ -318,10 +318,10 @@ TEST_F(TableDialogsTest, InsertDeleteRunsInsertsAfterARunAndClosesWhenEveryRunGo
     };
     deleteRuns("9", mvx::ui::mrCancel);
     EXPECT_EQ(script::shown().back().text, data_.file("Runs/pump.tbl") + " has been changed.  Save it?");
-    ASSERT_TRUE(TableForm);
+    ASSERT_TRUE(w_.tableForm());
     EXPECT_EQ(t->Table().Runs(), 5);
     deleteRuns("5", mvx::ui::mrNo);
-    EXPECT_FALSE(TableForm);
+    EXPECT_FALSE(w_.tableForm());
     // The table file is as it was.
     EXPECT_EQ(ReadTableFile(data_.file("Runs/pump.tbl"))->table.Runs(), 4);
 }
@@ -392,7 +392,7 @@ TEST_F(TableDialogsTest, NewTableRefusesMoreColumnsThanATableHolds)
     script::push(Answer::message(mvx::ui::mrOk));
     w_.command("NewTable1")->trigger();
     EXPECT_EQ(script::shown().back().text, "A table has at most 100 columns.");
-    EXPECT_FALSE(TableForm);
+    EXPECT_FALSE(w_.tableForm());
 }
 
 TEST_F(TableDialogsTest, ADropOnEitherListMovesTowardsIt)
@@ -411,5 +411,5 @@ TEST_F(TableDialogsTest, ADropOnEitherListMovesTowardsIt)
     w_.command("NewTable1")->trigger();
     EXPECT_EQ(afterIn, (std::vector<std::string>{"MASS"}));
     EXPECT_TRUE(afterOut.empty());
-    EXPECT_FALSE(TableForm) << "Cancel makes no table";
+    EXPECT_FALSE(w_.tableForm()) << "Cancel makes no table";
 }

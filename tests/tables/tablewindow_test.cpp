@@ -26,10 +26,12 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "shell/compiling.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/printing.h"
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
 #include "tables/tablewindow.h"
+#include "tests/support/activatechild.h"
 #include "tests/support/shellfixture.h"
 #include "tests/tables/tablebytes.h"
 
@@ -64,7 +66,7 @@ protected:
     TTableForm* Open()
     {
         w_.ReadaFile(table_);
-        return TableForm.data();
+        return w_.tableForm();
     }
 
     // Where keys go: the cell's editor once a key has opened it, else the grid.
@@ -92,7 +94,7 @@ TEST_F(TableWindowTest, OpensAsAGridOfRunsByConstants)
     TTableForm* t = Open();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Tag(), wkTable);
-    EXPECT_EQ(Globals::ActiveChild.data(), t);
+    EXPECT_EQ(ShellHost()->activeChild(), t);
     EXPECT_EQ(t->Grid->model()->rowCount(), 3);
     EXPECT_EQ(t->Grid->model()->columnCount(), 2);
     EXPECT_EQ(t->Grid->model()->index(0, 0).data().toString(), "500.0");
@@ -117,7 +119,7 @@ TEST_F(TableWindowTest, OpensAtTheCornerOrBelowTheWindowInFront)
     delete t->subWindow();
 
     w_.ReadaFile(deck_);
-    TMdiChild* editor = Globals::ActiveChild.data();
+    TMdiChild* editor = ShellHost()->activeChild();
     ASSERT_NE(editor, nullptr);
     t = Open();
     ASSERT_NE(t, nullptr);
@@ -201,16 +203,16 @@ TEST_F(TableWindowTest, AChangedTableIsNotReplacedWithoutItsQuestion)
     script::push(Answer::message(mvx::ui::mrCancel));
     w_.ReadaFile(table_);
     EXPECT_EQ(script::shown().back().text, question);
-    EXPECT_EQ(TableForm.data(), t);
+    EXPECT_EQ(w_.tableForm(), t);
     EXPECT_EQ(t->Table().Columns[0].Values[1], 1);
 
     // Yes saves it, then the file opens in a new window.
     script::push(Answer::message(mvx::ui::mrYes));
     w_.ReadaFile(table_);
-    ASSERT_TRUE(TableForm);
-    EXPECT_NE(TableForm.data(), t);
-    EXPECT_EQ(TableForm->Table().Columns[0].Values[1], 1);
-    EXPECT_FALSE(TableForm->Modified());
+    ASSERT_TRUE(w_.tableForm());
+    EXPECT_NE(w_.tableForm(), t);
+    EXPECT_EQ(w_.tableForm()->Table().Columns[0].Values[1], 1);
+    EXPECT_FALSE(w_.tableForm()->Modified());
 }
 
 TEST_F(TableWindowTest, SaveAsWritesTheChosenFile)
@@ -432,7 +434,7 @@ TEST_F(TableWindowTest, FileSaveWritesTheFileTheTableWasReadFrom)
     const std::string other = data_.write("Runs/other.tbl", readAll(table_));
     const std::string deckTable = data_.write("Runs/PUMP.TBL", "another table");
     w_.ReadaFile(other);
-    TTableForm* t = TableForm.data();
+    TTableForm* t = w_.tableForm();
     ASSERT_NE(t, nullptr);
     t->GridSetEditText(1, 1, "42");
     w_.command("Save1")->trigger();
@@ -547,7 +549,7 @@ protected:
             t.Columns[1].Values[r + 1] = 0.1L;
         }
         w_.ReadaFile(data_.write("Runs/example.tbl", Bytes(EncodeTable(t, {}))));
-        return TableForm.data();
+        return w_.tableForm();
     }
     // The tank temperature at the last hour of a run's printer file.
     std::string lastLine(const std::string& file)
@@ -591,17 +593,17 @@ TEST_F(RunTableTest, AMissingRunHostIsLookedForFromTheProgramDirectory)
 {
     TTableForm* t = openTable({2, 8});
     ASSERT_NE(t, nullptr);
-    const std::string dist = Globals::SetupPaths.ToolDirs[tdMORVEX];
+    const std::string dist = ShellState().SetupPaths.ToolDirs[tdMORVEX];
     const std::string empty = data_.mkdir("no-host-here");
 
     // Cancelled: nothing runs, and the run decks go.
-    Globals::SetupPaths.ToolDirs[tdMORVEX] = empty;
+    ShellState().SetupPaths.ToolDirs[tdMORVEX] = empty;
     script::push(Answer::cancelled(DialogKind::Directory));
     w_.command("RunTable1")->trigger();
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].kind, DialogKind::Directory);
-    EXPECT_EQ(script::shown()[0].initial, Globals::ProgramDir);
-    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], empty);
+    EXPECT_EQ(script::shown()[0].initial, ShellState().ProgramDir);
+    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdMORVEX], empty);
     EXPECT_FALSE(mvx::isReadableFile(data_.file("Runs/EXAMPLE.OUT")));
     EXPECT_FALSE(mvx::isReadableFile(RunDeckName(deck_, 1)));
 
@@ -609,8 +611,8 @@ TEST_F(RunTableTest, AMissingRunHostIsLookedForFromTheProgramDirectory)
     script::push(Answer::text(DialogKind::Directory, dist));
     w_.command("RunTable1")->trigger();
     ASSERT_EQ(script::shown().size(), 2u);
-    EXPECT_EQ(script::shown()[1].initial, Globals::ProgramDir);
-    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], dist);
+    EXPECT_EQ(script::shown()[1].initial, ShellState().ProgramDir);
+    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdMORVEX], dist);
     EXPECT_TRUE(mvx::isReadableFile(data_.file("Runs/EXAMPLE1.OUT")));
 }
 
@@ -629,7 +631,7 @@ TEST_F(RunTableTest, AnUndefinedValueRunsNothing)
 TEST_F(RunTableTest, AChangedDeckIsOfferedForSavingFirst)
 {
     w_.ReadaFile(deck_);
-    TMdiChild* editor = Globals::ActiveChild.data();
+    TMdiChild* editor = ShellHost()->activeChild();
     ASSERT_NE(editor, nullptr);
     QApplication::clipboard()->setText("* changed\n");
     editor->Paste();
@@ -646,7 +648,7 @@ TEST_F(RunTableTest, AChangedDeckIsOfferedForSavingFirst)
 TEST_F(RunTableTest, TheDecksWindowIsFoundUnderAnotherSpellingOfItsName)
 {
     w_.ReadaFile(deck_);
-    TMdiChild* editor = Globals::ActiveChild.data();
+    TMdiChild* editor = ShellHost()->activeChild();
     ASSERT_NE(editor, nullptr);
     QApplication::clipboard()->setText("* changed\n");
     editor->Paste();
@@ -655,7 +657,7 @@ TEST_F(RunTableTest, TheDecksWindowIsFoundUnderAnotherSpellingOfItsName)
     TTable t = NewTable(spelt, 1, {"POWER"});
     t.Columns[0].Values[1] = 2;
     w_.ReadaFile(data_.write("Runs/example.tbl", Bytes(EncodeTable(t, {}))));
-    ASSERT_TRUE(TableForm);
+    ASSERT_TRUE(w_.tableForm());
 
     script::push(Answer::message(mvx::ui::mrCancel));
     w_.RunTable1Click();
@@ -681,8 +683,8 @@ TEST_F(RunTableTest, AFormsBeforeAndAfterCommandsRunAroundEachRun)
     form.insert(firstLine, "*|<BEFORE> " + rec + ".EXE before \"run it's\"\r\n*|<AFTER> " + rec + " after\r\n");
     deck_ = data_.write("Runs/tankform.qld", form);
     w_.ReadaFile(deck_);
-    ASSERT_NE(Globals::ActiveChild.data(), nullptr);
-    ASSERT_EQ(Globals::ActiveChild->Tag(), wkInputForm);
+    ASSERT_NE(ShellHost()->activeChild(), nullptr);
+    ASSERT_EQ(ShellHost()->activeChild()->Tag(), wkInputForm);
 
     TTableForm* t = openTable({2, 8, 16});
     ASSERT_NE(t, nullptr);
@@ -716,7 +718,7 @@ protected:
             t.Columns[0].Values[r + 1] = x[r];
         w_.ReadaFile(data_.write(mvx::folderPart(deck).substr(data_.path().size() + 1) + "/t.tbl",
                                  Bytes(EncodeTable(t, {}))));
-        return TableForm.data();
+        return w_.tableForm();
     }
     // The printer file of Calculate on the deck text, run from an editor
     // in a folder of its own.
@@ -728,7 +730,7 @@ protected:
         w_.ReadaFile(deck);
         for (TMdiChild* c : w_.mdiChildren())
             if (c->FileName() == deck)
-                Globals::ActiveChild = c;
+                ActivateChild(c);
         w_.Calculate1Click();
         return readAll(data_.file("Calc" + std::to_string(calcs_) + "/" + shortName + ".OUT"));
     }

@@ -17,7 +17,6 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "shell/diagramform.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "shell/printing.h"
@@ -177,12 +176,7 @@ private:
 
 class DiagramFormTest : public ::testing::Test {
 protected:
-    void SetUp() override { Globals::reset(); }
-    void TearDown() override
-    {
-        Printu::EndJob();
-        Globals::reset();
-    }
+    void TearDown() override { Printu::EndJob(); }
     TempDir dir_;
 };
 
@@ -225,7 +219,7 @@ TEST_F(DiagramFormTest, TaggedFromCreationAndOnEveryActivation)
     main.addChild(form);
     form->Activated();
     EXPECT_EQ(form->Tag(), 8000);
-    EXPECT_EQ(Globals::ActiveChild, form);
+    EXPECT_EQ(ShellHost()->activeChild(), form);
 }
 
 TEST_F(DiagramFormTest, LargePicturesScroll)
@@ -292,9 +286,9 @@ TEST_F(DiagramFormTest, DamagedPicturesGiveAMessageAndAnEmptyWindow)
         // Printing an empty window draws nothing and keeps the position.
         PrintRecorder device;
         ASSERT_TRUE(Printu::BeginJob(device));
-        const int y = Printu::CurrentY;
+        const int y = Printu::Job().CurrentY;
         form.Print();
-        EXPECT_EQ(Printu::CurrentY, y);
+        EXPECT_EQ(Printu::Job().CurrentY, y);
         EXPECT_TRUE(device.drawn.empty());
         Printu::EndJob();
     }
@@ -336,14 +330,14 @@ TEST_F(DiagramFormTest, PrintsAtThePrintPositionScaledToThePrinter)
         ASSERT_TRUE(form.LoadFromFile(dir_.file(c.file)));
         PrintRecorder device;
         ASSERT_TRUE(Printu::BeginJob(device));
-        ASSERT_EQ(Printu::PrinterPPI, 600);
-        const int top = Printu::CurrentY;
+        ASSERT_EQ(Printu::Job().PrinterPPI, 600);
+        const int top = Printu::Job().CurrentY;
         device.drawn.clear();
         form.Print();
         ASSERT_EQ(device.drawn.size(), 1u);
         EXPECT_EQ(device.drawn[0].image, c.image);
-        EXPECT_EQ(device.drawn[0].rect, QRectF(Printu::LeftMargin, top, 2500, 1875));
-        EXPECT_EQ(Printu::CurrentY, top + 1875);
+        EXPECT_EQ(device.drawn[0].rect, QRectF(Printu::Job().LeftMargin, top, 2500, 1875));
+        EXPECT_EQ(Printu::Job().CurrentY, top + 1875);
         EXPECT_EQ(device.pages, 1);
         Printu::EndJob();
     }
@@ -356,7 +350,7 @@ TEST_F(DiagramFormTest, PictureTallerThanTheRestOfThePageStartsTheNextOnANewPage
     ASSERT_TRUE(form.LoadFromFile(dir_.file("deck.bmp")));
     PrintRecorder device;
     ASSERT_TRUE(Printu::BeginJob(device));
-    Printu::CurrentY = 5000;   // the bottom margin is at 6000
+    Printu::Job().CurrentY = 5000; // the bottom margin is at 6000
     device.drawn.clear();
     form.Print();
     ASSERT_EQ(device.drawn.size(), 1u);
@@ -375,9 +369,9 @@ TEST_F(DiagramFormTest, PrintOutsideAJobDoesNothing)
     dir_.write("deck.bmp", BmpBytes({40, 30}, Qt::red));
     TDiagramForm form;
     ASSERT_TRUE(form.LoadFromFile(dir_.file("deck.bmp")));
-    Printu::CurrentY = 123;
+    Printu::Job().CurrentY = 123;
     form.Print();
-    EXPECT_EQ(Printu::CurrentY, 123);
+    EXPECT_EQ(Printu::Job().CurrentY, 123);
 }
 
 // A metafile of a 100 x 77 green bitmap inside a black frame around the

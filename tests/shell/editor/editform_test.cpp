@@ -26,7 +26,6 @@
 #include "platform/ui/findreplace.h"
 #include "platform/ui/texteditor.h"
 #include "shell/editform.h"
-#include "shell/globals.h"
 #include "shell/printing.h"
 #include "tests/support/shellhost.h"
 #include "tests/support/tempdir.h"
@@ -55,16 +54,11 @@ class EditFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Globals::reset();
         savedDir_ = mvx::currentDir();
         // New windows save into the current directory.
         mvx::setCurrentDir(dir_.path());
     }
-    void TearDown() override
-    {
-        mvx::setCurrentDir(savedDir_);
-        Globals::reset();
-    }
+    void TearDown() override { mvx::setCurrentDir(savedDir_); }
 
     std::unique_ptr<TEditForm> openFile(const std::string& name, const std::string& bytes)
     {
@@ -693,27 +687,27 @@ TEST_F(EditFormTest, PrintAdvancesOneLineHeightPerLineAndBreaksPages)
     QPdfWriter writer(QString::fromStdString(dir_.file("out.pdf")));
     ASSERT_TRUE(Printu::BeginJob(writer));
     auto f = openFile("deck.dck", "UNIT\t1\r\n\r\nEND\r\n");
-    const int y0 = Printu::CurrentY;
+    const int y0 = Printu::Job().CurrentY;
     f->Print();
-    EXPECT_EQ(Printu::CurrentY, y0 + 3 * Printu::PrintLineHeight);
+    EXPECT_EQ(Printu::Job().CurrentY, y0 + 3 * Printu::Job().PrintLineHeight);
     EXPECT_EQ(Printu::Canvas()->font().family(), "MS LineDraw");
     EXPECT_EQ(Printu::PageNumber(), 1);
 
-    const int perPage = (Printu::PageHeight() - 2 * Printu::PageMargin) / Printu::PrintLineHeight;
+    const int perPage = (Printu::PageHeight() - 2 * Printu::Job().PageMargin) / Printu::Job().PrintLineHeight;
     auto many = std::make_unique<TEditForm>();
     many->Editor->setLines(Lines(std::size_t(perPage) * 3, "LINE"));
     many->Print();
     EXPECT_GE(Printu::PageNumber(), 3);
-    EXPECT_LE(Printu::CurrentY, Printu::PageHeight() - Printu::PageMargin);
+    EXPECT_LE(Printu::Job().CurrentY, Printu::PageHeight() - Printu::Job().PageMargin);
     Printu::EndJob();
 }
 
 TEST_F(EditFormTest, PrintOutsideAJobDoesNothing)
 {
     auto f = openFile("deck.dck", "A\r\n");
-    const int y0 = Printu::CurrentY;
+    const int y0 = Printu::Job().CurrentY;
     f->Print();
-    EXPECT_EQ(Printu::CurrentY, y0);
+    EXPECT_EQ(Printu::Job().CurrentY, y0);
 }
 
 } // namespace

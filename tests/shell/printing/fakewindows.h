@@ -23,14 +23,14 @@ public:
     void Print() override
     {
         ++printed;
-        startY = Printu::CurrentY;
+        startY = Printu::Job().CurrentY;
         if (duringPrint)
             duringPrint();
         QPainter* c = Printu::Canvas();
         c->setFont(font_);
         for (int n = 1; n <= lines_; ++n) {
-            c->drawText(Printu::LeftMargin, Printu::CurrentY + c->fontMetrics().ascent(), Line(n));
-            Printu::PrintNewLine(Printu::PrintLineHeight);
+            c->drawText(Printu::Job().LeftMargin, Printu::Job().CurrentY + c->fontMetrics().ascent(), Line(n));
+            Printu::PrintNewLine(Printu::Job().PrintLineHeight);
         }
     }
     QString Line(int n) const { return windowTitle() + " " + QString::number(n); }
@@ -55,9 +55,9 @@ public:
     int PrintHeight() override { return height_; }
     void Print() override
     {
-        startY = Printu::CurrentY;
+        startY = Printu::Job().CurrentY;
         startPage = Printu::PageNumber();
-        Printu::Canvas()->drawText(Printu::LeftMargin, Printu::CurrentY + 50, windowTitle());
+        Printu::Canvas()->drawText(Printu::Job().LeftMargin, Printu::Job().CurrentY + 50, windowTitle());
         Printu::PrintNewLine(height_);
     }
     int startY = -1;

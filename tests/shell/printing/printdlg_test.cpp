@@ -15,13 +15,13 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
-#include "shell/globals.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "shell/printdlg.h"
 #include "shell/printing.h"
 #include "tests/shell/printing/fakewindows.h"
 #include "tests/shell/printing/recorder.h"
+#include "tests/support/activatechild.h"
 #include "tests/support/shellhost.h"
 #include "tests/support/tempdir.h"
 
@@ -67,7 +67,6 @@ class PrintDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Globals::reset();
         main_ = std::make_unique<TTestShellHost>();
         dlg_ = std::make_unique<TPrintDlg>();
     }
@@ -76,7 +75,6 @@ protected:
         dlg_.reset();
         main_.reset();
         Printu::EndJob();
-        Globals::reset();
     }
     template <class T>
     T* Add(T* child)
@@ -91,7 +89,10 @@ protected:
     // Offers the windows, `active` preselected for printing.
     void activate(TMdiChild* active)
     {
-        Globals::ActiveChild = active;
+        if (active && active->subWindow())
+            ActivateChild(active);
+        else
+            main_->pretendActive(active);
         dlg_->FormActivate();
     }
 
@@ -156,7 +157,7 @@ TEST_F(PrintDlgTest, ClosedActiveWindowIsNotOffered)
 {
     addFile("C:\\MVX\\A.LST");
     FakeListing* last = addFile("C:\\MVX\\B.LST");
-    Globals::ActiveChild = last;
+    ActivateChild(last);
     last->subWindow()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     dlg_->FormActivate();
@@ -173,7 +174,7 @@ TEST_F(PrintDlgTest, ClosedActiveWindowIsNotOffered)
 TEST_F(PrintDlgTest, RefilledEachTimeItIsShown)
 {
     FakeListing* a = addFile("C:\\MVX\\A.LST");
-    Globals::ActiveChild = a;
+    ActivateChild(a);
     QStringList src, dst;
     auto capture = [&](QDialog&) {
         src = Names(dlg_->SrcList);
@@ -185,7 +186,7 @@ TEST_F(PrintDlgTest, RefilledEachTimeItIsShown)
     EXPECT_EQ(dst, QStringList{"A.LST"});
 
     FakeListing* b = addFile("C:\\MVX\\B.LST");
-    Globals::ActiveChild = b;
+    ActivateChild(b);
     script::push(script::Answer::modal("Cancel", capture));
     mvx::ui::execModal(*dlg_);
     EXPECT_EQ(src, QStringList{"A.LST"});
@@ -338,7 +339,7 @@ TEST_F(PrintDlgTest, TwoPlotsPrintOnSeparatePagesAndEndWithAHeaderPage)
     dlg_->IncAllBtnClick();
     RecordingDevice dev;
     ASSERT_TRUE(dlg_->printList(dev));
-    const int lh = Printu::PrintLineHeight;
+    const int lh = Printu::Job().PrintLineHeight;
     EXPECT_EQ(p1->startPage, 1);
     EXPECT_EQ(p1->startY, 150 + 3 * lh);
     EXPECT_EQ(p2->startPage, 2);
@@ -385,7 +386,7 @@ TEST_F(PrintDlgTest, EachKindPrintsByItsOwnOperation)
         dlg_->IncludeBtnClick();
         RecordingDevice dev;
         ASSERT_TRUE(dlg_->printList(dev));
-        const int lh = Printu::PrintLineHeight;
+        const int lh = Printu::Job().PrintLineHeight;
         EXPECT_EQ(w->printed, c.prints ? 1 : 0) << c.kind;
         // A printed window is followed by two blank lines.
         EXPECT_EQ(after->startY, 150 + 3 * lh + (c.prints ? 3 * lh : 0)) << c.kind;
@@ -414,7 +415,7 @@ TEST_F(PrintDlgTest, JobShowsProgressAndHourglassAndRestoresTheCursor)
     EXPECT_EQ(label, "Printing in progress... ");
     EXPECT_EQ(mvx::ui::screenCursor(), mvx::ui::ScreenCursor::Default);
     EXPECT_EQ(dlg_->findChild<TPrintProgress*>(), nullptr);
-    EXPECT_FALSE(Printu::Printing);
+    EXPECT_FALSE(Printu::Job().Printing);
 }
 
 TEST_F(PrintDlgTest, PrinterThatDoesNotStartIsReported)
@@ -428,7 +429,7 @@ TEST_F(PrintDlgTest, PrinterThatDoesNotStartIsReported)
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].text, "The printer could not be started.");
     EXPECT_EQ(script::shown()[0].msgType, int(mvx::ui::MsgType::Error));
-    EXPECT_FALSE(Printu::Printing);
+    EXPECT_FALSE(Printu::Job().Printing);
     EXPECT_EQ(w->printed, 0);
     EXPECT_EQ(mvx::ui::screenCursor(), mvx::ui::ScreenCursor::Default);
     EXPECT_EQ(dlg_->findChild<TPrintProgress*>(), nullptr);
@@ -442,7 +443,7 @@ TEST_F(PrintDlgTest, OkPrintsOnTheSharedPrinterAndCloses)
     printer.setOutputFormat(QPrinter::PdfFormat);
 
     auto* w = addFile("A");
-    Globals::ActiveChild = w;
+    ActivateChild(w);
     script::push(script::Answer::modal("OK"));
     script::push(script::Answer::file(script::DialogKind::Save, pdf));
     const int result = mvx::ui::execModal(*dlg_);
@@ -451,7 +452,7 @@ TEST_F(PrintDlgTest, OkPrintsOnTheSharedPrinterAndCloses)
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(w->printed, 1);
     EXPECT_EQ(readAll(pdf).substr(0, 4), "%PDF");
-    EXPECT_FALSE(Printu::Printing);
+    EXPECT_FALSE(Printu::Job().Printing);
 }
 
 TEST_F(PrintDlgTest, OkWithAnEmptyPrintListDoesNothing)
@@ -461,5 +462,5 @@ TEST_F(PrintDlgTest, OkWithAnEmptyPrintListDoesNothing)
     dlg_->OKBtnClick();
     EXPECT_EQ(dlg_->result(), 0);
     EXPECT_EQ(w->printed, 0);
-    EXPECT_FALSE(Printu::Printing);
+    EXPECT_FALSE(Printu::Job().Printing);
 }

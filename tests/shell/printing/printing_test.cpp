@@ -9,8 +9,8 @@
 #include <climits>
 
 #include "platform/ui/dialogs.h"
-#include "shell/globals.h"
 #include "shell/printing.h"
+#include "shell/shellstate.h"
 #include "tests/shell/printing/recorder.h"
 
 namespace {
@@ -22,7 +22,7 @@ protected:
     static void Reset()
     {
         Printu::EndJob();
-        Printu::CurrentY = 0;
+        Printu::Job().CurrentY = 0;
     }
 };
 
@@ -91,7 +91,7 @@ TEST(PrintHeaderText, VersionIsCutToTwentyCharacters)
     EXPECT_EQ(Printu::VersionHeader("1.0.123456"), "MVXSHELL Ver. 1.0.12");
     EXPECT_EQ(Printu::VersionHeader(""), "MVXSHELL Ver. ");
     // The shell's own version fits whole.
-    EXPECT_EQ(Printu::VersionHeader(Globals::ProgramVersion), std::string("MVXSHELL Ver. ") + Globals::ProgramVersion);
+    EXPECT_EQ(Printu::VersionHeader(ProgramVersion), std::string("MVXSHELL Ver. ") + ProgramVersion);
 }
 
 TEST(PrintHeaderText, DateAndTimeHaveNoTimeZone)
@@ -103,9 +103,9 @@ TEST(PrintHeaderText, DateAndTimeHaveNoTimeZone)
 
 TEST_F(PrintServiceTest, OutsideAJobOnlyThePositionMoves)
 {
-    Printu::CurrentY = 100000;
+    Printu::Job().CurrentY = 100000;
     Printu::PrintNewLine(7);
-    EXPECT_EQ(Printu::CurrentY, 100007);
+    EXPECT_EQ(Printu::Job().CurrentY, 100007);
     EXPECT_EQ(Printu::Canvas(), nullptr);
     EXPECT_EQ(Printu::PageNumber(), 0);
 }
@@ -117,15 +117,15 @@ TEST_F(PrintServiceTest, FirstPageHeaderAndStartOfTheJob)
     ASSERT_TRUE(Printu::BeginJob(dev));
     const QDateTime after = QDateTime::currentDateTime();
 
-    EXPECT_TRUE(Printu::Printing);
+    EXPECT_TRUE(Printu::Job().Printing);
     EXPECT_NE(Printu::Canvas(), nullptr);
     EXPECT_EQ(Printu::PageNumber(), 1);
-    EXPECT_EQ(Printu::PrinterPPI, 600);
-    EXPECT_EQ(Printu::PageMargin, 600);
-    EXPECT_EQ(Printu::LeftMargin, 300);
+    EXPECT_EQ(Printu::Job().PrinterPPI, 600);
+    EXPECT_EQ(Printu::Job().PageMargin, 600);
+    EXPECT_EQ(Printu::Job().LeftMargin, 300);
     const int lineHeight = LineHeightOn(dev);
-    EXPECT_EQ(Printu::PrintLineHeight, lineHeight);
-    EXPECT_EQ(Printu::CurrentY, 150 + 3 * lineHeight);
+    EXPECT_EQ(Printu::Job().PrintLineHeight, lineHeight);
+    EXPECT_EQ(Printu::Job().CurrentY, 150 + 3 * lineHeight);
 
     ASSERT_EQ(dev.texts.size(), 2u);
     const DrawnText& version = dev.texts[0];
@@ -140,7 +140,7 @@ TEST_F(PrintServiceTest, FirstPageHeaderAndStartOfTheJob)
     EXPECT_NEAR(date.top, 150, 1);
 
     Printu::EndJob();
-    EXPECT_FALSE(Printu::Printing);
+    EXPECT_FALSE(Printu::Job().Printing);
     EXPECT_EQ(Printu::Canvas(), nullptr);
     EXPECT_EQ(dev.pages, 1);
 }
@@ -149,8 +149,8 @@ TEST_F(PrintServiceTest, LandscapeMarginsComeFromThePageWidth)
 {
     RecordingDevice dev(6600, 5100);
     ASSERT_TRUE(Printu::BeginJob(dev));
-    EXPECT_EQ(Printu::PageMargin, 600);
-    EXPECT_EQ(Printu::LeftMargin, 300);
+    EXPECT_EQ(Printu::Job().PageMargin, 600);
+    EXPECT_EQ(Printu::Job().LeftMargin, 300);
     ASSERT_EQ(dev.texts.size(), 2u);
     EXPECT_NEAR(dev.texts[1].right, 6600 - 150, 1.5);
 }
@@ -160,7 +160,7 @@ TEST_F(PrintServiceTest, DeviceThatDoesNotStartLeavesNoJob)
     RecordingDevice dev;
     dev.failBegin = true;
     EXPECT_FALSE(Printu::BeginJob(dev));
-    EXPECT_FALSE(Printu::Printing);
+    EXPECT_FALSE(Printu::Job().Printing);
     EXPECT_EQ(Printu::Canvas(), nullptr);
     EXPECT_TRUE(dev.texts.empty());
 }
@@ -183,13 +183,13 @@ TEST_F(PrintServiceTest, LineFeedsBreakPagesWithNumberedHeaders)
     for (const Case& c : cases) {
         RecordingDevice dev;
         ASSERT_TRUE(Printu::BeginJob(dev)) << c.name;
-        Printu::Printing = c.printing;
-        Printu::CurrentY = c.startY;
+        Printu::Job().Printing = c.printing;
+        Printu::Job().CurrentY = c.startY;
         for (int h : c.feeds)
             Printu::PrintNewLine(h);
         EXPECT_EQ(dev.pages, c.expectPages) << c.name;
         EXPECT_EQ(Printu::PageNumber(), c.expectPages) << c.name;
-        EXPECT_EQ(Printu::CurrentY, c.expectY) << c.name;
+        EXPECT_EQ(Printu::Job().CurrentY, c.expectY) << c.name;
         for (int page = 2; page <= c.expectPages; ++page) {
             const std::vector<DrawnText> header = dev.onPage(page);
             ASSERT_EQ(header.size(), 2u) << c.name << " page " << page;
@@ -212,7 +212,7 @@ TEST_F(PrintServiceTest, PageBreakKeepsTheWindowsFontAndColour)
     own.setItalic(true);
     c->setFont(own);
     c->setPen(Qt::red);
-    Printu::CurrentY = 6000;
+    Printu::Job().CurrentY = 6000;
     Printu::PrintNewLine(1);
     ASSERT_EQ(dev.pages, 2);
     EXPECT_EQ(c->font(), own);

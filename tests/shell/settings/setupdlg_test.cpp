@@ -21,10 +21,11 @@
 #include "platform/core/textlines.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
-#include "shell/globals.h"
 #include "shell/mdichild.h"
 #include "shell/settingsfile.h"
 #include "shell/setupdlg.h"
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
 #include "tests/support/findchild.h"
 #include "tests/support/shellhost.h"
 #include "tests/support/tempdir.h"
@@ -54,22 +55,20 @@ public:
 
 class SettingsDialog : public testing::Test {
 protected:
+    TTestShellHost host_;
     void SetUp() override
     {
         cwd = mvx::currentDir();
-        Globals::reset();
-        Globals::ProgramDir = dir.path();
+        ShellState().ProgramDir = dir.path();
         dir.write("CNFGMV.MVX", kRunOptions);
-        Globals::SetupOptions = {1, 1, 0, 0};
-        Globals::ToolCommands = {"F77 %1", "MAKE MORVEX", "EDIT.EXE"};
-        Globals::SetupPaths.ToolDirs = {"C:\\MORVEX", "C:\\VANTOR", "C:\\KELDIM", "C:\\XOQ", "C:\\HALM", "C:\\FENWIK"};
-        for (int k = 1; k <= 4; ++k) Globals::SetupPaths.LinkApps[k] = "C:\\APP" + std::to_string(k) + ".EXE";
+        ShellState().SetupOptions = {1, 1, 0, 0};
+        ShellState().ToolCommands = {"F77 %1", "MAKE MORVEX", "EDIT.EXE"};
+        ShellState().SetupPaths.ToolDirs = {"C:\\MORVEX", "C:\\VANTOR", "C:\\KELDIM",
+                                            "C:\\XOQ",    "C:\\HALM",   "C:\\FENWIK"};
+        for (int k = 1; k <= 4; ++k)
+            ShellState().SetupPaths.LinkApps[k] = "C:\\APP" + std::to_string(k) + ".EXE";
     }
-    void TearDown() override
-    {
-        Globals::reset();
-        mvx::setCurrentDir(cwd);
-    }
+    void TearDown() override { mvx::setCurrentDir(cwd); }
 
     // Shows the dialog through the modal runner; `action` acts on the live
     // dialog, then `button` is clicked.
@@ -139,9 +138,9 @@ TEST_F(SettingsDialog, ControlsCarryTheirNamesAndCaptions)
 
 TEST_F(SettingsDialog, ShowsTheSettingsAndTheRunOptions)
 {
-    Globals::SetupOptions.Use32Bit = 1;
-    Globals::UseNorvane = true;
-    Globals::LinkBitmaps[4] = Bitmap("TWO.BMP", 32);
+    ShellState().SetupOptions.Use32Bit = 1;
+    ShellState().UseNorvane = true;
+    ShellState().LinkBitmaps[4] = Bitmap("TWO.BMP", 32);
     const int result = Run("Cancel", [](TSetupDlg& d) {
         EXPECT_TRUE(Child<QRadioButton>(d, "SIB")->isChecked());
         EXPECT_FALSE(Child<QRadioButton>(d, "English")->isChecked());
@@ -185,11 +184,11 @@ TEST_F(SettingsDialog, ShowsTheSettingsAndTheRunOptions)
 
 TEST_F(SettingsDialog, StoreAppliesTheEditsAndWritesTheSettingsFile)
 {
-    Globals::ToolCommands[5] = "stale";
-    Globals::SetupPaths.ToolDirs[6] = "stale";
-    Globals::SetupPaths.LinkApps[5] = "stale";
+    ShellState().ToolCommands[5] = "stale";
+    ShellState().SetupPaths.ToolDirs[6] = "stale";
+    ShellState().SetupPaths.LinkApps[5] = "stale";
     const std::string bitmap = Bitmap("ONE.BMP", 16);
-    Globals::LinkBitmaps[2] = bitmap;
+    ShellState().LinkBitmaps[2] = bitmap;
     Run("Store", [](TSetupDlg& d) {
         Child<QRadioButton>(d, "English")->setChecked(true);
         Child<QCheckBox>(d, "Header")->setChecked(false);
@@ -201,15 +200,15 @@ TEST_F(SettingsDialog, StoreAppliesTheEditsAndWritesTheSettingsFile)
         Child<QCheckBox>(d, "WriteUnits")->setChecked(true);
     });
 
-    EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
-    EXPECT_EQ(Globals::SetupOptions.IncludeHeader, 0);
-    EXPECT_EQ(Globals::SetupOptions.IncludeSimCard, 1);
-    EXPECT_EQ(Globals::ToolCommands[0], "G77 -c");
-    EXPECT_EQ(Globals::ToolCommands[5], "");
-    EXPECT_EQ(Globals::SetupPaths.ToolDirs[2], std::string(255, 'k'));
-    EXPECT_EQ(Globals::SetupPaths.ToolDirs[6], "");
-    EXPECT_EQ(Globals::SetupPaths.LinkApps[2], "C:\\NEW.EXE");
-    EXPECT_EQ(Globals::SetupPaths.LinkApps[5], "");
+    EXPECT_EQ(ShellState().SetupOptions.UnitSystem, 2);
+    EXPECT_EQ(ShellState().SetupOptions.IncludeHeader, 0);
+    EXPECT_EQ(ShellState().SetupOptions.IncludeSimCard, 1);
+    EXPECT_EQ(ShellState().ToolCommands[0], "G77 -c");
+    EXPECT_EQ(ShellState().ToolCommands[5], "");
+    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[2], std::string(255, 'k'));
+    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[6], "");
+    EXPECT_EQ(ShellState().SetupPaths.LinkApps[2], "C:\\NEW.EXE");
+    EXPECT_EQ(ShellState().SetupPaths.LinkApps[5], "");
 
     const std::string file = readAll(dir.file("MVXSHELL.DFT"));
     ASSERT_EQ(file.size(), kDftSize);
@@ -217,8 +216,8 @@ TEST_F(SettingsDialog, StoreAppliesTheEditsAndWritesTheSettingsFile)
         DecodeDFT(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
     EXPECT_FALSE(stored.damaged);
     EXPECT_EQ(stored.Settings.SetupOptions.UnitSystem, 2);
-    EXPECT_EQ(stored.Settings.ToolCommands, Globals::ToolCommands);
-    EXPECT_EQ(stored.Settings.SetupPaths.ToolDirs, Globals::SetupPaths.ToolDirs);
+    EXPECT_EQ(stored.Settings.ToolCommands, ShellState().ToolCommands);
+    EXPECT_EQ(stored.Settings.SetupPaths.ToolDirs, ShellState().SetupPaths.ToolDirs);
     EXPECT_EQ(stored.Settings.SetupPaths.LinkApps[2], "C:\\NEW.EXE");
     EXPECT_EQ(stored.Settings.LinkBitmaps[2], bitmap);
 
@@ -234,7 +233,7 @@ TEST_F(SettingsDialog, NamesAndCommandsAreKeptAsTheBytesGiven)
     const std::string copy = "/data/Kopie \xC3\x84/dist2";
     const std::string greek = "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\xCE\xB5\xCE\xB6";
     const std::string command = "touch /tmp/usercmd-\xC3\x9C.txt";
-    Globals::SetupPaths.ToolDirs[tdKELDIM] = barbel;
+    ShellState().SetupPaths.ToolDirs[tdKELDIM] = barbel;
     QString shown;
     Run("Store", [&](TSetupDlg& d) {
         shown = Child<QLineEdit>(d, "KELDIMX")->text();
@@ -243,19 +242,19 @@ TEST_F(SettingsDialog, NamesAndCommandsAreKeptAsTheBytesGiven)
         Child<QLineEdit>(d, "DOSCommand")->setText(QString::fromUtf8(command.c_str()));
     });
     EXPECT_EQ(shown, QString::fromUtf8("tools/B\u00e4rbel"));
-    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdKELDIM], barbel);
-    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], copy);
-    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdVANTOR], greek);
-    EXPECT_EQ(Globals::ToolCommands[2], command);
+    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdKELDIM], barbel);
+    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdMORVEX], copy);
+    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdVANTOR], greek);
+    EXPECT_EQ(ShellState().ToolCommands[2], command);
 
     // A restart reads what was stored.
-    Globals::reset();
-    Globals::ProgramDir = dir.path();
+    ShellState() = TShellState{};
+    ShellState().ProgramDir = dir.path();
     ASSERT_TRUE(TSetupDlg::ReadDFT());
-    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdKELDIM], barbel);
-    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdMORVEX], copy);
-    EXPECT_EQ(Globals::SetupPaths.ToolDirs[tdVANTOR], greek);
-    EXPECT_EQ(Globals::ToolCommands[2], command);
+    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdKELDIM], barbel);
+    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdMORVEX], copy);
+    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdVANTOR], greek);
+    EXPECT_EQ(ShellState().ToolCommands[2], command);
 }
 
 TEST_F(SettingsDialog, TextThatDoesNotFitItsFieldIsRefused)
@@ -272,16 +271,16 @@ TEST_F(SettingsDialog, TextThatDoesNotFitItsFieldIsRefused)
         std::function<std::string()> stored;
     } cases[] = {
         {"OKBtn", "XOQX", "The XOQ directory takes 256 bytes; the settings file holds at most 255.",
-         [] { return Globals::SetupPaths.ToolDirs[tdXOQ]; }},
+         [] { return ShellState().SetupPaths.ToolDirs[tdXOQ]; }},
         {"CancelBtn", "DOSCommand", "The User Command takes 256 bytes; the settings file holds at most 255.",
-         [] { return Globals::ToolCommands[2]; }},
+         [] { return ShellState().ToolCommands[2]; }},
         {"Store", "LinkFile3E", "Link file application 3 takes 256 bytes; the settings file holds at most 255.",
-         [] { return Globals::SetupPaths.LinkApps[3]; }},
+         [] { return ShellState().SetupPaths.LinkApps[3]; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         script::begin();
-        Globals::SetupOptions.UnitSystem = 1;
+        ShellState().SetupOptions.UnitSystem = 1;
         bool stayedOpen = false, applied = false;
         Run(c.button == std::string("OKBtn") ? "OK" : c.button == std::string("CancelBtn") ? "Cancel" : "Store",
             [&](TSetupDlg& d) {
@@ -290,7 +289,7 @@ TEST_F(SettingsDialog, TextThatDoesNotFitItsFieldIsRefused)
                 script::push(script::Answer::message(mvx::ui::mrOk));
                 d.findChild<QPushButton*>(c.button)->click();
                 stayedOpen = d.isVisible();
-                applied = Globals::SetupOptions.UnitSystem != 1;
+                applied = ShellState().SetupOptions.UnitSystem != 1;
                 d.findChild<QLineEdit*>(c.edit)->setText(fits);
             });
         EXPECT_TRUE(stayedOpen);
@@ -299,7 +298,7 @@ TEST_F(SettingsDialog, TextThatDoesNotFitItsFieldIsRefused)
         EXPECT_EQ(script::shown()[1].text, c.message);
         // The text that fits is kept whole.
         EXPECT_EQ(c.stored(), fits.toStdString());
-        EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
+        EXPECT_EQ(ShellState().SetupOptions.UnitSystem, 2);
     }
 }
 
@@ -311,9 +310,9 @@ TEST_F(SettingsDialog, OkAndCancelApplyButDoNotWriteTheSettingsFile)
         dir.write("MVXSHELL.DFT", old);
         EXPECT_EQ(Run(button, [](TSetupDlg& d) { Child<QLineEdit>(d, "DOSCommand")->setText("NOTEPAD"); }),
                   QDialog::Accepted);
-        EXPECT_EQ(Globals::ToolCommands[2], "NOTEPAD");
+        EXPECT_EQ(ShellState().ToolCommands[2], "NOTEPAD");
         EXPECT_EQ(readAll(dir.file("MVXSHELL.DFT")), old);
-        Globals::ToolCommands[2] = "EDIT.EXE";
+        ShellState().ToolCommands[2] = "EDIT.EXE";
     }
 }
 
@@ -332,8 +331,8 @@ TEST_F(SettingsDialog, UnitSystemAndIncludeDefaults)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("UnitSystem " + std::to_string(c.unitSystem));
-        Globals::SetupOptions.UnitSystem = c.unitSystem;
-        Globals::SetupOptions.IncludeHeader = c.includeHeader;
+        ShellState().SetupOptions.UnitSystem = c.unitSystem;
+        ShellState().SetupOptions.IncludeHeader = c.includeHeader;
         bool primary = false, secondary = false, header = false;
         Run("OK", [&](TSetupDlg& d) {
             primary = Child<QRadioButton>(d, "SIB")->isChecked();
@@ -343,20 +342,19 @@ TEST_F(SettingsDialog, UnitSystemAndIncludeDefaults)
         EXPECT_EQ(primary, c.primaryShown);
         EXPECT_EQ(secondary, !c.primaryShown);
         EXPECT_EQ(header, c.headerShown);
-        EXPECT_EQ(Globals::SetupOptions.UnitSystem, c.unitAfter);
-        EXPECT_EQ(Globals::SetupOptions.IncludeHeader, c.headerAfter);
+        EXPECT_EQ(ShellState().SetupOptions.UnitSystem, c.unitAfter);
+        EXPECT_EQ(ShellState().SetupOptions.IncludeHeader, c.headerAfter);
     }
 }
 
 TEST_F(SettingsDialog, ChangedUnitSystemConvertsTheOpenInputForms)
 {
-    TTestShellHost main;
     auto* form = new UnitsChild(wkInputForm);
     auto* editor = new UnitsChild(wkDeckEditor);
-    main.addChild(form);
-    main.addChild(editor);
+    host_.addChild(form);
+    host_.addChild(editor);
     Run("Cancel", [](TSetupDlg& d) { Child<QRadioButton>(d, "English")->setChecked(true); });
-    EXPECT_EQ(Globals::SetupOptions.UnitSystem, 2);
+    EXPECT_EQ(ShellState().SetupOptions.UnitSystem, 2);
     EXPECT_EQ(form->calls, (std::vector<std::pair<int, int>>{{1, 2}}));
     EXPECT_TRUE(editor->calls.empty());
 }
@@ -380,7 +378,7 @@ TEST_F(SettingsDialog, MissingRunOptionFileClosesTheDialog)
     EXPECT_EQ(script::beeps(), 1);
     EXPECT_FALSE(std::filesystem::exists(dir.file("CNFGMV.MVX")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("CNFGMV.BAK")));
-    EXPECT_EQ(Globals::ToolCommands[0], "F77 %1");
+    EXPECT_EQ(ShellState().ToolCommands[0], "F77 %1");
 }
 
 TEST_F(SettingsDialog, BitmapButtonTakesThePickedBitmap)
@@ -400,7 +398,7 @@ TEST_F(SettingsDialog, BitmapButtonTakesThePickedBitmap)
         script::push(script::Answer::file(script::DialogKind::Open, bitmap));
         mvx::ui::execModal(dlg);
         EXPECT_EQ(glyphs, c.glyphs);
-        EXPECT_EQ(Globals::LinkBitmaps[3], bitmap);
+        EXPECT_EQ(ShellState().LinkBitmaps[3], bitmap);
         const auto& shown = script::shown().back();
         EXPECT_EQ(shown.kind, script::DialogKind::Open);
         EXPECT_EQ(shown.text, "Select a bitmap for the button (16 x 16 or 32 x 16 pixels)");

@@ -150,7 +150,7 @@ class ViewFormPrintTest : public ViewFormTest {
 protected:
     void TearDown() override
     {
-        if (Printu::Printing)
+        if (Printu::Job().Printing)
             Printu::EndJob();
     }
 
@@ -159,9 +159,9 @@ protected:
     {
         EXPECT_TRUE(Printu::BeginJob(device));
         const std::size_t header = device.texts().size();
-        yBefore = Printu::CurrentY;
+        yBefore = Printu::Job().CurrentY;
         f.Print();
-        yAfter = Printu::CurrentY;
+        yAfter = Printu::Job().CurrentY;
         Printu::EndJob();
         std::vector<DrawnText> mine;
         for (std::size_t i = header; i < device.texts().size(); ++i)
@@ -183,12 +183,12 @@ TEST_F(ViewFormPrintTest, PrintsEveryLineInOrderWithTabsExpandedAndCutTo255)
     EXPECT_EQ(texts[2].text, QString(255, 'w'));
     EXPECT_EQ(texts[3].text, "last");
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        EXPECT_EQ(texts[i].at.x(), Printu::LeftMargin);
+        EXPECT_EQ(texts[i].at.x(), Printu::Job().LeftMargin);
         if (i > 0) {
-            EXPECT_EQ(texts[i].at.y() - texts[i - 1].at.y(), Printu::PrintLineHeight);
+            EXPECT_EQ(texts[i].at.y() - texts[i - 1].at.y(), Printu::Job().PrintLineHeight);
         }
     }
-    EXPECT_EQ(y1 - y0, 4 * Printu::PrintLineHeight);
+    EXPECT_EQ(y1 - y0, 4 * Printu::Job().PrintLineHeight);
     EXPECT_EQ(device.pages, 1);
 }
 
@@ -197,7 +197,7 @@ TEST_F(ViewFormPrintTest, ALongListingBreaksPagesAndKeepsItsFont)
     RecordingDevice device(QString::fromStdString(dir_.file("out.pdf")));
     // Lines for a bit more than two pages of the device.
     ASSERT_TRUE(Printu::BeginJob(device));
-    const int perPage = (Printu::PageHeight() - 2 * Printu::PageMargin) / Printu::PrintLineHeight;
+    const int perPage = (Printu::PageHeight() - 2 * Printu::Job().PageMargin) / Printu::Job().PrintLineHeight;
     Printu::EndJob();
     std::string bytes;
     const int count = 2 * perPage + 10;
@@ -232,9 +232,9 @@ TEST_F(ViewFormPrintTest, AnEmptyFilePrintsNothing)
 TEST_F(ViewFormPrintTest, OutsideAPrintJobNothingIsDrawn)
 {
     TViewForm& f = Open("line\r\n");
-    const int y = Printu::CurrentY;
+    const int y = Printu::Job().CurrentY;
     f.Print();
-    EXPECT_EQ(Printu::CurrentY, y);
+    EXPECT_EQ(Printu::Job().CurrentY, y);
 }
 
 } // namespace

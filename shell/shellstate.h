@@ -1,0 +1,24 @@
+// The shell's state shared by its windows and dialogs: one object, owned by
+// the main window and reached through TShellHost::state().  Everything
+// starts zero, empty or nil.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/settings.h"
+
+inline constexpr const char ProgramVersion[] = "1.0";
+
+struct TShellState {
+    bool QeldarMode = false;
+    std::string ProgramDir; // as the file system spells it, no trailing separator
+    std::int32_t PlotCount = 0;
+    bool UseNorvane = false;
+    std::string WebSite; // address of the Help menu's web page
+
+    TSetupOptions SetupOptions;
+    TToolCommands ToolCommands;
+    TSetupPaths SetupPaths;
+    TLinkBitmaps LinkBitmaps;
+};
