@@ -41,7 +41,6 @@ QPrinter* SharedPrinter = nullptr;
 struct TJob {
     QPagedPaintDevice* device = nullptr;
     std::unique_ptr<QPainter> painter;
-    int page = 0;
     TJobState state;
 };
 TJob Running;
@@ -72,10 +71,10 @@ void NewPageWithHeader()
     const QFont kept = p.font();
     const QPen keptPen = p.pen();
     Running.device->newPage();
-    ++Running.page;
+    ++Running.state.Page;
     p.setFont(ArialFont(10));
     const int y = Running.state.PageMargin / 4;
-    TextOut(p, Running.state.LeftMargin, y, QStringLiteral("Page %1").arg(Running.page));
+    TextOut(p, Running.state.LeftMargin, y, QStringLiteral("Page %1").arg(Running.state.Page));
     DrawDateTime(p, y);
     p.setFont(kept);
     p.setPen(keptPen);
@@ -246,11 +245,6 @@ int PageHeight()
     return Running.device ? Running.device->height() : Printer().height();
 }
 
-int PageNumber()
-{
-    return Running.page;
-}
-
 TPageMargins MarginsFor(int pageWidth, int pageHeight, bool landscape)
 {
     TPageMargins m;
@@ -327,7 +321,7 @@ bool BeginJob(QPagedPaintDevice& device)
 
     Running.device = &device;
     Running.painter = std::move(painter);
-    Running.page = 1;
+    Running.state.Page = 1;
     Running.state.Printing = true;
 
     QPainter& p = *Running.painter;
@@ -358,7 +352,7 @@ void EndJob()
     }
     Running.painter.reset();
     Running.device = nullptr;
-    Running.page = 0;
+    Running.state.Page = 0;
     Running.state.Printing = false;
 }
 

@@ -26,6 +26,7 @@ struct TJobState {
     std::int32_t LeftMargin = 0; // PageMargin div 2
     std::int32_t PrintLineHeight = 0;
     std::int32_t PrinterPPI = 0; // printer pixels counted as one inch
+    std::int32_t Page = 0;       // the page being printed, 0 outside a job
 };
 TJobState& Job();
 
@@ -57,10 +58,9 @@ bool PrintOnPrinter(const std::function<bool(QPagedPaintDevice&)>& job, std::str
 // The painter of the running job, or nullptr outside a job.  Windows draw
 // their contents on it at x = LeftMargin, y = CurrentY.
 QPainter* Canvas();
-// Page size in printer pixels and the current page number of the job.
+// Page size in printer pixels.
 int PageWidth();
 int PageHeight();
-int PageNumber();
 
 // Advances CurrentY by H; during a job, starts a new page with its header
 // when CurrentY passes the bottom margin.

@@ -691,13 +691,13 @@ TEST_F(EditFormTest, PrintAdvancesOneLineHeightPerLineAndBreaksPages)
     f->Print();
     EXPECT_EQ(Printu::Job().CurrentY, y0 + 3 * Printu::Job().PrintLineHeight);
     EXPECT_EQ(Printu::Canvas()->font().family(), "MS LineDraw");
-    EXPECT_EQ(Printu::PageNumber(), 1);
+    EXPECT_EQ(Printu::Job().Page, 1);
 
     const int perPage = (Printu::PageHeight() - 2 * Printu::Job().PageMargin) / Printu::Job().PrintLineHeight;
     auto many = std::make_unique<TEditForm>();
     many->Editor->setLines(Lines(std::size_t(perPage) * 3, "LINE"));
     many->Print();
-    EXPECT_GE(Printu::PageNumber(), 3);
+    EXPECT_GE(Printu::Job().Page, 3);
     EXPECT_LE(Printu::Job().CurrentY, Printu::PageHeight() - Printu::Job().PageMargin);
     Printu::EndJob();
 }

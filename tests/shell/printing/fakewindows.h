@@ -56,7 +56,7 @@ public:
     void Print() override
     {
         startY = Printu::Job().CurrentY;
-        startPage = Printu::PageNumber();
+        startPage = Printu::Job().Page;
         Printu::Canvas()->drawText(Printu::Job().LeftMargin, Printu::Job().CurrentY + 50, windowTitle());
         Printu::PrintNewLine(height_);
     }

@@ -107,7 +107,7 @@ TEST_F(PrintServiceTest, OutsideAJobOnlyThePositionMoves)
     Printu::PrintNewLine(7);
     EXPECT_EQ(Printu::Job().CurrentY, 100007);
     EXPECT_EQ(Printu::Canvas(), nullptr);
-    EXPECT_EQ(Printu::PageNumber(), 0);
+    EXPECT_EQ(Printu::Job().Page, 0);
 }
 
 TEST_F(PrintServiceTest, FirstPageHeaderAndStartOfTheJob)
@@ -119,7 +119,7 @@ TEST_F(PrintServiceTest, FirstPageHeaderAndStartOfTheJob)
 
     EXPECT_TRUE(Printu::Job().Printing);
     EXPECT_NE(Printu::Canvas(), nullptr);
-    EXPECT_EQ(Printu::PageNumber(), 1);
+    EXPECT_EQ(Printu::Job().Page, 1);
     EXPECT_EQ(Printu::Job().PrinterPPI, 600);
     EXPECT_EQ(Printu::Job().PageMargin, 600);
     EXPECT_EQ(Printu::Job().LeftMargin, 300);
@@ -188,7 +188,7 @@ TEST_F(PrintServiceTest, LineFeedsBreakPagesWithNumberedHeaders)
         for (int h : c.feeds)
             Printu::PrintNewLine(h);
         EXPECT_EQ(dev.pages, c.expectPages) << c.name;
-        EXPECT_EQ(Printu::PageNumber(), c.expectPages) << c.name;
+        EXPECT_EQ(Printu::Job().Page, c.expectPages) << c.name;
         EXPECT_EQ(Printu::Job().CurrentY, c.expectY) << c.name;
         for (int page = 2; page <= c.expectPages; ++page) {
             const std::vector<DrawnText> header = dev.onPage(page);
