@@ -13,6 +13,7 @@
 #endif
 
 #include "plot/plotmath.h"
+#include "plot/portablescans.h"
 
 namespace mvx::plot {
 

@@ -74,9 +74,6 @@ void MapSolidRuns(std::span<const ColumnRun> runs, std::span<const Real6Bytes> y
 // to at most six, in their order.
 void MapSolidCurve(std::span<const Real6Bytes> xs, std::span<const Real6Bytes> ys, const AxisSpec& x,
                    const AxisSpec& y, std::vector<PlotPoint>& out);
-// Scans the runs without the wider vectors the processor may have (for
-// tests, which compare both ways).
-void UsePortableScans(bool portable);
 // Where symbols go: each position once, at its last turn, in drawing
 // order; positions outside `reach` (the clip widened by a symbol's size)
 // draw nothing and are left out.

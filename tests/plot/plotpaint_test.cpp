@@ -4,6 +4,7 @@
 // holds what is drawn, not the points clipped away.
 #include "plot/plotcurves.h"
 #include "plot/plotdraw.h"
+#include "plot/portablescans.h"
 #include "plot/qtcanvas.h"
 #include "tests/plot/testlabels.h"
 
