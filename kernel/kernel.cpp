@@ -91,23 +91,6 @@ void Kernel::clearBuffers(double* info, double* values, char* names, char* title
     std::memset(titles, ' ', kTitlesSize);
 }
 
-std::int32_t Kernel::readDeckText(std::string_view text, const DeckPlace& place, double* info, double* values,
-                                  char* names, char* titles)
-{
-    try {
-        reset();
-        clearBuffers(info, values, names, titles);
-        // An input form is handed over as its own file; an encoded one is
-        // read through the forms' own line decoding.
-        const std::string decoded = forms::DeckText(text, place.deckFile);
-        TextDeckSource source(decoded);
-        return startRun(source, place, info, values, names, titles);
-    } catch (...) {
-        reset();
-        return kErrInternal;
-    }
-}
-
 std::int32_t Kernel::readDeck(double* info, double* values, char* names, char* titles, const char* deckBuf)
 {
     reset();

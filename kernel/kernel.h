@@ -27,12 +27,6 @@ public:
     // The whole export; never throws.
     void call(std::int32_t* status, double* info, double* values, char* names, char* titles, const char* deck);
 
-    // Status 0 past the reading of the deck file: `text` holds the file's
-    // bytes, `place` says where its companion files go.  No listing is
-    // written.  Status 1 calls go on as after the export's.
-    std::int32_t readDeckText(std::string_view text, const DeckPlace& place, double* info, double* values,
-                              char* names, char* titles);
-
 private:
     std::int32_t readDeck(double* info, double* values, char* names, char* titles, const char* deck);
     void clearBuffers(double* info, double* values, char* names, char* titles) const;

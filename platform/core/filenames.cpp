@@ -375,19 +375,4 @@ bool removeFile(std::string_view name)
     return unlink(resolvePath(name).c_str()) == 0;
 }
 
-bool renameFile(std::string_view from, std::string_view to)
-{
-    if (from.empty() || to.empty())
-        return false;
-    const std::string source = resolvePath(from);
-    const std::string target = resolvePath(to);
-    // Like the system's own rename, never replace another file.
-    struct stat src, dst;
-    if (lstat(source.c_str(), &src) != 0)
-        return false;
-    if (lstat(target.c_str(), &dst) == 0 && (src.st_dev != dst.st_dev || src.st_ino != dst.st_ino))
-        return false;
-    return std::rename(source.c_str(), target.c_str()) == 0;
-}
-
 } // namespace mvx

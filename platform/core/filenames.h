@@ -74,9 +74,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name);
 bool setCurrentDir(std::string_view name);
 std::string currentDir();
 
-// Removes or renames files given by system names; false on failure.
-// A rename never replaces an existing file: remove it first.
+// Removes a file given by its system name; false on failure.
 bool removeFile(std::string_view name);
-bool renameFile(std::string_view from, std::string_view to);
 
 } // namespace mvx

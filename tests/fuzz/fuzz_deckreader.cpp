@@ -1,9 +1,11 @@
-// The kernel on a deck's bytes: status 0 reads them as the run host's call
-// reads the file, and when the deck is good one status 1 step follows.
+// The kernel on a deck's bytes, written as a deck file: status 0 reads it
+// through the export, as the run host calls it, and when the deck is good
+// one status 1 step follows.
 // The status is one the run host knows, and it agrees with the deck errors.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "kernel/deck.h"
@@ -39,10 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         }
 
+    const std::string file = fuzz::writeScratch("FUZZ.DCK", bytes);
+    FUZZ_CHECK(file == place.deckFile && file.size() < kDeckBufSize);
+    char deckBuf[kDeckBufSize] = {};
+    std::memcpy(deckBuf, file.data(), file.size());
     double info[kInfoCount], values[kValueCount];
     char names[kValueCount * kNameWidth], titles[kTitlesSize];
     Kernel kernel;
-    std::int32_t status = kernel.readDeckText(bytes, place, info, values, names, titles);
+    std::int32_t status = 0;
+    kernel.call(&status, info, values, names, titles, deckBuf);
     // The reader's own errors are deck errors of the run.
     if (!deck.errors.empty())
         FUZZ_CHECK(status >= kDeckErrorBase + static_cast<std::int32_t>(deck.errors.size()));

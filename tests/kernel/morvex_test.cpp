@@ -230,36 +230,6 @@ TEST_F(KernelProtocol, RunsARampToItsEndAndFlushesEveryRow)
     EXPECT_TRUE(contains(lst, "stop time 4 was reached after 8 steps")) << lst;
 }
 
-// The kernel on a deck's bytes computes what the export computes on the
-// deck's file: the same buffers after every call and the same output
-// files, without a listing.
-TEST_F(KernelProtocol, ADecksBytesRunAsItsFile)
-{
-    ASSERT_EQ(host.read(dir.write("RAMP.DCK", kRampDeck)), 0);
-    TempDir other;
-    const mvx::kernel::DeckPlace place{other.file("RAMP.DCK"), other.path(), "RAMP"};
-    mvx::kernel::Kernel kernel;
-    Host mine;
-    ASSERT_EQ(kernel.readDeckText(kRampDeck, place, mine.info, mine.values, mine.names, mine.titles), 0);
-    auto expectSameBuffers = [&](int step) {
-        EXPECT_EQ(std::memcmp(host.info, mine.info, sizeof host.info), 0) << "step " << step;
-        EXPECT_EQ(std::memcmp(host.values, mine.values, sizeof host.values), 0) << "step " << step;
-        EXPECT_EQ(std::string(host.names, sizeof host.names), std::string(mine.names, sizeof mine.names));
-        EXPECT_EQ(std::string(host.titles, sizeof host.titles), std::string(mine.titles, sizeof mine.titles));
-    };
-    expectSameBuffers(0);
-    for (int k = 1; k <= host.numSteps(); ++k) {
-        ASSERT_EQ(host.call(1), 0);
-        std::int32_t status = 1;
-        kernel.call(&status, mine.info, mine.values, mine.names, mine.titles, nullptr);
-        ASSERT_EQ(status, 0) << "step " << k;
-        expectSameBuffers(k);
-    }
-    for (const char* name : {"RAMP.OUT", "RAMP.PLT"})
-        EXPECT_EQ(readAll(other.file(name)), readAll(dir.file(name))) << name;
-    EXPECT_FALSE(std::ifstream(other.file("RAMP.LST")).good());
-}
-
 TEST_F(KernelProtocol, AnIntegratorTakesItsOwnOutputFromTheStepBefore)
 {
     // X1 = t; X2 integrates X1 as it was before this step moved it, so it

@@ -332,24 +332,13 @@ TEST_F(FileNames, CurrentDirectory)
     EXPECT_EQ(currentDir(), realPath(root() + "/Examples"));
 }
 
-TEST_F(FileNames, RemoveAndRename)
+TEST_F(FileNames, Remove)
 {
     EXPECT_TRUE(removeFile(root() + "\\EXAMPLES\\EXAMPLE.DCK"));
     EXPECT_FALSE(isReadableFile(root() + "/Examples/Example.dck"));
     EXPECT_FALSE(removeFile(root() + "\\EXAMPLES\\EXAMPLE.DCK"));
     EXPECT_FALSE(removeFile(root() + "\\EXAMPLES"));  // a folder is not a file
     EXPECT_FALSE(removeFile(""));
-
-    // The new name is made in the resolved folder, as given.
-    EXPECT_TRUE(renameFile(root() + "\\RUNS.OLD\\DECK.DCK", root() + "\\EXAMPLES\\DECK.BAK"));
-    EXPECT_EQ(readAll(root() + "/Examples/DECK.BAK"), "old run");
-    EXPECT_FALSE(isReadableFile(root() + "/Runs.Old/Deck.dck"));
-
-    // Never over another file: both stay as they were.
-    EXPECT_FALSE(renameFile(root() + "\\CASE\\B", root() + "\\CASE\\A"));
-    EXPECT_EQ(readAll(root() + "/Case/A"), "upper");
-    EXPECT_EQ(readAll(root() + "/Case/b"), "lower b");
-    EXPECT_FALSE(renameFile(root() + "\\CASE\\MISSING", root() + "\\CASE\\NEW"));
 }
 
 TEST_F(FileNames, ExactSpellingWinsAndAnEmptyTwinGivesWay)
