@@ -4,9 +4,12 @@
 // painted screen on an X display: the reading, the window's construction
 // and the painting.  Painting costs more than building can, so the figure
 // is taken on a real platform: the display in DISPLAY, or an Xvfb of its
-// own when there is none.  Prints the median of three runs of each and
-// the window's share, the opening less the reading; wall-clock and,
-// beside it, the process's CPU time (the machine may be shared).
+// own when there is none.  Every run is a process of its own, so each
+// open finds the heap as a shell just started finds it: a heap that an
+// earlier open has grown hides the cost of growing it.  Prints the median
+// of three runs of each and the window's share, the opening less the
+// reading; wall-clock and, beside it, the process's CPU time (the machine
+// may be shared).
 //
 //   form_bench [program directory [fields ...]]
 #include <QApplication>
@@ -129,10 +132,93 @@ protected:
     }
 };
 
+// One run, in this process, on the form given: "read" reads it into a
+// document, "open" opens it in the shell up to its first painted screen.
+// Prints the wall-clock and CPU seconds; false when it failed.
+bool RunOnce(const std::string& what, const std::string& form, int fields, const std::string& dist)
+{
+    const std::string dir = mvx::folderPart(form);
+    if (what == "read") {
+        mvx::forms::TFormDocument doc;
+        mvx::forms::TDiskFormFiles files(dir, dist);
+        mvx::forms::TQtFormMetrics metrics;
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t c0 = std::clock();
+        const auto r = mvx::forms::ReadForm(form, doc, files, metrics, 1);
+        std::printf("%.6f %.6f\n", Seconds(t0), CpuSeconds(c0));
+        return r.Status == mvx::forms::TReadStatus::Ok && doc.Elements.size() == std::size_t(fields);
+    }
+    TShellState start;
+    start.ProgramDir = UpperStr(dist);
+    TMVXSHELLFORM w(start);
+    if (!w.FormCreate()) {
+        std::fprintf(stderr, "form_bench: the shell did not start from %s\n", dist.c_str());
+        return false;
+    }
+    w.resize(1200, 900);
+    w.show();
+    TFirstPaint firstPaint;
+    QApplication::instance()->installEventFilter(&firstPaint);
+    // The frame is on the screen before the clock starts.
+    const auto shown = std::chrono::steady_clock::now();
+    while (Seconds(shown) < 0.5)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t c0 = std::clock();
+    w.ReadaFile(form);
+    // Up to the end of the paint that drew the first field: the window's
+    // backing store is flushed to the display by then.
+    while (!firstPaint.painted && Seconds(t0) < 600)
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    std::printf("%.6f %.6f\n", Seconds(t0), CpuSeconds(c0));
+    return firstPaint.painted && QELDARForm && QELDARForm->Controls.size() == std::size_t(fields);
+}
+
+// Runs this program again for one run and reads the two figures it prints.
+bool RunChild(const std::string& what, const std::string& form, int fields, const std::string& dist, double& wall,
+              double& cpu)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<std::string> args = {"form_bench", "--run", what, form, std::to_string(fields), dist};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    char buf[256];
+    for (ssize_t n; spawned == 0 && (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    return std::sscanf(out.c_str(), "%lf %lf", &wall, &cpu) == 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // A run of its own, never a benchmark again.
+    if (argc > 1 && std::string(argv[1]) == "--run") {
+        if (argc != 6)
+            return 1;
+        QApplication app(argc, argv);
+        const bool ok = RunOnce(argv[2], argv[3], std::atoi(argv[4]), argv[5]);
+        std::fflush(stdout);
+        // Tearing down thousands of controls is no part of the figure.
+        _exit(ok ? 0 : 1);
+    }
     TOwnDisplay own;
     const char* display = std::getenv("DISPLAY");
     if ((!display || !*display) && !own.start()) {
@@ -141,7 +227,6 @@ int main(int argc, char** argv)
     }
     // A real platform: the offscreen one never paints to a screen.
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    QApplication app(argc, argv);
     const std::string dist = argc > 1 ? argv[1] : MVX_DIST_DIR_PATH;
     char pattern[] = "/tmp/form_bench-XXXXXX";
     const char* made = mkdtemp(pattern);
@@ -150,22 +235,6 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string dir = made;
-
-    TShellState start;
-    start.ProgramDir = UpperStr(dist);
-    TMVXSHELLFORM w(start);
-    if (!w.FormCreate()) {
-        std::fprintf(stderr, "form_bench: the shell did not start from %s\n", dist.c_str());
-        return 1;
-    }
-    w.resize(1200, 900);
-    w.show();
-    TFirstPaint firstPaint;
-    app.installEventFilter(&firstPaint);
-    // The frame is on the screen before the clock starts.
-    const auto shown = std::chrono::steady_clock::now();
-    while (Seconds(shown) < 0.5)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
 
     std::printf("display %s\n", std::getenv("DISPLAY"));
     std::printf("%8s %12s %12s %12s %12s %12s\n", "fields", "reading s", "painted s", "window s", "reading cpu",
@@ -176,50 +245,35 @@ int main(int argc, char** argv)
         for (int i = 2; i < argc; ++i)
             sizes.push_back(std::atoi(argv[i]));
     }
+    int failed = 0;
     for (const int fields : sizes) {
         const std::string form = dir + "/LARGE" + std::to_string(fields) + ".QLD";
         mvx::writeFileAtomic(form, FormText(fields));
         std::vector<double> reading, opening, readingCpu, openingCpu;
-        for (int run = 0; run < 3; ++run) {
-            {
-                mvx::forms::TFormDocument doc;
-                mvx::forms::TDiskFormFiles files(dir, dist);
-                mvx::forms::TQtFormMetrics metrics;
-                const auto t0 = std::chrono::steady_clock::now();
-                const std::clock_t c0 = std::clock();
-                const auto r = mvx::forms::ReadForm(form, doc, files, metrics, 1);
-                reading.push_back(Seconds(t0));
-                readingCpu.push_back(CpuSeconds(c0));
-                if (r.Status != mvx::forms::TReadStatus::Ok || doc.Elements.size() != std::size_t(fields)) {
-                    std::fprintf(stderr, "form_bench: the form of %d fields did not read\n", fields);
-                    return 1;
+        struct {
+            const char* what;
+            const char* failure;
+            std::vector<double>&wall, &cpu;
+        } steps[] = {{"read", "read", reading, readingCpu}, {"open", "open and paint", opening, openingCpu}};
+        for (int run = 0; run < 3 && !failed; ++run)
+            for (auto& step : steps) {
+                double wall = 0, cpu = 0;
+                if (!RunChild(step.what, form, fields, dist, wall, cpu)) {
+                    std::fprintf(stderr, "form_bench: the form of %d fields did not %s\n", fields, step.failure);
+                    failed = 1;
+                    break;
                 }
+                step.wall.push_back(wall);
+                step.cpu.push_back(cpu);
             }
-            firstPaint.painted = false;
-            const auto t0 = std::chrono::steady_clock::now();
-            const std::clock_t c0 = std::clock();
-            w.ReadaFile(form);
-            // Up to the end of the paint that drew the first field: the
-            // window's backing store is flushed to the display by then.
-            while (!firstPaint.painted && Seconds(t0) < 600)
-                QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-            opening.push_back(Seconds(t0));
-            openingCpu.push_back(CpuSeconds(c0));
-            if (!firstPaint.painted || !QELDARForm || QELDARForm->Controls.size() != std::size_t(fields)) {
-                std::fprintf(stderr, "form_bench: the form of %d fields did not open and paint\n", fields);
-                return 1;
-            }
-            QELDARForm->subWindow()->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QApplication::processEvents();
-        }
+        mvx::removeFile(form);
+        if (opening.size() < 3)
+            break;
         const double read = Median(reading), open = Median(opening);
         std::printf("%8d %12.3f %12.3f %12.3f %12.3f %12.3f\n", fields, read, open, open - read, Median(readingCpu),
                     Median(openingCpu));
         std::fflush(stdout);
     }
-    for (const int fields : sizes)
-        mvx::removeFile(dir + "/LARGE" + std::to_string(fields) + ".QLD");
     ::rmdir(dir.c_str());
-    return 0;
+    return failed;
 }

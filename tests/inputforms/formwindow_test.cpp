@@ -6,13 +6,16 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMdiSubWindow>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QImage>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -737,6 +740,90 @@ TEST_F(FormWindowTest, SaveAsAndPrintToFileStartInTheFormsFolderOrAtHome)
         f->subWindow()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Output of a poppler tool, empty when it failed.
+QByteArray Poppler(const QString& tool, const QStringList& args)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput();
+}
+
+// The box of the first word `word` on the PDF's first page, in points.
+std::optional<QRectF> WordBox(const std::string& pdf, const QString& word)
+{
+    const QString html =
+        QString::fromUtf8(Poppler("pdftotext", {"-bbox", "-f", "1", "-l", "1", QString::fromStdString(pdf), "-"}));
+    const QRegularExpression re("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">" +
+                                QRegularExpression::escape(word) + "</word>");
+    const QRegularExpressionMatch m = re.match(html);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                  QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+}
+
+// The ink of a word: the pixel inside `box` farthest from the white page
+// (anti-aliased edges are paler).
+QColor InkIn(const QImage& page, const QRectF& box)
+{
+    QColor ink = Qt::white;
+    for (int y = int(box.top()); y <= int(box.bottom()); ++y)
+        for (int x = int(box.left()); x <= int(box.right()); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.red() + c.green() + c.blue() < ink.red() + ink.green() + ink.blue())
+                ink = c;
+        }
+    return ink;
+}
+
+// Paper shows the groups as the screen does: a check-box group's caption
+// in its box's colour, and an empty group that a ticked item names, which
+// takes no room on the screen, not at all.
+TEST_F(FormWindowTest, PaperShowsTheGroupsAsTheScreenDoes)
+{
+    TQELDARForm* f =
+        Open(data_.write("GROUPS.QLD", "*QELDAR\r\n*|{Opts|Options\r\n*|Show notes|NOTES\r\n*|}\r\n"
+                                       "*|[NOTES|Empty notes\r\n*|]\r\nX = 1\r\n*|After|-|-|0|1|0|10|0\r\n"));
+    ASSERT_NE(f, nullptr);
+    QGroupBox* options = C(*f, "Opts").Group;
+    QGroupBox* notes = C(*f, "NOTES").Group;
+    ASSERT_TRUE(C(*f, "Opts").Items[0]->isChecked());
+    EXPECT_TRUE(notes->isHidden() || notes->height() == 0);
+    const QColor screenCaption = options->palette().color(QPalette::WindowText);
+    const QColor screenLabel = C(*f, "After").Descriptor->palette().color(QPalette::WindowText);
+    ASSERT_NE(screenCaption, screenLabel);
+
+    const std::string pdf = data_.file("GROUPS.PDF");
+    script::push(Answer::modal("OK"));
+    script::push(Answer::file(DialogKind::Save, pdf));
+    w_.command("Print1")->trigger();
+    const std::string text = Poppler("pdftotext", {QString::fromStdString(pdf), "-"}).toStdString();
+    for (const char* shown : {"Options", "Show notes", "After"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    EXPECT_EQ(text.find("Empty notes"), std::string::npos) << text;
+
+    // At 72 pixels an inch a pixel is a point of the word boxes.
+    const std::string png = data_.file("PAGE");
+    Poppler("pdftoppm", {"-r", "72", "-f", "1", "-l", "1", "-singlefile", "-png", QString::fromStdString(pdf),
+                         QString::fromStdString(png)});
+    const QImage page(QString::fromStdString(png + ".png"));
+    ASSERT_FALSE(page.isNull());
+    const auto caption = WordBox(pdf, "Options"), label = WordBox(pdf, "After");
+    ASSERT_TRUE(caption && label);
+    auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) < 80 && std::abs(a.green() - b.green()) < 80 &&
+               std::abs(a.blue() - b.blue()) < 80;
+    };
+    EXPECT_TRUE(near(InkIn(page, *caption), screenCaption)) << InkIn(page, *caption).name().toStdString();
+    EXPECT_TRUE(near(InkIn(page, *label), screenLabel)) << InkIn(page, *label).name().toStdString();
 }
 
 } // namespace
