@@ -34,7 +34,8 @@ public:
     std::string displayText(std::size_t i, std::size_t maxColumns = static_cast<std::size_t>(-1)) const;
     const LineFile& file() const { return file_; }
 
-    int tabSize() const { return 8; }
+    // The tab width the lines are drawn with.
+    int tabSize() const { return kTabSize; }
 
     // The selection runs from the anchor to the caret.
     void setSelection(TextPos anchor, TextPos caret);
