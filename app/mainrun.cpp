@@ -33,8 +33,7 @@ bool ProgramExists(const std::string& program)
 // A MORVEX directory that is no directory falls back to the program's own.
 void KeepMorvexDirectory(TShellState& state)
 {
-    if (!mvx::isDirectory(state.SetupPaths.ToolDirs[tdMORVEX]))
-        state.SetupPaths.ToolDirs[tdMORVEX] = state.ProgramDir;
+    state.SetupPaths.ToolDirs[tdMORVEX] = MorvexDirectory(state);
 }
 
 struct FoundRunHost {

@@ -127,8 +127,7 @@ TMakeQELDARDlg::TMakeQELDARDlg(QWidget* parent) : QDialog(parent)
 
 std::string TMakeQELDARDlg::morvexDir()
 {
-    const std::string& dir = ShellState().SetupPaths.ToolDirs[tdMORVEX];
-    return mvx::isDirectory(dir) ? dir : ShellState().ProgramDir;
+    return MorvexDirectory(ShellState());
 }
 
 std::string TMakeQELDARDlg::proposedName() const

@@ -22,3 +22,7 @@ struct TShellState {
     TSetupPaths SetupPaths;
     TLinkBitmaps LinkBitmaps;
 };
+
+// The MORVEX directory runs and the builder take: the setting, or the
+// program directory when the setting names no directory.
+std::string MorvexDirectory(const TShellState& state);
