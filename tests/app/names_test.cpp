@@ -33,6 +33,7 @@
 #include "tests/support/activatechild.h"
 #include "tests/support/lockedfolder.h"
 #include "tests/support/shellfixture.h"
+#include "tests/support/unprivileged.h"
 
 namespace fs = std::filesystem;
 namespace script = mvx::ui::script;
@@ -213,20 +214,22 @@ TEST_F(NamesTest, DeckInAFolderNoFileCanBeCreatedInIsSavedAndRun)
 TEST_F(NamesTest, FailedSaveInALockedFolderKeepsTheFileAndTheEdits)
 {
     const std::string deck = data_.write("locked/deck.dck", RateDeck(9));
-    ::chmod(deck.c_str(), 0444);
-    const LockedFolder locked(data_.file("locked"));
-    if (!locked.locked() || ::access(deck.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "this test user may write any file";
-    w_.ReadaFile(deck);
-    auto* editor = qobject_cast<TEditForm*>(onlyOfKind(wkDeckEditor));
-    ASSERT_NE(editor, nullptr);
-    editor->Editor->insertPlainText("* edited\n");
-    script::push(Answer::message(mvx::ui::mrOk));
-    w_.Save1Click();
-    EXPECT_EQ(readAll(deck), RateDeck(9));
-    EXPECT_TRUE(editor->Modified());
-    ASSERT_FALSE(script::shown().empty());
-    EXPECT_NE(script::shown().back().text.find(deck), std::string::npos) << script::shown().back().text;
+    mvx::test::runUnprivileged({data_.path(), prog_.path(), io_.path()}, [&] {
+        ::chmod(deck.c_str(), 0444);
+        const LockedFolder locked(data_.file("locked"));
+        ASSERT_TRUE(locked.locked());
+        ASSERT_NE(::access(deck.c_str(), W_OK), 0);
+        w_.ReadaFile(deck);
+        auto* editor = qobject_cast<TEditForm*>(onlyOfKind(wkDeckEditor));
+        ASSERT_NE(editor, nullptr);
+        editor->Editor->insertPlainText("* edited\n");
+        script::push(Answer::message(mvx::ui::mrOk));
+        w_.Save1Click();
+        EXPECT_EQ(readAll(deck), RateDeck(9));
+        EXPECT_TRUE(editor->Modified());
+        ASSERT_FALSE(script::shown().empty());
+        EXPECT_NE(script::shown().back().text.find(deck), std::string::npos) << script::shown().back().text;
+    });
 }
 
 TEST_F(NamesTest, RecentEntryOfAnOldRelativeNameOpensAfterTheDirectoryMoved)

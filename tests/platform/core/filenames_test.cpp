@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "tests/support/tempdir.h"
+#include "tests/support/unprivileged.h"
 
 using namespace mvx;
 
@@ -256,11 +257,12 @@ TEST_F(FileNames, ReadableFilesAndFolders)
 
 TEST_F(FileNames, UnreadableFileIsNotReadable)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind root";
     const std::string p = root() + "/Examples/Example.dck";
-    ASSERT_EQ(chmod(p.c_str(), 0), 0);
-    EXPECT_FALSE(isReadableFile(p));
+    mvx::test::runUnprivileged({root()}, [&] {
+        ASSERT_TRUE(isReadableFile(p));
+        ASSERT_EQ(chmod(p.c_str(), 0), 0);
+        EXPECT_FALSE(isReadableFile(p));
+    });
 }
 
 TEST(Wildcards, Table)
