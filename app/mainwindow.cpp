@@ -229,26 +229,22 @@ int DesignedItems(std::string_view menu, bool qeldar)
 
 } // namespace
 
-TMVXSHELLFORM::TMVXSHELLFORM(const TShellState& start, QWidget* parent) : QMainWindow(parent), state_(start)
+TMVXSHELLFORM::TMVXSHELLFORM(const TShellState& start, QWidget* parent)
+    : QMainWindow(parent), TMdiHost(new QMdiArea(this)), state_(start)
 {
     setObjectName("MVXSHELLFORM");
     setWindowTitle("MVXSHELL");
-    mdiArea_ = new QMdiArea(this);
+    mdiArea_ = area();
     mdiArea_->setObjectName("MdiArea");
     setCentralWidget(mdiArea_);
-    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TMVXSHELLFORM::SubWindowActivated);
     SetShellHost(this);
     createMenus();
 }
 
 TMVXSHELLFORM::~TMVXSHELLFORM()
 {
-    // Children are destroyed with the MDI area; they must not call back into
-    // a half-destroyed frame.
+    detachChildren();
     disconnect(mdiArea_, nullptr, this, nullptr);
-    for (QMdiSubWindow* w : mdiArea_->subWindowList())
-        if (QWidget* child = w->widget())
-            disconnect(child, &QObject::destroyed, this, nullptr);
     if (ShellHost() == this)
         SetShellHost(nullptr);
 }
@@ -394,16 +390,8 @@ void TMVXSHELLFORM::FindIndexFiles()
     }
 }
 
-QMdiSubWindow* TMVXSHELLFORM::addChild(TMdiChild* child)
+void TMVXSHELLFORM::placeNewChild(QMdiSubWindow& frame)
 {
-    QMdiSubWindow* w = mdiArea_->addSubWindow(child);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    connect(child, &QObject::destroyed, this, [this, w](QObject* c) {
-        dyingWindow_ = w;
-        childDestroyed(c);
-        dyingWindow_ = nullptr;
-    });
-    child->show();
     // Documents open at a working size, not at their controls' minimum, and
     // wholly inside the area with their captions in sight.
     // One opened while another is maximized opens maximized, with this
@@ -411,57 +399,8 @@ QMdiSubWindow* TMVXSHELLFORM::addChild(TMdiChild* child)
     const QSize area = mdiArea_->viewport()->size();
     if (mdiArea_->isVisible() && area.width() > 200 && area.height() > 150) {
         const int index = int(mdiArea_->subWindowList().size()) - 1;
-        PlaceNormal(*w, [&](QMdiSubWindow& f) { f.setGeometry(NewChildRect(area, index, CaptionHeight(&f))); });
+        PlaceNormal(frame, [&](QMdiSubWindow& f) { f.setGeometry(NewChildRect(area, index, CaptionHeight(&f))); });
     }
-    return w;
-}
-
-QList<TMdiChild*> TMVXSHELLFORM::mdiChildren() const
-{
-    QList<TMdiChild*> children;
-    for (QMdiSubWindow* w : mdiArea_->subWindowList())
-        if (auto* c = qobject_cast<TMdiChild*>(w->widget()))
-            children.append(c);
-    return children;
-}
-
-void TMVXSHELLFORM::SubWindowActivated(QMdiSubWindow* w)
-{
-    // Qt also reports "no active sub-window" when the frame loses focus;
-    // the child activated last stays the active child.
-    if (!w)
-        return;
-    if (auto* c = qobject_cast<TMdiChild*>(w->widget()))
-        c->Activated();
-}
-
-void TMVXSHELLFORM::childActivated(TMdiChild* child)
-{
-    // A child that says it is active is the area's current one.
-    if (QMdiSubWindow* w = child->subWindow(); w && mdiArea_->currentSubWindow() != w)
-        mdiArea_->setActiveSubWindow(w);
-    activeChildObject_ = child;
-    UpdateMenu();
-}
-
-void TMVXSHELLFORM::childDestroyed(QObject* child)
-{
-    // The signal comes while the widget is being destroyed, when it is no
-    // longer a TMdiChild: it is known by its address only.
-    if (child != activeChildObject_)
-        return;
-    activeChildObject_ = nullptr;
-    UpdateMenu();
-}
-
-TMdiChild* TMVXSHELLFORM::activeChild() const
-{
-    // The current window, not the active one: Qt deactivates every child
-    // while a dialog over the frame has the focus.
-    QMdiSubWindow* w = mdiArea_->currentSubWindow();
-    if (!w || w == dyingWindow_)
-        return nullptr;
-    return qobject_cast<TMdiChild*>(w->widget());
 }
 
 void TMVXSHELLFORM::UpdateMenu()

@@ -13,7 +13,7 @@
 
 #include "platform/ui/dialogs.h"
 #include "shell/recentfiles.h"
-#include "shell/shellhost.h"
+#include "shell/mdihost.h"
 #include "shell/shellstate.h"
 
 class QAction;
@@ -27,7 +27,7 @@ class TPrintDlg;
 class TSetupDlg;
 class TTableForm;
 
-class TMVXSHELLFORM : public QMainWindow, public TShellHost {
+class TMVXSHELLFORM : public QMainWindow, public TMdiHost {
     Q_OBJECT
 public:
     // `start`: the program directory and mode the shell starts with.
@@ -39,9 +39,6 @@ public:
     // cannot go on (no settings file); the message has been shown.
     bool FormCreate();
 
-    // Adds a document window as an MDI child and shows it.
-    QMdiSubWindow* addChild(TMdiChild* child) override;
-    QList<TMdiChild*> mdiChildren() const override;
     QMdiArea* mdiArea() const { return mdiArea_; }
 
     void UpdateMenu() override;
@@ -50,13 +47,9 @@ public:
     bool DisposeMORVEXWindows(int Kind);
     void FixFileNameList();
 
-    // Child-window protocol, called by every child.
-    void childActivated(TMdiChild* child) override;
-    void childDestroyed(QObject* child) override;
     TShellState& state() override { return state_; }
     // The one table window; nullptr when none is open.
     TTableForm* tableForm() const;
-    TMdiChild* activeChild() const override;
 
     // File dispatch and companion files.
     void ReadaFile(const std::string& Name) override;
@@ -179,7 +172,8 @@ private:
     void createMenus();
     void applyQeldarMode();
     void FindIndexFiles();
-    void SubWindowActivated(QMdiSubWindow* w);
+    // New documents open at a working size, inside the area.
+    void placeNewChild(QMdiSubWindow& frame) override;
     // Makes the item of a row of the command table (mainwindow.cpp).
     QAction* newCommand(QMenu* menu, std::size_t row);
     void setUpFileDialogs();
@@ -229,9 +223,4 @@ private:
     // other mode.
     std::vector<QAction*> commandActions_;
     QMenu* outputMenu_ = nullptr;
-    // The child activated last, as its destroyed signal names it.
-    const QObject* activeChildObject_ = nullptr;
-    // The frame of a child being destroyed, still the area's current one:
-    // it is no longer a QMdiSubWindow to ask for its widget.
-    const QMdiSubWindow* dyingWindow_ = nullptr;
 };

@@ -1,6 +1,7 @@
 // A host of the tests' own for the shell's document windows and dialogs:
 // a frame with an MDI area that does what the windows ask of the main
-// window and nothing more, so that their tests need no application.
+// window and nothing more, so that their tests need no application.  The
+// child-window protocol is the main window's own (TMdiHost).
 #pragma once
 
 #include <QMainWindow>
@@ -10,27 +11,20 @@
 #include <vector>
 
 #include "shell/mdichild.h"
-#include "shell/shellhost.h"
+#include "shell/mdihost.h"
 #include "shell/shellstate.h"
 
-class QMdiArea;
-
-class TTestShellHost : public QMainWindow, public TShellHost {
+class TTestShellHost : public QMainWindow, public TMdiHost {
 public:
     // Registers itself as the shell's host until it is destroyed.
     TTestShellHost();
     ~TTestShellHost() override;
 
-    QMdiSubWindow* addChild(TMdiChild* child) override;
-    QList<TMdiChild*> mdiChildren() const override;
     // The menu is the main window's; there is none here.
     void UpdateMenu() override {}
     // Opening files by kind and starting programs are the main window's
     // work: a test that reaches them belongs with the main window's tests.
     void ReadaFile(const std::string& Name) override;
-    // The active child is the area's current one, as in the main window.
-    void childActivated(TMdiChild* child) override;
-    void childDestroyed(QObject*) override {}
     TMdiChild* activeChild() const override;
     // Each test's host starts with the state zero, empty or nil.
     TShellState& state() override { return state_; }
@@ -47,10 +41,7 @@ public:
     bool RunProgramOK(const std::vector<std::string>& CommandLine) override;
 
 private:
-    QMdiArea* area_;
     TShellState state_;
-    // As in the main window: the frame of a child being destroyed.
-    const QMdiSubWindow* dyingWindow_ = nullptr;
     bool pretend_ = false;
     QPointer<TMdiChild> pretended_;
 };
