@@ -130,8 +130,8 @@ void TMVXSHELLFORM::ReadaFile(const std::string& Name)
     setScreenCursor(ScreenCursor::HourGlass);
     // What no window below catches (the companion files, say) ends here.
     OpenedWithinMemory(Name, [&] {
-        if (Ext == ".DCK" || Ext == ".DEK" || IsInputFormExtension(Ext)) {
-            const bool deck = Ext == ".DCK" || Ext == ".DEK";
+        if (IsDeckExtension(Ext) || IsInputFormExtension(Ext)) {
+            const bool deck = IsDeckExtension(Ext);
             if (DisposeMORVEXWindows(deck ? wkDeckEditor : wkInputForm)) {
                 refreshCompanionEntries(Name, true);
                 bool opened = false;

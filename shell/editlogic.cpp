@@ -8,8 +8,7 @@
 
 int EditKindForFileName(const ShortStr& Name)
 {
-    const ShortStr Ext = mvx::upperExtension(Name);
-    return Ext == ".DCK" || Ext == ".DEK" ? wkDeckEditor : wkTextEditor;
+    return IsDeckExtension(mvx::upperExtension(Name)) ? wkDeckEditor : wkTextEditor;
 }
 
 ShortStr NoNameFileName(int N)

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
@@ -37,36 +38,58 @@ bool IsInputFormExtension(const std::string& ext)
     return ext == ".QLD" || ext == ".QLX";
 }
 
+bool IsDeckExtension(const std::string& ext)
+{
+    return ext == ".DCK" || ext == ".DEK";
+}
+
+namespace {
+
+void AppendFilterRow(std::string& text, const FilterRow& row)
+{
+    if (!text.empty())
+        text += '|';
+    text += row.caption;
+    text += '|';
+    text += row.pattern;
+}
+
+std::string OpenFilterText()
+{
+    std::string text;
+    for (const FilterRow& row : kOpenFilterRows)
+        AppendFilterRow(text, row);
+    return text;
+}
+
+std::string SaveFilterText()
+{
+    std::string text;
+    for (const SaveAsTableRow& row : kSaveAsRows)
+        AppendFilterRow(text, row.filter);
+    return text;
+}
+
+} // namespace
+
+const std::string OpenFilter = OpenFilterText();
+const std::string SaveFilter = SaveFilterText();
+
 int OpenFilterIndex(const std::string& ext)
 {
-    static const char* const exts[] = {".DCK", ".QLD", ".DEK", ".IDX", ".FOR",
-                                       ".MSP", ".BMP", ".WMF", ".TBL", ".QLX"};
-    for (int i = 0; i < 10; ++i)
-        if (ext == exts[i])
+    const int rows = int(std::size(kOpenFilterRows));
+    // The pattern of every row but the last is "*" and its extension.
+    for (int i = 0; i + 1 < rows; ++i)
+        if ("*" + ext == kOpenFilterRows[i].pattern)
             return i + 1;
-    return 11;
+    return rows;
 }
 
 SaveAsRow SaveAsRowFor(const std::string& ext)
 {
-    struct Row {
-        const char* ext;
-        int index;
-        const char* defaultExt;
-        int kind;
-    };
-    // Row 9 holds an empty extension: a name without one selects the
-    // encoded input-form entry with no default extension.
-    static const Row rows[] = {
-        {".DCK", 1, "DCK", wkDeckEditor}, {".QLD", 2, "QLD", wkQeldarSource},
-        {".DEK", 3, "DEK", wkDeckEditor}, {".FOR", 4, "FOR", wkTextEditor},
-        {".MSP", 5, "MSP", 0},            {".BMP", 6, "BMP", 0},
-        {".WMF", 7, "WMF", 0},            {".TBL", 8, "TBL", 0},
-        {"", 9, "", 0},                   {".TXT", 10, "TXT", wkTextEditor},
-    };
-    for (const Row& r : rows)
-        if (ext == r.ext)
-            return {r.index, r.defaultExt, r.kind};
+    for (std::size_t i = 0; i < std::size(kSaveAsRows); ++i)
+        if (ext == kSaveAsRows[i].ext)
+            return {int(i) + 1, kSaveAsRows[i].defaultExt, kSaveAsRows[i].editorKind};
     return {};
 }
 

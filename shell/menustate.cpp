@@ -1,13 +1,14 @@
 #include "shell/menustate.h"
 
 #include "platform/core/filenames.h"
+#include "shell/filedispatch.h"
 #include "shell/lib1.h"
 #include "shell/windowkind.h"
 
 bool IsDeckName(const std::string& fileName)
 {
     const std::string ext = mvx::upperExtension(fileName);
-    return ext == ".DCK" || ext == ".QLD" || ext == ".DEK";
+    return IsDeckExtension(ext) || ext == ".QLD";
 }
 
 bool IsModuleName(const std::string& fileName)

@@ -388,6 +388,21 @@ TEST(FileDispatchRules, ExtensionsAndRows)
     }
     EXPECT_EQ(OpenFilterIndex(".QLX"), 10);
     EXPECT_EQ(OpenFilterIndex(".XYZ"), 11);
+    // An entry's index names the entry of the filter text that shows it.
+    const auto pattern = [](const std::string& filter, int index) {
+        std::vector<std::string> parts;
+        std::size_t from = 0;
+        for (std::size_t bar; (bar = filter.find('|', from)) != std::string::npos; from = bar + 1)
+            parts.push_back(filter.substr(from, bar - from));
+        parts.push_back(filter.substr(from));
+        const std::size_t at = 2 * std::size_t(index - 1) + 1;
+        return index > 0 && at < parts.size() ? parts[at] : std::string("(none)");
+    };
+    for (const char* ext : {".DCK", ".QLD", ".IDX", ".WMF", ".TBL", ".QLX"})
+        EXPECT_EQ(pattern(OpenFilter, OpenFilterIndex(ext)), std::string("*") + ext);
+    EXPECT_EQ(pattern(OpenFilter, OpenFilterIndex(".XYZ")), "*.*");
+    for (const char* ext : {".DCK", ".DEK", ".MSP", ".TBL"})
+        EXPECT_EQ(pattern(SaveFilter, SaveAsRowFor(ext).filterIndex), std::string("*") + ext);
 }
 
 TEST(FileDispatchRules, AnInputFormFileByItsExtensionOrItsFirstLine)
