@@ -127,7 +127,10 @@ bool IsDefinedValue(long double v)
 
 bool RunCanTake(long double v)
 {
-    return std::isfinite(static_cast<double>(v));
+    // A number too small for a double runs as 0; the subnormal doubles
+    // are read back by MORVEX as the numbers they are.
+    const double d = static_cast<double>(v);
+    return std::isfinite(d) && (d != 0 || v == 0);
 }
 
 bool KernelTakesText(const std::string& text)

@@ -29,8 +29,9 @@ std::string ValueText(TRealFmt fmt, long double v);
 // Numbers up to 1E20 are run; the marks lie above it.  NaN is no number.
 bool IsDefinedValue(long double v);
 // Whether a cell may hold the value: MORVEX reads numbers as doubles, so a
-// number beyond their range (or NaN) can never be run.  The marks and other
-// undefined values above 1E20 may stand in a cell.
+// number beyond their range (or NaN), or one so near 0 that its double is
+// 0, can never be run as itself.  The marks and other undefined values
+// above 1E20 may stand in a cell.
 bool RunCanTake(long double v);
 // Whether MORVEX reads a value text as a finite number ("-inf" is -1E99).
 bool KernelTakesText(const std::string& text);

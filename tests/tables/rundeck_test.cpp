@@ -74,7 +74,11 @@ TEST(RunDeck, NumbersBeyondMorvexsRangeAreNoValues)
         bool takes;
     } cases[] = {
         {-1e400L, false}, {1e400L, false}, {std::nanl(""), false}, {-HUGE_VALL, false},
-        {-1e300L, true},  {1e-400L, true},  {EnterValueMark, true}, {-BlankMark, true},
+        {-1e300L, true},  {EnterValueMark, true}, {-BlankMark, true}, {0.0L, true},
+        // Below the doubles: it would run as 0.
+        {1e-400L, false}, {-1e-400L, false}, {2e-324L, false},
+        // Subnormal doubles, down to the one 3E-324 rounds to, run as non-zero.
+        {1e-310L, true}, {-1e-310L, true}, {3e-324L, true}, {2.2250738585072014e-308L, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RunCanTake(c.v), c.takes) << static_cast<double>(c.v);

@@ -316,53 +316,83 @@ TEST_F(TableWindowTest, AShiftedCharacterInACellLeavesTheGridEditable)
 
 TEST_F(TableWindowTest, ANumberNoRunCanTakeIsRefusedWhereItEnters)
 {
+    const std::string refused = "Parameter in the col #1, run #1 is out of MORVEX's range";
+    // Beyond the doubles at the top, and so near 0 that it would run as 0.
+    const struct {
+        const char* text;
+        long double value;
+        long double typedBefore;   // the cell after the keystroke before the last
+    } cases[] = {
+        {"-1E400", -1e400L, -1e40L},
+        {"1E-400", 1e-400L, 1e-40L},
+    };
+    for (const auto& c : cases) {
+        script::begin();
+        TTableForm* t = Open();
+        ASSERT_NE(t, nullptr);
+        QAbstractItemModel* m = t->Grid->model();
+
+        // Typed: the keystroke that leaves MORVEX's range is refused, and the
+        // cell holds what it held before the edit, not the keystroke before.
+        t->Grid->setCurrentIndex(m->index(0, 0));
+        auto keys = [t] { return KeysOf(t); };
+        script::push(Answer::message(mvx::ui::mrOk));
+        const std::string text = c.text;
+        // Key by key: the first opens the cell's editor.
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (i + 1 == text.size()) {
+                EXPECT_EQ(t->Table().Columns[0].Values[1], c.typedBefore) << c.text;
+            }
+            QTest::keyClick(keys(), text[i]);
+        }
+        // The message comes once the keystroke is done with.
+        EXPECT_TRUE(script::shown().empty());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(script::shown().size(), 1u) << c.text;
+        EXPECT_EQ(script::shown()[0].text, refused);
+        EXPECT_EQ(t->GetS(1, 1), "500.0") << c.text;
+        QTest::keyClick(keys(), Qt::Key_Escape);
+
+        // Pasted: the paste stops at it, as at a bad number.
+        t->Grid->setCurrentIndex(m->index(1, 0));
+        QApplication::clipboard()->setText(QString::fromStdString("1\t" + text + "\n"));
+        script::push(Answer::message(mvx::ui::mrOk));
+        w_.command("Paste1")->trigger();
+        ASSERT_EQ(script::shown().size(), 2u) << c.text;
+        EXPECT_EQ(script::shown()[1].text, "Parameter in the col #2, run #2 is out of MORVEX's range");
+        EXPECT_EQ(t->GetS(1, 2), "1.000");
+        EXPECT_EQ(t->GetS(2, 2), " ");
+        delete t->subWindow();
+
+        // Read from a table file: the cells come without a value, and the
+        // window holds what the file does not.
+        TTable bad = NewTable(deck_, 2, {"MASS", "POWER"});
+        bad.Columns[0].Values = {0, c.value, 1};
+        bad.Columns[1].Values = {0, 2, c.value};
+        const std::string file = data_.write("Runs/bad.tbl", Bytes(EncodeTable(bad, {0, 0, 200, 120})));
+        script::push(Answer::message(mvx::ui::mrOk));
+        w_.ReadaFile(file);
+        t = w_.tableForm();
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(script::shown().size(), 3u) << c.text;
+        EXPECT_EQ(script::shown()[2].text, refused + " in " + mvx::displayName(file) +
+                                               ", like 1 more value.  These cells show \"Enter value\".");
+        EXPECT_EQ(t->GetS(1, 1), "Enter value");
+        EXPECT_EQ(t->GetS(2, 2), "Enter value");
+        EXPECT_EQ(t->GetS(2, 1), "2.000");
+        EXPECT_TRUE(t->Modified());
+        delete t->subWindow();
+    }
+
+    // A subnormal double runs as itself: it is taken, not refused.
+    script::begin();
     TTableForm* t = Open();
     ASSERT_NE(t, nullptr);
-    QAbstractItemModel* m = t->Grid->model();
-    const std::string refused = "Parameter in the col #1, run #1 is out of MORVEX's range";
-
-    // Typed: the keystroke that leaves MORVEX's range is refused, and the
-    // cell holds what it held before the edit, not -1E40.
-    t->Grid->setCurrentIndex(m->index(0, 0));
-    auto keys = [t] { return KeysOf(t); };
-    script::push(Answer::message(mvx::ui::mrOk));
-    for (const char* k : {"-", "1", "E", "4", "0", "0"})
-        QTest::keyClicks(keys(), k);
-    // The message comes once the keystroke is done with.
-    EXPECT_TRUE(script::shown().empty());
-    QCoreApplication::processEvents();
-    ASSERT_EQ(script::shown().size(), 1u);
-    EXPECT_EQ(script::shown()[0].text, refused);
-    EXPECT_EQ(t->GetS(1, 1), "500.0");
-    QTest::keyClick(keys(), Qt::Key_Escape);
-
-    // Pasted: the paste stops at it, as at a bad number.
-    t->Grid->setCurrentIndex(m->index(1, 0));
-    QApplication::clipboard()->setText("1\t-1E400\n");
-    script::push(Answer::message(mvx::ui::mrOk));
+    t->Grid->setCurrentIndex(t->Grid->model()->index(1, 0));
+    QApplication::clipboard()->setText("1E-310\n");
     w_.command("Paste1")->trigger();
-    ASSERT_EQ(script::shown().size(), 2u);
-    EXPECT_EQ(script::shown()[1].text, "Parameter in the col #2, run #2 is out of MORVEX's range");
-    EXPECT_EQ(t->GetS(1, 2), "1.000");
-    EXPECT_EQ(t->GetS(2, 2), " ");
-    delete t->subWindow();
-
-    // Read from a table file: the cells come without a value, and the
-    // window holds what the file does not.
-    TTable bad = NewTable(deck_, 2, {"MASS", "POWER"});
-    bad.Columns[0].Values = {0, -1e400L, 1};
-    bad.Columns[1].Values = {0, 2, 1e400L};
-    table_ = data_.write("Runs/bad.tbl", Bytes(EncodeTable(bad, {0, 0, 200, 120})));
-    script::push(Answer::message(mvx::ui::mrOk));
-    t = Open();
-    ASSERT_NE(t, nullptr);
-    ASSERT_EQ(script::shown().size(), 3u);
-    EXPECT_EQ(script::shown()[2].text, refused + " in " + mvx::displayName(table_) +
-                                           ", like 1 more value.  These cells show \"Enter value\".");
-    EXPECT_EQ(t->GetS(1, 1), "Enter value");
-    EXPECT_EQ(t->GetS(2, 2), "Enter value");
-    EXPECT_EQ(t->GetS(2, 1), "2.000");
-    EXPECT_TRUE(t->Modified());
+    EXPECT_TRUE(script::shown().empty());
+    EXPECT_EQ(t->GetS(1, 2), "1.000E-310");
 }
 
 TEST_F(TableWindowTest, CellsShowTheirValuesWhole)
