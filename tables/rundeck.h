@@ -54,6 +54,13 @@ TColumnValues RunValues(const TTable& table, int run, int* undefinedColumn);
 std::string RunDeckText(const std::vector<std::string>& deckLines, const std::string& shortName, int run,
                         const TColumnValues& values);
 
+// The columns (1-based) whose constant no line of the deck defines, matched
+// as the run decks match them: their values would reach no run.
+std::vector<int> ColumnsNotInDeck(const TTable& table, const std::vector<std::string>& deckLines);
+// Names those columns and the deck: "Column #2 (B) matches no constant of
+// the deck ...".
+std::string ColumnsNotInDeckText(const TTable& table, const std::vector<int>& columns, const std::string& deck);
+
 // The folder-free, upper-cased base that ASSIGN statements name.
 std::string ShortDeckName(const std::string& deck);
 

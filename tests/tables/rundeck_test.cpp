@@ -88,6 +88,33 @@ TEST(RunDeck, NumbersBeyondMorvexsRangeAreNoValues)
     EXPECT_TRUE(KernelTakesText("-inf"));
 }
 
+TEST(RunDeck, ColumnsNoDeckLineDefinesAreNamed)
+{
+    const std::vector<std::string> deck = {"CONSTANTS 3", "mass = 5 ! kg", "  POWER\t=1", "BB = 2",
+                                           "EQUATIONS 1", "Q = POWER*2", "= 4", "END"};
+    const struct {
+        std::vector<std::string> columns;
+        std::vector<int> missing;
+    } cases[] = {
+        // Matched as the run decks match: any case, blanks around the name.
+        {{"MASS", "power", "BB"}, {}},
+        // An equation's name is a line the run decks replace too.
+        {{"Q"}, {}},
+        // B left the deck as BB; a name of the deck cut short is no match.
+        {{"MASS", "B", "BBB", "POWER"}, {2, 3}},
+        // Only the first 20 characters are matched.
+        {{"ABCDEFGHIJKLMNOPQRSTUVWXYZ"}, {1}},
+    };
+    for (const auto& c : cases) {
+        const TTable t = NewTable("D:\\PUMP.DCK", 1, c.columns);
+        EXPECT_EQ(ColumnsNotInDeck(t, deck), c.missing) << c.columns.front();
+    }
+    const TTable t = NewTable("PUMP.DCK", 1, {"A", "B", "C"});
+    EXPECT_EQ(ColumnsNotInDeckText(t, {2}, "/decks/PUMP.DCK"), "Column #2 (B) matches no constant of the deck /decks/PUMP.DCK");
+    EXPECT_EQ(ColumnsNotInDeckText(t, {1, 2, 3}, "/decks/PUMP.DCK"),
+              "Columns #1 (A), #2 (B) and #3 (C) match no constant of the deck /decks/PUMP.DCK");
+}
+
 TEST(RunDeck, ValuesUpTo1E20AreDefined)
 {
     const struct {

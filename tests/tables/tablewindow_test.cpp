@@ -658,6 +658,40 @@ TEST_F(RunTableTest, AnUndefinedValueRunsNothing)
     EXPECT_FALSE(mvx::isReadableFile(RunDeckName(deck_, 1)));
 }
 
+TEST_F(RunTableTest, AColumnWhoseConstantLeftTheDeckIsNamedAndRunsNothing)
+{
+    TTableForm* t = openTable({2, 8});
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(script::shown().empty());
+    // UA becomes UAX in the deck, which still runs by itself.
+    std::string deck = readAll(deck_);
+    for (const std::string from : {"\nUA = 0.1", "QLOSS = UA*"}) {
+        const std::size_t at = deck.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        deck.insert(at + from.find("UA") + 2, "X");
+    }
+    ASSERT_NE(deck.find("\nUAX = 0.1"), std::string::npos);
+    ASSERT_NE(deck.find("QLOSS = UAX*"), std::string::npos);
+    mvx::writeFileAtomic(deck_, deck);
+    const std::string named = "Column #2 (UA) matches no constant of the deck " + mvx::displayName(deck_);
+
+    // Before any run.
+    script::push(Answer::message(mvx::ui::mrOk));
+    w_.command("RunTable1")->trigger();
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, named + ": its values would reach no run.  Nothing was run.");
+    EXPECT_FALSE(mvx::isReadableFile(data_.file("Runs/EXAMPLE.OUT")));
+    EXPECT_FALSE(mvx::isReadableFile(RunDeckName(deck_, 1)));
+
+    // When the table is read.
+    delete t->subWindow();
+    script::push(Answer::message(mvx::ui::mrOk));
+    ASSERT_NE(openTable({2, 8}), nullptr);
+    ASSERT_EQ(script::shown().size(), 2u);
+    EXPECT_EQ(script::shown()[1].text,
+              named + ": its values would reach no run, so Run Table runs nothing until the deck defines it.");
+}
+
 TEST_F(RunTableTest, AChangedDeckIsOfferedForSavingFirst)
 {
     w_.ReadaFile(deck_);
