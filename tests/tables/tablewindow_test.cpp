@@ -25,6 +25,7 @@
 #include "platform/core/textlines.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
+#include "platform/ui/process.h"
 #include "shell/compiling.h"
 #include "shell/lib1.h"
 #include "shell/printing.h"
@@ -690,6 +691,45 @@ TEST_F(RunTableTest, AColumnWhoseConstantLeftTheDeckIsNamedAndRunsNothing)
     ASSERT_EQ(script::shown().size(), 2u);
     EXPECT_EQ(script::shown()[1].text,
               named + ": its values would reach no run, so Run Table runs nothing until the deck defines it.");
+}
+
+TEST_F(RunTableTest, ClosingTheShellDuringARunAsksAndLetsThatRunEnd)
+{
+    const struct {
+        int answer;
+        bool closes;
+    } cases[] = {{mvx::ui::mrNo, false}, {mvx::ui::mrYes, true}};   // a shell once closed stays so
+    w_.show();
+    for (const auto& c : cases) {
+        script::begin();
+        for (const char* out : {"Runs/EXAMPLE.OUT", "Runs/EXAMPLE1.OUT", "Runs/EXAMPLE2.OUT"})
+            std::remove(data_.file(out).c_str());
+        if (w_.tableForm())
+            delete w_.tableForm()->subWindow();
+        ASSERT_NE(openTable({2, 8, 16}), nullptr);
+        // The close box, once the first run host has started.
+        QTimer closer;
+        int closes = 0;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (mvx::ui::waitingForProgram() && closes++ == 0)
+                w_.close();
+        });
+        closer.start(5);
+        script::push(Answer::message(c.answer));
+        w_.command("RunTable1")->trigger();
+        closer.stop();
+
+        ASSERT_EQ(closes > 0 ? script::shown().size() : 99u, 1u) << c.answer;
+        EXPECT_EQ(script::shown()[0].text, "MORVEX is running run 1 of 3 of the table.  Close MVXSHELL when this run "
+                                           "has ended?  The runs after it are not started.");
+        EXPECT_EQ(w_.isVisible(), !c.closes) << c.answer;
+        // The first run read its run deck to the end and wrote its results.
+        EXPECT_FALSE(lastLine(data_.file("Runs/EXAMPLE.OUT")).empty()) << c.answer;
+        EXPECT_EQ(mvx::isReadableFile(data_.file("Runs/EXAMPLE1.OUT")), !c.closes) << c.answer;
+        EXPECT_EQ(mvx::isReadableFile(data_.file("Runs/EXAMPLE2.OUT")), !c.closes) << c.answer;
+        for (int r = 1; r <= 3; ++r)
+            EXPECT_FALSE(mvx::isReadableFile(RunDeckName(deck_, r))) << RunDeckName(deck_, r);
+    }
 }
 
 TEST_F(RunTableTest, AChangedDeckIsOfferedForSavingFirst)
