@@ -214,6 +214,16 @@ bool RunFormCommand(TMVXSHELLFORM& w, const QPointer<TMdiChild>& D, bool before)
 
 void TMVXSHELLFORM::RunTable1Click()
 {
+    runTableRows();
+    // Asked for during a run: the run decks are gone now.
+    if (tableRun.closeAfterRun) {
+        tableRun.closeAfterRun = false;
+        close();
+    }
+}
+
+void TMVXSHELLFORM::runTableRows()
+{
     if (mvx::ui::waitingForProgram()) {
         ReportStillRunning();
         return;
@@ -262,14 +272,22 @@ void TMVXSHELLFORM::RunTable1Click()
     std::vector<int> failed;
     std::vector<std::string> stray;
     const std::vector<std::string> keep = {Deck, T->TableFileName};
+    // Closing, or a close asked for during the run that has just ended.
+    const auto stop = [this] { return Closing || tableRun.closeAfterRun; };
     const auto report = [&] {
         if (cleanup.box)
             cleanup.box->hide();
         const std::string text = mvx::tables::TableRunReport(failed, static_cast<int>(cleanup.runDecks.size()), stray);
-        if (!text.empty() && !Closing)
+        if (!text.empty() && !stop())
             MsgDlg(text, mkError, true);
     };
+    struct RunUnderWay {
+        TableRunState& state;
+        ~RunUnderWay() { state.run = 0; }
+    } underWay{tableRun};
+    tableRun.runs = cleanup.runDecks.size();
     for (std::size_t r = 1; r <= cleanup.runDecks.size(); ++r) {
+        tableRun.run = r;
         if (cleanup.box) {
             // The box hides itself when the run host takes the focus;
             // every run shows it again with its number, however quick
@@ -279,7 +297,7 @@ void TMVXSHELLFORM::RunTable1Click()
             cleanup.box->LastUpdateTick = 0;
             cleanup.box->Update(-static_cast<std::int32_t>(r));
         }
-        if (!RunFormCommand(*this, D, true) || Closing)
+        if (!RunFormCommand(*this, D, true) || stop())
             return report();
         int code = 0;
         const bool ran = RunAndWait({*Exe, cleanup.runDecks[r - 1], "/N"}, &code);
@@ -289,9 +307,9 @@ void TMVXSHELLFORM::RunTable1Click()
             const auto left = mvx::tables::KeepRunOutputs(cleanup.runDecks[r - 1], decks.intended[r - 1], keep);
             stray.insert(stray.end(), left.begin(), left.end());
         }
-        if (!ran || Closing)
+        if (!ran || stop())
             return report();
-        if (!RunFormCommand(*this, D, false) || Closing)
+        if (!RunFormCommand(*this, D, false) || stop())
             return report();
     }
     report();

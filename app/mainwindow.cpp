@@ -575,6 +575,20 @@ void TMVXSHELLFORM::Exit1Click()
 
 void TMVXSHELLFORM::closeEvent(QCloseEvent* event)
 {
+    // The run host reads its run deck while it runs: the shell closes, and
+    // the run decks go, once the run under way has ended.
+    if (tableRun.run > 0) {
+        event->ignore();
+        if (tableRun.closeAfterRun)
+            return;
+        const int answer = MsgDlg("MORVEX is running run " + IntStr(static_cast<long long>(tableRun.run)) + " of " +
+                                      IntStr(static_cast<long long>(tableRun.runs)) +
+                                      " of the table.  Close MVXSHELL when this run has ended?  "
+                                      "The runs after it are not started.",
+                                  mkWarningYesNo, true);
+        tableRun.closeAfterRun = answer == mrYes;
+        return;
+    }
     for (TMdiChild* c : mdiChildren())
         if (!c->CloseQuery()) {
             event->ignore();

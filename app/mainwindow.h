@@ -110,6 +110,12 @@ public:
     void ExecuteCommand1Click();
     // Set once the main window has agreed to close (a wait may be running).
     bool Closing = false;
+    // While Run Table runs: the run under way and the runs in all (0 when
+    // none runs), and whether the shell closes once that run has ended.
+    struct TableRunState {
+        std::size_t run = 0, runs = 0;
+        bool closeAfterRun = false;
+    } tableRun;
 
     // The persistent Open and Save dialogs.
     mvx::ui::FileDialogSpec OpenDialog;
@@ -169,6 +175,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void runTableRows();
     void createMenus();
     void applyQeldarMode();
     void FindIndexFiles();

@@ -1,7 +1,10 @@
 #include "plot/plotmodify.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
+#include "plot/autoscale.h"
 #include "plot/plotlines.h"
 #include "shell/lib1.h"
 
@@ -61,7 +64,58 @@ void writeAxis(const ModifyAxis& a, const AxisValues& v, std::string& title, lon
         fmt.Digits = static_cast<std::int16_t>(a.Digits);
 }
 
+bool drawableRange(long double min, long double max, bool log)
+{
+    if (!std::isfinite(min) || !std::isfinite(max))
+        return false;
+    return !log || (min > 0 && max > 0);
+}
+
+// The extremes of every line's points on one axis (Real6 values are
+// always finite).
+DataRange pointRange(const TPlotRec& rec, bool xAxis)
+{
+    DataRange r;
+    for (int k = 0; k < rec.LineCount && k < MaxPlotLines; ++k) {
+        const TPlotLine& l = rec.Lines[static_cast<std::size_t>(k)];
+        for (const Real6Bytes& b : xAxis ? l.XData : l.YData) {
+            const long double v = decodeReal6(b);
+            r.Lo = std::min(r.Lo, v);
+            r.Hi = std::max(r.Hi, v);
+        }
+    }
+    return r;
+}
+
+void scaleAxis(const TPlotRec& rec, bool xAxis, long double& min, long double& max, std::int32_t& ticks,
+               std::uint8_t& log, TRealFmt& fmt)
+{
+    const DataRange data = pointRange(rec, xAxis);
+    const AxisProposal a = ScaleMinMax(data);
+    log = 0;
+    // Without a proposal (no points, or all alike) the setup's own 5 ticks
+    // and one decimal.
+    ticks = a.hasTicks ? a.Ticks : 5;
+    fmt = {1, static_cast<std::int16_t>(a.hasTicks ? std::clamp<std::int32_t>(a.Digits, 0, 9) : 1)};
+    const bool noPoints = data.Lo > data.Hi;
+    min = noPoints ? 0 : a.Lo;
+    max = noPoints ? 1 : a.Hi;
+}
+
 } // namespace
+
+UnusableAxes FindUnusableAxes(const TPlotRec& rec)
+{
+    return {!drawableRange(rec.XMin, rec.XMax, rec.XLog == 1), !drawableRange(rec.YMin, rec.YMax, rec.YLog == 1)};
+}
+
+void ScaleAxesToData(TPlotRec& rec, UnusableAxes which)
+{
+    if (which.X)
+        scaleAxis(rec, true, rec.XMin, rec.XMax, rec.XTickCount, rec.XLog, rec.XFormat);
+    if (which.Y)
+        scaleAxis(rec, false, rec.YMin, rec.YMax, rec.YTickCount, rec.YLog, rec.YFormat);
+}
 
 ModifyRefusal ApplyModify(TPlotRec& rec, const ModifyChoice& c)
 {

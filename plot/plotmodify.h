@@ -39,6 +39,20 @@ struct ModifyRefusal {
 // record; a refusal writes nothing.
 ModifyRefusal ApplyModify(TPlotRec& rec, const ModifyChoice& c);
 
+// An axis whose range cannot be drawn: a bound that is not a number or is
+// infinite, or a log axis with a bound that is not above 0. No dialog
+// makes one; a plot file made elsewhere can hold it.
+struct UnusableAxes {
+    bool X = false, Y = false;
+    bool any() const { return X || Y; }
+};
+UnusableAxes FindUnusableAxes(const TPlotRec& rec);
+
+// Scales each axis named to the lines' points as a new plot's axes are:
+// linear, with the range, ticks and decimals the setup proposes (0..1 when
+// the plot has no points).
+void ScaleAxesToData(TPlotRec& rec, UnusableAxes which);
+
 // Removes line Line (0-based); the lines after it move down whole.
 void DeletePlotLine(TPlotRec& rec, int Line);
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <array>
 
 #include "platform/ui/dialogs.h"
@@ -86,8 +87,11 @@ TPlotSetup::TPlotSetup(QWidget* parent) : QDialog(parent)
                   {LogY, "LogY"}, {FromRowV, "FromRowV"}, {ToRowV, "ToRowV"}, {SmoothingBox, "SmoothingBox"},
                   {LegendBox, "LegendBox"}, {OKBtn, "OKBtn"}, {CancelBtn, "CancelBtn"}});
     connect(PlotFileList, &QComboBox::activated, this, &TPlotSetup::PlotFileListChange);
+    // A choice made with the keys counts as one made with the mouse; a
+    // click on the entry already chosen still shows its range again.
+    connect(ListBoxX, &QListWidget::itemSelectionChanged, this, &TPlotSetup::ListBoxXClick);
     connect(ListBoxX, &QListWidget::itemClicked, this, &TPlotSetup::ListBoxXClick);
-    connect(ListBoxY, &QListWidget::itemClicked, this, &TPlotSetup::ListBoxYClick);
+    connect(ListBoxY, &QListWidget::itemSelectionChanged, this, &TPlotSetup::ListBoxYClick);
     connect(OKBtn, &QPushButton::clicked, this, &TPlotSetup::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TPlotSetup::CancelBtnClick);
 }
@@ -138,8 +142,10 @@ void TPlotSetup::FormActivate()
         SmoothingBox->setChecked(false);
         TicksVX->setText("5");
         TicksVY->setText("5");
-        if (ListBoxX->count() > 0)
+        if (ListBoxX->count() > 0) {
+            const QSignalBlocker quiet(ListBoxX);
             ListBoxX->setCurrentRow(0);
+        }
         MinMax(1);
         MinMax(2);
         LinearX->setChecked(true);
@@ -153,6 +159,8 @@ void TPlotSetup::FormActivate()
         const TPlotRec& rec = target->PlotRec;
         if (rec.LineCount > 0) {
             const int x = rec.Lines[static_cast<std::size_t>(rec.LineCount - 1)].XColumn;
+            // The X fields show the target's range only once the list is used.
+            const QSignalBlocker quiet(ListBoxX);
             if (x >= 0 && x < ListBoxX->count())
                 ListBoxX->setCurrentRow(x);
             else
@@ -191,6 +199,9 @@ void TPlotSetup::PlotFileListChange()
 
 void TPlotSetup::SetXList()
 {
+    // Filling the list is no choice of the user's: the X fields keep their
+    // values until the list is used.
+    const QSignalBlocker quiet(ListBoxX);
     ListBoxX->clear();
     for (int c = 0; c < Store.Columns; ++c)
         ListBoxX->addItem(mvx::ui::toQt(Store.ColNames[static_cast<std::size_t>(c)]));
@@ -200,11 +211,14 @@ void TPlotSetup::SetXList()
 
 void TPlotSetup::SetYList()
 {
-    ListBoxY->clear();
-    for (int c = 0; c < Store.Columns; ++c)
-        ListBoxY->addItem(mvx::ui::toQt(Store.ColNames[static_cast<std::size_t>(c)]));
-    if (ListBoxY->count() > 1)
-        ListBoxY->item(1)->setSelected(true);
+    {
+        const QSignalBlocker quiet(ListBoxY);
+        ListBoxY->clear();
+        for (int c = 0; c < Store.Columns; ++c)
+            ListBoxY->addItem(mvx::ui::toQt(Store.ColNames[static_cast<std::size_t>(c)]));
+        if (ListBoxY->count() > 1)
+            ListBoxY->item(1)->setSelected(true);
+    }
     ListBoxYClick();
 }
 

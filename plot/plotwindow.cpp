@@ -10,10 +10,12 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/filenames.h"
 #include "platform/ui/cursor.h"
 #include "plot/modplotdlg.h"
+#include "plot/plotmodify.h"
 #include "plot/qtcanvas.h"
 #include "shell/editlogic.h"
 #include "shell/filedispatch.h"
@@ -130,6 +132,7 @@ bool TPlotForm::Open(const std::string& Name)
     }
     setCaption(c.caption);
     PlotRec = std::move(c.rec);
+    const bool rescaled = showUnusableAxes(Name);
     plotChanged();
     if (c.outOfMemory) {
         MsgDlg("Insufficient memory available for opening the plot", mkWarningOkCancel, true);
@@ -144,7 +147,30 @@ bool TPlotForm::Open(const std::string& Name)
         return true;
     }
     plotFileName = Name;
-    changed_ = false;
+    // Rescaled axes are a change its file does not hold yet.
+    changed_ = rescaled;
+    return true;
+}
+
+bool TPlotForm::showUnusableAxes(const std::string& Name)
+{
+    const UnusableAxes bad = FindUnusableAxes(PlotRec);
+    if (!bad.any())
+        return false;
+    // Otherwise a log axis whose range is not above 0.
+    const auto problem = [](const char* axis, long double min, long double max) {
+        return std::string("the range of its ") + axis + " axis " +
+               (std::isfinite(min) && std::isfinite(max) ? "is not above 0 on a log scale" : "is not a number");
+    };
+    std::string text;
+    if (bad.X)
+        text = problem("X", PlotRec.XMin, PlotRec.XMax);
+    if (bad.Y)
+        text += (text.empty() ? "" : " and ") + problem("Y", PlotRec.YMin, PlotRec.YMax);
+    ScaleAxesToData(PlotRec, bad);
+    MsgDlg("The plot " + mvx::displayName(Name) + " is damaged: " + text + ". " +
+               (bad.X && bad.Y ? "Both axes are" : "The axis is") + " shown linear, scaled to the plot's data.",
+           mkError, true);
     return true;
 }
 

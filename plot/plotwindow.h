@@ -113,6 +113,9 @@ protected:
     bool saveOnClose() override;
 
 private:
+    // Reports the axes of a just-read plot that cannot be drawn and scales
+    // them to its data; true when it did.
+    bool showUnusableAxes(const std::string& Name);
     mvx::plot::PlotTarget screenTarget(const QRect& visible) const;
     long double printScale() const;
     void updateCursor(QPoint at);

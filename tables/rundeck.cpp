@@ -102,6 +102,35 @@ std::string MatchName(std::string_view text)
 
 } // namespace
 
+std::vector<int> ColumnsNotInDeck(const TTable& table, const std::vector<std::string>& deckLines)
+{
+    // Every name a line defines, once: the text before its first "=".
+    std::set<std::string> defined;
+    for (const std::string& line : deckLines) {
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos && eq != 0)
+            defined.insert(MatchName(UpperStr(line.substr(0, eq))));
+    }
+    std::vector<int> missing;
+    for (std::size_t k = 0; k < table.Columns.size(); ++k)
+        if (!defined.count(UpperStr(MatchName(table.Columns[k].Name.substr(0, MatchNameLength)))))
+            missing.push_back(static_cast<int>(k + 1));
+    return missing;
+}
+
+std::string ColumnsNotInDeckText(const TTable& table, const std::vector<int>& columns, const std::string& deck)
+{
+    std::string list;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == columns.size() ? " and " : ", ";
+        const int c = columns[i];
+        list += "#" + IntStr(c) + " (" + table.Columns[static_cast<std::size_t>(c - 1)].Name + ")";
+    }
+    return (columns.size() == 1 ? "Column " : "Columns ") + list +
+           (columns.size() == 1 ? " matches" : " match") + " no constant of the deck " + displayName(deck);
+}
+
 std::string ShortDeckName(const std::string& deck)
 {
     std::string s = UpperStr(fileNamePart(baseName(deck)));
@@ -127,7 +156,10 @@ bool IsDefinedValue(long double v)
 
 bool RunCanTake(long double v)
 {
-    return std::isfinite(static_cast<double>(v));
+    // A number too small for a double runs as 0; the subnormal doubles
+    // are read back by MORVEX as the numbers they are.
+    const double d = static_cast<double>(v);
+    return std::isfinite(d) && (d != 0 || v == 0);
 }
 
 bool KernelTakesText(const std::string& text)
@@ -382,6 +414,11 @@ TRunDecks WriteTableDeck(TTable& table, const TRunDeckIO& io)
                 std::vector<std::string> matchNames;
                 for (const auto& v : values)
                     matchNames.push_back(v.first);
+                const std::vector<int> missing = ColumnsNotInDeck(table, *lines);
+                if (!missing.empty())
+                    return fail(ColumnsNotInDeckText(table, missing, table.DeckName) + ": " +
+                                (missing.size() == 1 ? "its" : "their") +
+                                " values would reach no run.  Nothing was run.");
                 plan = planLines(*lines, shortName, matchNames);
                 for (const TLinePlan& p : plan) {
                     if (p.perRun)

@@ -29,8 +29,9 @@ std::string ValueText(TRealFmt fmt, long double v);
 // Numbers up to 1E20 are run; the marks lie above it.  NaN is no number.
 bool IsDefinedValue(long double v);
 // Whether a cell may hold the value: MORVEX reads numbers as doubles, so a
-// number beyond their range (or NaN) can never be run.  The marks and other
-// undefined values above 1E20 may stand in a cell.
+// number beyond their range (or NaN), or one so near 0 that its double is
+// 0, can never be run as itself.  The marks and other undefined values
+// above 1E20 may stand in a cell.
 bool RunCanTake(long double v);
 // Whether MORVEX reads a value text as a finite number ("-inf" is -1E99).
 bool KernelTakesText(const std::string& text);
@@ -52,6 +53,13 @@ TColumnValues RunValues(const TTable& table, int run, int* undefinedColumn);
 // The whole text of a run deck: every deck line, whole, with CR LF.
 std::string RunDeckText(const std::vector<std::string>& deckLines, const std::string& shortName, int run,
                         const TColumnValues& values);
+
+// The columns (1-based) whose constant no line of the deck defines, matched
+// as the run decks match them: their values would reach no run.
+std::vector<int> ColumnsNotInDeck(const TTable& table, const std::vector<std::string>& deckLines);
+// Names those columns and the deck: "Column #2 (B) matches no constant of
+// the deck ...".
+std::string ColumnsNotInDeckText(const TTable& table, const std::vector<int>& columns, const std::string& deck);
 
 // The folder-free, upper-cased base that ASSIGN statements name.
 std::string ShortDeckName(const std::string& deck);

@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "platform/core/filenames.h"
+#include "platform/core/textlines.h"
 #include "platform/ui/dialogs.h"
 #include "shell/editlogic.h"
 #include "shell/filedispatch.h"
@@ -389,10 +390,22 @@ bool TTableForm::ReadTable(const std::string& FileName, const DeckCheck& deckYie
         return false;
     }
     TTable& t = contents->table;
-    if (!deckYieldsConstants(t.DeckName)) {
+    bool deckFound = deckYieldsConstants(t.DeckName);
+    if (!deckFound) {
         t.DeckName = SecondDeckName(t.DeckName, FileName);
-        if (!deckYieldsConstants(t.DeckName))
+        deckFound = deckYieldsConstants(t.DeckName);
+        if (!deckFound)
             MsgDlg("File " + mvx::displayName(t.DeckName) + " which is used by this table was not found.",
+                   mkInformation, true);
+    }
+    // A column whose constant has left the deck is told now, not found
+    // out from results that ignored it.
+    if (const auto lines = deckFound ? mvx::readTextLines(t.DeckName) : std::nullopt) {
+        const std::vector<int> missing = ColumnsNotInDeck(t, *lines);
+        if (!missing.empty())
+            MsgDlg(ColumnsNotInDeckText(t, missing, t.DeckName) + ": " + (missing.size() == 1 ? "its" : "their") +
+                       " values would reach no run, so Run Table runs nothing until the deck defines " +
+                       (missing.size() == 1 ? "it." : "them."),
                    mkInformation, true);
     }
     // Values no run can take (a file written elsewhere) do not come in.

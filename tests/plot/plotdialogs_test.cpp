@@ -231,6 +231,49 @@ TEST_F(PlotDialogsTest, TheDialogsRulesBeforeOk)
     }
 }
 
+TEST_F(PlotDialogsTest, ColumnsChosenWithTheKeysCountAsClicks)
+{
+    deckWithPlotData();
+    std::string minX, maxX, minY, maxY;
+    bool okWithoutY = true, okWithT2 = false;
+    TPlotForm* plot = newPlot([&](TPlotSetup& d) {
+        auto* xs = Child<QListWidget>(d, "ListBoxX");
+        auto* ys = Child<QListWidget>(d, "ListBoxY");
+        // X: TIME -> T1 -> T2 with the arrow key.
+        xs->setFocus();
+        QTest::keyClick(xs, Qt::Key_Down);
+        QTest::keyClick(xs, Qt::Key_Down);
+        minX = Text(Child<QLineEdit>(d, "MinXV"));
+        maxX = Text(Child<QLineEdit>(d, "MaxXV"));
+        // Y: Space takes T1 off, then puts T2 on.
+        ys->setFocus();
+        QTest::keyClick(ys, Qt::Key_Home);
+        QTest::keyClick(ys, Qt::Key_Down);
+        QTest::keyClick(ys, Qt::Key_Space);
+        okWithoutY = Child<QPushButton>(d, "OKBtn")->isEnabled();
+        QTest::keyClick(ys, Qt::Key_Down);
+        QTest::keyClick(ys, Qt::Key_Space);
+        okWithT2 = Child<QPushButton>(d, "OKBtn")->isEnabled();
+        minY = Text(Child<QLineEdit>(d, "MinYV"));
+        maxY = Text(Child<QLineEdit>(d, "MaxYV"));
+    });
+    // T2 runs from 1.01 to 3.
+    EXPECT_EQ(minX, "1.00");   // two significant digits, as the proposal shows 1
+    EXPECT_EQ(maxX, "3.0");
+    EXPECT_FALSE(okWithoutY);
+    EXPECT_TRUE(okWithT2);
+    EXPECT_EQ(minY, "1.00");
+    EXPECT_EQ(maxY, "3.0");
+    ASSERT_NE(plot, nullptr);
+    ASSERT_EQ(plot->PlotRec.LineCount, 1);
+    const TPlotLine& line = plot->PlotRec.Lines[0];
+    EXPECT_EQ(line.XColumn, 2);
+    EXPECT_EQ(line.YColumn, 2);
+    // Every point lies inside the axes: the plot is not empty.
+    EXPECT_EQ(plot->PlotRec.XMin, 1);
+    EXPECT_EQ(plot->PlotRec.XMax, 3);
+}
+
 TEST_F(PlotDialogsTest, OverlayAddsLinesToTheLastPlot)
 {
     deckWithPlotData();

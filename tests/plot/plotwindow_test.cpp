@@ -236,6 +236,59 @@ TEST_F(PlotWindowTest, ADamagedFileShowsTheLinesReadWholeAndIsNotItsFile)
     EXPECT_NE(script::shown()[0].text.find("cannot be read"), std::string::npos);
 }
 
+TEST_F(PlotWindowTest, AxesThatCannotBeDrawnAreScaledToTheData)
+{
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    const long double inf = std::numeric_limits<long double>::infinity();
+    struct Case {
+        const char* what;
+        TPlotRec rec;
+        const char* says;   // empty: opens without a word
+        long double xmin, xmax, ymin, ymax;
+    } cases[] = {
+        {"X from nan to -inf", plotOf(nan, -inf, 0, 20), "the range of its X axis is not a number. The axis is", 1, 10,
+         0, 20},
+        {"log axes of 0 over zeros and negatives",
+         [] {
+             TPlotRec r = plotOf(0, 0, 0, 0);
+             r.XLog = r.YLog = 1;
+             return r;
+         }(),
+         "Y axis is not above 0 on a log scale. Both axes are", -10, 0, -10, 0},
+        {"a log axis above 0", [] {
+             TPlotRec r = plotOf(1, 10, 0, 20);
+             r.XLog = 1;
+             return r;
+         }(), "", 1, 10, 0, 20},
+    };
+    for (Case& c : cases) {
+        script::begin();
+        if (c.rec.XLog == 1 && c.rec.XMin == 0)
+            addLine(c.rec, {{0, 0}, {-10, -10}}, 1, 0, 0, "A");
+        else
+            addLine(c.rec, {{1, 1}, {10, 10}}, 1, 0, 0, "A");
+        if (*c.says)
+            script::push(Answer::message(mrOk));
+        TPlotForm* plot = openRecord("AXES.MSP", c.rec);
+        ASSERT_NE(plot, nullptr) << c.what;
+        if (*c.says) {
+            ASSERT_EQ(script::shown().size(), 1u) << c.what;
+            EXPECT_NE(script::shown()[0].text.find(c.says), std::string::npos) << script::shown()[0].text;
+            EXPECT_EQ(plot->PlotRec.XLog, 0) << c.what;
+        } else {
+            EXPECT_TRUE(script::shown().empty()) << c.what;
+        }
+        const TPlotRec& r = plot->PlotRec;
+        EXPECT_EQ(r.XMin, c.xmin) << c.what;
+        EXPECT_EQ(r.XMax, c.xmax) << c.what;
+        EXPECT_EQ(r.YMin, c.ymin) << c.what;
+        EXPECT_EQ(r.YMax, c.ymax) << c.what;
+        // The curve shows inside the plot area.
+        EXPECT_GT(InkIn(plot->surface->viewport()->grab().toImage(), QRect(101, 21, 298, 203)), 200) << c.what;
+        delete plot->subWindow();
+    }
+}
+
 TEST_F(PlotWindowTest, TheCloseQuestion)
 {
     const std::string question = " has been changed.  Save it?";

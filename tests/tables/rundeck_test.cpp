@@ -74,7 +74,11 @@ TEST(RunDeck, NumbersBeyondMorvexsRangeAreNoValues)
         bool takes;
     } cases[] = {
         {-1e400L, false}, {1e400L, false}, {std::nanl(""), false}, {-HUGE_VALL, false},
-        {-1e300L, true},  {1e-400L, true},  {EnterValueMark, true}, {-BlankMark, true},
+        {-1e300L, true},  {EnterValueMark, true}, {-BlankMark, true}, {0.0L, true},
+        // Below the doubles: it would run as 0.
+        {1e-400L, false}, {-1e-400L, false}, {2e-324L, false},
+        // Subnormal doubles, down to the one 3E-324 rounds to, run as non-zero.
+        {1e-310L, true}, {-1e-310L, true}, {3e-324L, true}, {2.2250738585072014e-308L, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RunCanTake(c.v), c.takes) << static_cast<double>(c.v);
@@ -82,6 +86,33 @@ TEST(RunDeck, NumbersBeyondMorvexsRangeAreNoValues)
     EXPECT_FALSE(KernelTakesText("-2E+308"));   // rounded past the doubles
     EXPECT_TRUE(KernelTakesText("-1.7E+308"));
     EXPECT_TRUE(KernelTakesText("-inf"));
+}
+
+TEST(RunDeck, ColumnsNoDeckLineDefinesAreNamed)
+{
+    const std::vector<std::string> deck = {"CONSTANTS 3", "mass = 5 ! kg", "  POWER\t=1", "BB = 2",
+                                           "EQUATIONS 1", "Q = POWER*2", "= 4", "END"};
+    const struct {
+        std::vector<std::string> columns;
+        std::vector<int> missing;
+    } cases[] = {
+        // Matched as the run decks match: any case, blanks around the name.
+        {{"MASS", "power", "BB"}, {}},
+        // An equation's name is a line the run decks replace too.
+        {{"Q"}, {}},
+        // B left the deck as BB; a name of the deck cut short is no match.
+        {{"MASS", "B", "BBB", "POWER"}, {2, 3}},
+        // Only the first 20 characters are matched.
+        {{"ABCDEFGHIJKLMNOPQRSTUVWXYZ"}, {1}},
+    };
+    for (const auto& c : cases) {
+        const TTable t = NewTable("D:\\PUMP.DCK", 1, c.columns);
+        EXPECT_EQ(ColumnsNotInDeck(t, deck), c.missing) << c.columns.front();
+    }
+    const TTable t = NewTable("PUMP.DCK", 1, {"A", "B", "C"});
+    EXPECT_EQ(ColumnsNotInDeckText(t, {2}, "/decks/PUMP.DCK"), "Column #2 (B) matches no constant of the deck /decks/PUMP.DCK");
+    EXPECT_EQ(ColumnsNotInDeckText(t, {1, 2, 3}, "/decks/PUMP.DCK"),
+              "Columns #1 (A), #2 (B) and #3 (C) match no constant of the deck /decks/PUMP.DCK");
 }
 
 TEST(RunDeck, ValuesUpTo1E20AreDefined)

@@ -25,6 +25,7 @@
 #include "platform/core/textlines.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
+#include "platform/ui/process.h"
 #include "shell/compiling.h"
 #include "shell/lib1.h"
 #include "shell/printing.h"
@@ -316,53 +317,83 @@ TEST_F(TableWindowTest, AShiftedCharacterInACellLeavesTheGridEditable)
 
 TEST_F(TableWindowTest, ANumberNoRunCanTakeIsRefusedWhereItEnters)
 {
+    const std::string refused = "Parameter in the col #1, run #1 is out of MORVEX's range";
+    // Beyond the doubles at the top, and so near 0 that it would run as 0.
+    const struct {
+        const char* text;
+        long double value;
+        long double typedBefore;   // the cell after the keystroke before the last
+    } cases[] = {
+        {"-1E400", -1e400L, -1e40L},
+        {"1E-400", 1e-400L, 1e-40L},
+    };
+    for (const auto& c : cases) {
+        script::begin();
+        TTableForm* t = Open();
+        ASSERT_NE(t, nullptr);
+        QAbstractItemModel* m = t->Grid->model();
+
+        // Typed: the keystroke that leaves MORVEX's range is refused, and the
+        // cell holds what it held before the edit, not the keystroke before.
+        t->Grid->setCurrentIndex(m->index(0, 0));
+        auto keys = [t] { return KeysOf(t); };
+        script::push(Answer::message(mvx::ui::mrOk));
+        const std::string text = c.text;
+        // Key by key: the first opens the cell's editor.
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (i + 1 == text.size()) {
+                EXPECT_EQ(t->Table().Columns[0].Values[1], c.typedBefore) << c.text;
+            }
+            QTest::keyClick(keys(), text[i]);
+        }
+        // The message comes once the keystroke is done with.
+        EXPECT_TRUE(script::shown().empty());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(script::shown().size(), 1u) << c.text;
+        EXPECT_EQ(script::shown()[0].text, refused);
+        EXPECT_EQ(t->GetS(1, 1), "500.0") << c.text;
+        QTest::keyClick(keys(), Qt::Key_Escape);
+
+        // Pasted: the paste stops at it, as at a bad number.
+        t->Grid->setCurrentIndex(m->index(1, 0));
+        QApplication::clipboard()->setText(QString::fromStdString("1\t" + text + "\n"));
+        script::push(Answer::message(mvx::ui::mrOk));
+        w_.command("Paste1")->trigger();
+        ASSERT_EQ(script::shown().size(), 2u) << c.text;
+        EXPECT_EQ(script::shown()[1].text, "Parameter in the col #2, run #2 is out of MORVEX's range");
+        EXPECT_EQ(t->GetS(1, 2), "1.000");
+        EXPECT_EQ(t->GetS(2, 2), " ");
+        delete t->subWindow();
+
+        // Read from a table file: the cells come without a value, and the
+        // window holds what the file does not.
+        TTable bad = NewTable(deck_, 2, {"MASS", "POWER"});
+        bad.Columns[0].Values = {0, c.value, 1};
+        bad.Columns[1].Values = {0, 2, c.value};
+        const std::string file = data_.write("Runs/bad.tbl", Bytes(EncodeTable(bad, {0, 0, 200, 120})));
+        script::push(Answer::message(mvx::ui::mrOk));
+        w_.ReadaFile(file);
+        t = w_.tableForm();
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(script::shown().size(), 3u) << c.text;
+        EXPECT_EQ(script::shown()[2].text, refused + " in " + mvx::displayName(file) +
+                                               ", like 1 more value.  These cells show \"Enter value\".");
+        EXPECT_EQ(t->GetS(1, 1), "Enter value");
+        EXPECT_EQ(t->GetS(2, 2), "Enter value");
+        EXPECT_EQ(t->GetS(2, 1), "2.000");
+        EXPECT_TRUE(t->Modified());
+        delete t->subWindow();
+    }
+
+    // A subnormal double runs as itself: it is taken, not refused.
+    script::begin();
     TTableForm* t = Open();
     ASSERT_NE(t, nullptr);
-    QAbstractItemModel* m = t->Grid->model();
-    const std::string refused = "Parameter in the col #1, run #1 is out of MORVEX's range";
-
-    // Typed: the keystroke that leaves MORVEX's range is refused, and the
-    // cell holds what it held before the edit, not -1E40.
-    t->Grid->setCurrentIndex(m->index(0, 0));
-    auto keys = [t] { return KeysOf(t); };
-    script::push(Answer::message(mvx::ui::mrOk));
-    for (const char* k : {"-", "1", "E", "4", "0", "0"})
-        QTest::keyClicks(keys(), k);
-    // The message comes once the keystroke is done with.
-    EXPECT_TRUE(script::shown().empty());
-    QCoreApplication::processEvents();
-    ASSERT_EQ(script::shown().size(), 1u);
-    EXPECT_EQ(script::shown()[0].text, refused);
-    EXPECT_EQ(t->GetS(1, 1), "500.0");
-    QTest::keyClick(keys(), Qt::Key_Escape);
-
-    // Pasted: the paste stops at it, as at a bad number.
-    t->Grid->setCurrentIndex(m->index(1, 0));
-    QApplication::clipboard()->setText("1\t-1E400\n");
-    script::push(Answer::message(mvx::ui::mrOk));
+    t->Grid->setCurrentIndex(t->Grid->model()->index(1, 0));
+    QApplication::clipboard()->setText("1E-310\n");
     w_.command("Paste1")->trigger();
-    ASSERT_EQ(script::shown().size(), 2u);
-    EXPECT_EQ(script::shown()[1].text, "Parameter in the col #2, run #2 is out of MORVEX's range");
-    EXPECT_EQ(t->GetS(1, 2), "1.000");
-    EXPECT_EQ(t->GetS(2, 2), " ");
-    delete t->subWindow();
-
-    // Read from a table file: the cells come without a value, and the
-    // window holds what the file does not.
-    TTable bad = NewTable(deck_, 2, {"MASS", "POWER"});
-    bad.Columns[0].Values = {0, -1e400L, 1};
-    bad.Columns[1].Values = {0, 2, 1e400L};
-    table_ = data_.write("Runs/bad.tbl", Bytes(EncodeTable(bad, {0, 0, 200, 120})));
-    script::push(Answer::message(mvx::ui::mrOk));
-    t = Open();
-    ASSERT_NE(t, nullptr);
-    ASSERT_EQ(script::shown().size(), 3u);
-    EXPECT_EQ(script::shown()[2].text, refused + " in " + mvx::displayName(table_) +
-                                           ", like 1 more value.  These cells show \"Enter value\".");
-    EXPECT_EQ(t->GetS(1, 1), "Enter value");
-    EXPECT_EQ(t->GetS(2, 2), "Enter value");
-    EXPECT_EQ(t->GetS(2, 1), "2.000");
-    EXPECT_TRUE(t->Modified());
+    EXPECT_TRUE(script::shown().empty());
+    EXPECT_EQ(t->GetS(1, 2), "1.000E-310");
 }
 
 TEST_F(TableWindowTest, CellsShowTheirValuesWhole)
@@ -626,6 +657,79 @@ TEST_F(RunTableTest, AnUndefinedValueRunsNothing)
     EXPECT_FALSE(mvx::isReadableFile(data_.file("Runs/EXAMPLE.OUT")));
     // The run deck of run 1 is not left behind.
     EXPECT_FALSE(mvx::isReadableFile(RunDeckName(deck_, 1)));
+}
+
+TEST_F(RunTableTest, AColumnWhoseConstantLeftTheDeckIsNamedAndRunsNothing)
+{
+    TTableForm* t = openTable({2, 8});
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(script::shown().empty());
+    // UA becomes UAX in the deck, which still runs by itself.
+    std::string deck = readAll(deck_);
+    for (const std::string from : {"\nUA = 0.1", "QLOSS = UA*"}) {
+        const std::size_t at = deck.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        deck.insert(at + from.find("UA") + 2, "X");
+    }
+    ASSERT_NE(deck.find("\nUAX = 0.1"), std::string::npos);
+    ASSERT_NE(deck.find("QLOSS = UAX*"), std::string::npos);
+    mvx::writeFileAtomic(deck_, deck);
+    const std::string named = "Column #2 (UA) matches no constant of the deck " + mvx::displayName(deck_);
+
+    // Before any run.
+    script::push(Answer::message(mvx::ui::mrOk));
+    w_.command("RunTable1")->trigger();
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, named + ": its values would reach no run.  Nothing was run.");
+    EXPECT_FALSE(mvx::isReadableFile(data_.file("Runs/EXAMPLE.OUT")));
+    EXPECT_FALSE(mvx::isReadableFile(RunDeckName(deck_, 1)));
+
+    // When the table is read.
+    delete t->subWindow();
+    script::push(Answer::message(mvx::ui::mrOk));
+    ASSERT_NE(openTable({2, 8}), nullptr);
+    ASSERT_EQ(script::shown().size(), 2u);
+    EXPECT_EQ(script::shown()[1].text,
+              named + ": its values would reach no run, so Run Table runs nothing until the deck defines it.");
+}
+
+TEST_F(RunTableTest, ClosingTheShellDuringARunAsksAndLetsThatRunEnd)
+{
+    const struct {
+        int answer;
+        bool closes;
+    } cases[] = {{mvx::ui::mrNo, false}, {mvx::ui::mrYes, true}};   // a shell once closed stays so
+    w_.show();
+    for (const auto& c : cases) {
+        script::begin();
+        for (const char* out : {"Runs/EXAMPLE.OUT", "Runs/EXAMPLE1.OUT", "Runs/EXAMPLE2.OUT"})
+            std::remove(data_.file(out).c_str());
+        if (w_.tableForm())
+            delete w_.tableForm()->subWindow();
+        ASSERT_NE(openTable({2, 8, 16}), nullptr);
+        // The close box, once the first run host has started.
+        QTimer closer;
+        int closes = 0;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (mvx::ui::waitingForProgram() && closes++ == 0)
+                w_.close();
+        });
+        closer.start(5);
+        script::push(Answer::message(c.answer));
+        w_.command("RunTable1")->trigger();
+        closer.stop();
+
+        ASSERT_EQ(closes > 0 ? script::shown().size() : 99u, 1u) << c.answer;
+        EXPECT_EQ(script::shown()[0].text, "MORVEX is running run 1 of 3 of the table.  Close MVXSHELL when this run "
+                                           "has ended?  The runs after it are not started.");
+        EXPECT_EQ(w_.isVisible(), !c.closes) << c.answer;
+        // The first run read its run deck to the end and wrote its results.
+        EXPECT_FALSE(lastLine(data_.file("Runs/EXAMPLE.OUT")).empty()) << c.answer;
+        EXPECT_EQ(mvx::isReadableFile(data_.file("Runs/EXAMPLE1.OUT")), !c.closes) << c.answer;
+        EXPECT_EQ(mvx::isReadableFile(data_.file("Runs/EXAMPLE2.OUT")), !c.closes) << c.answer;
+        for (int r = 1; r <= 3; ++r)
+            EXPECT_FALSE(mvx::isReadableFile(RunDeckName(deck_, r))) << RunDeckName(deck_, r);
+    }
 }
 
 TEST_F(RunTableTest, AChangedDeckIsOfferedForSavingFirst)
