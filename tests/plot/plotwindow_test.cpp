@@ -294,8 +294,10 @@ TEST_F(PlotWindowTest, SaveAsProposesThePlotsOwnFile)
     EXPECT_EQ(script::shown()[0].fileName, name);
     EXPECT_EQ(script::shown()[0].filterIndex, 5);
     EXPECT_EQ(plot->plotFileName, other);
-    EXPECT_EQ(plot->windowTitle(), mvx::ui::messageToQt(other));
-    EXPECT_EQ(DecodePlotFile(readAll(other)).caption, other);
+    // Upper-cased, as every window shows its file (the folder is "/tmp/...").
+    ASSERT_NE(mvx::ui::captionToQt(other), mvx::ui::nameToQt(other));
+    EXPECT_EQ(plot->windowTitle(), mvx::ui::captionToQt(other));
+    EXPECT_EQ(DecodePlotFile(readAll(other)).caption, mvx::ui::nameFromQt(mvx::ui::captionToQt(other)));
 }
 
 TEST_F(PlotWindowTest, AFailedSaveAsKeepsTheCaptionAndTheFile)
