@@ -5,12 +5,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QDialogButtonBox>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
-#include <QTabWidget>
 
 #include "app/mainwindow.h"
 #include "inputforms/makeqeldardlg.h"
@@ -18,13 +14,13 @@
 #include "platform/core/textlines.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/help.h"
+#include "platform/ui/printsetup.h"
 #include "platform/ui/process.h"
 #include "shell/filedispatch.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "shell/mdichild.h"
 #include "shell/printdlg.h"
-#include "shell/printing.h"
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
 

@@ -50,7 +50,7 @@ class PlotWindowTest : public PlotShellTest {
 protected:
     void TearDown() override
     {
-        Printu::Printer().setOutputFileName(QString());
+        w_.state().Printer.outputFile.clear();
         PlotShellTest::TearDown();
     }
     TPlotForm* openPlot(const std::string& name)
@@ -62,8 +62,8 @@ protected:
     // File/Print of the active window into a PDF file of this name.
     std::string printToPdf(const std::string& file)
     {
-        Printu::Printer().setOutputFormat(QPrinter::PdfFormat);
-        Printu::Printer().setOutputFileName(QString());
+        w_.state().Printer.printer().setOutputFormat(QPrinter::PdfFormat);
+        w_.state().Printer.outputFile.clear();
         const std::string pdf = data_.file(file);
         script::push(Answer::modal("OK"));
         script::push(Answer::file(DialogKind::Save, pdf));
