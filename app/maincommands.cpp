@@ -5,12 +5,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QDialogButtonBox>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
-#include <QTabWidget>
 
 #include "app/mainwindow.h"
 #include "inputforms/makeqeldardlg.h"
@@ -18,13 +14,13 @@
 #include "platform/core/textlines.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/help.h"
+#include "platform/ui/printsetup.h"
 #include "platform/ui/process.h"
 #include "shell/filedispatch.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "shell/mdichild.h"
 #include "shell/printdlg.h"
-#include "shell/printing.h"
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
 
@@ -205,29 +201,10 @@ void TMVXSHELLFORM::Print1Click()
 
 void TMVXSHELLFORM::PrintSetup1Click()
 {
-    // The platform's printer set-up: the printer or a PDF file, paper and
-    // orientation; nothing is printed from it.
-    QPrinter& printer = Printu::Printer();
-    QPrintDialog dlg(&printer, this);
-    dlg.setWindowTitle("Print Setup");
-    dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    // Setting up prints nothing: its button says OK, not Print.
-    if (auto* box = dlg.findChild<QDialogButtonBox*>())
-        if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
-            ok->setText("OK");
-    // A job prints every page of its windows once: page ranges, copies and
-    // the other job options are not offered.
-    if (auto* options = dlg.findChild<QTabWidget*>("tabs"))
-        options->hide();
-    for (QPushButton* b : dlg.findChildren<QPushButton*>())
-        if (b->text().startsWith("&Options"))
-            b->hide();
-    Printu::TrimPrintSetup(dlg);
+    // The printer or a PDF file, paper and orientation; nothing is printed
+    // from it.
+    mvx::ui::TPrintSetupDialog dlg(state_.Printer.printer(), this);
     mvx::ui::execModal(dlg);
-    printer.setCopyCount(1);
-    printer.setPrintRange(QPrinter::AllPages);
-    printer.setFromTo(0, 0);
-    printer.setPageOrder(QPrinter::FirstPageFirst);
 }
 
 // ---- Help -----------------------------------------------------------------
@@ -236,7 +213,13 @@ void TMVXSHELLFORM::showHelpFile(const std::string& helpFile)
 {
     const auto doc = mvx::ui::findHelpDocument(helpFile);
     if (!doc) {
-        MsgDlg("The help file " + mvx::displayName(helpFile) + " was not found.", mkInformation, false);
+        std::string names;
+        const std::vector<std::string> looked = mvx::ui::helpDocumentNames(helpFile);
+        for (std::size_t i = 0; i < looked.size(); ++i)
+            names += (i == 0 ? "" : i + 1 == looked.size() ? " or " : ", ") + looked[i];
+        MsgDlg("The help file " + mvx::displayName(helpFile) + " was not found: no " + names + " in " +
+                   mvx::displayName(mvx::folderPart(helpFile)) + ".",
+               mkInformation, false);
         return;
     }
     const bool opened = mvx::ui::openHelpDocument(*doc, [this](const std::string& path) {

@@ -53,6 +53,12 @@ foreach(f TYPE1.INF TYPE2.INF TYPE3.INF TYPE5.INF)
 endforeach()
 mvx_dist_copy("" ${CMAKE_SOURCE_DIR}/inputforms/Header.txt)
 
+# The help documents of the Help menu's help files (MVXSHELL.HLP is served
+# by MVXSHELL.txt, and so on).
+foreach(f MVXSHELL.txt QELDAR.txt Types.txt Typeindx.txt Error.txt)
+  mvx_dist_copy("" ${CMAKE_SOURCE_DIR}/docs/help/${f})
+endforeach()
+
 # Default settings and run options, written by the shell's own writers so
 # they always match the reader.
 set(MVX_DEFAULTS ${MVX_DIST_DIR}/MVXSHELL.DFT ${MVX_DIST_DIR}/CNFGMV.MVX ${MVX_DIST_DIR}/MVXSHELL.INI)

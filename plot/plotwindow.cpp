@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/codepage.h"
 #include "platform/core/filenames.h"
 #include "platform/ui/cursor.h"
 #include "plot/modplotdlg.h"
@@ -117,6 +118,13 @@ TPlotForm* TPlotForm::newInShell()
     return form;
 }
 
+std::string TPlotForm::FileCaption(const std::string& Name)
+{
+    // Upper-cased as every window shows its file; a name that is not
+    // UTF-8 keeps its other bytes as they are.
+    return mvx::isUtf8(Name) ? mvx::ui::nameFromQt(mvx::ui::captionToQt(Name)) : UpperStr(Name);
+}
+
 void TPlotForm::setCaption(const std::string& text)
 {
     caption_ = CutStr(text);
@@ -204,7 +212,7 @@ bool TPlotForm::saveUnder(const std::string& Name)
     // The file holds the caption it is saved under; a failed save keeps
     // the one the window had.
     const std::string kept = caption_;
-    setCaption(Name);
+    setCaption(FileCaption(Name));
     if (savePlot(Name))
         return true;
     setCaption(kept);

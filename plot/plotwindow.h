@@ -63,6 +63,8 @@ public:
     // The caption as the system keeps it (the file's caption block).
     std::string Caption() const { return caption_; }
     void setCaption(const std::string& text);
+    // The caption of a plot saved under a file name.
+    static std::string FileCaption(const std::string& Name);
 
     // Reads a plot description file into this fresh window.  A damaged
     // file is reported; the window keeps the lines read whole.

@@ -14,6 +14,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <memory>
+#include <vector>
 
 #include "platform/core/filenames.h"
 #include "platform/ui/cursor.h"
@@ -23,6 +24,7 @@
 #include "shell/mdichild.h"
 #include "shell/printing.h"
 #include "shell/shellhost.h"
+#include "shell/shellstate.h"
 
 
 namespace {
@@ -308,17 +310,21 @@ void TPrintDlg::OKBtnClick()
 {
     if (DstList->count() == 0)
         return;
+    Printu::TPrinterSettings& settings = ShellHost()->state().Printer;
     const TMdiChild* first = WindowOf(DstList->item(0));
-    if (!Printu::ChooseOutputFile(this, first ? first->FileName() : std::string()))
+    if (!Printu::ChooseOutputFile(settings, this, first ? first->FileName() : std::string()))
         return;
+    std::vector<std::string> names;
+    for (int i = 0; i < DstList->count(); ++i)
+        names.push_back(mvx::ui::nameFromQt(DstList->item(i)->text()));
     std::string writeError;
-    if (Printu::PrintOnPrinter([this](QPagedPaintDevice& device) { return printList(device); }, writeError)) {
+    if (Printu::PrintOnPrinter(settings, Printu::JobTitle(names),
+                               [this](QPagedPaintDevice& device) { return printList(device); }, writeError)) {
         accept();
         return;
     }
     if (!writeError.empty())
-        MsgDlg("The print file " + mvx::displayName(mvx::ui::nameFromQt(Printu::Printer().outputFileName())) +
-                   " could not be written: " + writeError,
+        MsgDlg("The print file " + mvx::displayName(settings.outputFile) + " could not be written: " + writeError,
                mkError, false);
 }
 
@@ -330,16 +336,18 @@ bool TPrintDlg::printList(QPagedPaintDevice& device)
     progress->ProgressL->repaint();
     mvx::ui::setScreenCursor(mvx::ui::ScreenCursor::HourGlass);
 
-    if (!Printu::BeginJob(device)) {
-        progress.reset();
-        mvx::ui::setScreenCursor(mvx::ui::ScreenCursor::Default);
-        MsgDlg("The printer could not be started.", mkError, false);
-        return false;
+    {
+        Printu::TPrintJob job(device);
+        if (!job.started()) {
+            progress.reset();
+            mvx::ui::setScreenCursor(mvx::ui::ScreenCursor::Default);
+            MsgDlg("The printer could not be started.", mkError, false);
+            return false;
+        }
+        for (int i = 0; i < DstList->count(); ++i)
+            if (TMdiChild* window = WindowOf(DstList->item(i)))
+                printWindow(*window);
     }
-    for (int i = 0; i < DstList->count(); ++i)
-        if (TMdiChild* window = WindowOf(DstList->item(i)))
-            printWindow(*window);
-    Printu::EndJob();
 
     progress.reset();
     mvx::ui::setScreenCursor(mvx::ui::ScreenCursor::Default);

@@ -1,15 +1,6 @@
 #include "shell/printing.h"
 
 #include <QBuffer>
-#include <QComboBox>
-#include <QEvent>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPrintDialog>
-#include <QTabWidget>
-#include <QToolButton>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -35,15 +26,12 @@ namespace Printu {
 
 namespace {
 
-QPrinter* SharedPrinter = nullptr;
-
-// The running job; Device is null outside one.
-struct TJob {
-    QPagedPaintDevice* device = nullptr;
-    std::unique_ptr<QPainter> painter;
-    TJobState state;
-};
-TJob Running;
+// The print variables, kept between jobs as the windows read them.
+TJobState State;
+// The job that lives now, or null.
+TPrintJob* Running = nullptr;
+// The job BeginJob started, until EndJob.
+std::unique_ptr<TPrintJob> Started;
 
 QFont ArialFont(int pointSize)
 {
@@ -61,111 +49,99 @@ void TextOut(QPainter& p, int x, int y, const QString& text)
 void DrawDateTime(QPainter& p, int y)
 {
     const QString text = mvx::ui::toQt(DateTimeText(QDateTime::currentDateTime(), QLocale::system()));
-    const int right = PageWidth() - Running.state.LeftMargin / 2;
+    const int right = PageWidth() - State.LeftMargin / 2;
     TextOut(p, right - p.fontMetrics().horizontalAdvance(text), y, text);
 }
 
 void NewPageWithHeader()
 {
-    QPainter& p = *Running.painter;
+    QPainter& p = *Running->canvas();
     const QFont kept = p.font();
     const QPen keptPen = p.pen();
-    Running.device->newPage();
-    ++Running.state.Page;
+    Running->device().newPage();
+    ++State.Page;
     p.setFont(ArialFont(10));
-    const int y = Running.state.PageMargin / 4;
-    TextOut(p, Running.state.LeftMargin, y, QStringLiteral("Page %1").arg(Running.state.Page));
+    const int y = State.PageMargin / 4;
+    TextOut(p, State.LeftMargin, y, QStringLiteral("Page %1").arg(State.Page));
     DrawDateTime(p, y);
     p.setFont(kept);
     p.setPen(keptPen);
 }
 
-// The set-up's file name row stays out of the way: hidden, and disabled,
-// which keeps the dialog from checking the file (and asking whether to
-// replace it) when it closes.
-void HideFileName(QPrintDialog& dialog)
+// A painter tells its engine only what differs from a new painter's
+// defaults, and an engine that printed before keeps its last pen and brush:
+// each is set to something else first, so the job's state reaches it.
+void StartInNamedState(QPainter& p)
 {
-    for (const char* name : {"lOutput", "filename", "fileBrowser"})
-        if (QWidget* w = dialog.findChild<QWidget*>(name)) {
-            w->hide();
-            w->setEnabled(false);
-        }
+    p.setPen(Qt::NoPen);
+    p.setPen(QPen(Qt::black));
+    p.setBrush(Qt::black);
+    p.setBrush(Qt::NoBrush);
+    p.setFont(ArialFont(9));
 }
-
-// Watches the print dialog: its file name row is hidden whenever it is
-// shown, and its printer properties are trimmed as they are shown, for
-// the destination chosen then.
-class PropertiesTrimmer : public QObject {
-public:
-    explicit PropertiesTrimmer(QPrintDialog& dialog) : QObject(&dialog), dialog_(dialog)
-    {
-        dialog.installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == &dialog_ && event->type() == QEvent::Show) {
-            // Showing the dialog fills its fields anew.
-            HideFileName(dialog_);
-        } else if (watched == &dialog_ && event->type() == QEvent::ChildAdded) {
-            // Still being made, it is no dialog yet: each child is watched
-            // until it shows itself as one.
-            if (QObject* child = static_cast<QChildEvent*>(event)->child(); child && child->isWidgetType())
-                child->installEventFilter(this);
-        } else if (watched != &dialog_ && event->type() == QEvent::Show) {
-            if (auto* properties = qobject_cast<QDialog*>(watched))
-                trim(*properties);
-        }
-        return false;
-    }
-
-private:
-    void trim(QDialog& properties) const
-    {
-        const auto* printers = dialog_.findChild<QComboBox*>("printers");
-        // Print to File (PDF) is the last entry of the printers.
-        const bool toFile = printers && printers->currentIndex() == printers->count() - 1;
-        if (auto* tabs = properties.findChild<QTabWidget*>("tabs"))
-            for (const char* page : {"QCupsJobWidget", "cupsPropertiesPage"})
-                if (QWidget* w = properties.findChild<QWidget*>(page))
-                    tabs->setTabVisible(tabs->indexOf(w), !toFile);
-        if (QWidget* perSheet = properties.findChild<QWidget*>("pagesPerSheetButtonGroup"))
-            perSheet->setVisible(!toFile);
-    }
-
-    QPrintDialog& dialog_;
-};
 
 } // namespace
 
-void TrimPrintSetup(QPrintDialog& dialog)
+namespace {
+
+// A new printer with the chosen printer, paper and orientation.
+std::unique_ptr<QPrinter> CopyOfPrinter(const QPrinter& chosen)
 {
-    HideFileName(dialog);
-    // Choosing a printer gives the row back; it is taken away again.
-    if (auto* printers = dialog.findChild<QComboBox*>("printers"))
-        QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog, [&dialog] { HideFileName(dialog); });
-    new PropertiesTrimmer(dialog);
+    auto copy = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    copy->setOutputFormat(chosen.outputFormat());
+    if (chosen.outputFormat() == QPrinter::NativeFormat)
+        copy->setPrinterName(chosen.printerName());
+    copy->setFullPage(chosen.fullPage());
+    copy->setPageLayout(chosen.pageLayout());
+    copy->setCreator(chosen.creator());
+    return copy;
 }
 
-QPrinter& Printer()
+} // namespace
+
+TPrinterSettings::TPrinterSettings() = default;
+TPrinterSettings::~TPrinterSettings() = default;
+
+TPrinterSettings::TPrinterSettings(const TPrinterSettings& other) : outputFile(other.outputFile)
 {
-    if (!SharedPrinter) {
-        SharedPrinter = new QPrinter(QPrinter::HighResolution);
-        if (QPrinterInfo::availablePrinters().isEmpty())
-            SharedPrinter->setOutputFormat(QPrinter::PdfFormat);
-        // Freed with the application, while the print system still exists.
-        qAddPostRoutine([] {
-            delete SharedPrinter;
-            SharedPrinter = nullptr;
-        });
+    if (other.printer_)
+        printer_ = CopyOfPrinter(*other.printer_);
+}
+
+TPrinterSettings& TPrinterSettings::operator=(const TPrinterSettings& other)
+{
+    if (this != &other) {
+        outputFile = other.outputFile;
+        printer_ = other.printer_ ? CopyOfPrinter(*other.printer_) : nullptr;
     }
-    return *SharedPrinter;
+    return *this;
 }
 
-bool ChooseOutputFile(QWidget* parent, const std::string& document)
+QPrinter& TPrinterSettings::printer()
 {
-    QPrinter& printer = Printer();
-    if (printer.outputFormat() != QPrinter::PdfFormat)
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (QPrinterInfo::availablePrinters().isEmpty())
+            printer_->setOutputFormat(QPrinter::PdfFormat);
+    }
+    return *printer_;
+}
+
+bool TPrinterSettings::printsToFile()
+{
+    return printer().outputFormat() == QPrinter::PdfFormat;
+}
+
+std::unique_ptr<QPrinter> TPrinterSettings::jobPrinter(const std::string& title)
+{
+    auto job = CopyOfPrinter(printer());
+    job->setDocName(mvx::ui::messageToQt(title));
+    return job;
+}
+
+bool ChooseOutputFile(TPrinterSettings& settings, QWidget* parent, const std::string& document)
+{
+    if (!settings.printsToFile())
         return true;
     static mvx::ui::FileDialogSpec dialog = [] {
         mvx::ui::FileDialogSpec d;
@@ -175,7 +151,9 @@ bool ChooseOutputFile(QWidget* parent, const std::string& document)
         d.overwritePrompt = true;
         return d;
     }();
-    const std::string last = mvx::ui::nameFromQt(printer.outputFileName());
+    // Only the user's own choice is offered again, never a name the
+    // platform filled in.
+    const std::string& last = settings.outputFile;
     dialog.fileName = last.empty() ? "*.PDF" : last;
     // Where the document is, or the home folder; never the program's.
     dialog.initialDir = DocumentFolder(document);
@@ -187,30 +165,42 @@ bool ChooseOutputFile(QWidget* parent, const std::string& document)
     mvx::setCurrentDir(keptDir);
     if (!chosen)
         return false;
-    printer.setOutputFileName(mvx::ui::nameToQt(*chosen));
+    settings.outputFile = *chosen;
     return true;
 }
 
-bool PrintOnPrinter(const std::function<bool(QPagedPaintDevice&)>& job, std::string& writeError)
+std::string JobTitle(const std::vector<std::string>& windowNames)
+{
+    std::string title = "MVXSHELL";
+    if (windowNames.empty())
+        return title;
+    title += " - " + windowNames.front();
+    if (windowNames.size() > 1)
+        title += " and " + std::to_string(windowNames.size() - 1) + " more";
+    return title;
+}
+
+bool PrintOnPrinter(TPrinterSettings& settings, const std::string& title,
+                    const std::function<bool(QPagedPaintDevice&)>& job, std::string& writeError)
 {
     writeError.clear();
-    QPrinter& printer = Printer();
-    if (printer.outputFormat() != QPrinter::PdfFormat)
-        return job(printer);
+    if (!settings.printsToFile())
+        return job(*settings.jobPrinter(title));
     // The PDF writer reports no failed write: the document is made in
     // memory and written as a whole, as a save is.
+    const QPrinter& chosen = settings.printer();
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&pdf);
-        writer.setResolution(printer.resolution());
-        writer.setPageLayout(printer.pageLayout());
-        writer.setCreator(printer.creator());
-        writer.setTitle(printer.docName());
+        writer.setResolution(chosen.resolution());
+        writer.setPageLayout(chosen.pageLayout());
+        writer.setCreator(chosen.creator());
+        writer.setTitle(mvx::ui::messageToQt(title));
         if (!job(writer))
             return false;
     }
-    const std::string file = mvx::resolvePath(mvx::ui::nameFromQt(printer.outputFileName()));
+    const std::string file = mvx::resolvePath(settings.outputFile);
     const QByteArray& bytes = pdf.data();
     const QFileInfo target(mvx::ui::nameToQt(file));
     if (target.exists() && !target.isFile()) {
@@ -227,22 +217,22 @@ bool PrintOnPrinter(const std::function<bool(QPagedPaintDevice&)>& job, std::str
 
 QPainter* Canvas()
 {
-    return Running.painter.get();
+    return Running ? Running->canvas() : nullptr;
 }
 
 TJobState& Job()
 {
-    return Running.state;
+    return State;
 }
 
 int PageWidth()
 {
-    return Running.device ? Running.device->width() : Printer().width();
+    return Running ? Running->device().width() : 0;
 }
 
 int PageHeight()
 {
-    return Running.device ? Running.device->height() : Printer().height();
+    return Running ? Running->device().height() : 0;
 }
 
 TPageMargins MarginsFor(int pageWidth, int pageHeight, bool landscape)
@@ -274,11 +264,11 @@ void PrintNewLine(int H)
 {
     // The page size matters only while printing: input-form layout runs
     // through here line by line and must not query the printer.
-    const TLineAdvance a = AdvanceLine(Running.state.CurrentY, H, Running.state.Printing,
-                                       Running.state.Printing ? PageHeight() : 0, Running.state.PageMargin);
-    if (a.newPage && Running.device)
+    const TLineAdvance a =
+        AdvanceLine(State.CurrentY, H, State.Printing, State.Printing ? PageHeight() : 0, State.PageMargin);
+    if (a.newPage && Running)
         NewPageWithHeader();
-    Running.state.CurrentY = a.Y;
+    State.CurrentY = a.Y;
 }
 
 std::string VersionHeader(const std::string& version)
@@ -305,55 +295,68 @@ std::string DateTimeText(const QDateTime& when, const QLocale& locale)
     return mvx::ui::fromQt(text);
 }
 
-bool BeginJob(QPagedPaintDevice& device)
+TPrintJob::TPrintJob(QPagedPaintDevice& device) : device_(device)
 {
-    if (Running.device)
-        return false;
+    if (Running)
+        return;
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(&device))
-        return false;
+        return;
+    painter_ = std::move(painter);
+    Running = this;
 
     const bool landscape = device.pageLayout().orientation() == QPageLayout::Landscape;
     const TPageMargins m = MarginsFor(device.width(), device.height(), landscape);
-    Running.state.PrinterPPI = m.PrinterPPI;
-    Running.state.PageMargin = m.PageMargin;
-    Running.state.LeftMargin = m.LeftMargin;
+    State.PrinterPPI = m.PrinterPPI;
+    State.PageMargin = m.PageMargin;
+    State.LeftMargin = m.LeftMargin;
+    State.Page = 1;
+    State.Printing = true;
 
-    Running.device = &device;
-    Running.painter = std::move(painter);
-    Running.state.Page = 1;
-    Running.state.Printing = true;
-
-    QPainter& p = *Running.painter;
-    p.setFont(ArialFont(9));
-    p.setPen(Qt::black);
+    QPainter& p = *painter_;
+    StartInNamedState(p);
     p.setClipRect(0, 0, device.width(), device.height());
 
-    const int y = Running.state.PageMargin / 4;
-    TextOut(p, Running.state.LeftMargin, y, mvx::ui::toQt(VersionHeader(ProgramVersion)));
+    const int y = State.PageMargin / 4;
+    TextOut(p, State.LeftMargin, y, mvx::ui::toQt(VersionHeader(ProgramVersion)));
     DrawDateTime(p, y);
 
     p.setFont(ArialFont(10));
-    Running.state.PrintLineHeight = p.fontMetrics().height() + 1;
-    Running.state.CurrentY = Running.state.PageMargin / 4 + 3 * Running.state.PrintLineHeight;
-    return true;
+    State.PrintLineHeight = p.fontMetrics().height() + 1;
+    State.CurrentY = State.PageMargin / 4 + 3 * State.PrintLineHeight;
 }
 
-bool BeginJob()
+TPrintJob::~TPrintJob()
 {
-    return BeginJob(Printer());
+    if (!painter_)
+        return;
+    painter_->setClipping(false);
+    painter_->end();
+    painter_.reset();
+    Running = nullptr;
+    State.Page = 0;
+    State.Printing = false;
+}
+
+bool BeginJob(QPagedPaintDevice& device)
+{
+    if (Running)
+        return false;
+    auto job = std::make_unique<TPrintJob>(device);
+    if (!job->started())
+        return false;
+    Started = std::move(job);
+    return true;
 }
 
 void EndJob()
 {
-    if (Running.painter) {
-        Running.painter->setClipping(false);
-        Running.painter->end();
+    Started.reset();
+    // A job ended while none ran leaves the variables as a job's end does.
+    if (!Running) {
+        State.Page = 0;
+        State.Printing = false;
     }
-    Running.painter.reset();
-    Running.device = nullptr;
-    Running.state.Page = 0;
-    Running.state.Printing = false;
 }
 
 } // namespace Printu

@@ -1,16 +1,18 @@
-// The shared print service: one printer, one running job, and the running
-// print position that every window's Print advances with PrintNewLine.
+// The shared print service: the printer settings, the running job, and the
+// running print position that every window's Print advances with
+// PrintNewLine.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class QDateTime;
 class QLocale;
 class QPainter;
 class QPrinter;
-class QPrintDialog;
 class QPagedPaintDevice;
 class QWidget;
 
@@ -30,35 +32,78 @@ struct TJobState {
 };
 TJobState& Job();
 
-// The one printer of the shell (set up by File/Print Setup).  On a machine
-// without a printer it prints to a PDF file.
-QPrinter& Printer();
+// The printer settings of the shell: the printer (or a PDF file), the paper
+// and the orientation that Print Setup shows and changes.  One owner (the
+// shell's state) for Print Setup and every job; no job paints on it.
+class TPrinterSettings {
+public:
+    TPrinterSettings();
+    ~TPrinterSettings();
+    // A copy chooses the same printer, paper and orientation.
+    TPrinterSettings(const TPrinterSettings& other);
+    TPrinterSettings& operator=(const TPrinterSettings& other);
 
-// Before a job on Printer(): when it prints to a file, asks for the file's
-// name (offering the last one; the first time, in the folder of `document`,
-// the file of the window printed first).  False when the user cancelled:
-// no job.
-bool ChooseOutputFile(QWidget* parent, const std::string& document = {});
+    // Made on first use: on a machine without a printer it prints to a
+    // PDF file.
+    QPrinter& printer();
+    bool printsToFile();
+    // A printer of its own for one job, with the chosen printer, paper and
+    // orientation, named `title` in the queue.  A print engine keeps the
+    // pen and brush of the job before, so a job never paints on a printer
+    // another job used.
+    std::unique_ptr<QPrinter> jobPrinter(const std::string& title);
 
-// Print Setup offers what a job honours.  The file a job prints to is
-// chosen when it prints (ChooseOutputFile, which asks whether to replace
-// it), so the set-up neither names it nor asks that question; the job
-// options of the printer's properties (banner pages, scheduling, billing,
-// priority) and pages per sheet only reach a real printer, so they are
-// offered for a printer, not for the PDF file.
-void TrimPrintSetup(QPrintDialog& dialog);
+    // The PDF file the user chose for the last job; empty before the first.
+    std::string outputFile;
 
-// Runs `job` on Printer().  A printer that prints to a PDF file gets the
-// whole document first, which then replaces the file through a temporary
-// one: a file that could not be written whole is reported by returning
-// false with the reason in `writeError`, and leaves no cut file behind.
-// False with no reason when the job itself returned false.
-bool PrintOnPrinter(const std::function<bool(QPagedPaintDevice&)>& job, std::string& writeError);
+private:
+    std::unique_ptr<QPrinter> printer_;
+};
+
+// Before a job: when the settings print to a file, asks for the file's
+// name (offering the one chosen last; the first time, or when its folder
+// has gone, in the folder of `document`, the file of the window printed
+// first, or the home folder).  False when the user cancelled: no job.
+bool ChooseOutputFile(TPrinterSettings& settings, QWidget* parent, const std::string& document = {});
+
+// The job's name in the queue and the PDF file's title: "MVXSHELL - " and
+// the first window's name, with the count of the others.
+std::string JobTitle(const std::vector<std::string>& windowNames);
+
+// Runs `job` on a device of its own, made from the settings.  A PDF file
+// gets the whole document first, which then replaces the file through a
+// temporary one: a file that could not be written whole is reported by
+// returning false with the reason in `writeError`, and leaves no cut file
+// behind.  False with no reason when the job itself returned false.
+bool PrintOnPrinter(TPrinterSettings& settings, const std::string& title,
+                    const std::function<bool(QPagedPaintDevice&)>& job, std::string& writeError);
+
+// One print job on a device, from its start (the constructor) to its end
+// (the destructor).  While it lives it is the running job that Canvas(),
+// PageWidth(), PageHeight() and PrintNewLine() act on.  Its start sets the
+// margins and the line height, draws the first-page header in Arial 9
+// black with no style, whatever the device's last job left, sets Printing
+// and puts CurrentY below the header; its end clears Printing.  started()
+// is false when the device could not start printing or a job already runs.
+class TPrintJob {
+public:
+    explicit TPrintJob(QPagedPaintDevice& device);
+    ~TPrintJob();
+    TPrintJob(const TPrintJob&) = delete;
+    TPrintJob& operator=(const TPrintJob&) = delete;
+    bool started() const { return painter_ != nullptr; }
+    QPainter* canvas() const { return painter_.get(); }
+    QPagedPaintDevice& device() const { return device_; }
+
+private:
+    QPagedPaintDevice& device_;
+    std::unique_ptr<QPainter> painter_;
+};
 
 // The painter of the running job, or nullptr outside a job.  Windows draw
 // their contents on it at x = LeftMargin, y = CurrentY.
 QPainter* Canvas();
-// Page size in printer pixels.
+// Page size of the running job in printer pixels; 0 outside a job.
 int PageWidth();
 int PageHeight();
 
@@ -66,13 +111,9 @@ int PageHeight();
 // when CurrentY passes the bottom margin.
 void PrintNewLine(int H);
 
-// Tests and the print dialog: run a job on any paged device (a PDF writer,
-// a recording device) instead of the shared printer.  Returns false when the
-// device could not start printing.  On a start it sets the margins and the
-// line height, prints the first-page header, sets Printing and puts CurrentY
-// below the header; EndJob ends the document and clears Printing.
+// For tests that print across calls: starts a TPrintJob on the device and
+// keeps it until EndJob.  False when it did not start.
 bool BeginJob(QPagedPaintDevice& device);
-bool BeginJob();   // on Printer()
 void EndJob();
 
 // Page arithmetic and header texts, apart from any device.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/printing.h"
 #include "shell/settings.h"
 
 inline constexpr const char ProgramVersion[] = "1.0";
@@ -21,6 +22,10 @@ struct TShellState {
     TToolCommands ToolCommands;
     TSetupPaths SetupPaths;
     TLinkBitmaps LinkBitmaps;
+
+    // The printer, paper and orientation of Print Setup, which every job
+    // prints with.
+    Printu::TPrinterSettings Printer;
 };
 
 // The MORVEX directory runs and the builder take: the setting, or the

@@ -32,14 +32,22 @@ bool isHtml(const std::string& path)
 
 } // namespace
 
-std::optional<std::string> findHelpDocument(const std::string& helpFile)
+std::vector<std::string> helpDocumentNames(const std::string& helpFile)
 {
     const std::string base = fileNamePart(baseName(helpFile));
     if (base.empty())
-        return std::nullopt;
+        return {};
+    std::vector<std::string> names;
+    for (const char* ext : {".html", ".htm", ".txt"})
+        names.push_back(base + ext);
+    return names;
+}
+
+std::optional<std::string> findHelpDocument(const std::string& helpFile)
+{
     const std::string folder = folderPart(helpFile);
-    for (const char* ext : {".html", ".htm", ".txt"}) {
-        const std::string name = (folder.empty() ? std::string() : folder + "/") + base + ext;
+    for (const std::string& doc : helpDocumentNames(helpFile)) {
+        const std::string name = (folder.empty() ? std::string() : folder + "/") + doc;
         if (isReadableFile(name))
             return resolvePath(name);
     }
@@ -53,9 +61,12 @@ void setDesktopOpener(DocumentOpener opener)
 
 bool openHelpDocument(const std::string& path, const DocumentOpener& openText)
 {
-    if (isHtml(path))
-        return desktopOpener()(path);
-    return openText ? openText(path) : desktopOpener()(path);
+    if (!isHtml(path))
+        return openText ? openText(path) : desktopOpener()(path);
+    if (desktopOpener()(path))
+        return true;
+    const std::string text = folderPart(path) + "/" + fileNamePart(baseName(path)) + ".txt";
+    return openText && isReadableFile(text) && openText(resolvePath(text));
 }
 
 std::string programOfExecLine(const std::string& exec)

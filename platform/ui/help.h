@@ -14,9 +14,14 @@ namespace mvx::ui {
 // ".htm" or ".txt" beside it, matched without regard to case); nothing when
 // there is none.
 std::optional<std::string> findHelpDocument(const std::string& helpFile);
+// The names findHelpDocument looks for, in its order ("MVXSHELL.html",
+// "MVXSHELL.htm", "MVXSHELL.txt").
+std::vector<std::string> helpDocumentNames(const std::string& helpFile);
 
 // Opens a document: HTML with the desktop's viewer, plain text through
-// `openText` (the shell's own viewer).  Tests replace the desktop opener.
+// `openText` (the shell's own viewer).  When the desktop shows no HTML
+// (no viewer installed), a text document of the same base name beside it
+// is shown instead.  Tests replace the desktop opener.
 using DocumentOpener = std::function<bool(const std::string& path)>;
 void setDesktopOpener(DocumentOpener opener);
 bool openHelpDocument(const std::string& path, const DocumentOpener& openText);

@@ -347,8 +347,9 @@ TEST_F(DispatchTest, HelpOpensTheDocumentOrSaysWhichFileIsMissing)
 {
     script::push(Answer::message(mvx::ui::mrOk));
     w_.MORVEXIndex1Click();
-    EXPECT_EQ(script::shown().back().text,
-              "The help file " + prog_.path() + "/MVXSHELL.HLP was not found.");
+    EXPECT_EQ(script::shown().back().text, "The help file " + prog_.path() +
+                                               "/MVXSHELL.HLP was not found: no MVXSHELL.html, MVXSHELL.htm or "
+                                               "MVXSHELL.txt in " + prog_.path() + ".");
 
     prog_.write("error.txt", "Error 1: something\r\n");
     w_.MORVEXErrorMessges1Click();

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPrintDialog>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -20,9 +21,11 @@
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
+#include "platform/ui/printsetup.h"
 #include "shell/lib1.h"
 #include "shell/printdlg.h"
 #include "shell/printing.h"
+#include "tests/support/pdfpages.h"
 #include "tests/support/shellfixture.h"
 
 namespace script = mvx::ui::script;
@@ -91,14 +94,14 @@ protected:
         ShellWindowTest::SetUp();
         // The machine's printers, if it has any, are not for tests: the
         // set-up's PDF file, as a user would choose it.
-        Printu::Printer().setOutputFormat(QPrinter::PdfFormat);
-        Printu::Printer().setOutputFileName(QString());
+        w_.state().Printer.printer().setOutputFormat(QPrinter::PdfFormat);
+        w_.state().Printer.outputFile.clear();
         w_.resize(900, 700);
         w_.show();
     }
     void TearDown() override
     {
-        Printu::Printer().setOutputFileName(QString());
+        w_.state().Printer.outputFile.clear();
         ShellWindowTest::TearDown();
     }
     // Opens a file as the user does and waits for its window to be active.
@@ -192,32 +195,47 @@ TEST_F(PrintCommandTest, ListingColumnsLineUpOnPaper)
     EXPECT_NE(RunTool("pdffonts", {QString::fromStdString(pdf)}).find("LiberationMono"), std::string::npos);
 }
 
-TEST_F(PrintCommandTest, PrintSetupIsThePrinterSetUpOfTheSharedPrinter)
+TEST_F(PrintCommandTest, PrintSetupOpenedAgainShowsThePaperInUseAndKeepsIt)
 {
-    QPrinter* shown = nullptr;
-    bool hasOk = false;
-    std::vector<std::string> offered;
-    Printu::Printer().setCopyCount(2);
-    script::push(Answer::modal("Cancel", [&](QDialog& d) {
-        if (auto* p = qobject_cast<QPrintDialog*>(&d))
-            shown = p->printer();
-        for (QPushButton* b : d.findChildren<QPushButton*>())
-            hasOk = hasOk || (b->isVisible() && b->text() == "OK");
-        // What a job does not honour is not offered.
-        for (const char* name : {"copies", "printRange", "pagesRadioButton", "collate", "reverse"}) {
-            QWidget* option = d.findChild<QWidget*>(name);
-            if (option && option->isVisibleTo(&d))
-                offered.push_back(name);
-        }
+    QPrinter& printer = w_.state().Printer.printer();
+    // Letter and landscape, chosen once.
+    script::push(Answer::modal("OK", [](QDialog& d) {
+        auto& setup = static_cast<mvx::ui::TPrintSetupDialog&>(d);
+        setup.Paper->setCurrentIndex(setup.Paper->findText(QPageSize(QPageSize::Letter).name()));
+        setup.Landscape->setChecked(true);
     }));
     w_.command("PrintSetup1")->trigger();
-    ASSERT_EQ(script::shown().size(), 1u);
-    EXPECT_EQ(script::shown()[0].caption, "Print Setup");
-    EXPECT_EQ(shown, &Printu::Printer());
-    EXPECT_TRUE(hasOk);   // setting up prints nothing
-    EXPECT_TRUE(offered.empty()) << offered.front();
-    EXPECT_EQ(Printu::Printer().copyCount(), 1);
-    EXPECT_EQ(Printu::Printer().printRange(), QPrinter::AllPages);
+    // Opened again: it shows them; OK keeps them.
+    mvx::ui::PrinterChoice shown;
+    script::push(Answer::modal("OK", [&](QDialog& d) { shown = static_cast<mvx::ui::TPrintSetupDialog&>(d).shown(); }));
+    w_.command("PrintSetup1")->trigger();
+    ASSERT_EQ(script::shown().size(), 2u);
+    EXPECT_EQ(script::shown()[1].caption, "Print Setup");
+    EXPECT_TRUE(shown.paper.isEquivalentTo(QPageSize(QPageSize::Letter))) << shown.paper.name().toStdString();
+    EXPECT_EQ(shown.orientation, QPageLayout::Landscape);
+    EXPECT_TRUE(printer.pageLayout().pageSize().isEquivalentTo(QPageSize(QPageSize::Letter)));
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+
+    // Every later job prints on it.
+    Open(data_.write("RUN.LST", "LISTING\r\n"));
+    const std::string pdf = data_.file("LETTER.PDF");
+    printActiveTo(pdf);
+    EXPECT_NE(PdfTool("pdfinfo", pdf).find("792 x 612 pts (letter)"), std::string::npos) << PdfTool("pdfinfo", pdf);
+}
+
+TEST_F(PrintCommandTest, PrintToFileAfterPrintSetupProposesTheDocumentsFolder)
+{
+    const std::string lst = data_.write("RUNS/RUN.LST", "LISTING\r\n");
+    Open(lst);
+    script::push(Answer::modal("OK"));
+    w_.command("PrintSetup1")->trigger();
+    script::push(Answer::modal("OK"));
+    script::push(Answer::cancelled(DialogKind::Save));
+    w_.command("Print1")->trigger();
+    ASSERT_EQ(script::shown().size(), 3u);
+    EXPECT_EQ(script::shown()[2].caption, "Print to File");
+    EXPECT_EQ(script::shown()[2].fileName, "*.PDF");
+    EXPECT_EQ(script::shown()[2].initial, data_.path() + "/RUNS");
 }
 
 TEST_F(PrintCommandTest, AFileThatCannotBeWrittenWholeIsReported)

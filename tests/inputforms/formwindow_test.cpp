@@ -87,12 +87,12 @@ protected:
     void SetUp() override
     {
         QeldarFormTest::SetUp();
-        Printu::Printer().setOutputFormat(QPrinter::PdfFormat);
-        Printu::Printer().setOutputFileName(QString());
+        w_.state().Printer.printer().setOutputFormat(QPrinter::PdfFormat);
+        w_.state().Printer.outputFile.clear();
     }
     void TearDown() override
     {
-        Printu::Printer().setOutputFileName(QString());
+        w_.state().Printer.outputFile.clear();
         QeldarFormTest::TearDown();
     }
     // Calculate starts the program directory's run host, whose end-of-run
@@ -729,7 +729,7 @@ TEST_F(FormWindowTest, SaveAsAndPrintToFileStartInTheFormsFolderOrAtHome)
         EXPECT_EQ(script::shown()[0].fileName, start + "/SMALL.QLD") << gone;
 
         // The first print file is asked for where the form is.
-        Printu::Printer().setOutputFileName(QString());
+        w_.state().Printer.outputFile.clear();
         script::push(Answer::modal("OK"));
         script::push(Answer::cancelled(DialogKind::Save));
         w_.command("Print1")->trigger();

@@ -449,7 +449,7 @@ TEST_F(PlotDialogsTest, FromARunToAPlotFileAndBack)
         EXPECT_EQ(a.XData, b.XData);
         EXPECT_EQ(a.YData, b.YData);
     }
-    EXPECT_EQ(again->windowTitle(), mvx::ui::messageToQt(msp));
+    EXPECT_EQ(again->windowTitle(), mvx::ui::captionToQt(msp));   // upper-cased, as other windows show files
 }
 
 TEST_F(PlotDialogsTest, TickCountsBelowOneAreTakenAsTheRecordTakesThem)

@@ -128,7 +128,7 @@ class PlotPrintTest : public PlotShellTest {
 protected:
     void TearDown() override
     {
-        Printu::Printer().setOutputFileName(QString());
+        w_.state().Printer.outputFile.clear();
         PlotShellTest::TearDown();
     }
 };
@@ -150,8 +150,8 @@ TEST_F(PlotPrintTest, ThePrintedPlotLiesOnItsPageCentredAsTheWindowDrawsIt)
         ASSERT_NE(plot, nullptr);
         plot->surface->viewport()->grab();  // painted as the user sees it
 
-        Printu::Printer().setOutputFormat(QPrinter::PdfFormat);
-        Printu::Printer().setOutputFileName(QString());
+        w_.state().Printer.printer().setOutputFormat(QPrinter::PdfFormat);
+        w_.state().Printer.outputFile.clear();
         const std::string pdf = data_.file("CUT" + std::to_string(n) + ".PDF");
         script::push(Answer::modal("OK"));
         script::push(Answer::file(DialogKind::Save, pdf));

@@ -50,7 +50,7 @@ class PlotWindowTest : public PlotShellTest {
 protected:
     void TearDown() override
     {
-        Printu::Printer().setOutputFileName(QString());
+        w_.state().Printer.outputFile.clear();
         PlotShellTest::TearDown();
     }
     TPlotForm* openPlot(const std::string& name)
@@ -62,8 +62,8 @@ protected:
     // File/Print of the active window into a PDF file of this name.
     std::string printToPdf(const std::string& file)
     {
-        Printu::Printer().setOutputFormat(QPrinter::PdfFormat);
-        Printu::Printer().setOutputFileName(QString());
+        w_.state().Printer.printer().setOutputFormat(QPrinter::PdfFormat);
+        w_.state().Printer.outputFile.clear();
         const std::string pdf = data_.file(file);
         script::push(Answer::modal("OK"));
         script::push(Answer::file(DialogKind::Save, pdf));
@@ -347,8 +347,10 @@ TEST_F(PlotWindowTest, SaveAsProposesThePlotsOwnFile)
     EXPECT_EQ(script::shown()[0].fileName, name);
     EXPECT_EQ(script::shown()[0].filterIndex, 5);
     EXPECT_EQ(plot->plotFileName, other);
-    EXPECT_EQ(plot->windowTitle(), mvx::ui::messageToQt(other));
-    EXPECT_EQ(DecodePlotFile(readAll(other)).caption, other);
+    // Upper-cased, as every window shows its file (the folder is "/tmp/...").
+    ASSERT_NE(mvx::ui::captionToQt(other), mvx::ui::nameToQt(other));
+    EXPECT_EQ(plot->windowTitle(), mvx::ui::captionToQt(other));
+    EXPECT_EQ(DecodePlotFile(readAll(other)).caption, mvx::ui::nameFromQt(mvx::ui::captionToQt(other)));
 }
 
 TEST_F(PlotWindowTest, AFailedSaveAsKeepsTheCaptionAndTheFile)

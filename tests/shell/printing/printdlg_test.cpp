@@ -22,6 +22,7 @@
 #include "tests/shell/printing/fakewindows.h"
 #include "tests/shell/printing/recorder.h"
 #include "tests/support/activatechild.h"
+#include "tests/support/pdfpages.h"
 #include "tests/support/shellhost.h"
 #include "tests/support/tempdir.h"
 
@@ -439,20 +440,60 @@ TEST_F(PrintDlgTest, OkPrintsOnTheSharedPrinterAndCloses)
 {
     TempDir dir;
     const std::string pdf = dir.file("job.pdf");
-    QPrinter& printer = Printu::Printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
+    main_->state().Printer.printer().setOutputFormat(QPrinter::PdfFormat);
 
     auto* w = addFile("A");
     ActivateChild(w);
     script::push(script::Answer::modal("OK"));
     script::push(script::Answer::file(script::DialogKind::Save, pdf));
     const int result = mvx::ui::execModal(*dlg_);
-    printer.setOutputFileName(QString());
 
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(w->printed, 1);
     EXPECT_EQ(readAll(pdf).substr(0, 4), "%PDF");
     EXPECT_FALSE(Printu::Job().Printing);
+}
+
+TEST_F(PrintDlgTest, TheNextJobStartsBlackAfterAJobThatEndedInRed)
+{
+    TempDir dir;
+    main_->state().Printer.printer().setOutputFormat(QPrinter::PdfFormat);
+    auto* form = addFile("FORM.QLD", wkListing, 3);
+    form->duringPrint = [] {
+        Printu::Canvas()->setPen(Qt::red);
+        Printu::Canvas()->setBrush(Qt::red);
+    };
+    auto* deck = addFile("DECK.DCK", wkDeckEditor, 3);
+    const std::string first = dir.file("FORM.PDF"), second = dir.file("DECK.PDF");
+    for (const auto& [window, pdf] : {std::pair{form, first}, std::pair{deck, second}}) {
+        ActivateChild(window);
+        script::push(script::Answer::modal("OK"));
+        script::push(script::Answer::file(script::DialogKind::Save, pdf));
+        ASSERT_EQ(mvx::ui::execModal(*dlg_), QDialog::Accepted);
+    }
+    ASSERT_GT(InkIn(PdfPage(first), 0, 1000).red, 0);   // the form's lines were red
+    const QImage page = PdfPage(second);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(HeaderInk(page).dark, 0);
+    EXPECT_EQ(InkIn(page, 0, page.height()).red, 0);
+    // Each job is named in the queue after what it prints.
+    EXPECT_EQ(PdfTitle(first), "MVXSHELL - FORM.QLD");
+    EXPECT_EQ(PdfTitle(second), "MVXSHELL - DECK.DCK");
+}
+
+TEST_F(PrintDlgTest, AJobOfSeveralWindowsIsNamedAfterTheFirstWithTheCount)
+{
+    TempDir dir;
+    main_->state().Printer.printer().setOutputFormat(QPrinter::PdfFormat);
+    auto* a = addFile("A.LST");
+    addFile("B.LST");
+    addFile("C.LST");
+    ActivateChild(a);
+    const std::string pdf = dir.file("ALL.PDF");
+    script::push(script::Answer::modal("OK", [](QDialog& d) { static_cast<TPrintDlg&>(d).IncAllBtnClick(); }));
+    script::push(script::Answer::file(script::DialogKind::Save, pdf));
+    ASSERT_EQ(mvx::ui::execModal(*dlg_), QDialog::Accepted);
+    EXPECT_EQ(PdfTitle(pdf), "MVXSHELL - A.LST and 2 more");
 }
 
 TEST_F(PrintDlgTest, OkWithAnEmptyPrintListDoesNothing)

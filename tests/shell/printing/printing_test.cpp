@@ -6,12 +6,15 @@
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPainter>
+#include <QPrinter>
 #include <climits>
 
 #include "platform/ui/dialogs.h"
 #include "shell/printing.h"
 #include "shell/shellstate.h"
+#include "tests/support/pdfpages.h"
 #include "tests/shell/printing/recorder.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -218,4 +221,55 @@ TEST_F(PrintServiceTest, PageBreakKeepsTheWindowsFontAndColour)
     EXPECT_EQ(c->font(), own);
     EXPECT_EQ(c->pen().color(), QColor(Qt::red));
     EXPECT_EQ(dev.onPage(2).at(0).font.family(), "Arial");
+}
+
+TEST_F(PrintServiceTest, EachJobStartsBlackInArialWhateverTheJobBeforeLeftOnItsPrinter)
+{
+    // One printer for both jobs: its engine has seen the first job's ink.
+    TempDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const std::string first = dir.file("FIRST.PDF"), second = dir.file("SECOND.PDF");
+    printer.setOutputFileName(QString::fromStdString(first));
+    ASSERT_TRUE(Printu::BeginJob(printer));
+    QPainter* c = Printu::Canvas();
+    QFont heading("Arial", 14);
+    heading.setBold(true);
+    c->setFont(heading);
+    c->setPen(QPen(Qt::red, 20));
+    c->setBrush(Qt::red);
+    c->drawRect(Printu::Job().LeftMargin, Printu::Job().CurrentY, 600, 200);
+    c->drawText(Printu::Job().LeftMargin, Printu::Job().CurrentY + 400, "RED HEADING");
+    Printu::EndJob();
+
+    printer.setOutputFileName(QString::fromStdString(second));
+    ASSERT_TRUE(Printu::BeginJob(printer));
+    Printu::Canvas()->drawRect(Printu::Job().LeftMargin, Printu::Job().CurrentY, 600, 200);
+    Printu::EndJob();
+
+    const QImage page = PdfPage(second);
+    ASSERT_FALSE(page.isNull());
+    const Ink header = HeaderInk(page);
+    EXPECT_GT(header.dark, 0);
+    EXPECT_EQ(header.red, 0);
+    // The rectangle is not filled with the last job's brush.
+    EXPECT_EQ(InkIn(page, page.height() / 11, page.height()).red, 0);
+    const std::string fonts = PdfTool("pdffonts", second);
+    EXPECT_NE(fonts.find("Liberation"), std::string::npos) << fonts;   // Arial's stand-in
+    EXPECT_EQ(fonts.find("Bold"), std::string::npos) << fonts;
+}
+
+TEST(PrintJobTitle, NamesTheFirstWindowAndCountsTheOthers)
+{
+    struct Case {
+        std::vector<std::string> names;
+        const char* title;
+    } cases[] = {
+        {{}, "MVXSHELL"},
+        {{"DECK.DCK"}, "MVXSHELL - DECK.DCK"},
+        {{"DECK.DCK", "Plot 1"}, "MVXSHELL - DECK.DCK and 1 more"},
+        {{"RUN.LST", "DECK.DCK", "Plot 2"}, "MVXSHELL - RUN.LST and 2 more"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Printu::JobTitle(c.names), c.title);
 }

@@ -1,111 +1,110 @@
-// Print Setup on the shared printer: the file a job prints to is not named
-// there, so closing it asks nothing about that file; the printer
-// properties of the PDF file offer no job options.
+// Print Setup: the printer, the paper and the orientation in use, on one
+// page; OK changes what the user changed and nothing else.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QMessageBox>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 
-#include "platform/ui/dialogs.h"
-#include "shell/printing.h"
-#include "tests/support/tempdir.h"
+#include "platform/ui/printsetup.h"
+
+using mvx::ui::TPrintSetupDialog;
 
 namespace {
 
-// Closes every message box that shows up meanwhile, and counts them.
-class MessageBoxWatch {
-public:
-    MessageBoxWatch()
-    {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                    ++shown;
-                    box->done(QMessageBox::Yes);
-                }
-        });
-        timer_.start();
-    }
-    int shown = 0;
-
-private:
-    QTimer timer_;
-};
+QPrinter& PdfPrinter(QPrinter& printer, const QPageSize& paper, QPageLayout::Orientation orientation)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(paper);
+    printer.setPageOrientation(orientation);
+    return printer;
+}
 
 } // namespace
 
-TEST(PrintSetup, NamesNoFileAndAsksNothingAboutOne)
+TEST(PrintSetup, ShowsThePaperAndOrientationInUse)
 {
-    TempDir dir;
-    const std::string existing = dir.write("LAST.PDF", "the last job's file");
-    QPrinter& printer = Printu::Printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(mvx::ui::nameToQt(existing));
-    QPrintDialog dlg(&printer);
-    dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    Printu::TrimPrintSetup(dlg);
-    MessageBoxWatch watch;
-    bool hidden = false;
-    QTimer::singleShot(0, &dlg, [&] {
-        hidden = true;
-        for (const char* name : {"filename", "fileBrowser", "lOutput"})
-            if (QWidget* w = dlg.findChild<QWidget*>(name))
-                hidden = hidden && !w->isVisible() && !w->isEnabled();
-        dlg.accept();
-    });
-    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
-    EXPECT_TRUE(hidden);
-    // The file is asked for, with its question, when a job prints.
-    EXPECT_EQ(watch.shown, 0);
-    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    const QPageSize postcard(QSizeF(100, 150), QPageSize::Millimeter, "Postcard");
+    struct Case {
+        QPageSize paper;
+        QPageLayout::Orientation orientation;
+    } cases[] = {
+        {QPageSize(QPageSize::A4), QPageLayout::Portrait},
+        {QPageSize(QPageSize::Letter), QPageLayout::Landscape},
+        {QPageSize(QPageSize::Legal), QPageLayout::Portrait},
+        {postcard, QPageLayout::Landscape},   // a paper the list lacks is shown too
+    };
+    for (const Case& c : cases) {
+        QPrinter printer(QPrinter::HighResolution);
+        TPrintSetupDialog dlg(PdfPrinter(printer, c.paper, c.orientation));
+        const mvx::ui::PrinterChoice shown = dlg.shown();
+        EXPECT_TRUE(shown.printer.isEmpty());
+        EXPECT_EQ(dlg.Printers->currentText(), "Print to File (PDF)");
+        EXPECT_TRUE(shown.paper.isEquivalentTo(c.paper)) << c.paper.name().toStdString() << " shown as "
+                                                          << shown.paper.name().toStdString();
+        EXPECT_EQ(shown.orientation, c.orientation) << c.paper.name().toStdString();
+    }
 }
 
-TEST(PrintSetup, ThePdfFilesPropertiesOfferOnlyWhatAPdfFileHonours)
+TEST(PrintSetup, OkChangesOnlyWhatTheUserChanged)
 {
-    QPrinter& printer = Printu::Printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    QPrintDialog dlg(&printer);
-    dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    Printu::TrimPrintSetup(dlg);
-    std::vector<std::string> tabs;
-    bool perSheet = true, sawProperties = false;
-    QTimer::singleShot(0, &dlg, [&] {
-        auto* printers = dlg.findChild<QComboBox*>("printers");
-        ASSERT_NE(printers, nullptr);
-        printers->setCurrentIndex(printers->count() - 1);   // Print to File (PDF)
-        QPushButton* properties = dlg.findChild<QPushButton*>("properties");
-        ASSERT_NE(properties, nullptr);
-        // The properties dialog runs modally inside the click.
-        QTimer::singleShot(0, &dlg, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* d = qobject_cast<QDialog*>(w);
-                if (!d || d == &dlg || !d->isVisible())
-                    continue;
-                sawProperties = true;
-                if (auto* t = d->findChild<QTabWidget*>("tabs"))
-                    for (int i = 0; i < t->count(); ++i)
-                        if (t->isTabVisible(i))
-                            tabs.push_back(mvx::ui::fromQt(t->tabText(i)));
-                if (QWidget* g = d->findChild<QWidget*>("pagesPerSheetButtonGroup"))
-                    perSheet = g->isVisibleTo(d);
-                d->reject();
-            }
-        });
-        properties->click();
-        dlg.reject();
-    });
-    dlg.exec();
-    ASSERT_TRUE(sawProperties);
-    // Paper, orientation and margins; no banner pages, scheduling,
-    // billing, priority or pages per sheet.
-    EXPECT_EQ(tabs, std::vector<std::string>{"Page"});
-    EXPECT_FALSE(perSheet);
+    const QPageSize postcard(QSizeF(100, 150), QPageSize::Millimeter, "Postcard");
+    struct Case {
+        const char* name;
+        QPageSize paperBefore;
+        QPageLayout::Orientation orientationBefore;
+        int pickPaper;   // index of the paper list to pick, -1 none
+        bool pickLandscape;
+        QPageSize paperAfter;
+        QPageLayout::Orientation orientationAfter;
+    } cases[] = {
+        {"nothing changed", QPageSize(QPageSize::Letter), QPageLayout::Landscape, -1, true,
+         QPageSize(QPageSize::Letter), QPageLayout::Landscape},
+        {"orientation only", postcard, QPageLayout::Portrait, -1, true, postcard, QPageLayout::Landscape},
+        {"paper only", QPageSize(QPageSize::A4), QPageLayout::Landscape, 4, true, QPageSize(QPageSize::Letter),
+         QPageLayout::Landscape},
+    };
+    for (const Case& c : cases) {
+        QPrinter printer(QPrinter::HighResolution);
+        TPrintSetupDialog dlg(PdfPrinter(printer, c.paperBefore, c.orientationBefore));
+        if (c.pickPaper >= 0)
+            dlg.Paper->setCurrentIndex(c.pickPaper);
+        (c.pickLandscape ? dlg.Landscape : dlg.Portrait)->setChecked(true);
+        dlg.accept();
+        const QPageLayout after = printer.pageLayout();
+        EXPECT_TRUE(after.pageSize().isEquivalentTo(c.paperAfter))
+            << c.name << ": " << after.pageSize().name().toStdString();
+        EXPECT_EQ(after.orientation(), c.orientationAfter) << c.name;
+        EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat) << c.name;
+    }
+}
+
+TEST(PrintSetup, CancelChangesNothing)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    TPrintSetupDialog dlg(PdfPrinter(printer, QPageSize(QPageSize::Letter), QPageLayout::Landscape));
+    dlg.Paper->setCurrentIndex(0);
+    dlg.Portrait->setChecked(true);
+    dlg.reject();
+    EXPECT_TRUE(printer.pageLayout().pageSize().isEquivalentTo(QPageSize(QPageSize::Letter)));
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+}
+
+TEST(PrintSetup, OffersThePrinterPaperAndOrientationAndNothingAJobIgnores)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    TPrintSetupDialog dlg(PdfPrinter(printer, QPageSize(QPageSize::A4), QPageLayout::Portrait));
+    dlg.show();
+    for (QWidget* w : std::initializer_list<QWidget*>{dlg.Printers, dlg.Paper, dlg.Portrait, dlg.Landscape})
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    // No margins, copies, ranges, pages per sheet or further pages.
+    EXPECT_TRUE(dlg.findChildren<QAbstractSpinBox*>().isEmpty());
+    EXPECT_TRUE(dlg.findChildren<QCheckBox*>().isEmpty());
+    EXPECT_TRUE(dlg.findChildren<QTabWidget*>().isEmpty());
+    EXPECT_EQ(dlg.findChildren<QComboBox*>().size(), 2);
+    EXPECT_EQ(dlg.findChildren<QRadioButton*>().size(), 2);
+    EXPECT_EQ(dlg.windowTitle(), "Print Setup");
 }
