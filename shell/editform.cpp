@@ -240,16 +240,24 @@ void TEditForm::EditorMouseDown(Qt::MouseButton Button)
         return;
 
     // The text is edited in place, as one undo step; the clipboard is not
-    // touched.
+    // touched.  The selection stays over the text it held.
+    mvx::TextPos anchor = Editor->anchor();
+    mvx::TextPos caret = Editor->caret();
     Editor->beginEditBlock();
     for (int n = range->first; n <= range->second; ++n) {
         const mvx::TextPos start{static_cast<std::size_t>(n), 0};
-        if (Editor->line(n).starts_with(CommentMark))
-            Editor->removeRange(start, {start.line, 2});
-        else
+        const bool added = !Editor->line(n).starts_with(CommentMark);
+        if (added)
             Editor->insertAt(start, CommentMark);
+        else
+            Editor->removeRange(start, {start.line, std::char_traits<char>::length(CommentMark)});
+        for (mvx::TextPos* p : {&anchor, &caret})
+            if (p->line == start.line)
+                p->col = ColumnAfterToggle(p->col, added);
     }
     Editor->endEditBlock();
+    Editor->selectRange(static_cast<int>(anchor.line), static_cast<int>(anchor.col), static_cast<int>(caret.line),
+                        static_cast<int>(caret.col));
 }
 
 bool TEditForm::saveOnClose()

@@ -37,6 +37,14 @@ std::optional<std::pair<int, int>> CommentLines(int SelFirst, int SelLast, int S
     return std::pair{SelFirst, SelLast};
 }
 
+std::size_t ColumnAfterToggle(std::size_t Col, bool Added)
+{
+    const std::size_t mark = std::char_traits<char>::length(CommentMark);
+    if (Added)
+        return Col + mark;
+    return Col > mark ? Col - mark : 0;
+}
+
 void TEditDocument::makeUp(int N)
 {
     FileName = NoNameFileName(N);

@@ -33,6 +33,9 @@ inline constexpr const char* CommentMark = "*\\";
 // in whose first column the selection ends is not one of them.  Nothing
 // when no line remains.
 std::optional<std::pair<int, int>> CommentLines(int SelFirst, int SelLast, int SelLastColumn);
+// Where column Col of a toggled line stands once its comment mark was added
+// (or removed), so that a selection keeps to the same text.
+std::size_t ColumnAfterToggle(std::size_t Col, bool Added);
 
 
 // The document of an editor window apart from its text: its name, whether

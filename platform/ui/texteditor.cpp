@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QDrag>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -376,15 +378,40 @@ void TextEditor::typeText(const QString& text)
         beep();   // a character the text cannot hold is not entered
     if (bytes.empty())
         return;
-    const std::size_t len = buffer_.lineLength(caret_.line);
-    if (overwrite_ && !hasSelection() && caret_.col < len) {
-        beginEditBlock();   // remembers the caret alone: an undo selects nothing
-        anchor_ = {caret_.line, std::min(caret_.col + bytes.size(), len)};
-        typeBytes(bytes, false);
-        endEditBlock();
+    if (overwrite_ && !hasSelection() && bytes.find('\n') == std::string::npos) {
+        overwriteBytes(bytes);
         return;
     }
     typeBytes(bytes, !overwrite_);
+}
+
+void TextEditor::overwriteBytes(std::string_view bytes)
+{
+    const TextPos at = caret_;
+    const TextPos over{at.line, std::min(at.col + bytes.size(), buffer_.lineLength(at.line))};
+    keepPublishedSelection();
+    redo_.clear();
+    Change* change = nullptr;
+    if (blockDepth_ == 0 && !undo_.empty() && undo_.back().overwriting) {
+        Change& last = undo_.back().changes.back();
+        if (endOf(last.at, last.inserted) == at)
+            change = &last;
+    }
+    if (!change) {
+        // The step remembers the caret alone: an undo selects nothing.
+        undo_.push_back({{{at, {}, {}}}, at, at, false, true});
+        change = &undo_.back().changes.back();
+    }
+    // One change for the run: what it covered, and what was typed.
+    change->removed += buffer_.text(at, over);
+    change->inserted += bytes;
+    noteRemoval(at, over);
+    buffer_.remove(at, over);
+    const TextPos end = buffer_.insert(at, bytes);
+    emptyMeansNoLine_ = false;
+    widenTo(columnOf(end));
+    setCaret(end, false);
+    edited();
 }
 
 void TextEditor::pasteText(const QString& text, const char* how, bool selectInserted)
@@ -439,7 +466,7 @@ void TextEditor::redo()
     // The caret after the step's last change, as after the edit itself.
     if (!step.changes.empty())
         anchor_ = caret_ = buffer_.clamp(endOf(step.changes.back().at, step.changes.back().inserted));
-    step.typing = false;
+    step.typing = step.overwriting = false;
     undo_.push_back(std::move(step));
     goalColumn_ = columnOf(caret_);
     scrollToShow(caret_);
@@ -842,8 +869,26 @@ QVariant TextEditor::inputMethodQuery(Qt::InputMethodQuery query) const
 
 // ------------------------------------------------------------------ Mouse
 
+void TextEditor::commitPreedit()
+{
+    if (preedit_.isEmpty())
+        return;
+    // The input method commits what it composes; one that does not, or no
+    // input method at all, leaves it to the editor.
+    QGuiApplication::inputMethod()->commit();
+    if (preedit_.isEmpty())
+        return;
+    const QString text = preedit_;
+    preedit_.clear();
+    preeditCursor_ = 0;
+    typeText(text);
+    QGuiApplication::inputMethod()->reset();
+}
+
 void TextEditor::mousePressEvent(QMouseEvent* event)
 {
+    // The composed text stays where it was composed, not where the click lands.
+    commitPreedit();
     emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
     if (event->button() == Qt::MiddleButton) {
         // The primary selection goes in where the middle button is pressed.

@@ -130,7 +130,8 @@ private:
     struct Step {
         std::vector<Change> changes;
         TextPos anchor, caret;   // the selection before the step
-        bool typing = false;
+        bool typing = false;        // characters typed in a row, inserted
+        bool overwriting = false;   // characters typed in a row over the text
     };
 
     // Replaces the selection with bytes (lines separated by LF).
@@ -140,6 +141,11 @@ private:
     // Typed or composed text at the caret, over the selection or, when
     // overwriting, over the characters after the caret.
     void typeText(const QString& text);
+    // Typed bytes (no line end) over as many characters after the caret; a
+    // run of them in a row is one undo step.
+    void overwriteBytes(std::string_view bytes);
+    // A click during a composition first commits the pre-edit text.
+    void commitPreedit();
     // Pasted or dropped text: inserted, and the characters the text cannot
     // hold named in a message.
     void pasteText(const QString& text, const char* how, bool selectInserted);

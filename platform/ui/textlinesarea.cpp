@@ -98,6 +98,7 @@ QString lineDisplayText(const std::string& bytes)
 {
     QString s = toQt(bytes);
     s.replace(u'\r', QChar(kCrSymbol));
+    s.replace(QChar(u'\0'), QChar(kNulSymbol));
     return s;
 }
 
@@ -130,7 +131,8 @@ void TextLinesArea::updateMetrics()
         const QString s = toQt(std::string(1, static_cast<char>(b)));
         evenGlyph_[static_cast<std::size_t>(b)] = s.size() == 1 && s.at(0).isPrint() && even(s.at(0));
     }
-    evenCrSymbol_ = even(QChar(kCrSymbol));
+    evenGlyph_['\r'] = even(QChar(kCrSymbol));
+    evenGlyph_[0] = even(QChar(kNulSymbol));
     evenGlyph_['\t'] = true;   // shown as blanks
 }
 
@@ -479,7 +481,7 @@ void TextLinesArea::paintLines(const QRect& area, TextPos s, TextPos e, TextPos 
             };
             for (std::size_t i = run; i < end; ++i) {
                 const unsigned char c = static_cast<unsigned char>(shown[i - base]);
-                if (c == '\r' ? evenCrSymbol_ : evenGlyph_[c])
+                if (evenGlyph_[c])
                     continue;
                 flush(i);
                 drawRun(painter, (static_cast<double>(screen(i)) - left) * advance_, y + ascent,

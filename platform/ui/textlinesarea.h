@@ -3,8 +3,8 @@
 // selection and a blinking caret, selected with the mouse (a drag, which
 // scrolls past the window's edge, a double click for a word, a triple click
 // for a line) and published as the primary selection.  Lines are bytes
-// (Windows-1252), shown with tabs expanded and a CR inside a line as its
-// visible symbol.  One column width, the font's own fractional advance,
+// (Windows-1252), shown with tabs expanded and a CR or a NUL inside a line as
+// its visible symbol.  One column width, the font's own fractional advance,
 // places the glyphs, the caret, the selection and the mouse.
 #pragma once
 
@@ -152,7 +152,6 @@ private:
     // Whether byte b's glyph has exactly the column's advance; others are
     // drawn one by one in their column.
     std::array<bool, 256> evenGlyph_{};
-    bool evenCrSymbol_ = false;
 
     bool caretOn_ = true;
     QBasicTimer blinkTimer_;
@@ -168,10 +167,12 @@ private:
     QPointer<PublishedSelection> published_;
 };
 
-// The visible symbol a CR inside a line is shown as.
+// The visible symbols a CR and a NUL inside a line are shown as: drawn as
+// blanks they would pass for spaces.
 inline constexpr char16_t kCrSymbol = u'\u240D';
+inline constexpr char16_t kNulSymbol = u'\u2400';
 
-// A line's bytes as display text: a CR inside it becomes its symbol.
+// A line's bytes as display text: a CR or a NUL inside it becomes its symbol.
 QString lineDisplayText(const std::string& bytes);
 
 } // namespace mvx::ui

@@ -16,6 +16,16 @@ inline int ink(const QImage& img, int x, int y)
     return 255 - qGray(img.pixel(x, y));
 }
 
+// Ink in the rectangle of pixels [x0, x1) x [y0, y1).
+inline int inkIn(const QImage& img, int x0, int x1, int y0, int y1)
+{
+    int sum = 0;
+    for (int x = x0; x < x1; ++x)
+        for (int y = y0; y < y1; ++y)
+            sum += ink(img, x, y);
+    return sum;
+}
+
 // Centres (x, weighted by ink) of the separate strokes in the band of rows
 // [top, top + height) of an image: one a glyph of a line of "|".
 inline std::vector<double> strokeCentres(const QImage& img, int top, int height)

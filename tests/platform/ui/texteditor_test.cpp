@@ -161,6 +161,84 @@ TEST_F(TextEditorTest, InputMethodsComposeIntoTheCodePage)
     EXPECT_EQ(e.line(0), "\xFC\xE4\xE0\x8C" "b");
 }
 
+TEST_F(TextEditorTest, AClickDuringAPreeditCommitsItWhereItWasComposedAndThenMoves)
+{
+    TextEditor& e = Show({"ABCDEF", "GHIJ"});
+    e.selectRange(0, 1, 0, 1);
+    QInputMethodEvent preedit(QStringLiteral("xy"), {{QInputMethodEvent::Cursor, 2, 1, {}}});
+    QApplication::sendEvent(&e, &preedit);
+    ASSERT_EQ(e.lines(), (Lines{"ABCDEF", "GHIJ"}));
+
+    // The composed text takes its place at once; the click then lands in
+    // the text as it stands with it.
+    ClickAt(e.xOfColumn(2), 1);
+    EXPECT_EQ(e.lines(), (Lines{"AxyBCDEF", "GHIJ"}));
+    EXPECT_EQ(e.caret(), (TextPos{1, 2}));
+    EXPECT_TRUE(e.modified());
+    QTest::keyClicks(&e, "z");
+    EXPECT_EQ(e.lines(), (Lines{"AxyBCDEF", "GHzIJ"}));
+    // Nothing is left of the composition to be drawn or committed again.
+    QInputMethodEvent done;
+    QApplication::sendEvent(&e, &done);
+    EXPECT_EQ(e.lines(), (Lines{"AxyBCDEF", "GHzIJ"}));
+}
+
+TEST_F(TextEditorTest, NulAndCrInsideALineAreDrawnVisibly)
+{
+    for (const char b : {'\0', '\r'}) {
+        SCOPED_TRACE(static_cast<int>(b));
+        TextEditor& e = Show({std::string{'A', b, 'B'}, "A B"});
+        const QImage img = Grab();
+        const int lh = LineHeight();
+        auto inkOf = [&](int line) {
+            return testgrid::inkIn(img, e.xOfColumn(1), e.xOfColumn(2), line * lh, (line + 1) * lh);
+        };
+        EXPECT_EQ(inkOf(1), 0); // a space is blank
+        EXPECT_GT(inkOf(0), 0); // the byte is not
+    }
+}
+
+TEST_F(TextEditorTest, AnOverwrittenRunIsOneUndoStep)
+{
+    struct Case {
+        const char* name;
+        Lines text;
+        TextPos at;
+        const char* typed; // "|" moves the caret one to the right
+        Lines typedText, afterOneUndo;
+    };
+    const Case cases[] = {
+        {"within the line", {"ABCDE"}, {0, 1}, "xyz", {"AxyzE"}, {"ABCDE"}},
+        {"on past the line's end", {"ABC"}, {0, 1}, "wxyz", {"Awxyz"}, {"ABC"}},
+        {"at the line's end", {"AB", "C"}, {0, 2}, "xy", {"ABxy", "C"}, {"AB", "C"}},
+        {"a move ends the run", {"ABCDE"}, {0, 0}, "x|y", {"xByDE"}, {"xBCDE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextEditor& e = Show(c.text);
+        Key(Qt::Key_Insert);
+        ASSERT_TRUE(e.overwriteMode());
+        e.selectRange(static_cast<int>(c.at.line), static_cast<int>(c.at.col), static_cast<int>(c.at.line),
+                      static_cast<int>(c.at.col));
+        for (const char* t = c.typed; *t; ++t) {
+            if (*t == '|')
+                Key(Qt::Key_Right);
+            else
+                QTest::keyClicks(&e, QString(QChar(*t)));
+        }
+        EXPECT_EQ(e.lines(), c.typedText);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(e.lines(), c.afterOneUndo);
+        if (c.afterOneUndo == c.text) {
+            EXPECT_FALSE(e.canUndo());
+            EXPECT_EQ(e.caret(), c.at);
+            EXPECT_FALSE(e.hasSelection());
+        }
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(e.lines(), c.typedText);
+    }
+}
+
 // ---- keys -------------------------------------------------------------------
 
 TEST_F(TextEditorTest, RedoTakesTheUndoneStepAgainWithEitherKey)

@@ -1,6 +1,7 @@
 // The lazy text viewer control: opening, searching the whole file, the
 // selection and its copy, read-only keys and what it paints.
 #include "platform/ui/textviewer.h"
+#include "platform/ui/texteditor.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -352,6 +354,98 @@ TEST_F(TextViewerTest, PageDownMovesTheViewAndTheCaretTogether)
     QTest::keyClick(&v, Qt::Key_PageUp);
     EXPECT_EQ(v.topLine(), 0u);
     EXPECT_EQ(v.caret(), (TextPos{1, 2}));
+}
+
+TEST_F(TextViewerTest, NulInsideALineIsDrawnVisibly)
+{
+    TextViewer& v = Open(std::string("A\0B\r\nA B\r\n", 10));
+    const QImage img = v.viewport()->grab().toImage();
+    const int lh = v.fontMetrics().height();
+    auto inkOf = [&](int line) {
+        return testgrid::inkIn(img, v.xOfColumn(1), v.xOfColumn(2), line * lh, (line + 1) * lh);
+    };
+    EXPECT_EQ(inkOf(1), 0);
+    EXPECT_GT(inkOf(0), 0);
+}
+
+// Every text window opens at its first line, with the scroll range of its
+// text, whatever the order in which it gets its text, its size and its
+// showing.
+TEST_F(TextViewerTest, TextWindowsOpenAtTheirFirstLineWithTheRangeOfTheirText)
+{
+    using mvx::ui::TextEditor;
+    using mvx::ui::TextLinesArea;
+    const int lh = QFontMetrics(TextViewer().font()).height();
+    const QSize final(400, 10 * lh + lh / 2);
+    struct Window {
+        std::unique_ptr<TextLinesArea> area;
+        std::function<void()> load;
+    };
+    auto make = [&](bool editor, std::size_t lines) {
+        const std::string text = Numbered(lines, {});
+        if (editor) {
+            auto e = std::make_unique<TextEditor>();
+            TextEditor* p = e.get();
+            return Window{std::move(e), [p, text] { p->setFileBytes(text); }};
+        }
+        auto v = std::make_unique<TextViewer>();
+        TextViewer* p = v.get();
+        p->setFileName(dir_.write("W.LST", text));
+        return Window{std::move(v), [p] { EXPECT_TRUE(p->open()); }};
+    };
+    enum Order {
+        LoadedThenShown,
+        ShownSmallThenLoadedAndGrown,
+        LoadedHiddenThenGrownAndShown,
+        ShownTallThenLoadedAndShrunk
+    };
+    for (const bool editor : {true, false})
+        for (const std::size_t lines : {std::size_t(3), std::size_t(10), std::size_t(200)})
+            for (const Order order : {LoadedThenShown, ShownSmallThenLoadedAndGrown, LoadedHiddenThenGrownAndShown,
+                                      ShownTallThenLoadedAndShrunk}) {
+                SCOPED_TRACE(std::string(editor ? "editor" : "viewer") + ", " + std::to_string(lines) +
+                             " lines, order " + std::to_string(order));
+                Window w = make(editor, lines);
+                TextLinesArea& a = *w.area;
+                switch (order) {
+                case LoadedThenShown:
+                    a.resize(final);
+                    w.load();
+                    a.show();
+                    break;
+                case ShownSmallThenLoadedAndGrown:
+                    a.resize(120, lh);
+                    a.show();
+                    QApplication::processEvents();
+                    w.load();
+                    a.resize(final);
+                    break;
+                case LoadedHiddenThenGrownAndShown:
+                    w.load();
+                    a.resize(final);
+                    a.show();
+                    break;
+                case ShownTallThenLoadedAndShrunk:
+                    a.resize(400, 300 * lh);
+                    a.show();
+                    QApplication::processEvents();
+                    w.load();
+                    a.resize(final);
+                    break;
+                }
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
+                QApplication::processEvents();
+                const std::size_t page = a.visibleLineCount();
+                ASSERT_EQ(page, 10u);
+                EXPECT_EQ(a.topLine(), 0u);
+                EXPECT_EQ(a.verticalScrollBar()->value(), 0);
+                EXPECT_EQ(a.verticalScrollBar()->minimum(), 0);
+                EXPECT_EQ(a.verticalScrollBar()->maximum(), lines > page ? int(lines - page) : 0);
+                EXPECT_EQ(a.verticalScrollBar()->pageStep(), int(page));
+                // "line 0" is drawn in the top row.
+                const QImage img = a.viewport()->grab().toImage();
+                EXPECT_GT(testgrid::inkIn(img, 0, img.width(), 0, lh), 0);
+            }
 }
 
 } // namespace

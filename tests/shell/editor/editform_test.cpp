@@ -37,6 +37,7 @@ using script::DialogKind;
 namespace {
 
 using Lines = std::vector<std::string>;
+using mvx::TextPos;
 
 std::set<std::string> FilesIn(const std::string& folder)
 {
@@ -540,15 +541,18 @@ TEST_F(EditFormTest, RightClickTogglesTheCommentOfTheSelectedLines)
         Qt::MouseButton button;
         int l1, c1, l2, c2;   // selection, anchor to caret
         Lines after;
+        TextPos anchor, caret;   // the selection after, over the same text
     };
     const Case cases[] = {
-        {"ends in column 1 of line 5", 1000, Qt::RightButton, 2, 0, 4, 0, {"A", "*\\B", "*\\C", "*\\D", "E"}},
-        {"mixed lines toggle one by one", 2100, Qt::RightButton, 0, 1, 1, 1, {"*\\A", "B", "C", "D", "E"}},
-        {"selected backwards", 1000, Qt::RightButton, 2, 1, 1, 2, {"A", "B", "*\\C", "D", "E"}},
-        {"inside one line", 1000, Qt::RightButton, 3, 0, 3, 1, {"A", "*\\B", "C", "*\\D", "E"}},
-        {"text editor", 7000, Qt::RightButton, 0, 0, 2, 1, text},
-        {"no selection", 1000, Qt::RightButton, 2, 0, 2, 0, text},
-        {"left button", 1000, Qt::LeftButton, 0, 0, 2, 1, text},
+        {"ends in column 1 of line 5", 1000, Qt::RightButton, 2, 0, 4, 0, {"A", "*\\B", "*\\C", "*\\D", "E"},
+         {2, 2}, {4, 0}},
+        {"mixed lines toggle one by one", 2100, Qt::RightButton, 0, 1, 1, 1, {"*\\A", "B", "C", "D", "E"},
+         {0, 3}, {1, 0}},
+        {"selected backwards", 1000, Qt::RightButton, 2, 1, 1, 2, {"A", "B", "*\\C", "D", "E"}, {2, 3}, {1, 0}},
+        {"inside one line", 1000, Qt::RightButton, 3, 0, 3, 1, {"A", "*\\B", "C", "*\\D", "E"}, {3, 2}, {3, 3}},
+        {"text editor", 7000, Qt::RightButton, 0, 0, 2, 1, text, {0, 0}, {2, 1}},
+        {"no selection", 1000, Qt::RightButton, 2, 0, 2, 0, text, {2, 0}, {2, 0}},
+        {"left button", 1000, Qt::LeftButton, 0, 0, 2, 1, text, {0, 0}, {2, 1}},
     };
     for (const Case& c : cases) {
         // The editor takes its kind from the file it is given: a deck, an
@@ -562,11 +566,15 @@ TEST_F(EditFormTest, RightClickTogglesTheCommentOfTheSelectedLines)
         QApplication::clipboard()->setText("kept");
         f.EditorMouseDown(c.button);
         EXPECT_EQ(f.Editor->lines(), c.after) << c.name;
+        EXPECT_EQ(f.Editor->anchor(), c.anchor) << c.name;
+        EXPECT_EQ(f.Editor->caret(), c.caret) << c.name;
         EXPECT_EQ(QApplication::clipboard()->text(), "kept") << c.name;
         if (c.after != text) {
-            // One Undo takes the whole toggle back.
+            // One Undo takes the whole toggle back, with the selection.
             f.Undo();
             EXPECT_EQ(f.Editor->lines(), text) << c.name;
+            EXPECT_EQ(f.Editor->anchor(), (TextPos{std::size_t(c.l1), std::size_t(c.c1)})) << c.name;
+            EXPECT_EQ(f.Editor->caret(), (TextPos{std::size_t(c.l2), std::size_t(c.c2)})) << c.name;
         }
     }
 }
@@ -607,6 +615,7 @@ TEST_F(EditFormTest, ARightButtonPressInTheEditorReachesTheToggle)
                       Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(f->Editor->viewport(), &press);
     EXPECT_EQ(f->Editor->lines(), (Lines{"*\\UNIT 1", "*\\UNIT 2"}));
+    EXPECT_EQ(f->Editor->selectedText(), "UNIT 1\n*\\UNI");
     EXPECT_TRUE(f->Modified());
 }
 
