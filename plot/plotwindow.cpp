@@ -123,6 +123,9 @@ void TPlotForm::setCaption(const std::string& text)
 
 bool TPlotForm::Open(const std::string& Name)
 {
+    // Taken before the read: a write in between is noticed at Save.
+    mvx::TOwnFile read;
+    read.take(Name);
     PlotFileContents c = ReadPlotFile(Name);
     if (!c.opened) {
         MsgDlg("The plot " + mvx::displayName(Name) + " cannot be read.", mkError, true);
@@ -144,6 +147,7 @@ bool TPlotForm::Open(const std::string& Name)
         return true;
     }
     plotFileName = Name;
+    own_ = read;
     changed_ = false;
     return true;
 }
@@ -155,6 +159,7 @@ bool TPlotForm::savePlot(const std::string& Name)
         MsgDlg("The plot could not be saved as " + mvx::displayName(Name) + ": " + error, mkError, true);
         return false;
     }
+    own_.take(Name);
     plotFileName = Name;
     changed_ = false;
     return true;
@@ -170,7 +175,11 @@ void TPlotForm::plotChanged(bool pointsChanged)
 
 bool TPlotForm::Save()
 {
-    return !plotFileName.empty() && savePlot(plotFileName);
+    if (plotFileName.empty())
+        return false;
+    if (const auto elsewhere = saveElsewhereIfChanged(own_, plotFileName, [this] { return saveAs(SaveDialog); }))
+        return *elsewhere;
+    return savePlot(plotFileName);
 }
 
 bool TPlotForm::saveUnder(const std::string& Name)

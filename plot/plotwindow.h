@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <string>
 
+#include "platform/core/filestamp.h"
 #include "platform/ui/dialogs.h"
 #include "plot/plotdraw.h"
 #include "plot/plotfile.h"
@@ -113,6 +114,9 @@ protected:
     bool saveOnClose() override;
 
 private:
+    // The plot file as the window last read or wrote it.
+    mvx::TOwnFile own_;
+
     mvx::plot::PlotTarget screenTarget(const QRect& visible) const;
     long double printScale() const;
     void updateCursor(QPoint at);
