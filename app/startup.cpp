@@ -8,6 +8,7 @@
 
 #include "app/mainwindow.h"
 #include "platform/core/filenames.h"
+#include "platform/core/programargs.h"
 #include "platform/core/textlines.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
@@ -84,14 +85,15 @@ TShellDialogs::TShellDialogs(TMVXSHELLFORM& MainWindow)
 
 int RunShell(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    mvx::TProgramArgs command(argc, argv);
+    QApplication app(command.toolkitArgc(), command.toolkitArgv());
     mvx::ui::script::loadFromEnvironment();
     // Names on the command line are relative to where the user started the
     // program; start-up moves to the program directory before it opens them.
     const std::string startDir = mvx::currentDir();
     mvx::ui::installFontSubstitutes();
 
-    const ProgramLocation loc = LocateProgram(mvx::ui::nameFromQt(QCoreApplication::applicationFilePath()));
+    const ProgramLocation loc = LocateProgram(command.programPath());
     mvx::ui::setScreenCursor(mvx::ui::ScreenCursor::HourGlass);
     QCoreApplication::setApplicationName("MVXSHL32");
 
@@ -112,9 +114,8 @@ int RunShell(int argc, char** argv)
     mainWindow.FirstOpen = true;
 
     // The file to open, as the user spelt it.
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1) {
-        const std::string name = WithoutUpLevels(mvx::absoluteName(mvx::ui::nameFromQt(args[1]), startDir));
+    if (!command.args().empty()) {
+        const std::string name = WithoutUpLevels(mvx::absoluteName(command.args().front(), startDir));
         if (FileExist(name)) {
             mainWindow.ReadaFile(name);
         } else {

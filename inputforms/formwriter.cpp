@@ -1,7 +1,6 @@
 #include "inputforms/formwriter.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <map>
 
@@ -119,9 +118,11 @@ bool isValueKind(const TFormElement& e)
     return e.Kind == ekNumber || e.Kind == ekList || e.Kind == ekFile;
 }
 
-std::string writeError(const std::string& target, const std::string& reason, int error)
+// The reason names what stands there when it is no file; an error number
+// would only repeat it, wrongly for a device or a folder.
+std::string writeError(const std::string& target, const std::string& reason)
 {
-    return ErrorNumStr(error) + ".  Could not write " + displayName(target) + " (" + reason + ").";
+    return "Could not write " + displayName(target) + " (" + reason + ").";
 }
 
 } // namespace
@@ -164,7 +165,8 @@ bool KeepBackup(const std::string& file, std::string& message, const std::string
     std::string why;
     if (writeFileAtomic(backup, *old, &why))
         return true;
-    message = "Unable to rename " + displayName(file) + " to " + displayName(backup) + " (" + why + ").";
+    message = "The backup " + displayName(backup) + " of " + displayName(file) + " could not be written (" + why +
+              "); " + displayName(file) + " is left as it was.";
     return false;
 }
 
@@ -286,13 +288,13 @@ TWriteResult WriteDeck(TFormDocument& doc, const std::string& target, TFormFiles
     // The backup only once the save is sure to be tried: a refused save
     // keeps the backup there was.  It holds what is on disk, whoever
     // wrote it.
-    if (std::string message; overItself && !KeepBackup(doc.FileName, message))
+    if (std::string message; overItself && !KeepBackup(doc.FileName, message)) {
+        result.backupFailed = true;
         return fail(std::move(message));
-    std::string why;
-    if (!writeFileAtomic(target, bytes.bytes, &why)) {
-        const int error = errno;
-        return fail(writeError(target, why, error));
     }
+    std::string why;
+    if (!writeFileAtomic(target, bytes.bytes, &why))
+        return fail(writeError(target, why));
 
     // The form now is the file written: its lines are the ones it will
     // find there next time.

@@ -32,6 +32,7 @@ bool KeepBackup(const std::string& file, std::string& message, const std::string
 struct TWriteResult {
     bool ok = false;
     bool changedOnDisk = false;          // refused: the form's own file is not the one it was read from
+    bool backupFailed = false;           // refused: the backup of the form's own file could not be written
     std::vector<TFormMessage> Messages;  // error boxes, in order
     int beeps = 0;                       // number fields whose text is no number
 };

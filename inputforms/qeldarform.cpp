@@ -853,15 +853,11 @@ bool TQELDARForm::WriteDeck(const std::string& Name, TSaveCheck Check)
     setScreenCursor(ScreenCursor::HourGlass);
     const TWriteResult r = mvx::forms::WriteDeck(doc, Name, files, Check);
     setScreenCursor(ScreenCursor::Default);
-    if (r.changedOnDisk) {
-        // The file is another program's now; the edits still go to
-        // another file.
-        if (MsgDlg(r.Messages.front().Text + "  Save the form under another name?", mkWarningYesNo, true) != mrYes)
-            return false;
-        mvx::ui::FileDialogSpec dialog;
-        dialog.filter = SaveFilter;
-        dialog.overwritePrompt = true;
-        return saveAs(dialog);
+    if (r.changedOnDisk || r.backupFailed) {
+        // The file is another program's now, or cannot be kept: the edits
+        // still go to another file.
+        return saveElsewhere(r.Messages.front().Text + "  Save the form under another name?",
+                             [this] { return saveAsAnew(); });
     }
     for (const TFormMessage& m : r.Messages)
         MsgDlg(m.Text, mkError, m.Beep);

@@ -133,6 +133,9 @@ void TPlotForm::setCaption(const std::string& text)
 
 bool TPlotForm::Open(const std::string& Name)
 {
+    // Taken before the read: a write in between is noticed at Save.
+    mvx::TOwnFile read;
+    read.take(Name);
     PlotFileContents c = ReadPlotFile(Name);
     if (!c.opened) {
         MsgDlg("The plot " + mvx::displayName(Name) + " cannot be read.", mkError, true);
@@ -155,6 +158,7 @@ bool TPlotForm::Open(const std::string& Name)
         return true;
     }
     plotFileName = Name;
+    own_ = read;
     // Rescaled axes are a change its file does not hold yet.
     changed_ = rescaled;
     return true;
@@ -189,6 +193,7 @@ bool TPlotForm::savePlot(const std::string& Name)
         MsgDlg("The plot could not be saved as " + mvx::displayName(Name) + ": " + error, mkError, true);
         return false;
     }
+    own_.take(Name);
     plotFileName = Name;
     changed_ = false;
     return true;
@@ -204,7 +209,11 @@ void TPlotForm::plotChanged(bool pointsChanged)
 
 bool TPlotForm::Save()
 {
-    return !plotFileName.empty() && savePlot(plotFileName);
+    if (plotFileName.empty())
+        return false;
+    if (const auto elsewhere = saveElsewhereIfChanged(own_, plotFileName, [this] { return saveAs(SaveDialog); }))
+        return *elsewhere;
+    return savePlot(plotFileName);
 }
 
 bool TPlotForm::saveUnder(const std::string& Name)

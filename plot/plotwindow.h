@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <string>
 
+#include "platform/core/filestamp.h"
 #include "platform/ui/dialogs.h"
 #include "plot/plotdraw.h"
 #include "plot/plotfile.h"
@@ -118,6 +119,9 @@ private:
     // Reports the axes of a just-read plot that cannot be drawn and scales
     // them to its data; true when it did.
     bool showUnusableAxes(const std::string& Name);
+    // The plot file as the window last read or wrote it.
+    mvx::TOwnFile own_;
+
     mvx::plot::PlotTarget screenTarget(const QRect& visible) const;
     long double printScale() const;
     void updateCursor(QPoint at);

@@ -95,6 +95,9 @@ bool TEditForm::Open(const ShortStr& Name)
     setKind(EditKindForFileName(Name));
     setFileName(Name);
 
+    // Taken before the read: a write in between is noticed at Save rather
+    // than missed.
+    own_.take(Name);
     std::optional<std::string> bytes = mvx::readFileBytes(Name);
     const std::optional<std::string> notRegular = bytes ? std::nullopt : mvx::notRegularFileMessage(Name);
     const bool ok = bytes || (!FileExist(Name) && !notRegular);
@@ -117,11 +120,19 @@ bool TEditForm::Save()
     // A made-up name must not silently replace a file that is not ours.
     if (doc_.needsName(FileExist(doc_.FileName)))
         return saveAs();
+    if (const auto elsewhere = saveElsewhereIfChanged(own_, doc_.FileName, [this] { return saveAs(); }))
+        return *elsewhere;
+    return writeFile();
+}
+
+bool TEditForm::writeFile()
+{
     std::string error;
     if (!mvx::writeFileAtomic(doc_.FileName, Editor->fileBytes(), &error)) {
         MsgDlg(mvx::displayName(doc_.FileName) + " could not be saved: " + error, mkError, false);
         return false;
     }
+    own_.take(doc_.FileName);
     doc_.untitled = false;
     Editor->setModified(false);
     return true;
@@ -140,7 +151,8 @@ bool TEditForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
     if (const auto chosen = mvx::ui::saveFileDialog(Dialog, this)) {
         setKind(KindAfterSaveAs(Tag(), *chosen));
         setFileName(*chosen);
-        saved = Save();
+        // The user chose the name, and the dialog asked before replacing.
+        saved = writeFile();
     }
     menuChanged();
     return saved;
@@ -149,7 +161,7 @@ bool TEditForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
 bool TEditForm::saveUnder(const std::string& Name)
 {
     setFileName(Name);
-    return Save();
+    return writeFile();
 }
 
 bool TEditForm::Modified() const

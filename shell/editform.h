@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/filestamp.h"
 #include "shell/editlogic.h"
 #include "shell/lib1.h"
 #include "shell/mdichild.h"
@@ -32,9 +33,10 @@ public:
     // Edit QELDAR file: loads an input-form file as text (kind 2100).
     bool openQeldarSource(const ShortStr& Name);
     // Writes every line to FileName.  A made-up name that already names a
-    // file goes to Save as instead.  False when nothing was written (the
-    // failure was reported, or Save as was cancelled); the window then
-    // stays modified.
+    // file goes to Save as instead, and so does the window's own file when
+    // another program has changed it since it was read or saved (after a
+    // question).  False when nothing was written (the failure was reported,
+    // or Save as was cancelled); the window then stays modified.
     bool Save() override;
     // Save as of the editor: proposes FileName in the Save dialog, follows
     // the chosen extension with the kind, and saves.  False when cancelled
@@ -87,6 +89,10 @@ protected:
 private:
     void FormCreate();
     void menuChanged();
+    // Writes the text to FileName, whatever stands there.
+    bool writeFile();
 
     TEditDocument doc_;
+    // The file as the window last read or wrote it.
+    mvx::TOwnFile own_;
 };

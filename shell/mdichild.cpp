@@ -2,7 +2,10 @@
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QPointer>
 
+#include "platform/core/filenames.h"
+#include "platform/core/filestamp.h"
 #include "platform/ui/dialogs.h"
 #include "shell/editlogic.h"
 #include "shell/filedispatch.h"
@@ -77,6 +80,11 @@ bool TMdiChild::saveOnClose()
 {
     if (!FileName().empty())
         return Save();
+    return saveAsAnew();
+}
+
+bool TMdiChild::saveAsAnew()
+{
     mvx::ui::FileDialogSpec dialog;
     dialog.filter = SaveFilter;
     dialog.overwritePrompt = true;
@@ -87,6 +95,23 @@ std::optional<std::string> TMdiChild::chooseUnproposedName(mvx::ui::FileDialogSp
 {
     ProposeSaveAsName(Dialog, "");
     return mvx::ui::saveFileDialog(Dialog, this);
+}
+
+bool TMdiChild::saveElsewhere(const std::string& Question, const std::function<bool()>& saveAs)
+{
+    QPointer<TMdiChild> self = this;
+    return MsgDlg(Question, mkWarningYesNo, true) == mrYes && self && saveAs();
+}
+
+std::optional<bool> TMdiChild::saveElsewhereIfChanged(const mvx::TOwnFile& Own, const std::string& target,
+                                                      const std::function<bool()>& saveAs)
+{
+    if (!Own.changedOnDisk(target))
+        return std::nullopt;
+    return saveElsewhere(mvx::displayName(target) +
+                             " has been changed since this window read or saved it.  "
+                             "Save it under another name?",
+                         saveAs);
 }
 
 bool TMdiChild::saveAs(mvx::ui::FileDialogSpec& Dialog)

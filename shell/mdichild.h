@@ -14,6 +14,9 @@
 
 class QMdiSubWindow;
 
+namespace mvx {
+struct TOwnFile;
+}
 namespace mvx::ui {
 struct FileDialogSpec;
 }
@@ -118,6 +121,8 @@ protected:
     // Yes: saves the document under its own name, or through Save as while
     // it has none.  False keeps the window open.
     virtual bool saveOnClose();
+    // Save as through a fresh Save dialog of the shell's files.
+    bool saveAsAnew();
 
     // For a window whose kind follows what it holds (the editor).
     void setKind(int NewKind) { Kind = NewKind; }
@@ -125,6 +130,16 @@ protected:
     // The Save dialog of Save as with nothing proposed: the row of the
     // empty extension applies.  The chosen name, or nothing when cancelled.
     std::optional<std::string> chooseUnproposedName(mvx::ui::FileDialogSpec& Dialog);
+    // The window's own file is not as it was: `Question` says so and asks
+    // whether to save under another name; Yes runs `saveAs`.  Whether that
+    // saved.  The own file is never written over from here.
+    bool saveElsewhere(const std::string& Question, const std::function<bool()>& saveAs);
+    // Before Save writes over `target`: nothing when it is not the window's
+    // own file or is as the window last read or wrote it (or is gone).
+    // Otherwise another program has written or replaced it since, and the
+    // answer is saveElsewhere's.
+    std::optional<bool> saveElsewhereIfChanged(const mvx::TOwnFile& Own, const std::string& target,
+                                               const std::function<bool()>& saveAs);
 
 private:
     int Kind;

@@ -1,5 +1,8 @@
 #include "shell/runoptions.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
 
@@ -87,16 +90,24 @@ std::optional<TRunFlags> ReadRunOptions(const std::string& programDir)
     return RunOptionsFromBytes(*bytes);
 }
 
-bool RewriteRunOptionsFile(const std::string& programDir, const TRunFlags& flags, std::string* error)
+bool RewriteRunOptionsFile(const std::string& programDir, const TRunFlags& flags, std::string* error,
+                           std::string* failed)
 {
     const std::string path = mvx::resolvePath(RunOptionsFileName(programDir));
+    const std::string backup = mvx::resolvePath(RunOptionsBackupName(programDir));
+    if (failed)
+        *failed = path;
     const std::optional<std::string> old = mvx::readFileBytes(path);
     if (!old) {
-        if (error) *error = "it cannot be read";
+        if (error) *error = std::string("it cannot be read: ") + std::strerror(errno);
         return false;
     }
     // The backup is written before the new file replaces the old one, and
     // each replacement is a rename: whatever fails, CNFGMV.MVX is whole.
-    if (!mvx::writeFileAtomic(mvx::resolvePath(RunOptionsBackupName(programDir)), *old, error)) return false;
+    if (!mvx::writeFileAtomic(backup, *old, error)) {
+        if (failed)
+            *failed = backup;
+        return false;
+    }
     return mvx::writeFileAtomic(path, RewriteRunOptionsBytes(*old, flags), error);
 }

@@ -44,5 +44,7 @@ std::optional<TRunFlags> ReadRunOptions(const std::string& programDir);
 // Rewrites ProgramDir's CNFGMV.MVX with `flags`; the old content goes to
 // CNFGMV.BAK.  CNFGMV.MVX is replaced by a rename, so it is never missing
 // or empty, and on any failure it keeps its old content.  No message;
-// `error` receives the reason.
-bool RewriteRunOptionsFile(const std::string& programDir, const TRunFlags& flags, std::string* error);
+// `error` receives the reason and `failed` the file it is about (the
+// backup when that could not be written).
+bool RewriteRunOptionsFile(const std::string& programDir, const TRunFlags& flags, std::string* error,
+                           std::string* failed = nullptr);

@@ -14,7 +14,11 @@ bool ReadDFT(const std::string& programDir, TSettings& out)
 {
     const std::string name = DFTFileName(programDir);
     if (!FileExist(name)) {
-        MsgDlg("Please copy the MVXSHELL.DFT file into the " + mvx::displayName(programDir) + " directory.", mkError, true);
+        // One that is there but cannot be read is said to be so: copying
+        // the file would not help.
+        const std::optional<std::string> why = mvx::unreadableFileMessage(name);
+        MsgDlg(why ? *why : "Please copy the MVXSHELL.DFT file into the " + mvx::displayName(programDir) + " directory.",
+               mkError, true);
         return false;
     }
     const std::optional<std::string> bytes = mvx::readFileBytes(mvx::resolvePath(name));

@@ -312,7 +312,8 @@ void TSetupDlg::FormActivate()
             loadGlyph(k, ShellState().LinkBitmaps[k]);
 
     if (!FileExist(RunOptionsFileName(ShellState().ProgramDir))) {
-        MsgDlg("Please put the CNFGMV.MVX file in the MVXSHELL directory", mkInformation, true);
+        const std::optional<std::string> why = mvx::unreadableFileMessage(RunOptionsFileName(ShellState().ProgramDir));
+        MsgDlg(why ? *why : "Please put the CNFGMV.MVX file in the MVXSHELL directory", mkInformation, true);
         closeWithoutRunOptions();
         return;
     }
@@ -410,9 +411,9 @@ void TSetupDlg::OKBtnClick()
 
     TRunFlags flags{};
     for (int i = 0; i < kRunOptionCount; ++i) flags[i] = runOptionBoxes[i]->isChecked();
-    std::string reason;
-    if (!RewriteRunOptionsFile(ShellState().ProgramDir, flags, &reason))
-        MsgDlg("Could not write " + RunOptionsFileName(ShellState().ProgramDir) + ": " + reason, mkError, false);
+    std::string reason, failed;
+    if (!RewriteRunOptionsFile(ShellState().ProgramDir, flags, &reason, &failed))
+        MsgDlg("Could not write " + mvx::displayName(failed) + ": " + reason, mkError, false);
 }
 
 void TSetupDlg::StoreClick()

@@ -384,6 +384,9 @@ void TTableForm::Cut()
 bool TTableForm::ReadTable(const std::string& FileName, const DeckCheck& deckYieldsConstants)
 {
     std::string problem;
+    // Taken before the read: a write in between is noticed at Save.
+    mvx::TOwnFile read;
+    read.take(FileName);
     auto contents = ReadTableFile(FileName, &problem);
     if (!contents) {
         MsgDlg("The table file " + mvx::displayName(FileName) + " cannot be read: " + problem + ".", mkError, true);
@@ -423,6 +426,7 @@ bool TTableForm::ReadTable(const std::string& FileName, const DeckCheck& deckYie
         }
     table_ = std::move(t);
     TableFileName = FileName;
+    own_ = read;
     setWindowTitle(mvx::ui::captionToQt(FileName));
     model_->Reset();
     const QSize client(contents->geometry.Width, contents->geometry.Height);
@@ -455,6 +459,7 @@ bool TTableForm::SaveTable(const std::string& FileName)
         MsgDlg(mvx::displayName(FileName) + " could not be saved: " + problem, mkError, false);
         return false;
     }
+    own_.take(FileName);
     TableFileName = FileName;
     setWindowTitle(mvx::ui::captionToQt(FileName));
     Modified_ = false;
@@ -463,7 +468,11 @@ bool TTableForm::SaveTable(const std::string& FileName)
 
 bool TTableForm::Save()
 {
-    return !TableFileName.empty() && SaveTable(TableFileName);
+    if (TableFileName.empty())
+        return false;
+    if (const auto elsewhere = saveElsewhereIfChanged(own_, TableFileName, [this] { return saveAsAnew(); }))
+        return *elsewhere;
+    return SaveTable(TableFileName);
 }
 
 bool TTableForm::saveUnder(const std::string& Name)

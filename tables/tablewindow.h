@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/filestamp.h"
 #include "shell/mdichild.h"
 #include "tables/rundeck.h"
 #include "tables/tablefile.h"
@@ -104,4 +105,6 @@ private:
     TTableGridModel* model_ = nullptr;
     bool Modified_ = true;
     bool snapping_ = false;
+    // The table file as the window last read or wrote it.
+    mvx::TOwnFile own_;
 };

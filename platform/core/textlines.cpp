@@ -179,6 +179,22 @@ std::optional<std::string> notRegularFileMessage(std::string_view name)
     return std::nullopt;
 }
 
+std::optional<std::string> unreadableFileMessage(std::string_view name)
+{
+    if (std::optional<std::string> notRegular = notRegularFileMessage(name))
+        return notRegular;
+    const std::string path = resolvePath(name);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        close(fd);
+        return std::nullopt;
+    }
+    return "File " + displayName(path) + " cannot be read: " + std::strerror(errno) + ".";
+}
+
 bool nextLine(std::string_view bytes, std::size_t& pos, std::string_view& line, std::size_t cut)
 {
     if (pos >= bytes.size())

@@ -54,6 +54,10 @@ std::string notRegularFileText(std::string_view path, const std::string& kind);
 // "File <path> is <kind>, not a regular file." for a name (resolved first)
 // that stands for something other than a regular file; nothing otherwise.
 std::optional<std::string> notRegularFileMessage(std::string_view name);
+// Why a file that is there cannot be read: notRegularFileMessage, or "File
+// <path> cannot be read: <the system's reason>."  Nothing for a readable
+// file or for nothing there at all.
+std::optional<std::string> unreadableFileMessage(std::string_view name);
 
 // Writes a temporary file in the target's folder and renames it over the
 // target, so a failed write leaves the old file as it was.  Symbolic links

@@ -123,6 +123,42 @@ TEST_F(CalculateTest, ChangedDeckIsOfferedForSavingFirst)
     EXPECT_NE(hostLog().find("modal"), std::string::npos);
 }
 
+// The deck was written by another program since the editor read it: the
+// save before the run does not write over it; No to Save as runs nothing,
+// and the deck saved under another name is the one that runs.
+TEST_F(CalculateTest, ADeckChangedOnDiskIsSavedElsewhereBeforeItRuns)
+{
+    TEditForm* editor = openDeck();
+    ASSERT_NE(editor, nullptr);
+    editor->Editor->insertPlainText("* edited\n");
+    const std::string theirs = readAll(deck_) + "* theirs\r\n";
+    data_.write("Runs/example.dck", theirs);
+    const std::string changed =
+        deck_ + " has been changed since this window read or saved it.  Save it under another name?";
+
+    hostAnswers("modal Continue\n");
+    script::push(Answer::message(mvx::ui::mrYes));
+    script::push(Answer::message(mvx::ui::mrNo));
+    w_.Calculate1Click();
+    ASSERT_EQ(script::shown().size(), 2u);
+    EXPECT_EQ(script::shown()[1].text, changed);
+    EXPECT_EQ(hostLog(), "") << "nothing runs";
+    EXPECT_EQ(readAll(deck_), theirs);
+    EXPECT_TRUE(editor->Modified());
+
+    const std::string mine = data_.file("Runs/mine.dck");
+    script::begin();
+    script::push(Answer::message(mvx::ui::mrYes));
+    script::push(Answer::message(mvx::ui::mrYes));
+    script::push(Answer::file(DialogKind::Save, mine));
+    w_.Calculate1Click();
+    EXPECT_EQ(readAll(deck_), theirs);
+    EXPECT_EQ(readAll(mine).rfind("* edited\r\n", 0), 0u);
+    EXPECT_FALSE(editor->Modified());
+    EXPECT_NE(hostLog().find("modal"), std::string::npos);
+    EXPECT_TRUE(FileExist(data_.file("Runs/mine.LST"))) << "the deck saved elsewhere ran";
+}
+
 TEST_F(CalculateTest, MissingRunHostAsksForTheDirectory)
 {
     ASSERT_NE(openDeck(), nullptr);

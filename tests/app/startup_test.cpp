@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QThread>
 
 #include <chrono>
@@ -17,6 +15,7 @@
 
 #include "app/startup.h"
 #include "tests/support/shellfixture.h"
+#include "tests/support/spawn.h"
 
 TEST(LocateProgram, TakesTheFolderAsSpeltAndTheModeFromItsUpperCase)
 {
@@ -66,7 +65,7 @@ long PeakKb(qint64 pid)
 }
 
 ShellRun RunShellIn(const std::string& folder, const std::string& scriptLines, const std::string& until,
-                    const QStringList& args = {}, const std::string& workDir = {})
+                    const std::vector<std::string>& args = {}, const std::string& workDir = {})
 {
     namespace fs = std::filesystem;
     const std::string program = folder + "/Mvxshl32";
@@ -76,42 +75,34 @@ ShellRun RunShellIn(const std::string& folder, const std::string& scriptLines, c
     const std::string scriptFile = io.write("script.txt", scriptLines);
     const std::string logFile = io.file("dialogs.log");
 
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("MVX_DIALOG_SCRIPT", QString::fromStdString(scriptFile));
-    env.insert("MVX_DIALOG_LOG", QString::fromStdString(logFile));
-    p.setProcessEnvironment(env);
-    p.setProgram(QString::fromStdString(program));
-    p.setArguments(args);
-    if (!workDir.empty())
-        p.setWorkingDirectory(QString::fromStdString(workDir));
-    p.start();
-    EXPECT_TRUE(p.waitForStarted(10000));
+    // The arguments go as bytes, as a user's shell hands them over.
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t pid = spawnBytes(
+        argv, {{"QT_QPA_PLATFORM", "offscreen"}, {"MVX_DIALOG_SCRIPT", scriptFile}, {"MVX_DIALOG_LOG", logFile}},
+        workDir);
+    EXPECT_GT(pid, 0);
 
     ShellRun run;
     const auto started = std::chrono::steady_clock::now();
     const auto deadline = started + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (p.waitForFinished(20)) {
+    while (pid > 0 && std::chrono::steady_clock::now() < deadline) {
+        bool ended = false;
+        const int code = waitForExit(pid, 20, &ended);
+        if (ended) {
             run.finished = true;
+            run.exitCode = code;
             break;
         }
         if (!until.empty() && readAll(logFile).find(until) != std::string::npos) {
             run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            run.peakKb = PeakKb(p.processId());
+            run.peakKb = PeakKb(pid);
             break;
         }
     }
     run.log = readAll(logFile);
-    if (run.finished) {
-        run.exitCode = p.exitCode();
-    } else {
-        p.terminate();
-        if (!p.waitForFinished(10000))
-            p.kill();
-        p.waitForFinished(5000);
-    }
+    if (pid > 0 && !run.finished)
+        endProcess(pid);
     return run;
 }
 
@@ -163,7 +154,7 @@ TEST(ShellProgram, OpensTheCommandLineFileGivenUpperCased)
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const ShellRun run = RunShellIn(folder, "modal OK\nmessage OK\n", "not a QELDAR file",
-                                    {QString::fromStdString(upper)});
+                                    {upper});
     EXPECT_FALSE(run.finished) << run.log;
     EXPECT_NE(run.log.find(upper + " is not a QELDAR file."), std::string::npos) << run.log;
 }
@@ -205,6 +196,34 @@ TEST(ShellProgram, CommandLineFileThatDoesNotExistIsReported)
     EXPECT_NE(run.log.find("File " + work + "/nothere.dck was not found."), std::string::npos) << run.log;
 }
 
+// The command line is the user's: a name that looks like one of Qt's
+// options, or whose bytes are not valid UTF-8, is a file like any other and
+// is opened.  (A deck is not a QELDAR file: the report names what was
+// opened.)
+TEST(ShellProgram, CommandLineNamesAreTheUsersFilesAsTheirBytes)
+{
+    TempDir dir;
+    const std::string folder = dir.mkdir("qeldar");
+    dir.write("qeldar/MVXSHELL.DFT", MinimalDft());
+    const std::string work = dir.mkdir("work");
+    const struct {
+        std::vector<std::string> args;
+        std::string file;   // as the log shows it
+    } cases[] = {
+        {{"-reverse"}, "-reverse"},
+        {{"-style", "fusion"}, "-style"},
+        {{"-platform", "xcb"}, "-platform"},
+        {{"bad\xff\xfe.DCK"}, "bad\xff\xfe.DCK"},
+    };
+    for (const auto& c : cases) {
+        dir.write("work/" + c.args[0], "END\r\n");
+        const ShellRun run = RunShellIn(folder, "modal OK\nmessage OK\n", "QELDAR file", c.args, work);
+        EXPECT_FALSE(run.finished) << c.file << run.log;
+        EXPECT_NE(run.log.find("\t" + work + "/" + c.file + " is not a QELDAR file."), std::string::npos)
+            << c.file << run.log;
+    }
+}
+
 // A FIFO, a folder or a loop of links named like a deck exists: it is said
 // to be what it is, not to be missing.
 TEST(ShellProgram, CommandLineFileThatIsNoRegularFileIsSaidToBeWhatItIs)
@@ -224,7 +243,7 @@ TEST(ShellProgram, CommandLineFileThatIsNoRegularFileIsSaidToBeWhatItIs)
         {"loop1.dck", "File " + work + "/loop1.dck is a loop of symbolic links, not a regular file."},
     };
     for (const auto& c : cases) {
-        const ShellRun run = RunShellIn(dir.path(), "modal OK\nmessage OK\n", "regular file", {QString::fromStdString(c.given)}, work);
+        const ShellRun run = RunShellIn(dir.path(), "modal OK\nmessage OK\n", "regular file", {c.given}, work);
         EXPECT_FALSE(run.finished) << run.log;
         EXPECT_NE(run.log.find("\t" + c.text), std::string::npos) << c.given << run.log;
     }

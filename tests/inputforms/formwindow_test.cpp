@@ -166,6 +166,69 @@ TEST_F(FormWindowTest, SaveAsWritesTheNewFileAndTheWindowNamesIt)
     EXPECT_FALSE(f->DCKChanged());
 }
 
+// A backup that cannot be written is named as the file that failed, with
+// why; the form is left as it was, and Save as offers the way out, each
+// time Save is tried.
+TEST_F(FormWindowTest, ABackupThatCannotBeWrittenIsNamedAndSaveAsIsOffered)
+{
+    const std::string before = readAll(form_);
+    const std::string backup = data_.mkdir("TANKFORM.BAK");
+    QPointer<TQELDARForm> f = Open(form_);
+    ASSERT_NE(f, nullptr);
+    Retype(C(*f, "Water mass").Edit, "750");
+    const std::string text = "The backup " + backup + " of " + form_ + " could not be written (" + backup +
+                             " is a folder, not a regular file); " + form_ +
+                             " is left as it was.  Save the form under another name?";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        script::begin();
+        script::push(Answer::message(mvx::ui::mrNo));
+        w_.command("Save1")->trigger();
+        ASSERT_EQ(script::shown().size(), 1u) << attempt;
+        EXPECT_EQ(script::shown()[0].text, text) << attempt;
+        EXPECT_EQ(readAll(form_), before) << attempt;
+        EXPECT_TRUE(f->DCKChanged()) << attempt;
+    }
+    const std::string copy = data_.file("MINE.QLD");
+    script::begin();
+    script::push(Answer::message(mvx::ui::mrYes));
+    script::push(Answer::file(DialogKind::Save, copy));
+    w_.command("Save1")->trigger();
+    EXPECT_EQ(DeckValueOf(copy, "MASS"), 750);
+    EXPECT_EQ(f->FileName(), copy);
+    EXPECT_FALSE(f->DCKChanged());
+}
+
+// Save as onto something that is no file says what it is, with no error
+// number of the system's in front.
+TEST_F(FormWindowTest, SaveAsOntoAFolderOrADeviceSaysWhatItIs)
+{
+    const std::string folder = data_.mkdir("FOLDER.QLD");
+    const std::string device = data_.file("DEVICE.QLD");
+    fs::create_symlink("/dev/null", device);
+    const struct {
+        std::string target, text;
+    } cases[] = {
+        {folder, "Could not write " + folder + " (" + folder + " is a folder, not a regular file)."},
+        {device, "Could not write " + device + " (/dev/null is a character device, not a regular file)."},
+    };
+    for (const auto& c : cases) {
+        script::begin();
+        QPointer<TQELDARForm> f = Open(form_);
+        ASSERT_NE(f, nullptr);
+        Retype(C(*f, "Water mass").Edit, "750");
+        script::push(Answer::file(DialogKind::Save, c.target));
+        script::push(Answer::message(mvx::ui::mrOk));
+        w_.command("Saveas1")->trigger();
+        ASSERT_EQ(script::shown().size(), 2u) << c.target;
+        EXPECT_EQ(script::shown()[1].text, c.text);
+        EXPECT_TRUE(f->DCKChanged()) << c.target;
+        EXPECT_EQ(f->FileName(), form_) << c.target;
+        script::push(Answer::message(mvx::ui::mrNo));
+        f->subWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(FormWindowTest, CloseQuestionsYesWritesTheForm)
 {
     QPointer<TQELDARForm> f = Open(form_);

@@ -221,8 +221,8 @@ TEST_F(BuilderDialog, BuildingOverAFileKeepsItsBackup)
     dlg.OKBtnClick();
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[1].text,
-              "Unable to rename " + form + " to " + dir_.file("OUT.BAK") + " (" + dir_.file("OUT.BAK") +
-                  " is a folder, not a regular file).");
+              "The backup " + dir_.file("OUT.BAK") + " of " + form + " could not be written (" + dir_.file("OUT.BAK") +
+                  " is a folder, not a regular file); " + form + " is left as it was.");
     EXPECT_EQ(readAll(form), "old");
     EXPECT_NE(dlg.result(), QDialog::Accepted);
 }

@@ -289,15 +289,20 @@ TEST_F(PlotWindowTest, AxesThatCannotBeDrawnAreScaledToTheData)
     }
 }
 
+// Named cases whose file another shell saved meanwhile: Yes asks again
+// before writing over it, and neither their file nor the plot is lost.
 TEST_F(PlotWindowTest, TheCloseQuestion)
 {
     const std::string question = " has been changed.  Save it?";
+    const std::string changedQuestion =
+        " has been changed since this window read or saved it.  Save it under another name?";
     struct Case {
         const char* what;
         bool named;
         std::vector<Answer> answers;
         bool closes;
         bool saved;
+        bool theirsMeanwhile = false;
     } cases[] = {
         {"unnamed, Cancel", false, {Answer::message(mrCancel)}, false, false},
         {"unnamed, No", false, {Answer::message(mrNo)}, true, false},
@@ -305,8 +310,14 @@ TEST_F(PlotWindowTest, TheCloseQuestion)
          false, false},
         {"unnamed, Yes, saved as", false, {Answer::message(mrYes), Answer::file(DialogKind::Save, "")}, true, true},
         {"named, Yes saves under its name", true, {Answer::message(mrYes)}, true, true},
+        {"changed on disk, No", true, {Answer::message(mrYes), Answer::message(mrNo)}, false, false, true},
+        {"changed on disk, Save as cancelled", true,
+         {Answer::message(mrYes), Answer::message(mrYes), Answer::cancelled(DialogKind::Save)}, false, false, true},
+        {"changed on disk, saved as", true,
+         {Answer::message(mrYes), Answer::message(mrYes), Answer::file(DialogKind::Save, "")}, true, true, true},
     };
     const std::string original = Bytes(msp::twoLineFile());
+    const std::string theirs = original + "theirs";
     for (Case& c : cases) {
         script::begin();
         const std::string file = data_.write("P.MSP", original);
@@ -317,6 +328,8 @@ TEST_F(PlotWindowTest, TheCloseQuestion)
         plot->PlotRec.XTitle = "Changed";
         if (!c.named)
             plot->plotFileName.clear();
+        if (c.theirsMeanwhile)
+            data_.write("P.MSP", theirs);
         for (Answer& a : c.answers) {
             if (a.kind == DialogKind::Save && !a.cancel)
                 a.value = target;
@@ -326,9 +339,14 @@ TEST_F(PlotWindowTest, TheCloseQuestion)
         EXPECT_EQ(closed, c.closes) << c.what;
         ASSERT_FALSE(script::shown().empty()) << c.what;
         EXPECT_EQ(script::shown()[0].text, (c.named ? mvx::displayName(file) : std::string("This plot")) + question) << c.what;
-        const std::string written = c.named ? file : target;
+        const std::string written = c.named && !c.theirsMeanwhile ? file : target;
         const bool saved = readAll(written).find("Changed") != std::string::npos;
         EXPECT_EQ(saved, c.saved) << c.what;
+        if (c.theirsMeanwhile) {
+            ASSERT_GE(script::shown().size(), 2u) << c.what;
+            EXPECT_EQ(script::shown()[1].text, mvx::displayName(file) + changedQuestion) << c.what;
+            EXPECT_EQ(readAll(file), theirs) << c.what;
+        }
         if (!closed)
             delete plot->subWindow();
         EXPECT_EQ(script::pending(), 0u) << c.what;

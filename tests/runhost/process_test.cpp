@@ -5,6 +5,7 @@
 #include "platform/core/filenames.h"
 #include "runhost/commandline.h"
 #include "tests/support/distdir.h"
+#include "tests/support/spawn.h"
 #include "tests/support/tempdir.h"
 
 #include <QProcess>
@@ -172,6 +173,44 @@ TEST(RunHostProcess, ExampleDeckRunsToItsEnd)
     EXPECT_EQ(lastRowTime(out), "4.8000000E+01");
     EXPECT_EQ(fileLines(dir.file("EXAMPLE.PLT")).size(), 2u + 97u);
     EXPECT_FALSE(fileLines(dir.file("EXAMPLE.LST")).empty());
+}
+
+// The deck's name is the user's, as its bytes: one that looks like one of
+// Qt's options, or is not valid UTF-8, runs, and its listing lies beside
+// it under the same bytes.
+TEST(RunHostProcess, DeckNamesAreTakenAsTheirBytes)
+{
+    SKIP_WITHOUT_DIST();
+    const struct {
+        std::string deck, listing;
+    } cases[] = {
+        {"-reverse", "-reverse.LST"},
+        {"-style", "-style.LST"},
+        {"bad\xff\xfe.DCK", "bad\xff\xfe.LST"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write(c.deck, rampDeck());
+        TempDir logs;
+        logs.write("script", "");
+        const pid_t pid = spawnBytes({distHost(), c.deck, "/N"},
+                                     {{"QT_QPA_PLATFORM", "offscreen"},
+                                      {"MVX_DIALOG_SCRIPT", logs.file("script")},
+                                      {"MVX_DIALOG_LOG", logs.file("dialogs")}},
+                                     dir.path());
+        ASSERT_GT(pid, 0);
+        bool ended = false;
+        const int code = waitForExit(pid, 120000, &ended);
+        if (!ended)
+            endProcess(pid);
+        EXPECT_EQ(code, 0) << c.deck;
+        std::vector<std::string> listings;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            if (e.path().extension() == ".LST")
+                listings.push_back(e.path().filename().string());
+        EXPECT_EQ(listings, std::vector<std::string>{c.listing}) << c.deck;
+        EXPECT_FALSE(fileLines(dir.file(c.listing)).empty()) << c.deck;
+    }
 }
 
 TEST(RunHostProcess, SwitchEndsTheRunByItself)

@@ -474,6 +474,58 @@ TEST_F(TableWindowTest, FileSaveWritesTheFileTheTableWasReadFrom)
     EXPECT_EQ(readAll(deckTable), "another table");
 }
 
+// Another shell saved the table (or another program replaced it) since
+// this one read it: Save asks, and neither their file nor these edits are
+// lost.
+TEST_F(TableWindowTest, SaveOverATableChangedOnDiskAsksAndLosesNothing)
+{
+    const std::string question =
+        table_ + " has been changed since this window read or saved it.  Save it under another name?";
+    const std::string other = data_.file("Runs/mine.tbl");
+    struct Case {
+        const char* name;
+        std::vector<Answer> answers;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"No", {Answer::message(mvx::ui::mrNo)}, false},
+        {"Yes, Save as cancelled", {Answer::message(mvx::ui::mrYes), Answer::cancelled(DialogKind::Save)}, false},
+        {"Yes, saved as", {Answer::message(mvx::ui::mrYes), Answer::file(DialogKind::Save, other)}, true},
+    };
+    const std::string original = readAll(table_);
+    for (const Case& c : cases) {
+        data_.write("Runs/pump.tbl", original);
+        std::remove(other.c_str());
+        TTableForm* t = Open();
+        ASSERT_NE(t, nullptr);
+        t->GridSetEditText(1, 1, "42");
+        // Theirs: the same table with another value, written beside and
+        // renamed over it as a save does.
+        TTable theirs = ReadTableFile(table_)->table;
+        theirs.Columns[0].Values[1] = 7;
+        data_.write("Runs/theirs.tmp", Bytes(EncodeTable(theirs, {0, 0, 200, 120})));
+        ASSERT_EQ(std::rename(data_.file("Runs/theirs.tmp").c_str(), table_.c_str()), 0);
+
+        script::begin();
+        for (const Answer& a : c.answers)
+            script::push(a);
+        w_.command("Save1")->trigger();
+        ASSERT_GE(script::shown().size(), 1u) << c.name;
+        EXPECT_EQ(script::shown()[0].text, question) << c.name;
+        EXPECT_EQ(ReadTableFile(table_)->table.Columns[0].Values[1], 7) << c.name;
+        EXPECT_EQ(t->Modified(), !c.saved) << c.name;
+        EXPECT_EQ(t->Table().Columns[0].Values[1], 42) << c.name;
+        if (c.saved) {
+            EXPECT_EQ(ReadTableFile(other)->table.Columns[0].Values[1], 42) << c.name;
+            EXPECT_EQ(t->FileName(), other) << c.name;
+        } else {
+            EXPECT_FALSE(FileExist(other)) << c.name;
+        }
+        script::begin();
+        delete t->subWindow();
+    }
+}
+
 TEST_F(TableWindowTest, AMaximizedTableFillsTheFrameAndATableWithoutColumnsShowsItsCaption)
 {
     w_.resize(1000, 800);

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -246,10 +247,14 @@ TEST_F(EditFormTest, ASaveOverAFifoIsRefusedAndNamesIt)
     ASSERT_EQ(symlink("pipe", dir_.file("deck.dck").c_str()), 0);
     Type(*f, "X");
     script::begin();
+    // The file is no longer the one read: Save asks first, and even chosen
+    // again in Save as the FIFO is not written.
+    script::push(Answer::message(mvx::ui::mrYes));
+    script::push(Answer::file(DialogKind::Save, dir_.file("deck.dck")));
     script::push(Answer::message(mvx::ui::mrOk));
     EXPECT_FALSE(f->Save());
-    ASSERT_EQ(script::shown().size(), 1u);
-    EXPECT_EQ(script::shown()[0].text,
+    ASSERT_EQ(script::shown().size(), 3u);
+    EXPECT_EQ(script::shown()[2].text,
               dir_.file("deck.dck") + " could not be saved: " + fifo + " is a FIFO (named pipe), not a regular file");
     EXPECT_TRUE(f->Modified());
     EXPECT_EQ(f->Editor->lines(), (Lines{"XOLD"}));
@@ -325,6 +330,99 @@ TEST_F(EditFormTest, ClosingTheMdiWindowFollowsTheAnswer)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
     EXPECT_TRUE(FilesIn(dir_.path()).empty());   // No saved nothing
+}
+
+// ---- a file another program changed ------------------------------------------
+
+// Two windows (or two shells) on one deck: the second Save must not throw
+// away what the first wrote, nor what any other program did to the file.
+TEST_F(EditFormTest, SaveOverAFileChangedSinceItWasReadAsksAndLosesNothing)
+{
+    const std::string deck = dir_.file("SAME.DCK");
+    const std::string other = dir_.file("OTHER.DCK");
+    const std::string question =
+        deck + " has been changed since this window read or saved it.  Save it under another name?";
+    struct Case {
+        const char* name;
+        std::function<void(TEditForm& first)> change;  // what happens to the file meanwhile
+        std::string theirs;                            // the file afterwards, before the second save
+        std::vector<Answer> answers;
+        bool saved;
+        std::string deckAfter, otherAfter;
+    };
+    auto firstSaves = [](TEditForm& first) {
+        first.Editor->insertPlainText("A ");
+        ASSERT_TRUE(first.Save());
+    };
+    auto appended = [&](TEditForm&) { dir_.write("SAME.DCK", "OLD\r\nMORE\r\n"); };
+    auto replaced = [&](TEditForm&) {
+        dir_.write("NEW.TMP", "THEIRS\r\n");
+        ASSERT_EQ(std::rename(dir_.file("NEW.TMP").c_str(), deck.c_str()), 0);
+    };
+    const Answer yes = Answer::message(mvx::ui::mrYes), no = Answer::message(mvx::ui::mrNo);
+    const Case cases[] = {
+        {"other window saved, No", firstSaves, "A OLD\r\n", {no}, false, "A OLD\r\n", ""},
+        {"other window saved, Save as cancelled", firstSaves, "A OLD\r\n",
+         {yes, Answer::cancelled(DialogKind::Save)}, false, "A OLD\r\n", ""},
+        {"other window saved, Save as elsewhere", firstSaves, "A OLD\r\n", {yes, Answer::file(DialogKind::Save, other)},
+         true, "A OLD\r\n", "B OLD\r\n"},
+        {"other window saved, Save as chooses the file itself", firstSaves, "A OLD\r\n",
+         {yes, Answer::file(DialogKind::Save, deck)}, true, "B OLD\r\n", ""},
+        {"appended in place", appended, "OLD\r\nMORE\r\n", {no}, false, "OLD\r\nMORE\r\n", ""},
+        {"replaced by rename", replaced, "THEIRS\r\n", {no}, false, "THEIRS\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        std::remove(other.c_str());
+        auto first = openFile("SAME.DCK", "OLD\r\n");
+        TEditForm second;
+        ASSERT_TRUE(second.Open(deck));
+        c.change(*first);
+        ASSERT_EQ(readAll(deck), c.theirs) << c.name;
+        Type(second, "B ");
+
+        script::begin();
+        for (const Answer& a : c.answers)
+            script::push(a);
+        EXPECT_EQ(second.Save(), c.saved) << c.name;
+        ASSERT_GE(script::shown().size(), 1u) << c.name;
+        EXPECT_EQ(script::shown()[0].text, question) << c.name;
+        EXPECT_EQ(script::shown()[0].buttons, unsigned(mvx::ui::mbYes | mvx::ui::mbNo)) << c.name;
+        EXPECT_EQ(readAll(deck), c.deckAfter) << c.name;
+        EXPECT_EQ(readAll(other), c.otherAfter) << c.name;
+        EXPECT_EQ(second.Modified(), !c.saved) << c.name;
+        EXPECT_EQ(second.Editor->lines(), (Lines{"B OLD"})) << c.name;
+
+        // Once written, the file is the window's own again: the next Save
+        // asks nothing.
+        if (c.saved) {
+            script::begin();
+            Type(second, "C ");
+            EXPECT_TRUE(second.Save()) << c.name;
+            EXPECT_TRUE(script::shown().empty()) << c.name;
+        }
+        script::begin();
+    }
+}
+
+// Saved again and again, or gone meanwhile (nothing there to lose), the
+// file is written without a question.
+TEST_F(EditFormTest, SaveOverAFileNobodyElseWroteAsksNothing)
+{
+    auto f = openFile("SAME.DCK", "OLD\r\n");
+    for (const char* typed : {"A ", "B "}) {
+        Type(*f, typed);
+        script::begin();
+        EXPECT_TRUE(f->Save()) << typed;
+        EXPECT_TRUE(script::shown().empty()) << typed;
+    }
+    EXPECT_EQ(readAll(dir_.file("SAME.DCK")), "A B OLD\r\n");
+
+    ASSERT_EQ(std::remove(dir_.file("SAME.DCK").c_str()), 0);
+    Type(*f, "C ");
+    script::begin();
+    EXPECT_TRUE(f->Save());
+    EXPECT_TRUE(script::shown().empty());
+    EXPECT_EQ(readAll(dir_.file("SAME.DCK")), "A B C OLD\r\n");
 }
 
 // ---- untitled windows and Save as ------------------------------------------------

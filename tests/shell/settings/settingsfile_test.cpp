@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <functional>
+#include <filesystem>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -269,6 +272,34 @@ TEST_F(SettingsFileInProgramDir, MissingFileAsksForItAndStops)
     EXPECT_EQ(script::shown()[0].text, "Please copy the MVXSHELL.DFT file into the " + dir.path() + " directory.");
     EXPECT_EQ(script::shown()[0].msgType, int(mvx::ui::MsgType::Error));
     EXPECT_EQ(script::beeps(), 1);
+}
+
+// A settings file that is there but is no file is said to be what it is;
+// copying one in would not help.
+TEST_F(SettingsFileInProgramDir, ASettingsFileThatIsNoFileIsSaidToBeWhatItIs)
+{
+    const std::string name = dir.file("MVXSHELL.DFT");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string text;
+    } cases[] = {
+        {"device", [&] { std::filesystem::create_symlink("/dev/null", name); },
+         "File " + name + " is a character device, not a regular file."},
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(name.c_str(), 0644), 0); },
+         "File " + name + " is a FIFO (named pipe), not a regular file."},
+    };
+    for (const auto& c : cases) {
+        script::begin();
+        std::filesystem::remove(name);
+        c.make();
+        script::push(script::Answer::message(mvx::ui::mrOk));
+        TSettings s;
+        EXPECT_FALSE(ReadDFT(dir.path(), s)) << c.what;
+        ASSERT_EQ(script::shown().size(), 1u) << c.what;
+        EXPECT_EQ(script::shown()[0].text, c.text);
+        std::filesystem::remove(name);
+    }
 }
 
 TEST_F(SettingsFileInProgramDir, DamagedFileIsReportedOnce)

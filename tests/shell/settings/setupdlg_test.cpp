@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -379,6 +380,49 @@ TEST_F(SettingsDialog, MissingRunOptionFileClosesTheDialog)
     EXPECT_FALSE(std::filesystem::exists(dir.file("CNFGMV.MVX")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("CNFGMV.BAK")));
     EXPECT_EQ(ShellState().ToolCommands[0], "F77 %1");
+}
+
+// Run options that are there but are no file are said to be what they
+// are, not to be missing.
+TEST_F(SettingsDialog, RunOptionsThatAreNoFileAreSaidToBeWhatTheyAre)
+{
+    const std::string options = dir.file("CNFGMV.MVX");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string text;
+    } cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(options.c_str(), 0644), 0); },
+         "File " + options + " is a FIFO (named pipe), not a regular file."},
+        {"folder", [&] { std::filesystem::create_directory(options); },
+         "File " + options + " is a folder, not a regular file."},
+    };
+    for (const auto& c : cases) {
+        script::begin();
+        std::filesystem::remove(options);
+        c.make();
+        script::push(script::Answer::modal("OK"));
+        script::push(script::Answer::message(mvx::ui::mrOk));
+        EXPECT_EQ(mvx::ui::execModal(dlg), QDialog::Rejected) << c.what;
+        ASSERT_EQ(script::shown().size(), 2u) << c.what;
+        EXPECT_EQ(script::shown()[1].text, c.text);
+        std::filesystem::remove(options);
+    }
+}
+
+// The backup is the file named when it is the one that cannot be written;
+// the run options stay as they were.
+TEST_F(SettingsDialog, ABackupOfTheRunOptionsThatCannotBeWrittenIsNamed)
+{
+    const std::string backup = dir.file("CNFGMV.BAK");
+    dir.write("CNFGMV.BAK/keep", "x");
+    script::push(script::Answer::modal("OK"));
+    script::push(script::Answer::message(mvx::ui::mrOk));
+    EXPECT_EQ(mvx::ui::execModal(dlg), QDialog::Accepted);
+    ASSERT_EQ(script::shown().size(), 2u);
+    EXPECT_EQ(script::shown()[1].text,
+              "Could not write " + backup + ": " + backup + " is a folder, not a regular file");
+    EXPECT_EQ(readAll(dir.file("CNFGMV.MVX")), kRunOptions);
 }
 
 TEST_F(SettingsDialog, BitmapButtonTakesThePickedBitmap)
