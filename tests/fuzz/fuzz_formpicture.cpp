@@ -4,7 +4,6 @@
 // shows it.  The form reads without a message, and a picture shown takes
 // the room the layout gave it.
 #include <QApplication>
-#include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
 
@@ -20,11 +19,9 @@ using namespace mvx::forms;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    // Qt's own allocation limit, as the program has it: a picture the
+    // program decodes is decoded here too.
     static QApplication app(*argc, *argv);
-    // A few header bytes can ask for a picture of hundreds of megabytes,
-    // and clearing that memory is Qt's work, not the form's: pictures are
-    // decoded up to 4 MB, which leaves the fuzzer its inputs a second.
-    QImageReader::setAllocationLimit(4);
     return 0;
 }
 
