@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/formlines.h"
 #include "platform/core/textlines.h"
 #include "plot/plotdata.h"
 #include "plot/plotfile.h"
@@ -233,6 +234,10 @@ void sourceSeeds(const fs::path& source)
     seed("deckreader", "errors", mvx::joinLinesCrlf({"EQUATIONS 1", "Q=NOWHERE*2", "UNIT 1 TYPE 42",
                                                      "PARAMETERS 2", "1", "ASSIGN OUT.TXT 3",
                                                      "SIMULATION 0 1"}));
+    // The same decks as encoded forms hold them.
+    for (const char* name : {"EXAMPLE.DCK", "online", "errors"})
+        seed("encodeddeck", std::string(name) + ".QLX",
+             mvx::forms::JoinFormLines(mvx::splitLines(readSource(corpus / "deckreader" / ("seed-" + std::string(name)))), true));
 }
 
 // A plot of two lines on a log X axis with gridlines and a legend, and the
