@@ -823,7 +823,7 @@ struct FileBytes {
 // of the buffer's pages are shared by two threads.  Nothing for a smaller
 // file, one processor, or a read that fails, comes short or finds the
 // file grown: the plain reading then decides.
-std::optional<FileBytes> readInHalves(const std::string& name)
+std::optional<FileBytes> readInHalves(const std::string& name, std::size_t from)
 {
     if (std::thread::hardware_concurrency() < 2)
         return std::nullopt;
@@ -831,7 +831,7 @@ std::optional<FileBytes> readInHalves(const std::string& name)
     if (fd < 0)
         return std::nullopt;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < static_cast<off_t>(PltTwoThreadsFrom)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < static_cast<off_t>(from)) {
         close(fd);
         return std::nullopt;
     }
@@ -868,10 +868,10 @@ std::optional<FileBytes> readInHalves(const std::string& name)
 
 } // namespace
 
-bool ReadPlt(const std::string& path, PlotColumns& store)
+bool ReadPlt(const std::string& path, PlotColumns& store, std::size_t halvesFrom)
 {
     try {
-        if (const std::optional<FileBytes> f = readInHalves(resolvePath(path))) {
+        if (const std::optional<FileBytes> f = readInHalves(resolvePath(path), halvesFrom)) {
             store = ParsePlt(std::string_view(f->data.get(), f->size));
             return true;
         }

@@ -89,8 +89,9 @@ enum class PltSecondReader { OwnThread, CallingThread };
 PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom = PltTwoThreadsFrom,
                      PltSecondReader secondReader = PltSecondReader::OwnThread);
 // Reads the file `path` (a system name); a file that cannot be read gives
-// no columns and no rows, and false.
-bool ReadPlt(const std::string& path, PlotColumns& store);
+// no columns and no rows, and false.  A file of `halvesFrom` bytes or more
+// is read in two halves at once (tests make the size small).
+bool ReadPlt(const std::string& path, PlotColumns& store, std::size_t halvesFrom = PltTwoThreadsFrom);
 
 // The folder the plot-data files of `fileName` are looked for in: its
 // folder part, or the current folder when it has none.

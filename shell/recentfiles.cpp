@@ -28,7 +28,10 @@ std::optional<std::string> ReadTail(const std::string& fileName, std::size_t lim
         return std::nullopt;
     }
     const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-    const std::uint64_t from = size > limit ? size - limit : 0;
+    // One byte before the tail as well: when it ends a line, the line that
+    // starts the tail is whole.
+    const bool cut = size > limit;
+    const std::uint64_t from = cut ? size - limit - 1 : 0;
     std::string bytes(static_cast<std::size_t>(size - from), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -41,7 +44,7 @@ std::optional<std::string> ReadTail(const std::string& fileName, std::size_t lim
     }
     ::close(fd);
     bytes.resize(done);
-    if (from > 0) {
+    if (cut) {
         // A line cut by the start of the tail is no name.
         const std::size_t nl = bytes.find('\n');
         bytes.erase(0, nl == std::string::npos ? bytes.size() : nl + 1);

@@ -296,7 +296,7 @@ std::string_view firstLine(std::string_view bytes, std::size_t cut)
     return line;
 }
 
-std::optional<std::string> readFirstLine(std::string_view path, std::size_t cut)
+std::optional<std::string> readFirstLine(std::string_view path, std::size_t cut, std::size_t block)
 {
     struct stat st;
     const int fd = openRegular(path, st);
@@ -306,8 +306,9 @@ std::optional<std::string> readFirstLine(std::string_view path, std::size_t cut)
     const std::size_t want = cut >= kNoCut - 2 ? kNoCut : cut + 2;
     std::string head;
     char buf[4096];
+    block = std::clamp<std::size_t>(block, 1, sizeof buf);
     while (head.size() < want) {
-        const ssize_t n = readSome(fd, buf, std::min(sizeof buf, want - head.size()));
+        const ssize_t n = readSome(fd, buf, std::min(block, want - head.size()));
         if (n < 0) {
             close(fd);
             return std::nullopt;

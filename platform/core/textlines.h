@@ -31,9 +31,11 @@ std::optional<std::vector<std::string>> readTextLines(std::string_view path, std
 
 // The first line of a text, without its line end, cut to `cut` bytes.
 std::string_view firstLine(std::string_view bytes, std::size_t cut = kShortStrMax);
-// Reads no more of the file than its first line needs.  An unreadable file
-// gives nothing.
-std::optional<std::string> readFirstLine(std::string_view path, std::size_t cut = kShortStrMax);
+// Reads no more of the file than its first line needs, in reads of at most
+// `block` bytes (4096; tests make it small).  An unreadable file gives
+// nothing.
+std::optional<std::string> readFirstLine(std::string_view path, std::size_t cut = kShortStrMax,
+                                         std::size_t block = 4096);
 
 // Splits a text into lines as splitLines does, without copying: `visit`
 // gets each line (cut to `cut` bytes) and returns false to stop.

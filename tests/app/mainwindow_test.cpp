@@ -389,6 +389,26 @@ TEST_F(MainWindowTest, TheLastShellToExitKeepsTheOthersRecentFiles)
     EXPECT_EQ(LoadRecentFiles(dir_.file("MVXSHELL.FNL")), want);
 }
 
+// The list is read from the file's last 64 KB: a name that starts exactly
+// where they start is whole and kept; one cut by their start is dropped.
+TEST_F(MainWindowTest, RecentNamesAreTheLinesThatBeginInTheTail)
+{
+    const std::string newest = "/D/NEWEST.DCK";
+    struct Case {
+        std::string first;     // the line the tail starts in
+        std::size_t into;      // where in it the tail starts
+        bool kept;
+    } cases[] = {{"/D/WHOLE.DCK", 0, true}, {"/D/CUT.DCK", 1, false}};
+    for (const Case& c : cases) {
+        const std::string tail = c.first.substr(c.into) + "\n" + newest + "\n";
+        const std::string lead = std::string(100, 'x') + "\n" + c.first.substr(0, c.into);
+        dir_.write("TAIL.FNL", lead + tail + std::string(RecentFilesTailBytes - tail.size(), '\n'));
+        const std::vector<std::string> want =
+            c.kept ? std::vector<std::string>{c.first, newest} : std::vector<std::string>{newest};
+        EXPECT_EQ(LoadRecentFiles(dir_.file("TAIL.FNL")), want) << c.first;
+    }
+}
+
 TEST_F(MainWindowTest, ALongRecentNameIsShortenedInItsMiddle)
 {
     const std::string name = "/R/" + std::string(260, 'D') + "/END.DCK";

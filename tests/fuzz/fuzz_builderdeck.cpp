@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& line : deck)
         formLines = formLines || line.find("*|") != std::string::npos;
     if (!formLines) {
-        const fuzz::FormReading r = fuzz::readForm(formBytes, "FORM.QLD", CardFiles());
+        const fuzz::FormReading r = fuzz::readForm(formBytes, "FORM.QLD", CardFiles(), fuzz::unitSystemOf(size));
         FUZZ_CHECK(r.result.Status == TReadStatus::Ok && r.result.Messages.empty());
     }
     const auto deckModel = Model(fuzz::text(data, size), "FUZZ.DCK");

@@ -4,7 +4,6 @@
 // shows it.  The form reads without a message, and a picture shown takes
 // the room the layout gave it.
 #include <QApplication>
-#include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
 
@@ -20,11 +19,9 @@ using namespace mvx::forms;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    // Qt's own allocation limit, as the program has it: a picture the
+    // program decodes is decoded here too.
     static QApplication app(*argc, *argv);
-    // A few header bytes can ask for a picture of hundreds of megabytes,
-    // and clearing that memory is Qt's work, not the form's: pictures are
-    // decoded up to 4 MB, which leaves the fuzzer its inputs a second.
-    QImageReader::setAllocationLimit(4);
     return 0;
 }
 
@@ -34,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // is written to the same name within the same second.
     QPixmapCache::clear();
     const std::string picture = fuzz::writeScratch("P.BMP", fuzz::text(data, size));
-    // One picture a form, placed as the size of the input chooses: each is
+    // One picture a form, placed and read in the unit system the size of
+    // the input chooses: each is
     // decoded twice, by the layout and by the window.
     static const char* const forms[] = {
         "*QELDAR\r\n*|<PICTURE> P.BMP\r\n",
@@ -46,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The window's metrics keep the fonts they measured; so do these.
     static TQtFormMetrics metrics;
     TFormDocument doc;
-    const TReadResult r = ReadFormBytes(form, fuzz::scratchDir() + "/FORM.QLD", doc, files, metrics, 1);
+    const TReadResult r = ReadFormBytes(form, fuzz::scratchDir() + "/FORM.QLD", doc, files, metrics, 1 + static_cast<int>(size / 3 % 2));
     FUZZ_CHECK(r.Status == TReadStatus::Ok && r.Messages.empty());
 
     std::size_t pictures = 0;

@@ -1,8 +1,8 @@
 // Plot-data files: whatever the bytes, the column store keeps its limits,
 // every column holds Rows values within its extremes, auto-scaling of each
 // column's range ends with a range that holds the data, and the rows read
-// as the kernel lays them out, or in two halves, store what the general
-// reading by one thread stores.
+// as the kernel lays them out, or in two halves, and the file read in two
+// halves, store what the general reading by one thread stores.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -50,8 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             tabbed += '\t';
     }
     // The same for the rows read in two halves (the second half's reader
-    // on this thread: a thread per input would cost more than the reading).
-    for (const PlotColumns& g : {ParsePlt(tabbed), ParsePlt(bytes, 0, PltSecondReader::CallingThread)}) {
+    // on this thread: a thread per input would cost more than the reading),
+    // and, for one input in four (the reads start a thread), for the bytes
+    // as a file, read in two halves at once as a file of some megabytes is.
+    PlotColumns fromFile = s;
+    if (size % 4 == 0)
+        FUZZ_CHECK(ReadPlt(fuzz::writeScratch("FUZZ.PLT", bytes), fromFile, 0));
+    for (const PlotColumns& g : {ParsePlt(tabbed), ParsePlt(bytes, 0, PltSecondReader::CallingThread), fromFile}) {
         FUZZ_CHECK(g.Rows == s.Rows && g.Columns == s.Columns && g.badValues == s.badValues);
         for (int c = 0; c < s.Columns; ++c) {
             FUZZ_CHECK(g.ColData[c] == s.ColData[c]);

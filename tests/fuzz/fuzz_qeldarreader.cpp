@@ -28,9 +28,9 @@ FakeFiles formFiles()
 
 using Reading = fuzz::FormReading;
 
-Reading read(std::string_view bytes, const std::string& name)
+Reading read(std::string_view bytes, const std::string& name, int unitSystem)
 {
-    return fuzz::readForm(bytes, name, formFiles());
+    return fuzz::readForm(bytes, name, formFiles(), unitSystem);
 }
 
 void checkDocument(const Reading& r, std::size_t lineCount)
@@ -117,20 +117,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes = fuzz::text(data, size);
     // Whole lines: the reader cuts a line only after taking off its prefix.
     const std::vector<std::string> lines = SplitFormLines(bytes, false, mvx::kNoCut);
-    Reading plain = read(bytes, "/f/FUZZ.QLD");
+    const int units = fuzz::unitSystemOf(size);
+    Reading plain = read(bytes, "/f/FUZZ.QLD", units);
     checkDocument(plain, lines.size());
 
     bool encodable = true;
     for (const std::string& l : lines)
         encodable = encodable && CanEncodeLine(l) && IsFormTextLine(l);
     if (encodable) {
-        const Reading encoded = read(JoinFormLines(lines, true), "/f/FUZZ.QLX");
+        const Reading encoded = read(JoinFormLines(lines, true), "/f/FUZZ.QLX", units);
         FUZZ_CHECK(encoded.result.Status == plain.result.Status);
         FUZZ_CHECK(encoded.result.Messages == plain.result.Messages);
         FUZZ_CHECK(encoded.doc.Elements == plain.doc.Elements);
     }
     // The raw bytes as an encoded file, for the decoding of any byte.
-    const Reading raw = read(bytes, "/f/FUZZ.QLX");
+    const Reading raw = read(bytes, "/f/FUZZ.QLX", units);
     checkDocument(raw, SplitFormLines(bytes, true).size());
     // Bytes that are no text once decoded are refused before any line is read.
     bool text = true;

@@ -1,6 +1,9 @@
 // MVXSHELL.FNL: the names read are the last 8 of the file's non-empty
 // lines, whole; the list kept from them saves and loads back unchanged,
 // and a shell's session merged into it keeps at most 8 names, its own newest.
+// The file the shell loads, read from its last 64 KB: the bytes before a
+// name as long as puts the start of those 64 KB where the first byte says;
+// the names are the lines that begin within them.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,6 +11,47 @@
 #include "shell/lib1.h"
 #include "shell/recentfiles.h"
 #include "tests/fuzz/fuzzsupport.h"
+
+namespace {
+
+// The last 8 non-empty lines that begin at or after `from`.
+std::vector<std::string> namesFrom(std::string_view file, std::size_t from)
+{
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start < file.size();) {
+        std::size_t end = file.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? file.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = file.size();
+        else if (end > start && file[end - 1] == '\r')
+            --end;
+        if (start >= from && end > start)
+            names.emplace_back(file.substr(start, end - start));
+        start = next;
+    }
+    if (names.size() > MaxRecentFiles)
+        names.erase(names.begin(), names.end() - MaxRecentFiles);
+    return names;
+}
+
+void checkTailRead(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes = fuzz::text(data, size);
+    const std::size_t into = size == 0 ? 0 : data[0] % (size + 1);
+    // A name after the bytes, as long as puts the start of the last 64 KB
+    // at `into` (empty lines would name nothing, but cost a loop each).
+    // One buffer for every input, as a fresh 64 KB string costs more.
+    static std::string file;
+    file.assign(bytes);
+    if (size - into < RecentFilesTailBytes) {
+        file += '\n';
+        file.append(RecentFilesTailBytes - (size - into) - 1, 'x');
+    }
+    const std::size_t from = file.size() > RecentFilesTailBytes ? file.size() - RecentFilesTailBytes : 0;
+    FUZZ_CHECK(LoadRecentFiles(fuzz::writeScratch("MVXSHELL.FNL", file)) == namesFrom(file, from));
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -48,5 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& gone : session.dropped)
         for (const std::string& n : merged)
             FUZZ_CHECK(UpperStr(n) != UpperStr(gone));
+
+    checkTailRead(data, size);
     return 0;
 }

@@ -2,8 +2,8 @@
 // deck made in memory and read back.  Each line is the deck's, whole, but
 // for an assignment of a column's constant, which carries the value of the
 // last column of that name; the value reads back as the row's value (for
-// a column whose format is chosen per value, to the last digit written).  A run stops at
-// its first undefined value and nowhere else.
+// a column whose format is chosen per value, the value's double), read in
+// the C locale.  A run stops at its first undefined value and nowhere else.
 //
 // Bytes: columns (1 to 8), runs (1 to 8); per column a name (length byte,
 // at most 30 characters), a format kind and digits; per run and column a
@@ -18,6 +18,7 @@
 #include "shell/lib1.h"
 #include "tables/rundeck.h"
 #include "tests/fuzz/fuzzsupport.h"
+#include "tests/fuzz/numbertext.h"
 
 using namespace mvx::tables;
 
@@ -123,16 +124,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(back[i] == name + "=" + text);
             const TColumnRec& col = table.Columns[static_cast<std::size_t>(winner - 1)];
             const long double v = col.Values[static_cast<std::size_t>(r)];
-            if (col.Fmt.Kind == 2) {
-                bool ok = false;
-                const long double read = ReadReal(text, ok);
-                FUZZ_CHECK(ok);
-                // The kernel reads doubles: the text runs the value's double.
-                FUZZ_CHECK(static_cast<double>(read) == static_cast<double>(v) ||
-                           (std::isinf(v) && text == (v < 0 ? "-inf" : "inf")));
-            } else {
-                FUZZ_CHECK(text == RealToStr(col.Fmt, v));
-            }
+            // Checked against the number syntax and the value, not the
+            // formatter: the kernel reads doubles, so a format chosen per
+            // value runs the value's double.
+            if (col.Fmt.Kind == 2 && std::isfinite(v) && std::fabs(v) != BlankMark &&
+                std::isfinite(static_cast<double>(v)))
+                fuzz::checkDoubleText(v, text);
+            else
+                fuzz::checkRealText(col.Fmt.Kind == 2 ? mvx::TRealFmt{0, 17} : col.Fmt, v, text, BlankMark);
         }
     }
     return 0;

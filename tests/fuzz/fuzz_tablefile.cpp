@@ -1,5 +1,6 @@
 // Table files (.TBL): whatever the bytes, a table read keeps its limits,
-// every column holds a value per row, what was read writes back the same
+// every column holds a value per row, every cell shows its value (read
+// back in the C locale, to its last digit), what was read writes back the same
 // bytes (but for the places not significant) and reads back the same
 // table, field by field, and copying, pasting and clearing its cells do
 // what a model of those edits does.
@@ -12,6 +13,7 @@
 #include "tables/tablemodel.h"
 #include "tables/rundeck.h"
 #include "tests/fuzz/fuzzsupport.h"
+#include "tests/fuzz/numbertext.h"
 
 using namespace mvx::tables;
 
@@ -61,6 +63,35 @@ void checkSameTable(const TTableContents& a, const TTableContents& b)
     FUZZ_CHECK(low16(a.geometry.Height) == low16(b.geometry.Height));
 }
 
+// What a cell shows, checked against the number syntax and the value: a
+// column's own format, or one chosen per value of at least 4 significant
+// digits.
+void checkCellText(const TColumnRec& col, long double v, const std::string& text)
+{
+    if (v == EnterValueMark) {
+        FUZZ_CHECK(text == "Enter value");
+        return;
+    }
+    if (v == BlankMark) {
+        FUZZ_CHECK(text == " ");
+        return;
+    }
+    if (col.Fmt.Kind != 2 || !std::isfinite(v) || std::fabs(v) == BlankMark) {
+        fuzz::checkRealText(col.Fmt, v, text, BlankMark);
+        return;
+    }
+    if (text.find('E') != std::string::npos) {
+        fuzz::checkRealText({0, 3}, v, text, BlankMark);
+        return;
+    }
+    const std::size_t dot = text.find('.');
+    const int decimals = dot == std::string::npos ? 0 : static_cast<int>(text.size() - dot - 1);
+    FUZZ_CHECK(decimals <= 4);
+    fuzz::checkRealText({1, static_cast<std::int16_t>(decimals)}, v, text, BlankMark);
+    if (v != 0 && text.size() < 255)
+        FUZZ_CHECK(fuzz::numbertext::powerOfTen(-decimals) <= std::fabs(v) * 1.0001e-3L);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -94,10 +125,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TTable model = t;
     bool bad = false;
     int badRow = 0, badColumn = 0;
-    for (int r = 1; r <= runs && !bad; ++r)
-        for (int k = 1; k <= columns && !bad; ++k) {
+    for (int r = 1; r <= runs; ++r)
+        for (int k = 1; k <= columns; ++k) {
+            const TColumnRec& col = t.Columns[static_cast<std::size_t>(k - 1)];
+            const std::string text = CellText(t, k, r);
+            checkCellText(col, col.Values[static_cast<std::size_t>(r)], text);
+            if (bad)
+                continue;
             bool ok = false;
-            const long double v = ReadReal(CellText(t, k, r), ok);
+            const long double v = ReadReal(text, ok);
+            // A number's text reads as the C locale reads it.
+            if (fuzz::numbertext::Shape shape; fuzz::numbertext::split(text, shape))
+                FUZZ_CHECK(ok && v == fuzz::numbertext::readC(text));
             if (ok && RunCanTake(v))
                 model.Columns[static_cast<std::size_t>(k - 1)].Values[static_cast<std::size_t>(r)] = v;
             else

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/formlines.h"
 #include "platform/core/textlines.h"
+#include "plot/plotdata.h"
 #include "plot/plotfile.h"
 #include "shell/recentfiles.h"
 #include "shell/runoptions.h"
@@ -37,6 +39,16 @@ void seed(const std::string& target, const std::string& name, const std::string&
 std::string fromBytes(const std::vector<std::uint8_t>& b)
 {
     return std::string(b.begin(), b.end());
+}
+
+// A name of exactly `n` characters that starts with `head`, so that names
+// at a field's capacity differ.
+std::string ofLength(const std::string& head, std::size_t n)
+{
+    std::string name = head.substr(0, n);
+    for (std::size_t i = name.size(); i < n; ++i)
+        name += static_cast<char>('A' + i % 26);
+    return name;
 }
 
 std::string readSource(const fs::path& path)
@@ -70,6 +82,24 @@ void settingsSeeds()
     seed("settingsfile", "links", bytes);
     // A file of the fixed blocks only.
     seed("settingsfile", "nolinks", bytes.substr(0, kDftLinkPartOffset));
+
+    // Every text slot full: 255 characters, a link entry's program and
+    // bitmap together with the mark between them.
+    TSettings most = full;
+    for (std::size_t i = 0; i < most.ToolCommands.size(); ++i)
+        most.ToolCommands[i] = ofLength("CMD" + std::to_string(i) + " ", 255);
+    for (std::size_t i = 0; i < most.SetupPaths.ToolDirs.size(); ++i)
+        most.SetupPaths.ToolDirs[i] = ofLength("C:\\DIR" + std::to_string(i) + "\\", 255);
+    for (int k = 1; k <= kDftLinkSlots; ++k) {
+        const std::size_t app = 100 + 20 * static_cast<std::size_t>(k);
+        most.SetupPaths.LinkApps[k] = ofLength("C:\\APP" + std::to_string(k), k == 5 ? 255 : app);
+        most.LinkBitmaps[k] = k == 5 ? std::string() : ofLength("C:\\BMP" + std::to_string(k), 255 - app - 1);
+    }
+    for (std::int32_t& v : most.SetupPaths.reservedInts)
+        v = -1;
+    for (std::uint8_t& v : most.SetupPaths.reservedBytes)
+        v = 0xFF;
+    seed("settingsfile", "full-slots", fromBytes(*EncodeDFT(most)));
 }
 
 void runOptionSeeds()
@@ -84,6 +114,11 @@ void runOptionSeeds()
     TRunFlags other{};
     other[0] = other[6] = true;
     seed("runoptions", "rewritten", mvx::joinLinesCrlf(RewriteRunOptions({lines.begin(), lines.begin() + 4}, other)));
+    // Lines at the 255 characters a line is read to, and past them.
+    std::vector<std::string> full{ofLength("MORVEX run options ", 255)};
+    for (int i = 0; i < kRunOptionCount; ++i)
+        full.push_back(ofLength(i % 2 ? "y " : "N ", i < 4 ? 255 : 256 + static_cast<std::size_t>(i)));
+    seed("runoptions", "full-lines", mvx::joinLinesCrlf(full));
 }
 
 void recentFileSeeds()
@@ -99,6 +134,13 @@ void recentFileSeeds()
     }
     seed("recentfiles", "list", readSource(file));
     fs::remove(file);
+    // As many names as the list keeps, one more before them, one of 255
+    // characters and one longer.
+    std::vector<std::string> most;
+    for (std::size_t i = 0; i <= MaxRecentFiles; ++i)
+        most.push_back(i == 3 ? ofLength("C:\\LONG\\", 255)
+                              : i == 5 ? ofLength("C:\\LONGER\\", 300) : "C:\\DECKS\\D" + std::to_string(i) + ".DCK");
+    seed("recentfiles", "full-list", RecentFilesBytes(most));
 }
 
 void projectIndexSeeds()
@@ -192,6 +234,10 @@ void sourceSeeds(const fs::path& source)
     seed("deckreader", "errors", mvx::joinLinesCrlf({"EQUATIONS 1", "Q=NOWHERE*2", "UNIT 1 TYPE 42",
                                                      "PARAMETERS 2", "1", "ASSIGN OUT.TXT 3",
                                                      "SIMULATION 0 1"}));
+    // The same decks as encoded forms hold them.
+    for (const char* name : {"EXAMPLE.DCK", "online", "errors"})
+        seed("encodeddeck", std::string(name) + ".QLX",
+             mvx::forms::JoinFormLines(mvx::splitLines(readSource(corpus / "deckreader" / ("seed-" + std::string(name)))), true));
 }
 
 // A plot of two lines on a log X axis with gridlines and a legend, and the
@@ -238,11 +284,44 @@ void plotSeeds()
     std::vector<std::uint8_t> bytes;
     EncodePlotFile("Tank temperatures", rec, bytes);
     seed("plotfile", "two-lines.MSP", fromBytes(bytes));
+
+    // Every line in use, every text at its field's capacity.
+    TPlotRec most = rec;
+    most.XTitle = ofLength("Time ", 30);
+    most.YTitle = ofLength("Power ", 30);
+    for (int k = 0; k < MaxPlotLines; ++k) {
+        TPlotLine& l = most.Lines[static_cast<std::size_t>(k)];
+        l = rec.Lines[static_cast<std::size_t>(k % 2)];
+        l.LineNo = k + 1;
+        l.XName = ofLength("TIME" + std::to_string(k), 20);
+        l.YName = ofLength("Q" + std::to_string(k), 20);
+        l.XUnits = ofLength("h", 20);
+        l.YUnits = ofLength("kW", 20);
+        l.PointCount = 1 + k % 3;
+        l.XData.resize(static_cast<std::size_t>(l.PointCount));
+        l.YData.resize(static_cast<std::size_t>(l.PointCount), mvx::encodeReal6(-1.5).bytes);
+        l.ToRow = l.PointCount;
+    }
+    most.LineCount = MaxPlotLines;
+    bytes.clear();
+    EncodePlotFile(ofLength("Tank temperatures ", 255), most, bytes);
+    seed("plotfile", "full-record.MSP", fromBytes(bytes));
     seed("plotdata", "EXAMPLE.PLT",
          mvx::joinLinesCrlf({"TIME            U1.1            QHEAT           QLOSS", "h               -               -               -",
                              "0.0000000E+00   1.5000000E+01   4.0000000E+00   5.0000000E-01",
                              "5.0000000E-01   1.5001234E+01   4.5176381E+00   5.0012340E-01"}));
     seed("plotdata", "no-header", "1 2 3\n4 5 6\n");
+    {
+        // As many columns as the store holds, names and units of 20.
+        std::string names, units, row1, row2;
+        for (int c = 0; c < MaxPlotColumns; ++c) {
+            names += ofLength("C" + std::to_string(c) + "_", 20) + " ";
+            units += ofLength("u" + std::to_string(c), 20) + " ";
+            row1 += std::to_string(c) + ".5E+00 ";
+            row2 += "-" + std::to_string(c) + ".25E-03 ";
+        }
+        seed("plotdata", "full-columns.PLT", mvx::joinLinesCrlf({names, units, row1, row2}));
+    }
     seed("plotdata", "kernel-rows.PLT",
          mvx::joinLinesCrlf({"TIME            U1.1            U1.2", "h               -               -",
                              "0.0000000E+00   -1.2345678E+02  9.8765432E-03",
@@ -265,6 +344,54 @@ void tableSeeds()
     t.RunDeckNames = {"C:\\WORK\\PUMP.TMP", "C:\\WORK\\PUMP1.TMP", "C:\\WORK\\PUMP2.TMP", ""};
     seed("tablefile", "3x2.TBL", fromBytes(EncodeTable(t, {10, 20, 321, 130})));
     seed("tablefile", "no-columns.TBL", fromBytes(EncodeTable(NewTable("D.DCK", 1, {}), {})));
+
+    // Every field at its capacity: a deck name of 255, run deck names of
+    // 96, as many columns as a table holds, names of 30; negative values in
+    // fixed and exponent form.
+    std::vector<std::string> names;
+    for (int c = 0; c < MaxColumns; ++c)
+        names.push_back(ofLength("K" + std::to_string(c) + "_", ColumnNameCapacity));
+    TTable most = NewTable(ofLength("C:\\WORK\\", 255), 2, names);
+    for (std::size_t r = 0; r < most.RunDeckNames.size(); ++r)
+        most.RunDeckNames[r] = ofLength("C:\\RUNS\\R" + std::to_string(r), RunDeckNameCapacity);
+    for (std::size_t c = 0; c < most.Columns.size(); ++c) {
+        TColumnRec& col = most.Columns[c];
+        col.Fmt = {static_cast<std::uint8_t>(c % 3), static_cast<std::int16_t>(c % 5)};
+        col.Values = {0, -1.5L - static_cast<long double>(c), c % 2 ? 1e99L : -0.0125L * static_cast<long double>(c)};
+    }
+    seed("tablefile", "full-fields.TBL", fromBytes(EncodeTable(most, {-1, 32767, 640, 480})));
+}
+
+// The run-deck target's bytes: columns and runs (8 each, the most it
+// takes), per column a name of 30 (a length byte first), a format kind and
+// digits, per run and column a Real10, then the deck that sets them.
+void runDeckSeeds()
+{
+    std::string bytes{7, 7};
+    std::vector<std::string> deck{"* Pump", "CONSTANTS 8"};
+    for (int c = 0; c < 8; ++c) {
+        const std::string name = ofLength("K" + std::to_string(c) + "_", 30);
+        bytes += static_cast<char>(name.size());
+        bytes += name;
+        bytes += static_cast<char>(c % 3);
+        bytes += static_cast<char>(c % 4);
+        deck.push_back(name + " = " + std::to_string(c));
+    }
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) {
+            const long double v = (r % 2 ? -1.5L : 2.25L) * (c + 1) * (r + 1);
+            const mvx::Real10Bytes b = mvx::encodeReal10(v);
+            bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
+        }
+    deck.insert(deck.end(), {"ASSIGN pump.out 10", "SIMULATION 0 1 0.1", "END"});
+    bytes += mvx::joinLinesCrlf(deck);
+    seed("rundeck", "full-names.bin", bytes);
+}
+
+// The shell's own settings, the web address at the 255 characters kept.
+void shellIniSeeds()
+{
+    seed("shellini", "full-address", "UseNorvane=1\r\nWebSite=" + ofLength("https://example.com/", 255) + "\r\n");
 }
 
 } // namespace
@@ -284,6 +411,8 @@ int main(int argc, char** argv)
     lineIndexSeeds();
     plotSeeds();
     tableSeeds();
+    runDeckSeeds();
+    shellIniSeeds();
     sourceSeeds(argv[2]);
     return 0;
 }
