@@ -402,8 +402,8 @@ private:
         TFormElement& e = valueRecord(ekList, line);
         e.VarName = var;
         e.IsAssign = isAssign;
-        e.ListValue = value.substr(0, 80);
-        // Written back whole when no row is chosen.
+        // Whole, however long: a hidden element writes it back as read.
+        e.ListValue = value;
         e.deckValue = value;
         e.UnitNo = unitNo;
         e.Unit1 = e.Unit2 = " ";
@@ -422,7 +422,7 @@ private:
             e.listItems.push_back(GetListColumn(row, e.ShowCol).value_or(std::string()));
         const long double keyNumber = ParseReal(e.ListValue).value_or(0);
         const TListMatch m = LookupListRow(rows, e.ValueCol, e.ShowCol, e.ListValue, keyNumber);
-        e.ListValue = m.result.substr(0, 80);
+        e.ListValue = m.result;
         // A value no row holds chooses no row, so writing back keeps it.
         e.SavedIndex = m.found ? m.rowIndex : -1;
         e.itemIndex = e.SavedIndex;
