@@ -596,10 +596,11 @@ std::optional<TListFile> ParseListFile(std::string_view bytes)
             // Counts beyond the file are cut at its end anyway.
             count = std::min<std::size_t>(count * 10 + static_cast<std::size_t>(first[k] - '0'), lines.size());
         }
-    if (!digits)
+    // A negative count is no count of rows.
+    if (!digits || (negative && count != 0))
         return std::nullopt;
     TListFile file;
-    const std::size_t rows = negative ? 0 : std::min(count, lines.size() - 1);
+    const std::size_t rows = std::min(count, lines.size() - 1);
     file.Rows.assign(lines.begin() + 1, lines.begin() + 1 + static_cast<std::ptrdiff_t>(rows));
     return file;
 }

@@ -165,7 +165,7 @@ struct TListFile {
     std::vector<std::string> Rows;
 };
 // Line 1 gives the number of rows; reading stops at the end of the file.
-// None when line 1 holds no count.
+// None when line 1 holds no count, or a negative one.
 std::optional<TListFile> ParseListFile(std::string_view bytes);
 
 struct TListMatch {

@@ -86,26 +86,24 @@ void ShowGroup(TFormDocument& doc, std::string_view name, bool show)
     const std::string n = upperAscii(name);
     int shift = 0;
     for (TFormElement& e : doc.Elements) {
+        // Every group of the name changes: one already in the state asked
+        // for leaves the others to change all the same, or a later one
+        // would keep its state, and its commands, whatever the item says.
         if (e.isGroupKind() && upperAscii(e.GroupName) == n) {
-            if (show) {
-                if (e.Visible)
-                    return;
-                e.Visible = true;
-                // Several groups of one name each move what follows them.
-                shift += e.box.Height;
-                if (isCommand(e.BeforeCmd))
-                    doc.BeforeCommand = e.BeforeCmd;
-                if (isCommand(e.AfterCmd))
-                    doc.AfterCommand = e.AfterCmd;
-            } else {
+            if (!show) {
                 if (isCommand(e.BeforeCmd))
                     doc.BeforeCommand.clear();
                 if (isCommand(e.AfterCmd))
                     doc.AfterCommand.clear();
-                if (!e.Visible)
-                    return;
-                e.Visible = false;
-                shift -= e.box.Height;
+            }
+            if (e.Visible != show) {
+                e.Visible = show;
+                // Several groups of one name each move what follows them.
+                shift += show ? e.box.Height : -e.box.Height;
+                if (show && isCommand(e.BeforeCmd))
+                    doc.BeforeCommand = e.BeforeCmd;
+                if (show && isCommand(e.AfterCmd))
+                    doc.AfterCommand = e.AfterCmd;
             }
         }
         if (shift != 0)

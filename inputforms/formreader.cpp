@@ -1,5 +1,9 @@
 #include "inputforms/formreader.h"
 
+#include <charconv>
+#include <cmath>
+#include <set>
+
 #include "inputforms/formfile.h"
 #include "platform/core/codepage.h"
 #include "platform/core/filenames.h"
@@ -352,6 +356,23 @@ private:
         e.buttonArgument = link.Argument;
     }
 
+    // MORVEX reads a number as a double: NAN, INF and numbers past the
+    // doubles would only fill the field with their text or digits.
+    static const char* unrunnable(const std::string& text, const std::optional<long double>& v)
+    {
+        if (v)
+            return std::isfinite(static_cast<double>(*v)) ? nullptr : " is out of MORVEX's range.";
+        long double x = 0;
+        const std::size_t from = text.rfind('+', 0) == 0 ? 1 : 0;
+        const auto [end, ec] = std::from_chars(text.data() + from, text.data() + text.size(), x);
+        if (end != text.data() + text.size())
+            return nullptr;
+        // The reader takes every text that underflows: out of range is past the top.
+        if (ec == std::errc::result_out_of_range)
+            return " is out of MORVEX's range.";
+        return ec == std::errc() && !std::isfinite(x) ? " is not a number." : nullptr;
+    }
+
     bool number(const std::string& line)
     {
         const auto nv = ParseNameValue(prev_);
@@ -362,6 +383,10 @@ private:
         e.VarName = nv->first;
         e.valueText = nv->second;
         const std::optional<long double> v = ParseReal(nv->second);
+        if (const char* why = unrunnable(nv->second, v)) {
+            fail("Line " + lineText(prevLineNo_) + ".  " + nv->first + "= " + nv->second + why, prevLineNo_);
+            return true;
+        }
         e.valueIsNumber = v.has_value();
         e.Value = v.value_or(0);
         e.Descriptor.Caption = n->Label;
@@ -399,11 +424,12 @@ private:
         const std::optional<std::string> path = findFile(l->ListFile, "", " was not found");
         if (!path)
             return true;
+        checkListFile(*path);
         TFormElement& e = valueRecord(ekList, line);
         e.VarName = var;
         e.IsAssign = isAssign;
-        e.ListValue = value.substr(0, 80);
-        // Written back whole when no row is chosen.
+        // Whole, however long: a hidden element writes it back as read.
+        e.ListValue = value;
         e.deckValue = value;
         e.UnitNo = unitNo;
         e.Unit1 = e.Unit2 = " ";
@@ -422,11 +448,20 @@ private:
             e.listItems.push_back(GetListColumn(row, e.ShowCol).value_or(std::string()));
         const long double keyNumber = ParseReal(e.ListValue).value_or(0);
         const TListMatch m = LookupListRow(rows, e.ValueCol, e.ShowCol, e.ListValue, keyNumber);
-        e.ListValue = m.result.substr(0, 80);
+        e.ListValue = m.result;
         // A value no row holds chooses no row, so writing back keeps it.
         e.SavedIndex = m.found ? m.rowIndex : -1;
         e.itemIndex = e.SavedIndex;
         return true;
+    }
+
+    // A list file without its count of rows would show an empty list.
+    void checkListFile(const std::string& path)
+    {
+        if (lists_.Rows(path) || !damagedLists_.insert(path).second)
+            return;
+        result_.Messages.push_back(
+            {"List file " + displayName(path) + " does not give its number of rows on its first line.", lineNo_, true});
     }
 
     bool file(const std::string& line)
@@ -463,6 +498,7 @@ private:
     bool groupOpen_ = false;
     int currentGroup_ = -1;
     bool failed_ = false;
+    std::set<std::string> damagedLists_;
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "inputforms/formwriter.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <map>
 
@@ -25,6 +27,18 @@ bool readsAs(const std::string& text, long double v)
     return code == 0 && x == v;
 }
 
+// The fewest digits that read back as `v`, in the deck's exponent form
+// (the shell's formats stop at 18 digits, an extended real needs up to 21).
+std::string exactNumber(long double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    std::string text(buf, r.ptr);
+    if (const std::size_t e = text.find('e'); e != std::string::npos)
+        text[e] = 'E';
+    return text;
+}
+
 // An edited number goes in the deck's format; one the user left alone in
 // as many digits as it needs to read back as it was.
 std::string deckNumber(long double v, bool edited)
@@ -33,8 +47,8 @@ std::string deckNumber(long double v, bool edited)
     if (std::fabs(v) == BlankMark)
         return v < 0 ? "-1.0000000000000E+99" : "1.0000000000000E+99";
     std::string text = RealToStr(DeckFmt, v);
-    for (std::int16_t d = 14; !edited && d <= 17 && !readsAs(text, v); ++d)
-        text = RealToStr(TRealFmt{0, d}, v);
+    if (!edited && !readsAs(text, v))
+        text = exactNumber(v);
     return text;
 }
 
@@ -135,12 +149,12 @@ void RefreshListValues(TFormDocument& doc, TFormFiles& files)
             continue;
         // By the chosen row itself: two rows may show the same text.
         if (const auto v = rowValue(lists.Rows(e.listPath), e.itemIndex, e.ValueCol))
-            e.ListValue = v->substr(0, 80);
+            e.ListValue = *v;
         for (TFormElement& d : doc.Elements) {
             if (d.Kind != ekList || d.ShowCol != 0 || upperAscii(d.ListFile) != upperAscii(e.ListFile))
                 continue;
             if (const auto v = rowValue(lists.Rows(d.listPath), e.itemIndex, d.ValueCol))
-                d.ListValue = v->substr(0, 80);
+                d.ListValue = *v;
         }
     }
 }

@@ -33,6 +33,7 @@
 #include "inputforms/helpdlg.h"
 #include "platform/core/codepage.h"
 #include "platform/core/filenames.h"
+#include "platform/ui/bitmapfile.h"
 #include "platform/ui/controlstate.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
@@ -277,9 +278,12 @@ bool TQELDARForm::ReadDeck(const std::string& Name)
         return false;
 
     setScreenCursor(ScreenCursor::HourGlass);
+    pictureErrors_.clear();
     buildControls();
     setWindowTitle(mvx::ui::captionToQt(doc.FileName));
     setScreenCursor(ScreenCursor::Default);
+    for (const std::string& m : pictureErrors_)
+        MsgDlg(m, mkError, true);
     return true;
 }
 
@@ -486,7 +490,13 @@ void TQELDARForm::buildPicture(std::size_t index, QWidget* parent)
         styleControl(c.Image, PictureTextFont);
         c.Image->setText(toQt(e.PictureText));
     } else {
-        c.Image->setPixmap(QPixmap(nameToQt(e.picturePath)));
+        // A picture Qt refuses would leave its place empty without a word.
+        QImage image;
+        std::string why;
+        if (mvx::ui::readPictureFile(e.picturePath, image, why))
+            c.Image->setPixmap(QPixmap::fromImage(image));
+        else
+            pictureErrors_.push_back("Figure file " + mvx::displayName(e.picturePath) + " cannot be shown: " + why);
     }
     if (!e.Argument.empty())
         c.Image->setToolTip(toQt(e.Argument));

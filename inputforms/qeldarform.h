@@ -164,6 +164,7 @@ private:
     // moved.
     void runPendingChecks();
     std::vector<int> pendingChecks_;
+    std::vector<std::string> pictureErrors_;  // pictures that cannot be shown, told once the form is built
     bool checking_ = false;
     // The element of each number, text, list and file field.
     std::unordered_map<const QWidget*, int> fieldElements_;

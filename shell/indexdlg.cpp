@@ -66,6 +66,7 @@ TIndexDlg::TIndexDlg(QWidget* parent) : QDialog(parent)
     Image1->setObjectName("Image1");
     Image1->setFixedSize(160, 160);
     Image1->setScaledContents(true);
+    Image1->setWordWrap(true);
 
     OKBtn = Button("OK", "OKBtn", this);
     CancelBtn = Button("Cancel", "CancelBtn", this);
@@ -177,12 +178,14 @@ void TIndexDlg::theListClick()
     const std::string picture = entryFile(entry->Files.PictureFile);
     // Read as bytes: the name is the system's, not this platform's.
     QImage image;
+    std::string why;
     if (FileExist(picture))
         if (const auto bytes = mvx::readFileBytes(picture))
-            mvx::ui::readAnyPicture({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, image);
-    if (image.isNull())
-        clearPreview();
-    else
+            mvx::ui::readAnyPicture({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, image, why);
+    clearPreview();
+    if (image.isNull() && !why.empty())
+        Image1->setText(mvx::ui::nameToQt(mvx::displayName(picture) + " cannot be shown: " + why));
+    else if (!image.isNull())
         Image1->setPixmap(QPixmap::fromImage(image));
     HelpBtn->setEnabled(FileExist(entryFile(entry->Files.HelpFile)));
 }

@@ -154,30 +154,73 @@ bool checkBitmapFile(std::span<const std::uint8_t> bytes, BitmapFileLayout& l, s
     return true;
 }
 
+namespace {
+
+std::string tooLargeReason(QSize size)
+{
+    // Qt decodes most pictures to 32 bits a pixel, whatever the file's depth.
+    const qint64 bytes = qint64(size.width()) * size.height() * 4;
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (size.isEmpty() || limit <= 0 || bytes <= limit)
+        return {};
+    return "it is too large (" + bmpNum(std::uint64_t(size.width())) + " x " + bmpNum(std::uint64_t(size.height())) +
+           " pixels, more than the " + bmpNum(std::uint64_t(QImageReader::allocationLimit())) +
+           " MB a picture may take)";
+}
+
+// Qt's reader; a picture it refuses is called too large when the size its
+// header gives passes the allocation limit.
+bool readWith(QImageReader& reader, QImage& out, std::string& error, const char* kind)
+{
+    // The size first: once a read has failed the reader gives none.
+    const QSize size = reader.size();
+    out = reader.read();
+    if (!out.isNull())
+        return true;
+    error = tooLargeReason(size);
+    if (error.empty())
+        error = std::string("the file is not a ") + kind + " that can be read (" + fromQt(reader.errorString()) + ")";
+    return false;
+}
+
+// The bytes in `format`, or in the one their content tells when it is empty.
+bool readBytes(std::span<const std::uint8_t> bytes, const QByteArray& format, QImage& out, std::string& error,
+               const char* kind)
+{
+    QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&raw);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    return readWith(reader, out, error, kind);
+}
+
+} // namespace
+
 bool readBitmapFile(std::span<const std::uint8_t> bytes, QImage& out, std::string& error)
 {
     out = QImage();
     BitmapFileLayout layout;
     if (!checkBitmapFile(bytes, layout, error))
         return false;
-    QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&raw);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "BMP");
-    out = reader.read();
-    if (out.isNull()) {
-        error = "the file is not a bitmap that can be read (" + fromQt(reader.errorString()) + ")";
-        return false;
-    }
-    return true;
+    return readBytes(bytes, "BMP", out, error, "bitmap");
+}
+
+bool readAnyPicture(std::span<const std::uint8_t> bytes, QImage& out, std::string& error)
+{
+    return readBytes(bytes, {}, out, error, "picture");
 }
 
 bool readAnyPicture(std::span<const std::uint8_t> bytes, QImage& out)
 {
-    out = QImage::fromData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<qsizetype>(bytes.size())));
-    return !out.isNull();
+    std::string error;
+    return readAnyPicture(bytes, out, error);
+}
+
+bool readPictureFile(const std::string& path, QImage& out, std::string& error)
+{
+    QImageReader reader(nameToQt(path));
+    return readWith(reader, out, error, "picture");
 }
 
 } // namespace mvx::ui

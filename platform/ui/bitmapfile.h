@@ -25,11 +25,16 @@ struct BitmapFileLayout {
 // mark for a run-length-encoded one.  False with the reason in `error`.
 bool checkBitmapFile(std::span<const std::uint8_t> bytes, BitmapFileLayout& layout, std::string& error);
 
-// The checks, then Qt's reader on the bytes.  False with the reason.
+// The checks, then Qt's reader on the bytes.  False with the reason; a
+// picture Qt refuses for its allocation limit is called too large.
 bool readBitmapFile(std::span<const std::uint8_t> bytes, QImage& out, std::string& error);
 
 // A picture of any format Qt reads, told by its content (a preview).
-// False, with no picture, when it cannot be read.
+// False, with no picture and the reason, when it cannot be read.
+bool readAnyPicture(std::span<const std::uint8_t> bytes, QImage& out, std::string& error);
 bool readAnyPicture(std::span<const std::uint8_t> bytes, QImage& out);
+
+// The picture file `path` (the file system's name), of any format Qt reads.
+bool readPictureFile(const std::string& path, QImage& out, std::string& error);
 
 } // namespace mvx::ui

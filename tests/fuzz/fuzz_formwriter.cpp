@@ -1,12 +1,18 @@
 // Input forms: the bytes as a form file, read, written back as the writer
-// does, and read again.  The second reading gives the same elements with
-// the same values, groups and items in the same state, and writing it
-// again gives the same bytes.
+// does, and read again.  Every number read is the one its text spells and
+// is written as that number exactly (checked by the number syntax and
+// from_chars, not by the shell's conversions); the second reading gives
+// the same elements with the same values, groups and items in the same
+// state, and writing it again gives the same bytes.
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "inputforms/formfile.h"
 #include "inputforms/formload.h"
@@ -36,10 +42,143 @@ Reading read(std::string_view bytes)
     return fuzz::readForm(bytes, FormName, formFiles());
 }
 
-bool sameNumber(long double a, long double b)
+// The deck's number syntax, checked and converted here rather than by the
+// shell's ValReal: sign, digits with at most one ".", an exponent.  No
+// value when the text is not a number or from_chars cannot hold it.
+struct TOracleNumber {
+    bool syntax = false;
+    std::optional<long double> value;
+};
+
+TOracleNumber oracleNumber(std::string_view text)
 {
-    // Unedited numbers keep 18 significant digits.
-    return a == b || std::fabs(a - b) <= 1e-17L * std::fabs(a);
+    // The form reads a text that ends in "." with a "0" after it.
+    const std::string padded = std::string(text) + (text.ends_with('.') ? "0" : "");
+    const std::string_view s = padded;
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    const std::size_t start = !s.empty() && s[0] == '+' ? 1 : 0;
+    bool digits = false;
+    auto run = [&] {
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            ++i;
+            digits = true;
+        }
+    };
+    run();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        run();
+    }
+    if (!digits)
+        return {};
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        digits = false;
+        run();
+        if (!digits)
+            return {};
+    }
+    if (i != s.size())
+        return {};
+    TOracleNumber n{true, std::nullopt};
+    long double x = 0;
+    const auto [end, ec] = std::from_chars(s.data() + start, s.data() + s.size(), x);
+    if (ec == std::errc() && end == s.data() + s.size())
+        n.value = x;
+    return n;
+}
+
+// The written deck line of a number: NAME= and the value in the deck's
+// exponent form, digit, decimals, "E", sign and at least two digits.
+bool deckExponentForm(std::string_view s)
+{
+    std::size_t i = s.rfind('-', 0) == 0 ? 1 : 0;
+    if (i >= s.size() || s[i] < '0' || s[i] > '9')
+        return false;
+    ++i;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        const std::size_t first = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        if (i == first)
+            return false;
+    }
+    if (s.substr(i, 1) != "E" || i + 1 >= s.size() || (s[i + 1] != '+' && s[i + 1] != '-'))
+        return false;
+    const std::string_view e = s.substr(i + 2);
+    return e.size() >= 2 && e.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::vector<std::string> splitCrLf(std::string_view bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find("\r\n", at);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        lines.emplace_back(bytes.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+// Every number read from the deck is the number its text spells, and the
+// line written for it spells that number again, exactly.
+void checkNumbers(const TFormDocument& doc, const std::vector<std::string>& written)
+{
+    for (const TFormElement& e : doc.Elements) {
+        if (e.Kind != ekNumber)
+            continue;
+        const TOracleNumber read = oracleNumber(e.valueText);
+        if (!read.syntax)
+            FUZZ_CHECK(!e.valueIsNumber);
+        else if (read.value)
+            FUZZ_CHECK(e.valueIsNumber && e.Value == *read.value);
+        if (!e.valueIsNumber)
+            continue;
+        FUZZ_CHECK(e.LineNo >= 1 && static_cast<std::size_t>(e.LineNo) <= written.size());
+        std::string_view line = written[static_cast<std::size_t>(e.LineNo - 1)];
+        if (line.rfind("*|#", 0) == 0)
+            line.remove_prefix(3);
+        const std::string head = e.VarName + "= ";
+        FUZZ_CHECK(line.rfind(head, 0) == 0);
+        const std::string_view number = line.substr(head.size());
+        FUZZ_CHECK(deckExponentForm(number));
+        const TOracleNumber back = oracleNumber(number);
+        if (back.value || read.value)
+            FUZZ_CHECK(back.value && *back.value == e.Value);
+    }
+}
+
+// The value a list element's deck line holds, whole: the text after "="
+// without the blanks around it, or the file name of an ASSIGN line.
+std::string deckLineValue(std::string_view line)
+{
+    std::size_t from = line.find('=');
+    if (from == std::string_view::npos) {
+        from = line.find(' ');
+        if (from == std::string_view::npos)
+            return {};
+        from = line.find_first_not_of(' ', from);
+        return std::string(line.substr(from, line.find(' ', from) - from));
+    }
+    const std::size_t first = line.find_first_not_of(' ', from + 1);
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(line.substr(first, line.find_last_not_of(' ') + 1 - first));
+}
+
+// A list element that shows nothing writes the value it holds, unless the
+// deck spells that value in another case: then the deck's spelling stays.
+const std::string& writtenListValue(const TFormElement& e)
+{
+    return mvx::upperAscii(e.ListValue) == mvx::upperAscii(e.deckValue) ? e.deckValue : e.ListValue;
 }
 
 // The file keeps only whether each group was shown, and reading sets an
@@ -101,7 +240,7 @@ void checkSame(const TFormDocument& a, const TFormDocument& b)
         switch (x.Kind) {
         case ekNumber:
             FUZZ_CHECK(x.valueIsNumber == y.valueIsNumber);
-            FUZZ_CHECK(x.valueIsNumber ? sameNumber(x.Value, y.Value) : x.valueText == y.valueText);
+            FUZZ_CHECK(x.valueIsNumber ? x.Value == y.Value : x.valueText == y.valueText);
             break;
         case ekText:
             FUZZ_CHECK(x.hasField == y.hasField && x.fieldText == y.fieldText);
@@ -110,8 +249,11 @@ void checkSame(const TFormDocument& a, const TFormDocument& b)
             FUZZ_CHECK(x.IsAssign == y.IsAssign && x.UnitNo == y.UnitNo && x.itemIndex == y.itemIndex);
             if (x.Shown && x.itemIndex < 0)
                 FUZZ_CHECK(x.deckValue == y.deckValue);
+            // One whose value stays as read holds the deck's value whole.
+            if (x.ShowCol < 0)
+                FUZZ_CHECK(x.ListValue == deckLineValue(x.DeckLine));
             if (!x.Shown)
-                FUZZ_CHECK(x.ListValue == y.ListValue);
+                FUZZ_CHECK(y.ListValue == writtenListValue(x) && y.deckValue == writtenListValue(x));
             break;
         case ekFile:
             FUZZ_CHECK(x.FileName == y.FileName && x.UnitNo == y.UnitNo);
@@ -147,6 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const TFormMessage& m : second.result.Messages)
         std::fprintf(stderr, "second reading, line %d: %s\n", m.Line, m.Text.c_str());
     FUZZ_CHECK(second.result.Status == TReadStatus::Ok && second.result.Messages.empty());
+    checkNumbers(first.doc, splitCrLf(written.bytes));
     checkSame(first.doc, second.doc);
     const TDeckBytes again = writeBack(second.doc);
     FUZZ_CHECK(again.ok);

@@ -371,7 +371,9 @@ TEST(FormFile, ListFileRowsAndLookup)
     ASSERT_EQ(file->Rows.size(), 3u);
     EXPECT_EQ(ParseListFile("99\r\na,1\r\n")->Rows.size(), 1u);
     EXPECT_EQ(ParseListFile("99999999999999999999\r\na,1\r\n")->Rows.size(), 1u);
-    EXPECT_EQ(ParseListFile("-4\r\na,1\r\n")->Rows.size(), 0u);
+    EXPECT_FALSE(ParseListFile("-4\r\na,1\r\n"));
+    EXPECT_FALSE(ParseListFile("-2147483648\r\na,1\r\n"));
+    EXPECT_EQ(ParseListFile("-0\r\na,1\r\n")->Rows.size(), 0u);
     EXPECT_FALSE(ParseListFile("rows\r\na,1\r\n"));
     EXPECT_FALSE(ParseListFile(""));
 

@@ -277,6 +277,34 @@ TEST(FormGroups, GroupSavedHiddenStartsHiddenAndUnmodified)
     EXPECT_EQ(hidden.doc.Elements[5].Control.Top, shown.doc.Elements[5].Control.Top - h);
 }
 
+TEST(FormGroups, EveryGroupOfANameChangesAndTakesItsCommands)
+{
+    // The first A was saved hidden, so the item starts unchecked; the
+    // second A, already hidden or not, follows the item, and a hidden A
+    // leaves no command behind.
+    Form f = load(formText({"*QELDAR", "*|{Options", "*|Show A|A", "*|}", "*|#*|[A", "*|#*|]", "*|[A|Second A",
+                            "*|<BEFORE> prepare.exe", "X=1", Rate, "*|]", "Z=1", Rate}));
+    ASSERT_EQ(f.result.Status, TReadStatus::Ok);
+    TFormDocument& d = f.doc;
+    ASSERT_EQ(d.Elements.size(), 5u);
+    EXPECT_FALSE(d.Elements[0].Items[0].Checked);
+    EXPECT_FALSE(d.Elements[1].Visible);
+    EXPECT_FALSE(d.Elements[2].Visible);
+    EXPECT_EQ(d.BeforeCommand, "");
+    const TFormDocument before = d;
+    const int h = d.Elements[2].box.Height;
+
+    SetItemChecked(d, 0, 0, true);
+    EXPECT_TRUE(d.Elements[1].Visible);
+    EXPECT_TRUE(d.Elements[2].Visible);
+    EXPECT_EQ(d.BeforeCommand, "prepare.exe");
+    EXPECT_EQ(d.Elements[4].Control.Top, before.Elements[4].Control.Top + h);
+
+    SetItemChecked(d, 0, 0, false);
+    EXPECT_EQ(d.Elements, before.Elements);
+    EXPECT_EQ(d.BeforeCommand, "");
+}
+
 std::string radioForm(const char* p1, const char* p2, const char* p3)
 {
     std::vector<std::string> lines = {"*QELDAR", "*|(Choice", "*|First|G1", "*|Second|G2", "*|Third|G3", "*|)"};

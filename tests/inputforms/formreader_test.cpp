@@ -89,6 +89,12 @@ TEST(FormReader, EveryReadingErrorWithItsTextAndLine)
          elementError + "*|{C\n*|One|1|2|3|4|5|6|7|8|9|10|11", 3},
         {"error inside a group is reported once", formText({"*QELDAR", "*|[A", "*|<TAB9 1"}),
          "***Input Error***   *|<TAB9 1", 3},
+        {"number past the doubles", formText({"*QELDAR", "B = 1E4000", "*|B|||0|1|0|10|"}),
+         "Line 2.  B = 1E4000 is out of MORVEX's range.", 2},
+        {"number past the extended reals", formText({"*QELDAR", "*|*Title", "B=-1E5000", "*|B|||0|1|0|10|"}),
+         "Line 3.  B= -1E5000 is out of MORVEX's range.", 3},
+        {"NAN", formText({"*QELDAR", "B = NAN", "*|B|||0|1|0|10|"}), "Line 2.  B = NAN is not a number.", 2},
+        {"infinity", formText({"*QELDAR", "B = -inf", "*|B|||0|1|0|10|"}), "Line 2.  B = -inf is not a number.", 2},
     };
     for (const Case& c : cases) {
         FakeFiles files = standardFiles();
@@ -109,6 +115,23 @@ TEST(FormReader, ErrorsThatDoNotStopTheReading)
     ASSERT_EQ(r.result.Messages.size(), 1u);
     EXPECT_EQ(r.result.Messages[0].Text, "***Unrecognized color***   *|<BACKGROUND> mauve");
     EXPECT_EQ(r.doc.Elements.size(), 1u);
+
+    // Each damaged list file is named once; its lists are empty.
+    files.files["/f/bad.dat"] = "-2147483648\r\nJanuary,0\r\n";
+    r = read(formText({"*QELDAR", "M=0", "*|<Month|/f/bad.dat|1|2|0", "N=0", "*|<Next|/f/bad.dat|0|2|0", "*|*After"}), files);
+    EXPECT_EQ(r.result.Status, TReadStatus::Ok);
+    ASSERT_EQ(r.result.Messages.size(), 1u);
+    EXPECT_EQ(r.result.Messages[0].Text, "List file /f/bad.dat does not give its number of rows on its first line.");
+    EXPECT_EQ(r.result.Messages[0].Line, 3);
+    ASSERT_EQ(r.doc.Elements.size(), 3u);
+    EXPECT_TRUE(r.doc.Elements[0].listItems.empty());
+
+    // Numbers MORVEX takes, however far out.
+    r = read(formText({"*QELDAR", "B = 1E308", "*|B|||0|1|0|10|", "C = 1E-400", "*|C|||0|1|0|10|", "D = abc",
+                       "*|D|||0|1|0|10|"}),
+             files);
+    EXPECT_EQ(r.result.Status, TReadStatus::Ok);
+    EXPECT_TRUE(r.result.Messages.empty());
 
     r = read(formText({"*QELDAR", "*|[A", "*|*Inside"}), files);
     EXPECT_EQ(r.result.Status, TReadStatus::MissingGroupClose);

@@ -146,6 +146,59 @@ TEST_F(FormWindowTest, SaveWritesTheEditedFieldAndKeepsABackup)
     }
 }
 
+TEST_F(FormWindowTest, SavedUntouchedTheFormKeepsEveryLine)
+{
+    // A hidden list element and a dependent one that no shown list sets,
+    // each with an output path of 110 characters, and a number of 20 digits.
+    const std::string longPath = data_.path() + "/" + std::string(109 - data_.path().size(), 'r');
+    ASSERT_EQ(longPath.size(), 110u);
+    data_.write("OUTS.DAT", "1\r\nOne,one.txt\r\n");
+    const std::vector<std::string> lines = {
+        "*QELDAR",
+        "ASSIGN " + longPath + ".OUT 10",
+        "*|<Printer file|OUTS.DAT|-1|2|0",
+        "ASSIGN " + longPath + ".PLT 11",
+        "*|<Plot file|OUTS.DAT|0|2|0",
+        "X = 1.2345678901234567891",
+        "*|Precise|-|-|0|1|0|9|0",
+        "END",
+    };
+    const std::string file = data_.write("LONG.QLD", JoinFormLines(lines, false));
+    script::begin();
+    TQELDARForm* f = Open(file);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->DCKChanged());
+    w_.command("Save1")->trigger();
+    EXPECT_TRUE(script::shown().empty()) << script::shown()[0].text;
+    const std::vector<std::string> written = SplitFormLines(readAll(file), false, mvx::kNoCut);
+    ASSERT_EQ(written.size(), lines.size());
+    EXPECT_EQ(written[1], lines[1]);
+    EXPECT_EQ(written[3], lines[3]);
+    // The number in as many digits as it needs, and no fewer.
+    EXPECT_EQ(DeckValueOf(file, "X"), 1.2345678901234567891L) << written[5];
+}
+
+TEST_F(FormWindowTest, APictureTooLargeToShowIsNamed)
+{
+    // 7000 x 7000 pixels in a file of a few kilobytes: Qt refuses to
+    // decode it for its allocation limit.
+    QImage big(7000, 7000, QImage::Format_Mono);
+    big.fill(0);
+    ASSERT_TRUE(big.save(QString::fromStdString(data_.file("BIG.PNG")), "PNG"));
+    const std::string file =
+        data_.write("BIGPIC.QLD", JoinFormLines({"*QELDAR", "*|<PICTURE> BIG.PNG", "X = 1", "*|X|-|-|0|1|0|9|0"}, false));
+    script::begin();
+    script::push(Answer::message(mvx::ui::mrOk));
+    TQELDARForm* f = Open(file);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(script::shown().size(), 1u);
+    EXPECT_EQ(script::shown()[0].text, "Figure file " + data_.file("BIG.PNG") +
+                                           " cannot be shown: it is too large (7000 x 7000 pixels, more than the 128 "
+                                           "MB a picture may take)");
+    // The rest of the form is there.
+    EXPECT_EQ(C(*f, "X").Edit->text(), "1");
+}
+
 TEST_F(FormWindowTest, SaveAsWritesTheNewFileAndTheWindowNamesIt)
 {
     const std::string before = readAll(form_);

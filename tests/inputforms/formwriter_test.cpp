@@ -335,6 +335,14 @@ TEST(FormWriter, LinesReadAsTheyStandAreWrittenSo)
         {"an empty group is written hidden",
          {"*QELDAR", "*|[E|Empty", "*|]", "Y = 2", "*|Y|-|-|0|1|0|10|0"},
          {"*QELDAR", "*|#*|[E|Empty", "*|#*|]", "Y = 2.0000000000000E+00", "*|Y|-|-|0|1|0|10|0"}},
+        {"hidden ASSIGN list lines keep a path longer than 80 characters",
+         {"*QELDAR", "ASSIGN /" + std::string(109, 'p') + " 4", "*|<Dependent|L.DAT|0|2|0",
+          "ASSIGN /" + std::string(109, 'q') + " 5", "*|<Hidden|L.DAT|-1|2|0"},
+         {"*QELDAR", "ASSIGN /" + std::string(109, 'p') + " 4", "*|<Dependent|L.DAT|0|2|0",
+          "ASSIGN /" + std::string(109, 'q') + " 5", "*|<Hidden|L.DAT|-1|2|0"}},
+        {"an untouched number of more digits than 18 keeps its value",
+         {"*QELDAR", "X = 1.0000000000000000001084", "*|X|-|-|0|1|0|9|0"},
+         {"*QELDAR", "X = 1.0000000000000000001E+00", "*|X|-|-|0|1|0|9|0"}},
     };
     for (const Case& c : cases) {
         FakeFiles files;
