@@ -1,0 +1,1 @@
+// The tests' precompiled headers are made from this file; it holds nothing.
