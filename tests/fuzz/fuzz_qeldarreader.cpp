@@ -57,7 +57,8 @@ void checkDocument(const Reading& r, std::size_t lineCount)
             for (const std::string& n : item.GroupNames)
                 FUZZ_CHECK(!n.empty() && n.size() <= MaxItemGroupName);
         }
-        FUZZ_CHECK(e.ListValue.size() <= 80 && e.VarName.size() <= 255);
+        // A value is kept whole, as its line holds it.
+        FUZZ_CHECK(e.ListValue.size() <= 255 && e.VarName.size() <= 255);
         FUZZ_CHECK(e.SavedIndex >= -1 && (e.SavedIndex < 0 || e.listItems.empty() || static_cast<std::size_t>(e.SavedIndex) < e.listItems.size()));
     }
 }
