@@ -167,16 +167,22 @@ std::unique_ptr<OpenViewer> openViewer(const std::string& path)
     return v;
 }
 
-// Ctrl+End as the user presses it, to the painted screen.
-double JumpToEnd(TViewForm& form)
+// A key as the user presses it, to the painted screen.
+double Key(TViewForm& form, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QElapsedTimer t;
     t.start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QCoreApplication::sendEvent(form.Viewer, &press);
     form.Viewer->viewport()->repaint();
     QCoreApplication::processEvents();
     return Ms(t);
+}
+
+// Ctrl+End as the user presses it, to the painted screen.
+double JumpToEnd(TViewForm& form)
+{
+    return Key(form, Qt::Key_End, Qt::ControlModifier);
 }
 
 // The scroll bar's thumb dragged to the middle, to the painted screen.
@@ -270,18 +276,6 @@ std::uint64_t WriteOneLine(const std::string& path, std::uint64_t size)
     std::fputs("\r\n", f);
     std::fclose(f);
     return static_cast<std::uint64_t>(std::filesystem::file_size(path));
-}
-
-// A key as the user presses it, to the painted screen.
-double Key(TViewForm& form, Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
-    QElapsedTimer t;
-    t.start();
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QCoreApplication::sendEvent(form.Viewer, &press);
-    form.Viewer->viewport()->repaint();
-    QCoreApplication::processEvents();
-    return Ms(t);
 }
 
 // A double click in the middle of the window, to the painted screen.
