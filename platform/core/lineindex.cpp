@@ -278,6 +278,26 @@ namespace {
 
 // What a look-up reads at a time: a mark's spacing of bytes fits in a few.
 constexpr std::size_t kScanBytes = 16 * 1024;
+// A walk over a long line's columns keeps a tab stop every so many bytes.
+constexpr std::size_t kColumnMarkBytes = 64 * 1024;
+
+// The bytes before the first tab, CR or LF among the first `most`.
+std::size_t PlainRun(const char* p, std::size_t most)
+{
+    std::size_t r = 0;
+#if defined(__x86_64__)
+    const __m128i tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; r + 16 <= most; r += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + r));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, lf));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0)
+            return r + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+#endif
+    while (r < most && p[r] != '\t' && p[r] != '\r' && p[r] != '\n')
+        ++r;
+    return r;
+}
 
 } // namespace
 
@@ -355,6 +375,7 @@ void LineFile::close()
     index_.clear();
     cursor_ = {};
     byteColumns_ = tabStops_ = {};
+    columnMarks_ = {};
 }
 
 std::size_t LineFile::readAt(std::uint64_t offset, char* out, std::size_t n) const
@@ -518,6 +539,28 @@ void LineFile::walkColumns(std::size_t i, std::size_t toByte, std::size_t toColu
             at = stop = c->stop;
         }
     }
+    // Or a tab stop that an earlier walk passed, wherever both cursors are
+    // (a click, then a paint further left).
+    ColumnMarks* marks = nullptr;
+    for (ColumnMarks& m : columnMarks_)
+        if (m.line == i && m.tabSize == tabSize)
+            marks = &m;
+    if (marks) {
+        marks->used = ++columnMarksClock_;
+        const auto it = std::partition_point(marks->places.begin(), marks->places.end(), before);
+        if (it != marks->places.begin() && std::prev(it)->byte > at.byte)
+            at = stop = *std::prev(it);
+    }
+    // The next tab stop to keep, once the walk has passed it.
+    auto keep = [&] {
+        if (!marks) {
+            marks = &*std::min_element(columnMarks_.begin(), columnMarks_.end(),
+                                       [](const ColumnMarks& a, const ColumnMarks& b) { return a.used < b.used; });
+            *marks = {i, tabSize, {}, ++columnMarksClock_};
+        }
+        marks->places.push_back(stop);
+    };
+    auto nextMark = [&] { return marks && !marks->places.empty() ? marks->places.back().byte + kColumnMarkBytes : kColumnMarkBytes; };
     cursor = {i, tabSize, at, stop};
     if (i >= lineCount())
         return;
@@ -532,13 +575,13 @@ void LineFile::walkColumns(std::size_t i, std::size_t toByte, std::size_t toColu
         while (k < n && at.byte < toByte && at.column <= toColumn) {
             if (at.column % tab == 0)
                 stop = at;
+            if (stop.byte >= nextMark())
+                keep();
             const char c = buf[k];
             if (c != '\t' && c != '\r' && c != '\n') {
                 // A run of bytes of one column each, up to the next special one.
-                std::size_t run = 1;
                 const std::size_t most = std::min({n - k, toByte - at.byte, toColumn - at.column + 1});
-                while (run < most && buf[k + run] != '\t' && buf[k + run] != '\r' && buf[k + run] != '\n')
-                    ++run;
+                const std::size_t run = 1 + PlainRun(buf + k + 1, most - 1);
                 const std::size_t last = (at.column + run - 1) / tab * tab;
                 if (last > at.column)
                     stop = {at.byte + (last - at.column), last};

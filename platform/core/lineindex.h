@@ -211,6 +211,15 @@ private:
     void walkColumns(std::size_t i, std::size_t toByte, std::size_t toColumn, int tabSize, ColumnCursor& cursor,
                      const ColumnCursor& other) const;
 
+    // Tab stops that walks over a long line passed, a few lines' worth:
+    // a walk starts from the nearest one before where it goes.
+    struct ColumnMarks {
+        std::size_t line = static_cast<std::size_t>(-1);
+        int tabSize = 0;
+        std::vector<LinePlace> places;
+        std::uint64_t used = 0;
+    };
+
     int fd_ = -1;
     bool inMemory_ = false;
     std::string bytes_; // the text opened from memory
@@ -220,6 +229,8 @@ private:
     // One cursor for columns of bytes (the caret) and one for tab stops (the
     // first column shown), so that neither walk undoes the other.
     mutable ColumnCursor byteColumns_, tabStops_;
+    mutable std::array<ColumnMarks, 4> columnMarks_;
+    mutable std::uint64_t columnMarksClock_ = 0;
 };
 
 // Finds a search text within lines' bytes (Windows-1252), the search of the

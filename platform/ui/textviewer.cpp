@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <new>
 
@@ -31,6 +32,26 @@ QFont viewerFont()
         f.setPointSize(size);
     }
     return f;
+}
+
+// Appends Windows-1252 bytes as text: Latin-1 but for 0x80 to 0x9F, so a
+// huge selection is decoded at the speed of Latin-1.
+void appendCp1252(QString& out, std::string_view bytes)
+{
+    static const std::array<QChar, 32> c1 = [] {
+        std::array<QChar, 32> t{};
+        for (std::size_t i = 0; i < t.size(); ++i)
+            t[i] = toQt(std::string(1, static_cast<char>(0x80 + i))).at(0);
+        return t;
+    }();
+    auto special = [](char c) { return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F; };
+    while (!bytes.empty()) {
+        const std::size_t n = static_cast<std::size_t>(std::find_if(bytes.begin(), bytes.end(), special) - bytes.begin());
+        out.append(QLatin1StringView(bytes.data(), static_cast<qsizetype>(n)));
+        if (n < bytes.size())
+            out.append(c1[static_cast<unsigned char>(bytes[n]) - 0x80]);
+        bytes.remove_prefix(std::min(n + 1, bytes.size()));
+    }
 }
 
 } // namespace
@@ -120,7 +141,7 @@ QString TextViewer::selectionForOthers(TextPos a, TextPos b) const
     const std::uint64_t from = file_.offsetOf(a.line, a.col), to = file_.offsetOf(b.line, b.col);
     if (to <= from)
         return text;
-    text.reserve(static_cast<qsizetype>(std::min<std::uint64_t>(to - from, INT_MAX)));
+    text.reserve(static_cast<qsizetype>(to - from));
     std::string part;
     bool crPending = false;   // the block before ended in a CR
     file_.forEachBlock(from, to, [&](std::string_view block) {
@@ -135,7 +156,7 @@ QString TextViewer::selectionForOthers(TextPos a, TextPos b) const
             part += '\n';
         }
         part.append(block);
-        text += toQt(part);
+        appendCp1252(text, part);
         return true;
     }, readBlockBytes_);
     if (crPending)

@@ -359,6 +359,44 @@ TEST(LineFile, ColumnsAndTabStopsOfALineAreCountedWithoutHoldingIt)
     }
 }
 
+TEST(LineFile, ColumnsFarAlongALongLineAreRightInAnyOrderOfLookUps)
+{
+    // Several hundred kilobytes with tabs and lone CRs: walks keep tab
+    // stops along the way and later ones start from them.
+    std::string l;
+    for (std::size_t i = 0; l.size() < 300000; ++i)
+        l += i % 89 == 0 ? '\t' : i % 2003 == 0 ? '\r' : 'y';
+    TempDir dir;
+    mvx::LineFile f;
+    ASSERT_TRUE(f.open(dir.write("T.LST", "top\n" + l + "\r\nend\n")));
+    std::vector<std::size_t> col(l.size() + 1), stopByte(l.size() + 1);
+    for (std::size_t b = 0; b <= l.size(); ++b) {
+        col[b] = b == 0 ? 0 : l[b - 1] == '\t' ? (col[b - 1] / 8 + 1) * 8 : col[b - 1] + 1;
+        stopByte[b] = col[b] % 8 == 0 ? b : stopByte[b - 1];
+    }
+    // The byte of the last tab stop at or before column c.
+    auto stopAt = [&](std::size_t c) {
+        const std::size_t b = static_cast<std::size_t>(std::upper_bound(col.begin(), col.end(), c) - col.begin()) - 1;
+        return stopByte[b];
+    };
+    // The caret far along, the window's left edge behind it, both going
+    // back: neither cursor is before what the next look-up wants.
+    for (std::size_t b = l.size(); b > 8000; b -= 7919) {
+        SCOPED_TRACE(b);
+        ASSERT_EQ(f.columnOfByte(1, b, 8), col[b]);
+        const std::size_t c = col[b] - 700;
+        const mvx::LineFile::LinePlace stop = f.tabStopAtOrBefore(1, c, 8);
+        ASSERT_EQ(stop.byte, stopAt(c));
+        ASSERT_EQ(stop.column, col[stop.byte]);
+        ASSERT_EQ(f.columnOfByte(1, b - 500, 8), col[b - 500]);
+    }
+    // Other lines between do not lose the long line's stops.
+    EXPECT_EQ(f.columnOfByte(0, 2, 8), 2u);
+    EXPECT_EQ(f.columnOfByte(2, 3, 8), 3u);
+    EXPECT_EQ(f.columnOfByte(1, 123457, 8), col[123457]);
+    EXPECT_EQ(f.tabStopAtOrBefore(1, col[54321], 8).byte, stopAt(col[54321]));
+}
+
 TEST(LineFile, FindsTheFileWhateverTheCaseOfItsName)
 {
     TempDir dir;

@@ -166,10 +166,11 @@ TEST_F(TextViewerTest, CopyReachesBeyondTheVisibleLines)
 TEST_F(TextViewerTest, CopyReadInSmallBlocksKeepsEveryLineEndAndLoneCr)
 {
     // Line ends of both kinds and a lone CR at every place a block of 1 to
-    // 4 bytes can cut them.
-    const std::string bytes = "ab\r\ncd\ne\rf\r\r\n\r\ng\r";
-    const std::string joined = "ab\r\ncd\r\ne\rf\r\r\n\r\ng\r";
-    const QString forOthers = QString::fromLatin1("ab\ncd\ne\rf\r\n\ng\r");
+    // 4 bytes can cut them,
+    // and the code page's own characters beside Latin-1's.
+    const std::string bytes = "ab\r\ncd\ne\rf\r\r\n\r\ng\x80\xE9\x9F\r";
+    const std::string joined = "ab\r\ncd\r\ne\rf\r\r\n\r\ng\x80\xE9\x9F\r";
+    const QString forOthers = QString::fromUtf8("ab\ncd\ne\rf\r\n\ng\u20ac\u00e9\u0178\r");
     for (std::size_t block : {1u, 2u, 3u, 4u, 1u << 20}) {
         SCOPED_TRACE(block);
         TextViewer& v = Open(bytes);
