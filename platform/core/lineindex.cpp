@@ -86,23 +86,54 @@ inline unsigned nthBit(std::uint64_t mask, unsigned k)
 
 } // namespace
 
-inline void LineIndex::lineEnds(std::uint64_t base, std::uint64_t mask)
+// Inlined into each scanner, so that the vector one counts bits with the
+// processor's own instructions; the state is the caller's local, so that
+// it stays in registers while the bytes are read.
+__attribute__((always_inline)) inline void LineIndex::takePiece(Run& r, std::uint64_t base, std::uint64_t mask)
 {
-    // The lines of a piece are taken together, not one by one: a file of
-    // empty lines then costs what counting its line ends costs.
+    // The lines of a piece are taken together, not one by one, and without
+    // a branch the pieces' line ends could make hard to foresee: a file of
+    // any lines then costs about what counting its line ends costs.
+    const auto count = static_cast<std::uint64_t>(std::popcount(mask));
+    const std::uint64_t first = base + static_cast<unsigned>(std::countr_zero(mask)) + 1;
+    // (| 1: no test for a piece without line ends, whose last is not used.)
+    const std::uint64_t last = base + 64 - static_cast<unsigned>(std::countl_zero(mask | 1));
+    const bool any = mask != 0;
+    const std::uint64_t longest = std::max(r.longest, any ? first - r.lineStart : 0);
+    const bool due = (r.lineEnds + count >= r.markLines) | (any & (last >= r.markOffset));
+    // With n line ends among 64 bytes, no line between them is longer than
+    // 65 - n bytes.
+    const bool gaps = longest < 63 && 65 - count > longest && hasGapOver(mask, longest);
+    if (__builtin_expect(due || gaps, 0)) {
+        // Through a member: the caller's state never has its address taken.
+        slow_ = r;
+        takeSlowly(base, mask);
+        r = slow_;
+        return;
+    }
+    r.longest = longest;
+    r.lineEnds += count;
+    r.lineStart = any ? last : r.lineStart;
+}
+
+// A piece in which a mark falls due, or a line longer than all before.
+__attribute__((noinline)) void LineIndex::takeSlowly(std::uint64_t base, std::uint64_t mask)
+{
+    Run& r = slow_;
     while (mask != 0) {
         std::uint64_t take = mask;
         const auto count = static_cast<std::uint64_t>(std::popcount(mask));
-        const std::uint64_t toLines = lastMark_.line + spacing_.lines - lineEnds_;   // >= 1
         const std::uint64_t last = base + 64 - static_cast<unsigned>(std::countl_zero(mask));
-        const bool markHere = count >= toLines || last - lastMark_.offset >= spacing_.bytes;
+        const bool markHere = r.lineEnds + count >= r.markLines || last >= r.markOffset;
         if (markHere) {
             // The line end after which the next mark starts: the first one
             // that reaches the mark's spacing of lines or bytes.
-            unsigned bit = count >= toLines ? nthBit(mask, static_cast<unsigned>(toLines)) : 63;
-            const std::uint64_t byteMark = lastMark_.offset + spacing_.bytes;   // a line start at or past it
-            if (byteMark <= last) {
-                const std::uint64_t from = byteMark - 1 > base ? byteMark - 1 - base : 0;
+            unsigned bit = 63;
+            if (r.lineEnds + count >= r.markLines)
+                bit = nthBit(mask, static_cast<unsigned>(r.markLines - r.lineEnds));
+            if (r.markOffset <= last) {
+                // A line start at or past markOffset: a line end at or past markOffset - 1.
+                const std::uint64_t from = r.markOffset - 1 > base ? r.markOffset - 1 - base : 0;
                 const std::uint64_t after = from >= 64 ? 0 : mask & ~((std::uint64_t(1) << from) - 1);
                 if (after != 0)
                     bit = std::min(bit, static_cast<unsigned>(std::countr_zero(after)));
@@ -110,19 +141,20 @@ inline void LineIndex::lineEnds(std::uint64_t base, std::uint64_t mask)
             take = bitsThrough(mask, bit);
         }
         const std::uint64_t first = base + static_cast<unsigned>(std::countr_zero(take)) + 1;
-        longest_ = std::max(longest_, first - lineStart_);
-        if (hasGapOver(take, longest_)) {
+        r.longest = std::max(r.longest, first - r.lineStart);
+        if (hasGapOver(take, r.longest)) {
             for (std::uint64_t m = take & (take - 1), prev = first; m != 0; m &= m - 1) {
                 const std::uint64_t next = base + static_cast<unsigned>(std::countr_zero(m)) + 1;
-                longest_ = std::max(longest_, next - prev);
+                r.longest = std::max(r.longest, next - prev);
                 prev = next;
             }
         }
-        lineEnds_ += static_cast<std::uint64_t>(std::popcount(take));
-        lineStart_ = base + 64 - static_cast<unsigned>(std::countl_zero(take));
+        r.lineEnds += static_cast<std::uint64_t>(std::popcount(take));
+        r.lineStart = base + 64 - static_cast<unsigned>(std::countl_zero(take));
         if (markHere) {
-            lastMark_ = {lineEnds_, lineStart_};
-            marks_.push_back(lastMark_);
+            marks_.push_back({r.lineEnds, r.lineStart});
+            r.markLines = r.lineEnds + spacing_.lines;
+            r.markOffset = r.lineStart + spacing_.bytes;
         }
         mask &= ~take;
     }
@@ -130,12 +162,17 @@ inline void LineIndex::lineEnds(std::uint64_t base, std::uint64_t mask)
 
 namespace {
 
-// Hands the line ends of whole 64-byte pieces of `data` to `onPiece`
-// (offset of the piece, a bit for each LF) and returns the bytes scanned.
+// Hands the line ends of whole 64-byte pieces of `data` to `handler`
+// (offset of the piece, a bit for each LF, none too) and returns the bytes
+// scanned.
+// The scan works on a copy of the handler, so that its state stays in
+// registers.
 #if defined(__x86_64__)
+// Every processor with AVX2 has the bit instructions too.
 template <class OnPiece>
-__attribute__((target("avx2"))) std::size_t ScanLineEndsAvx2(const char* data, std::size_t size, OnPiece&& onPiece)
+__attribute__((target("avx2,popcnt,bmi,bmi2"))) std::size_t ScanLineEndsAvx2(const char* data, std::size_t size, OnPiece& handler)
 {
+    OnPiece onPiece = handler;
     const __m256i lf = _mm256_set1_epi8('\n');
     std::size_t i = 0;
     for (; i + 64 <= size; i += 64) {
@@ -144,15 +181,16 @@ __attribute__((target("avx2"))) std::size_t ScanLineEndsAvx2(const char* data, s
         const auto lo = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lf)));
         const auto hi = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, lf)));
         const std::uint64_t mask = lo | static_cast<std::uint64_t>(hi) << 32;
-        if (mask != 0)
-            onPiece(i, mask);
+        onPiece(i, mask);
     }
+    handler = onPiece;
     return i;
 }
 
 template <class OnPiece>
-std::size_t ScanLineEndsSse2(const char* data, std::size_t size, OnPiece&& onPiece)
+std::size_t ScanLineEndsSse2(const char* data, std::size_t size, OnPiece& handler)
 {
+    OnPiece onPiece = handler;
     const __m128i lf = _mm_set1_epi8('\n');
     std::size_t i = 0;
     for (; i + 64 <= size; i += 64) {
@@ -162,47 +200,70 @@ std::size_t ScanLineEndsSse2(const char* data, std::size_t size, OnPiece&& onPie
             const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
             mask |= static_cast<std::uint64_t>(bits) << (16 * k);
         }
-        if (mask != 0)
-            onPiece(i, mask);
+        onPiece(i, mask);
     }
+    handler = onPiece;
     return i;
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+const bool kHasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                      __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
 #endif
 
 template <class OnPiece>
-std::size_t ScanLineEnds(const char* data, std::size_t size, OnPiece&& onPiece)
+std::size_t ScanLineEnds(const char* data, std::size_t size, OnPiece& handler)
 {
 #if defined(__x86_64__)
-    return kHasAvx2 ? ScanLineEndsAvx2(data, size, onPiece) : ScanLineEndsSse2(data, size, onPiece);
+    return kHasAvx2 ? ScanLineEndsAvx2(data, size, handler) : ScanLineEndsSse2(data, size, handler);
 #else
     (void)data;
     (void)size;
-    (void)onPiece;
+    (void)handler;
     return 0;
 #endif
 }
+
+struct CountPieces {
+    std::uint64_t count = 0;
+    __attribute__((always_inline)) void operator()(std::size_t, std::uint64_t mask)
+    {
+        count += static_cast<unsigned>(std::popcount(mask));
+    }
+};
 
 } // namespace
 
 std::uint64_t countLineEnds(const char* data, std::size_t size)
 {
-    std::uint64_t count = 0;
-    std::size_t i =
-        ScanLineEnds(data, size, [&](std::size_t, std::uint64_t mask) { count += static_cast<unsigned>(std::popcount(mask)); });
+    CountPieces counter;
+    std::size_t i = ScanLineEnds(data, size, counter);
     for (; i < size; ++i)
-        count += data[i] == '\n';
-    return count;
+        counter.count += data[i] == '\n';
+    return counter.count;
 }
+
+struct LineIndex::PieceTaker {
+    LineIndex* index;
+    Run run;
+    std::uint64_t base;
+    __attribute__((always_inline)) void operator()(std::size_t at, std::uint64_t mask)
+    {
+        index->takePiece(run, base + at, mask);
+    }
+};
 
 void LineIndex::append(const char* data, std::size_t size)
 {
     if (finished_)
         return;
-    std::size_t i = ScanLineEnds(data, size, [this, base = size_](std::size_t at, std::uint64_t mask) {
-        lineEnds(base + at, mask);
-    });
+    PieceTaker taker{this, {lineEnds_, lineStart_, longest_, lastMark_.line + spacing_.lines, lastMark_.offset + spacing_.bytes},
+                     size_};
+    std::size_t i = ScanLineEnds(data, size, taker);
+    const Run& r = taker.run;
+    lineEnds_ = r.lineEnds;
+    lineStart_ = r.lineStart;
+    longest_ = r.longest;
+    lastMark_ = marks_.back();
     while (i < size) {
         const void* nl = std::memchr(data + i, '\n', size - i);
         if (!nl)

@@ -5,7 +5,7 @@
 //
 // Only some line starts are kept: one every so many lines, and one sooner
 // where lines are long, so the index of any file takes a small fraction of
-// its size (at most 16 bytes for every 128 bytes of file, whatever the shape
+// its size (at most 16 bytes for every 1024 bytes of file, whatever the shape
 // of its lines); a line is found by reading forward from the mark before it,
 // which is at most a mark's spacing of lines and bytes away.
 #pragma once
@@ -24,7 +24,7 @@ namespace mvx {
 // A mark of the line index at the first line start at least `lines` lines
 // or `bytes` bytes past the one before it.
 struct LineMarkSpacing {
-    std::uint32_t lines = 128;
+    std::uint32_t lines = 1024;
     std::uint32_t bytes = 64 * 1024;
 };
 
@@ -65,8 +65,15 @@ public:
 private:
     // A line ends; the next one starts at `next`.
     void lineEnd(std::uint64_t next);
+    // Where the index stands while a block is read: line ends seen, the
+    // start and the longest line so far, and where the next mark falls due.
+    struct Run {
+        std::uint64_t lineEnds, lineStart, longest, markLines, markOffset;
+    };
     // The line ends of a 64-byte piece at `base`, a bit for each.
-    void lineEnds(std::uint64_t base, std::uint64_t mask);
+    void takePiece(Run& r, std::uint64_t base, std::uint64_t mask);
+    void takeSlowly(std::uint64_t base, std::uint64_t mask);
+    struct PieceTaker;
 
     Spacing spacing_;
     std::deque<Mark> marks_{Mark{}};
@@ -76,6 +83,7 @@ private:
     std::uint64_t lineStart_ = 0;   // start of the line being read
     std::uint64_t longest_ = 0;
     std::uint64_t lineCount_ = 0;
+    Run slow_{};   // the state handed to takeSlowly
     bool finished_ = false;
 };
 
