@@ -88,31 +88,41 @@ inline unsigned nthBit(std::uint64_t mask, unsigned k)
 
 // Inlined into each scanner, so that the vector one counts bits with the
 // processor's own instructions; the state is the caller's local, so that
-// it stays in registers while the bytes are read.
-__attribute__((always_inline)) inline void LineIndex::takePiece(Run& r, std::uint64_t base, std::uint64_t mask)
+// it stays in registers while the bytes are read.  Two pieces, 128 bytes,
+// at a time (`hi` none for a piece alone).
+__attribute__((always_inline)) inline void LineIndex::takePieces(Run& r, std::uint64_t base, std::uint64_t lo,
+                                                                 std::uint64_t hi)
 {
-    // The lines of a piece are taken together, not one by one, and without
-    // a branch the pieces' line ends could make hard to foresee: a file of
-    // any lines then costs about what counting its line ends costs.
-    const auto count = static_cast<std::uint64_t>(std::popcount(mask));
-    const std::uint64_t first = base + static_cast<unsigned>(std::countr_zero(mask)) + 1;
+    // The lines of the pieces are taken together, not one by one, and
+    // without a branch their line ends could make hard to foresee: a file
+    // of any lines then costs about what counting its line ends costs.
+    const auto countLo = static_cast<std::uint64_t>(std::popcount(lo));
+    const auto countHi = static_cast<std::uint64_t>(std::popcount(hi));
+    const bool anyLo = lo != 0, anyHi = hi != 0, any = anyLo | anyHi;
+    const auto firstBit = anyLo ? static_cast<unsigned>(std::countr_zero(lo)) : 64 + static_cast<unsigned>(std::countr_zero(hi));
+    const std::uint64_t first = base + firstBit + 1;
     // (| 1: no test for a piece without line ends, whose last is not used.)
-    const std::uint64_t last = base + 64 - static_cast<unsigned>(std::countl_zero(mask | 1));
-    const bool any = mask != 0;
+    const std::uint64_t lastLo = base + 64 - static_cast<unsigned>(std::countl_zero(lo | 1));
+    const std::uint64_t lastHi = base + 128 - static_cast<unsigned>(std::countl_zero(hi | 1));
+    const std::uint64_t last = anyHi ? lastHi : lastLo;
     const std::uint64_t longest = std::max(r.longest, any ? first - r.lineStart : 0);
-    const bool due = (r.lineEnds + count >= r.markLines) | (any & (last >= r.markOffset));
+    const bool due = (r.lineEnds + countLo + countHi >= r.markLines) | (any & (last >= r.markOffset));
     // With n line ends among 64 bytes, no line between them is longer than
-    // 65 - n bytes.
-    const bool gaps = longest < 63 && 65 - count > longest && hasGapOver(mask, longest);
-    if (__builtin_expect(due || gaps, 0)) {
+    // 65 - n bytes; the line from the one piece into the other is measured.
+    const bool gapsLo = longest < 63 && 65 - countLo > longest && hasGapOver(lo, longest);
+    const bool gapsHi = longest < 63 && 65 - countHi > longest && hasGapOver(hi, longest);
+    const std::uint64_t across = base + 65 + static_cast<unsigned>(std::countr_zero(hi)) - lastLo;
+    const bool gapAcross = anyLo & anyHi & (across > longest);
+    if (__builtin_expect(due || gapsLo || gapsHi || gapAcross, 0)) {
         // Through a member: the caller's state never has its address taken.
         slow_ = r;
-        takeSlowly(base, mask);
+        takeSlowly(base, lo);
+        takeSlowly(base + 64, hi);
         r = slow_;
         return;
     }
     r.longest = longest;
-    r.lineEnds += count;
+    r.lineEnds += countLo + countHi;
     r.lineStart = any ? last : r.lineStart;
 }
 
@@ -162,12 +172,22 @@ __attribute__((noinline)) void LineIndex::takeSlowly(std::uint64_t base, std::ui
 
 namespace {
 
-// Hands the line ends of whole 64-byte pieces of `data` to `handler`
-// (offset of the piece, a bit for each LF, none too) and returns the bytes
-// scanned.
+// Hands the line ends of whole 64-byte pieces of `data` to `handler`, two
+// at a time (offset of the first, a bit for each LF of each, none too),
+// and returns the bytes scanned.
 // The scan works on a copy of the handler, so that its state stays in
 // registers.
 #if defined(__x86_64__)
+// A bit for each LF of the 64 bytes at p.
+__attribute__((target("avx2"), always_inline)) inline std::uint64_t LineEndsAvx2(const char* p, __m256i lf)
+{
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const auto lo = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lf)));
+    const auto hi = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, lf)));
+    return lo | static_cast<std::uint64_t>(hi) << 32;
+}
+
 // Every processor with AVX2 has the bit instructions too.
 template <class OnPiece>
 __attribute__((target("avx2,popcnt,bmi,bmi2"))) std::size_t ScanLineEndsAvx2(const char* data, std::size_t size, OnPiece& handler)
@@ -175,13 +195,11 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"))) std::size_t ScanLineEndsAvx2(con
     OnPiece onPiece = handler;
     const __m256i lf = _mm256_set1_epi8('\n');
     std::size_t i = 0;
-    for (; i + 64 <= size; i += 64) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
-        const auto lo = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lf)));
-        const auto hi = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, lf)));
-        const std::uint64_t mask = lo | static_cast<std::uint64_t>(hi) << 32;
-        onPiece(i, mask);
+    for (; i + 128 <= size; i += 128)
+        onPiece(i, LineEndsAvx2(data + i, lf), LineEndsAvx2(data + i + 64, lf));
+    if (i + 64 <= size) {
+        onPiece(i, LineEndsAvx2(data + i, lf), 0);
+        i += 64;
     }
     handler = onPiece;
     return i;
@@ -200,7 +218,7 @@ std::size_t ScanLineEndsSse2(const char* data, std::size_t size, OnPiece& handle
             const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
             mask |= static_cast<std::uint64_t>(bits) << (16 * k);
         }
-        onPiece(i, mask);
+        onPiece(i, mask, 0);
     }
     handler = onPiece;
     return i;
@@ -225,9 +243,9 @@ std::size_t ScanLineEnds(const char* data, std::size_t size, OnPiece& handler)
 
 struct CountPieces {
     std::uint64_t count = 0;
-    __attribute__((always_inline)) void operator()(std::size_t, std::uint64_t mask)
+    __attribute__((always_inline)) void operator()(std::size_t, std::uint64_t lo, std::uint64_t hi)
     {
-        count += static_cast<unsigned>(std::popcount(mask));
+        count += static_cast<unsigned>(std::popcount(lo)) + static_cast<unsigned>(std::popcount(hi));
     }
 };
 
@@ -246,9 +264,9 @@ struct LineIndex::PieceTaker {
     LineIndex* index;
     Run run;
     std::uint64_t base;
-    __attribute__((always_inline)) void operator()(std::size_t at, std::uint64_t mask)
+    __attribute__((always_inline)) void operator()(std::size_t at, std::uint64_t lo, std::uint64_t hi)
     {
-        index->takePiece(run, base + at, mask);
+        index->takePieces(run, base + at, lo, hi);
     }
 };
 

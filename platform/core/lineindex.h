@@ -70,8 +70,8 @@ private:
     struct Run {
         std::uint64_t lineEnds, lineStart, longest, markLines, markOffset;
     };
-    // The line ends of a 64-byte piece at `base`, a bit for each.
-    void takePiece(Run& r, std::uint64_t base, std::uint64_t mask);
+    // The line ends of two 64-byte pieces from `base` on, a bit for each.
+    void takePieces(Run& r, std::uint64_t base, std::uint64_t lo, std::uint64_t hi);
     void takeSlowly(std::uint64_t base, std::uint64_t mask);
     struct PieceTaker;
 

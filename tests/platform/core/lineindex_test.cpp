@@ -219,6 +219,7 @@ TEST(LineIndex, LineEndsTakenAPieceAtATimeGiveTheMarksOfTheRule)
                  s += std::string(i == 300 ? 20 : i == 500 ? 30 : i == 700 ? 40 : (i * 7) % 11, 's') + "\n";
              return s;
          }()},
+        {"empty lines and one across two pieces", std::string(39, '\n') + std::string(50, 'z') + "\n" + std::string(300, '\n')},
         {"one line per piece", [] {
              std::string s;
              for (int i = 0; i < 200; ++i)
