@@ -4,10 +4,14 @@
 // to the painted screen, and the viewer's peak memory; medians of several
 // runs.  The viewers open in an MDI area, as in the shell.  Runs on the
 // offscreen platform unless QT_QPA_PLATFORM says otherwise (xcb for a real
-// display); --no-gigabyte leaves the 1 GB file out.
+// display); --no-gigabyte leaves the 1 GB file out.  First, one line of
+// 300 MB: word moves, double clicks, Find and Copy on it, and the peak
+// memory of them (--one-line-only for that alone).
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -15,7 +19,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <immintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -70,7 +77,23 @@ std::uint64_t WriteOutputFile(const std::string& path, std::uint64_t& lines)
     return static_cast<std::uint64_t>(std::filesystem::file_size(path));
 }
 
-// The reference: read the whole file in blocks and count its line ends.
+// The reference: read the whole file in blocks and count its line ends a
+// vector at a time (what the fastest line counters do), whatever the
+// shape of its lines.
+__attribute__((target("avx2"))) std::uint64_t CountLfs(const char* p, std::size_t n)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    std::uint64_t count = 0;
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        count += static_cast<unsigned>(std::popcount(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf)))));
+    }
+    for (; i < n; ++i)
+        count += p[i] == '\n';
+    return count;
+}
+
 std::uint64_t ReadAndCount(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY);
@@ -82,12 +105,7 @@ std::uint64_t ReadAndCount(const std::string& path)
         const ssize_t n = ::read(fd, buf.data(), buf.size());
         if (n <= 0)
             break;
-        const char* p = buf.data();
-        const char* end = p + n;
-        while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
-            ++count;
-            ++p;
-        }
+        count += CountLfs(buf.data(), static_cast<std::size_t>(n));
     }
     ::close(fd);
     return count;
@@ -149,16 +167,22 @@ std::unique_ptr<OpenViewer> openViewer(const std::string& path)
     return v;
 }
 
-// Ctrl+End as the user presses it, to the painted screen.
-double JumpToEnd(TViewForm& form)
+// A key as the user presses it, to the painted screen.
+double Key(TViewForm& form, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QElapsedTimer t;
     t.start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QCoreApplication::sendEvent(form.Viewer, &press);
     form.Viewer->viewport()->repaint();
     QCoreApplication::processEvents();
     return Ms(t);
+}
+
+// Ctrl+End as the user presses it, to the painted screen.
+double JumpToEnd(TViewForm& form)
+{
+    return Key(form, Qt::Key_End, Qt::ControlModifier);
 }
 
 // The scroll bar's thumb dragged to the middle, to the painted screen.
@@ -224,9 +248,9 @@ void Report(const char* what, std::uint64_t size, const Figures& f, int runs)
     const double mb = static_cast<double>(size) / 1e6;
     std::printf("%s: %.1f MB, %zu lines, %llu line ends (median of %d)\n", what, mb, f.lines,
                 static_cast<unsigned long long>(f.counted), runs);
-    std::printf("  read and count lines %.1f ms; open to first screen %.1f ms; ratio %.2f (target at most 1.3)\n",
+    std::printf("  read and count line ends a vector at a time %.1f ms; open to first screen %.1f ms; ratio %.2f\n",
                 f.readMs, f.openMs, f.openMs / f.readMs);
-    std::printf("  the line index alone %.1f ms (ratio %.2f); the rest is the window and its first paint\n",
+    std::printf("  the line index alone %.1f ms: ratio %.2f (target at most 1.5); the rest is the window and its first paint\n",
                 f.indexMs, f.indexMs / f.readMs);
     std::printf("  Ctrl+End %.1f ms, middle %.1f ms (target under 200)\n", f.endMs, f.middleMs);
     if (f.peakMb >= 0)
@@ -234,6 +258,127 @@ void Report(const char* what, std::uint64_t size, const Figures& f, int runs)
                     mb / 4 + 16);
     else
         std::printf("  peak memory: not measurable here\n");
+    std::fflush(stdout);
+}
+
+// One line of `size` bytes of words and numbers, then CR LF.
+std::uint64_t WriteOneLine(const std::string& path, std::uint64_t size)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return 0;
+    const std::string unit = "TEMP=12.5 FLOW=3.25 ";
+    std::string block;
+    while (block.size() + unit.size() <= (std::size_t(1) << 20))
+        block += unit;
+    for (std::uint64_t done = 0; done < size; done += block.size())
+        std::fwrite(block.data(), 1, static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - done)), f);
+    std::fputs("\r\n", f);
+    std::fclose(f);
+    return static_cast<std::uint64_t>(std::filesystem::file_size(path));
+}
+
+// A double click in the middle of the window, to the painted screen.
+double DoubleClick(TViewForm& form)
+{
+    QWidget* port = form.Viewer->viewport();
+    const QPointF at(port->width() / 2.0, port->height() / 2.0);
+    QElapsedTimer t;
+    t.start();
+    QMouseEvent press(QEvent::MouseButtonPress, at, port->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, at, port->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+    QMouseEvent dclick(QEvent::MouseButtonDblClick, at, port->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(port, &press);
+    QCoreApplication::sendEvent(port, &release);
+    QCoreApplication::sendEvent(port, &dclick);
+    QCoreApplication::sendEvent(port, &release);
+    port->repaint();
+    QCoreApplication::processEvents();
+    return Ms(t);
+}
+
+double Find(TViewForm& form, const char* text, bool down, bool* found)
+{
+    mvx::SearchOptions options;
+    options.down = down;
+    QElapsedTimer t;
+    t.start();
+    *found = form.Viewer->findNext(text, options);
+    form.Viewer->viewport()->repaint();
+    QCoreApplication::processEvents();
+    return Ms(t);
+}
+
+double Copy(TViewForm& form)
+{
+    QElapsedTimer t;
+    t.start();
+    form.Copy();
+    return Ms(t);
+}
+
+// The viewer on one huge line: each figure a median of `runs`, the peaks
+// from the first run (the whole line copied apart, since the clipboard
+// then holds the line).
+void MeasureOneLine(const std::string& path, std::uint64_t size, int runs)
+{
+    enum { Open, Right, Left, Click, FarClick, FindNear, FindBack, FindNone, CopyWord, CopyAll, Count };
+    std::vector<double> ms[Count];
+    double peakMb = -1, copyPeakMb = -1;
+    bool near = false, back = false, none = true;
+    std::size_t word = 0, copied = 0;
+    for (int run = 0; run < runs; ++run) {
+        QApplication::clipboard()->clear();
+        const long rssBefore = bench::statusKb("VmRSS:");
+        const bool reset = bench::resetPeak();
+        QElapsedTimer t;
+        t.start();
+        std::unique_ptr<OpenViewer> form = openViewer(path);
+        ms[Open].push_back(Ms(t));
+        TViewForm& f = **form;
+        ms[Right].push_back(Key(f, Qt::Key_Right, Qt::ControlModifier));
+        ms[Click].push_back(DoubleClick(f));
+        ms[FindNear].push_back(Find(f, "FLOW", true, &near));
+        ms[CopyWord].push_back(Copy(f));
+        word = static_cast<std::size_t>(QApplication::clipboard()->text().size());
+        Key(f, Qt::Key_End, Qt::ControlModifier);
+        ms[Left].push_back(Key(f, Qt::Key_Left, Qt::ControlModifier));
+        ms[FindBack].push_back(Find(f, "TEMP", false, &back));
+        // The far middle of the line shown, and a double click there.
+        QScrollBar* bar = f.Viewer->horizontalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        f.Viewer->viewport()->repaint();
+        ms[FarClick].push_back(DoubleClick(f));
+        f.Viewer->setSelection({}, {});
+        ms[FindNone].push_back(Find(f, "NOT IN THE FILE", true, &none));
+        if (run == 0 && reset)
+            peakMb = static_cast<double>(bench::statusKb("VmHWM:") - rssBefore) / 1024.0;
+
+        const bool resetCopy = bench::resetPeak();
+        const long rssCopy = bench::statusKb("VmRSS:");
+        Key(f, Qt::Key_A, Qt::ControlModifier);
+        ms[CopyAll].push_back(Copy(f));
+        copied = static_cast<std::size_t>(QApplication::clipboard()->text().size());
+        QApplication::clipboard()->clear();
+        if (run == 0 && resetCopy)
+            copyPeakMb = static_cast<double>(bench::statusKb("VmHWM:") - rssCopy) / 1024.0;
+    }
+    const double mb = static_cast<double>(size) / 1e6;
+    std::printf("one line: %.1f MB (median of %d)\n", mb, runs);
+    std::printf("  open to first screen %.1f ms\n", bench::median(ms[Open]));
+    std::printf("  Ctrl+Right at the start %.1f ms, Ctrl+Left at the end %.1f ms\n", bench::median(ms[Right]),
+                bench::median(ms[Left]));
+    std::printf("  double click at the start %.1f ms, in the middle of the line %.1f ms\n", bench::median(ms[Click]),
+                bench::median(ms[FarClick]));
+    std::printf("  Find the next word (found: %s) %.1f ms, backward from the end (found: %s) %.1f ms\n",
+                near ? "yes" : "no", bench::median(ms[FindNear]), back ? "yes" : "no", bench::median(ms[FindBack]));
+    std::printf("  Find over the whole line (not found: %s) %.1f ms\n", none ? "no" : "yes", bench::median(ms[FindNone]));
+    std::printf("  Copy of a word (%zu characters) %.1f ms\n", word, bench::median(ms[CopyWord]));
+    if (peakMb >= 0)
+        std::printf("  peak memory of all these %.1f MB (target at most %.1f: a quarter of the file plus 16 MB)\n",
+                    peakMb, mb / 4 + 16);
+    std::printf("  Copy of the whole line (%zu characters) %.1f ms, peak %.1f MB (the clipboard's text, 2 bytes a character)\n",
+                copied, bench::median(ms[CopyAll]), copyPeakMb);
     std::fflush(stdout);
 }
 
@@ -252,7 +397,13 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    const bool withGigabyte = !(argc > 1 && std::strcmp(argv[1], "--no-gigabyte") == 0);
+    bool withGigabyte = true, withListings = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-gigabyte") == 0)
+            withGigabyte = false;
+        else if (std::strcmp(argv[i], "--one-line-only") == 0)
+            withGigabyte = withListings = false;
+    }
 
     char tmpl[] = "/tmp/viewer-bench-XXXXXX";
     if (!mkdtemp(tmpl)) {
@@ -270,6 +421,12 @@ int main(int argc, char** argv)
     }
 
     {
+        const std::string path = dir + "/ONELINE.LST";
+        const std::uint64_t size = WriteOneLine(path, 3 * kTargetBytes);
+        MeasureOneLine(path, size, 3);
+        std::filesystem::remove(path);
+    }
+    if (withListings) {
         const std::string path = dir + "/BENCH.OUT";
         std::uint64_t lines = 0;
         const std::uint64_t size = WriteOutputFile(path, lines);
@@ -284,7 +441,7 @@ int main(int argc, char** argv)
         }
         std::filesystem::remove(path);
     }
-    {
+    if (withListings) {
         const std::string path = dir + "/EMPTY100.LST";
         const std::uint64_t size = WriteEmptyLines(path, kTargetBytes);
         Report("empty lines", size, Measure(path, 5), 5);

@@ -1,6 +1,7 @@
 #include "shell/viewform.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "platform/core/filenames.h"
@@ -64,11 +65,17 @@ void TViewForm::Find(const TFindDialog& Sender)
     mvx::SearchOptions options;
     options.down = Sender.Down;
     options.matchCase = Sender.matchCase;
+    const std::string findText = Sender.findText;
     bool found = true;
-    ReadWithinMemory(Viewer->fileName(), [&] { found = Viewer->findNext(text, options); });
-    if (!found)
+    // A long search pumps events: the window may close meanwhile.
+    const QPointer<TViewForm> self(this);
+    const std::string fileName = Viewer->fileName();
+    ReadWithinMemory(fileName, [&] { found = Viewer->findNext(text, options); });
+    if (!self)
+        return;
+    if (!found && !Viewer->findStopped())
         Beep();
-    FindDialog.findText = Sender.findText;
+    FindDialog.findText = findText;
 }
 
 void TViewForm::Print()

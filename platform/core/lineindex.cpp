@@ -41,29 +41,174 @@ inline void LineIndex::lineEnd(std::uint64_t next)
 
 namespace {
 
-// The line ends of whole 64-byte pieces of `data`, a bit for each LF, each
-// handed to `onLf` with its offset; returns the bytes scanned.  A file of
-// empty lines so costs no more than a call for every line would.
-#if defined(__x86_64__)
-template <class OnLf>
-__attribute__((target("avx2"))) std::size_t ScanLineEndsAvx2(const char* data, std::size_t size, OnLf&& onLf)
+// The bits of `mask` up to and including bit `bit`.
+inline std::uint64_t bitsThrough(std::uint64_t mask, unsigned bit)
 {
+    return bit >= 63 ? mask : mask & ((std::uint64_t(2) << bit) - 1);
+}
+
+// Whether two neighbouring bits of `mask` lie more than `gap` apart: a
+// line of the piece longer than `gap` bytes.
+inline bool hasGapOver(std::uint64_t mask, std::uint64_t gap)
+{
+    if (gap >= 63)
+        return false;
+    // Bit b of `near` is set when a bit of mask lies 1 to `gap` below b.
+    std::uint64_t near = mask << 1;
+    for (std::uint64_t span = 1; span < gap;) {
+        const std::uint64_t step = std::min(span, gap - span);
+        near |= near << step;
+        span += step;
+    }
+    const std::uint64_t lowest = mask & (~mask + 1);
+    return (mask & ~near & ~lowest) != 0;
+}
+
+// Bit position of the k-th (1-based) set bit of `mask`, which has at least k.
+#if defined(__x86_64__)
+__attribute__((target("bmi2"))) unsigned nthBitBmi2(std::uint64_t mask, unsigned k)
+{
+    return static_cast<unsigned>(std::countr_zero(_pdep_u64(std::uint64_t(1) << (k - 1), mask)));
+}
+const bool kHasBmi2 = __builtin_cpu_supports("bmi2");
+#endif
+
+inline unsigned nthBit(std::uint64_t mask, unsigned k)
+{
+#if defined(__x86_64__)
+    if (kHasBmi2)
+        return nthBitBmi2(mask, k);
+#endif
+    for (unsigned j = 1; j < k; ++j)
+        mask &= mask - 1;
+    return static_cast<unsigned>(std::countr_zero(mask));
+}
+
+} // namespace
+
+// Inlined into each scanner, so that the vector one counts bits with the
+// processor's own instructions; the state is the caller's local, so that
+// it stays in registers while the bytes are read.  Two pieces, 128 bytes,
+// at a time (`hi` none for a piece alone).
+__attribute__((always_inline)) inline void LineIndex::takePieces(Run& r, std::uint64_t base, std::uint64_t lo,
+                                                                 std::uint64_t hi)
+{
+    // The lines of the pieces are taken together, not one by one, and
+    // without a branch their line ends could make hard to foresee: a file
+    // of any lines then costs about what counting its line ends costs.
+    const auto countLo = static_cast<std::uint64_t>(std::popcount(lo));
+    const auto countHi = static_cast<std::uint64_t>(std::popcount(hi));
+    const bool anyLo = lo != 0, anyHi = hi != 0, any = anyLo | anyHi;
+    const auto firstBit = anyLo ? static_cast<unsigned>(std::countr_zero(lo)) : 64 + static_cast<unsigned>(std::countr_zero(hi));
+    const std::uint64_t first = base + firstBit + 1;
+    // (| 1: no test for a piece without line ends, whose last is not used.)
+    const std::uint64_t lastLo = base + 64 - static_cast<unsigned>(std::countl_zero(lo | 1));
+    const std::uint64_t lastHi = base + 128 - static_cast<unsigned>(std::countl_zero(hi | 1));
+    const std::uint64_t last = anyHi ? lastHi : lastLo;
+    const std::uint64_t longest = std::max(r.longest, any ? first - r.lineStart : 0);
+    const bool due = (r.lineEnds + countLo + countHi >= r.markLines) | (any & (last >= r.markOffset));
+    // With n line ends among 64 bytes, no line between them is longer than
+    // 65 - n bytes; the line from the one piece into the other is measured.
+    const bool gapsLo = longest < 63 && 65 - countLo > longest && hasGapOver(lo, longest);
+    const bool gapsHi = longest < 63 && 65 - countHi > longest && hasGapOver(hi, longest);
+    const std::uint64_t across = base + 65 + static_cast<unsigned>(std::countr_zero(hi)) - lastLo;
+    const bool gapAcross = anyLo & anyHi & (across > longest);
+    if (__builtin_expect(due || gapsLo || gapsHi || gapAcross, 0)) {
+        // Through a member: the caller's state never has its address taken.
+        slow_ = r;
+        takeSlowly(base, lo);
+        takeSlowly(base + 64, hi);
+        r = slow_;
+        return;
+    }
+    r.longest = longest;
+    r.lineEnds += countLo + countHi;
+    r.lineStart = any ? last : r.lineStart;
+}
+
+// A piece in which a mark falls due, or a line longer than all before.
+__attribute__((noinline)) void LineIndex::takeSlowly(std::uint64_t base, std::uint64_t mask)
+{
+    Run& r = slow_;
+    while (mask != 0) {
+        std::uint64_t take = mask;
+        const auto count = static_cast<std::uint64_t>(std::popcount(mask));
+        const std::uint64_t last = base + 64 - static_cast<unsigned>(std::countl_zero(mask));
+        const bool markHere = r.lineEnds + count >= r.markLines || last >= r.markOffset;
+        if (markHere) {
+            // The line end after which the next mark starts: the first one
+            // that reaches the mark's spacing of lines or bytes.
+            unsigned bit = 63;
+            if (r.lineEnds + count >= r.markLines)
+                bit = nthBit(mask, static_cast<unsigned>(r.markLines - r.lineEnds));
+            if (r.markOffset <= last) {
+                // A line start at or past markOffset: a line end at or past markOffset - 1.
+                const std::uint64_t from = r.markOffset - 1 > base ? r.markOffset - 1 - base : 0;
+                const std::uint64_t after = from >= 64 ? 0 : mask & ~((std::uint64_t(1) << from) - 1);
+                if (after != 0)
+                    bit = std::min(bit, static_cast<unsigned>(std::countr_zero(after)));
+            }
+            take = bitsThrough(mask, bit);
+        }
+        const std::uint64_t first = base + static_cast<unsigned>(std::countr_zero(take)) + 1;
+        r.longest = std::max(r.longest, first - r.lineStart);
+        if (hasGapOver(take, r.longest)) {
+            for (std::uint64_t m = take & (take - 1), prev = first; m != 0; m &= m - 1) {
+                const std::uint64_t next = base + static_cast<unsigned>(std::countr_zero(m)) + 1;
+                r.longest = std::max(r.longest, next - prev);
+                prev = next;
+            }
+        }
+        r.lineEnds += static_cast<std::uint64_t>(std::popcount(take));
+        r.lineStart = base + 64 - static_cast<unsigned>(std::countl_zero(take));
+        if (markHere) {
+            marks_.push_back({r.lineEnds, r.lineStart});
+            r.markLines = r.lineEnds + spacing_.lines;
+            r.markOffset = r.lineStart + spacing_.bytes;
+        }
+        mask &= ~take;
+    }
+}
+
+namespace {
+
+// Hands the line ends of whole 64-byte pieces of `data` to `handler`, two
+// at a time (offset of the first, a bit for each LF of each, none too),
+// and returns the bytes scanned.
+// The scan works on a copy of the handler, so that its state stays in
+// registers.
+#if defined(__x86_64__)
+// A bit for each LF of the 64 bytes at p.
+__attribute__((target("avx2"), always_inline)) inline std::uint64_t LineEndsAvx2(const char* p, __m256i lf)
+{
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const auto lo = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lf)));
+    const auto hi = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, lf)));
+    return lo | static_cast<std::uint64_t>(hi) << 32;
+}
+
+// Every processor with AVX2 has the bit instructions too.
+template <class OnPiece>
+__attribute__((target("avx2,popcnt,bmi,bmi2"))) std::size_t ScanLineEndsAvx2(const char* data, std::size_t size, OnPiece& handler)
+{
+    OnPiece onPiece = handler;
     const __m256i lf = _mm256_set1_epi8('\n');
     std::size_t i = 0;
-    for (; i + 64 <= size; i += 64) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
-        const auto lo = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lf)));
-        const auto hi = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, lf)));
-        for (std::uint64_t mask = lo | static_cast<std::uint64_t>(hi) << 32; mask != 0; mask &= mask - 1)
-            onLf(i + static_cast<std::size_t>(std::countr_zero(mask)));
+    for (; i + 128 <= size; i += 128)
+        onPiece(i, LineEndsAvx2(data + i, lf), LineEndsAvx2(data + i + 64, lf));
+    if (i + 64 <= size) {
+        onPiece(i, LineEndsAvx2(data + i, lf), 0);
+        i += 64;
     }
+    handler = onPiece;
     return i;
 }
 
-template <class OnLf>
-std::size_t ScanLineEndsSse2(const char* data, std::size_t size, OnLf&& onLf)
+template <class OnPiece>
+std::size_t ScanLineEndsSse2(const char* data, std::size_t size, OnPiece& handler)
 {
+    OnPiece onPiece = handler;
     const __m128i lf = _mm_set1_epi8('\n');
     std::size_t i = 0;
     for (; i + 64 <= size; i += 64) {
@@ -73,32 +218,77 @@ std::size_t ScanLineEndsSse2(const char* data, std::size_t size, OnLf&& onLf)
             const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
             mask |= static_cast<std::uint64_t>(bits) << (16 * k);
         }
-        for (; mask != 0; mask &= mask - 1)
-            onLf(i + static_cast<std::size_t>(std::countr_zero(mask)));
+        onPiece(i, mask, 0);
     }
+    handler = onPiece;
     return i;
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+const bool kHasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                      __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
 #endif
 
+template <class OnPiece>
+std::size_t ScanLineEnds(const char* data, std::size_t size, OnPiece& handler)
+{
+#if defined(__x86_64__)
+    return kHasAvx2 ? ScanLineEndsAvx2(data, size, handler) : ScanLineEndsSse2(data, size, handler);
+#else
+    (void)data;
+    (void)size;
+    (void)handler;
+    return 0;
+#endif
+}
+
+struct CountPieces {
+    std::uint64_t count = 0;
+    __attribute__((always_inline)) void operator()(std::size_t, std::uint64_t lo, std::uint64_t hi)
+    {
+        count += static_cast<unsigned>(std::popcount(lo)) + static_cast<unsigned>(std::popcount(hi));
+    }
+};
+
 } // namespace
+
+std::uint64_t countLineEnds(const char* data, std::size_t size)
+{
+    CountPieces counter;
+    std::size_t i = ScanLineEnds(data, size, counter);
+    for (; i < size; ++i)
+        counter.count += data[i] == '\n';
+    return counter.count;
+}
+
+struct LineIndex::PieceTaker {
+    LineIndex* index;
+    Run run;
+    std::uint64_t base;
+    __attribute__((always_inline)) void operator()(std::size_t at, std::uint64_t lo, std::uint64_t hi)
+    {
+        index->takePieces(run, base + at, lo, hi);
+    }
+};
 
 void LineIndex::append(const char* data, std::size_t size)
 {
     if (finished_)
         return;
-    const auto onLf = [this, base = size_](std::size_t at) { lineEnd(base + at + 1); };
-    std::size_t i = 0;
-#if defined(__x86_64__)
-    i = kHasAvx2 ? ScanLineEndsAvx2(data, size, onLf) : ScanLineEndsSse2(data, size, onLf);
-#endif
+    PieceTaker taker{this, {lineEnds_, lineStart_, longest_, lastMark_.line + spacing_.lines, lastMark_.offset + spacing_.bytes},
+                     size_};
+    std::size_t i = ScanLineEnds(data, size, taker);
+    const Run& r = taker.run;
+    lineEnds_ = r.lineEnds;
+    lineStart_ = r.lineStart;
+    longest_ = r.longest;
+    lastMark_ = marks_.back();
     while (i < size) {
         const void* nl = std::memchr(data + i, '\n', size - i);
         if (!nl)
             break;
         i = static_cast<std::size_t>(static_cast<const char*>(nl) - data);
-        onLf(i++);
+        lineEnd(size_ + i + 1);
+        ++i;
     }
     size_ += size;
 }
@@ -167,6 +357,26 @@ namespace {
 
 // What a look-up reads at a time: a mark's spacing of bytes fits in a few.
 constexpr std::size_t kScanBytes = 16 * 1024;
+// A walk over a long line's columns keeps a tab stop every so many bytes.
+constexpr std::size_t kColumnMarkBytes = 64 * 1024;
+
+// The bytes before the first tab, CR or LF among the first `most`.
+std::size_t PlainRun(const char* p, std::size_t most)
+{
+    std::size_t r = 0;
+#if defined(__x86_64__)
+    const __m128i tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; r + 16 <= most; r += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + r));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, lf));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0)
+            return r + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+#endif
+    while (r < most && p[r] != '\t' && p[r] != '\r' && p[r] != '\n')
+        ++r;
+    return r;
+}
 
 } // namespace
 
@@ -244,6 +454,7 @@ void LineFile::close()
     index_.clear();
     cursor_ = {};
     byteColumns_ = tabStops_ = {};
+    columnMarks_ = {};
 }
 
 std::size_t LineFile::readAt(std::uint64_t offset, char* out, std::size_t n) const
@@ -389,21 +600,46 @@ std::string LineFile::line(std::size_t i, std::size_t maxBytes, std::size_t from
 }
 
 void LineFile::walkColumns(std::size_t i, std::size_t toByte, std::size_t toColumn, int tabSize,
-                           ColumnCursor& cursor) const
+                           ColumnCursor& cursor, const ColumnCursor& other) const
 {
     const std::size_t tab = static_cast<std::size_t>(std::max(tabSize, 1));
     LinePlace at, stop;
     auto before = [&](LinePlace p) { return p.byte <= toByte && p.column <= toColumn; };
-    if (cursor.line == i && cursor.tabSize == tabSize) {
-        // Where the cursor stopped, or else its last tab stop, is a place
-        // whose column is known.
-        if (before(cursor.at)) {
-            at = cursor.at;
-            stop = cursor.stop;
-        } else if (before(cursor.stop)) {
-            at = stop = cursor.stop;
+    // Where a cursor stopped, or else its last tab stop, is a place whose
+    // column is known; the other cursor's may be nearer (the caret put
+    // where the window shows a long line).
+    for (const ColumnCursor* c : {static_cast<const ColumnCursor*>(&cursor), &other}) {
+        if (c->line != i || c->tabSize != tabSize)
+            continue;
+        if (before(c->at) && c->at.byte >= at.byte) {
+            at = c->at;
+            stop = c->stop;
+        } else if (before(c->stop) && c->stop.byte >= at.byte) {
+            at = stop = c->stop;
         }
     }
+    // Or a tab stop that an earlier walk passed, wherever both cursors are
+    // (a click, then a paint further left).
+    ColumnMarks* marks = nullptr;
+    for (ColumnMarks& m : columnMarks_)
+        if (m.line == i && m.tabSize == tabSize)
+            marks = &m;
+    if (marks) {
+        marks->used = ++columnMarksClock_;
+        const auto it = std::partition_point(marks->places.begin(), marks->places.end(), before);
+        if (it != marks->places.begin() && std::prev(it)->byte > at.byte)
+            at = stop = *std::prev(it);
+    }
+    // The next tab stop to keep, once the walk has passed it.
+    auto keep = [&] {
+        if (!marks) {
+            marks = &*std::min_element(columnMarks_.begin(), columnMarks_.end(),
+                                       [](const ColumnMarks& a, const ColumnMarks& b) { return a.used < b.used; });
+            *marks = {i, tabSize, {}, ++columnMarksClock_};
+        }
+        marks->places.push_back(stop);
+    };
+    auto nextMark = [&] { return marks && !marks->places.empty() ? marks->places.back().byte + kColumnMarkBytes : kColumnMarkBytes; };
     cursor = {i, tabSize, at, stop};
     if (i >= lineCount())
         return;
@@ -418,13 +654,13 @@ void LineFile::walkColumns(std::size_t i, std::size_t toByte, std::size_t toColu
         while (k < n && at.byte < toByte && at.column <= toColumn) {
             if (at.column % tab == 0)
                 stop = at;
+            if (stop.byte >= nextMark())
+                keep();
             const char c = buf[k];
             if (c != '\t' && c != '\r' && c != '\n') {
                 // A run of bytes of one column each, up to the next special one.
-                std::size_t run = 1;
                 const std::size_t most = std::min({n - k, toByte - at.byte, toColumn - at.column + 1});
-                while (run < most && buf[k + run] != '\t' && buf[k + run] != '\r' && buf[k + run] != '\n')
-                    ++run;
+                const std::size_t run = 1 + PlainRun(buf + k + 1, most - 1);
                 const std::size_t last = (at.column + run - 1) / tab * tab;
                 if (last > at.column)
                     stop = {at.byte + (last - at.column), last};
@@ -461,13 +697,13 @@ void LineFile::walkColumns(std::size_t i, std::size_t toByte, std::size_t toColu
 
 std::size_t LineFile::columnOfByte(std::size_t i, std::size_t pos, int tabSize) const
 {
-    walkColumns(i, pos, static_cast<std::size_t>(-1) - 1, tabSize, byteColumns_);
+    walkColumns(i, pos, static_cast<std::size_t>(-1) - 1, tabSize, byteColumns_, tabStops_);
     return byteColumns_.at.column;
 }
 
 LineFile::LinePlace LineFile::tabStopAtOrBefore(std::size_t i, std::size_t col, int tabSize) const
 {
-    walkColumns(i, static_cast<std::size_t>(-1), col, tabSize, tabStops_);
+    walkColumns(i, static_cast<std::size_t>(-1), col, tabSize, tabStops_, byteColumns_);
     return tabStops_.stop;
 }
 
@@ -476,15 +712,190 @@ std::size_t LineFile::lineLength(std::size_t i) const
     if (i >= lineCount())
         return 0;
     const std::uint64_t from = lineStart(i);
+    // The next line's start is found from a mark near it, even after a line
+    // of gigabytes, so only the line's end is read.
+    const std::uint64_t to = lineStart(i + 1);
+    if (to > from) {
+        char end[2];
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(2, to - from));
+        if (readAt(to - want, end, want) == want) {
+            std::uint64_t length = to - from;
+            if (end[want - 1] == '\n') {
+                --length;
+                if (want == 2 && end[0] == '\r')
+                    --length;
+            }
+            return static_cast<std::size_t>(length);
+        }
+    }
+    // The file got shorter: its line ends where reading stops.
     bool found = false;
     const std::uint64_t end = lineEndFrom(from, found);
     if (!found)
         return static_cast<std::size_t>(end - from);
-    cursor_ = {i + 1, end + 1};
     char before = 0;
     if (end > from)
         readAt(end - 1, &before, 1);
     return static_cast<std::size_t>(end - from) - (before == '\r' ? 1 : 0);
+}
+
+std::uint64_t LineFile::offsetOf(std::size_t i, std::size_t col) const
+{
+    if (i >= lineCount())
+        return size();
+    const std::size_t length = lineLength(i);
+    return lineStart(i) + std::min(col, length);
+}
+
+std::size_t LineFile::runEnd(std::size_t i, std::size_t from, const ByteClass& kind, std::size_t blockBytes) const
+{
+    if (i >= lineCount())
+        return from;
+    const std::uint64_t start = lineStart(i) + from;
+    std::uint64_t at = start;
+    bool afterCr = false;   // the last byte read was a CR of the kind
+    forEachBlock(start, size(), [&](std::string_view block) {
+        for (const char ch : block) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c == '\n') {
+                // The CR of a CR LF ends the line; any other is a character.
+                at -= afterCr ? 1 : 0;
+                return false;
+            }
+            if (!kind[c])
+                return false;
+            afterCr = c == '\r';
+            ++at;
+        }
+        return true;
+    }, blockBytes);
+    return from + static_cast<std::size_t>(at - start);
+}
+
+std::size_t LineFile::runStart(std::size_t i, std::size_t to, const ByteClass& kind, std::size_t blockBytes) const
+{
+    if (i >= lineCount())
+        return to;
+    const std::uint64_t start = lineStart(i);
+    std::string buf(std::max<std::size_t>(blockBytes, 1), '\0');
+    std::uint64_t at = start + to;
+    while (at > start) {
+        const std::uint64_t lo = at - std::min<std::uint64_t>(buf.size(), at - start);
+        const std::size_t want = static_cast<std::size_t>(at - lo);
+        if (readAt(lo, buf.data(), want) < want)
+            break;   // the file got shorter
+        for (std::size_t k = want; k-- > 0;)
+            if (!kind[static_cast<unsigned char>(buf[k])])
+                return static_cast<std::size_t>(lo + k + 1 - start);
+        at = lo;
+    }
+    return static_cast<std::size_t>(at - start);
+}
+
+void LineFile::forEachBlock(std::uint64_t from, std::uint64_t to, const BlockVisitor& visit,
+                            std::size_t blockBytes) const
+{
+    to = std::min(to, size());
+    if (from >= to)
+        return;
+    std::string buf(static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::size_t>(blockBytes, 1), to - from)),
+                    '\0');
+    while (from < to) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), to - from));
+        const std::size_t n = readAt(from, buf.data(), want);
+        if (n == 0)
+            return;
+        if (!visit(std::string_view(buf.data(), n)))
+            return;
+        from += n;
+    }
+}
+
+FileMatch LineFile::find(const std::string& text, const SearchOptions& options, std::size_t line, std::size_t col,
+                         const SearchProgress& progress, std::size_t blockBytes) const
+{
+    FileMatch result;
+    const std::uint64_t n = text.size();
+    const std::uint64_t total = size();
+    // A line's text never holds its LF.
+    if (n == 0 || line >= lineCount() || text.find('\n') != std::string::npos)
+        return result;
+    blockBytes = std::max<std::size_t>(blockBytes, 1);
+    LineMatcher matcher(text, options);
+    const std::uint64_t from = offsetOf(line, col);
+    // Match starts are tried a block of them at a time; the bytes read go
+    // one past them on either side, so that the word and line-end checks
+    // see the neighbours.  The line ends passed on the way give the line.
+    std::string window;
+    auto read = [&](std::uint64_t lo, std::uint64_t hi) -> std::uint64_t {
+        const std::uint64_t base = lo > 0 ? lo - 1 : 0;
+        const std::uint64_t end = std::min(total, hi + n);
+        window.resize(static_cast<std::size_t>(end - base));
+        window.resize(readAt(base, window.data(), window.size()));
+        return base;
+    };
+    auto linesIn = [&](std::uint64_t base, std::uint64_t a, std::uint64_t b) {
+        a = std::min<std::uint64_t>(a - base, window.size());
+        b = std::min<std::uint64_t>(b - base, window.size());
+        return b > a ? countLineEnds(window.data() + a, static_cast<std::size_t>(b - a)) : 0;
+    };
+    std::uint64_t passed = 0;   // line ends between `from` and the match
+    if (options.down) {
+        if (total < n)
+            return result;
+        const std::uint64_t lastStart = total - n;   // the last start a match can have
+        for (std::uint64_t lo = from; lo <= lastStart;) {
+            const std::uint64_t hi = std::min<std::uint64_t>(lastStart + 1, lo + blockBytes);
+            const std::uint64_t base = read(lo, hi);
+            if (window.size() < std::min(total, hi + n) - base)
+                return result;   // the file got shorter
+            const std::size_t p = matcher.find(window, static_cast<std::size_t>(lo - base));
+            if (p != std::string_view::npos && base + p < hi) {
+                passed += linesIn(base, lo, base + p);
+                result.outcome = FileMatch::Outcome::Found;
+                result.line = line + static_cast<std::size_t>(passed);
+                result.col = static_cast<std::size_t>(base + p - lineStart(result.line));
+                return result;
+            }
+            passed += linesIn(base, lo, hi);
+            lo = hi;
+            if (progress && lo <= lastStart && !progress(lo - from, total - from)) {
+                result.outcome = FileMatch::Outcome::Stopped;
+                return result;
+            }
+        }
+        return result;
+    }
+    if (from < n)
+        return result;
+    // Backward: starts [lo, hi), from the last one a match ending at `from` can have.
+    std::uint64_t hi = from - n + 1;
+    bool first = true;
+    while (hi > 0) {
+        const std::uint64_t lo = hi - std::min<std::uint64_t>(hi, blockBytes);
+        const std::uint64_t base = read(lo, hi);
+        if (window.size() < std::min(total, hi + n) - base)
+            return result;   // the file got shorter
+        if (first) {
+            passed += linesIn(base, hi, from);
+            first = false;
+        }
+        const std::size_t p = matcher.findBackward(window, static_cast<std::size_t>(hi - 1 + n - base));
+        if (p != std::string_view::npos && base + p >= lo) {
+            passed += linesIn(base, base + p, hi);
+            result.outcome = FileMatch::Outcome::Found;
+            result.line = line - static_cast<std::size_t>(passed);
+            result.col = static_cast<std::size_t>(base + p - lineStart(result.line));
+            return result;
+        }
+        passed += linesIn(base, lo, hi);
+        hi = lo;
+        if (progress && hi > 0 && !progress(from - hi, from)) {
+            result.outcome = FileMatch::Outcome::Stopped;
+            return result;
+        }
+    }
+    return result;
 }
 
 std::vector<std::string> LineFile::lines(std::size_t first, std::size_t count) const
@@ -643,9 +1054,14 @@ std::string_view LineMatcher::prepare(std::string_view line)
     return folded_;
 }
 
-bool LineMatcher::wordAt(std::string_view line, std::size_t pos) const
+bool LineMatcher::accepts(std::string_view line, std::size_t pos) const
 {
     const std::size_t end = pos + text_.size();
+    // Over a file's bytes, the CR of a CR LF belongs to the line end.
+    if (text_.back() == '\r' && end < line.size() && line[end] == '\n')
+        return false;
+    if (!options_.wholeWord)
+        return true;
     const bool startOk = pos == 0 || !isWordByte(static_cast<unsigned char>(line[pos - 1]));
     const bool endOk = end >= line.size() || !isWordByte(static_cast<unsigned char>(line[end]));
     return startOk && endOk;
@@ -658,7 +1074,7 @@ std::size_t LineMatcher::find(std::string_view line, std::size_t from)
         return std::string_view::npos;
     const std::string_view v = prepare(line);
     for (std::size_t p = v.find(text_, from); p != std::string_view::npos; p = v.find(text_, p + 1))
-        if (!options_.wholeWord || wordAt(line, p))
+        if (accepts(line, p))
             return p;
     return std::string_view::npos;
 }
@@ -672,7 +1088,7 @@ std::size_t LineMatcher::findBackward(std::string_view line, std::size_t limit)
     const std::string_view v = prepare(line);
     for (std::size_t p = v.rfind(text_, limit - n); p != std::string_view::npos;
          p = p == 0 ? std::string_view::npos : v.rfind(text_, p - 1))
-        if (!options_.wholeWord || wordAt(line, p))
+        if (accepts(line, p))
             return p;
     return std::string_view::npos;
 }

@@ -5,11 +5,12 @@
 //
 // Only some line starts are kept: one every so many lines, and one sooner
 // where lines are long, so the index of any file takes a small fraction of
-// its size (at most 16 bytes for every 128 bytes of file, whatever the shape
+// its size (at most 16 bytes for every 1024 bytes of file, whatever the shape
 // of its lines); a line is found by reading forward from the mark before it,
 // which is at most a mark's spacing of lines and bytes away.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -23,7 +24,7 @@ namespace mvx {
 // A mark of the line index at the first line start at least `lines` lines
 // or `bytes` bytes past the one before it.
 struct LineMarkSpacing {
-    std::uint32_t lines = 128;
+    std::uint32_t lines = 1024;
     std::uint32_t bytes = 64 * 1024;
 };
 
@@ -64,6 +65,15 @@ public:
 private:
     // A line ends; the next one starts at `next`.
     void lineEnd(std::uint64_t next);
+    // Where the index stands while a block is read: line ends seen, the
+    // start and the longest line so far, and where the next mark falls due.
+    struct Run {
+        std::uint64_t lineEnds, lineStart, longest, markLines, markOffset;
+    };
+    // The line ends of two 64-byte pieces from `base` on, a bit for each.
+    void takePieces(Run& r, std::uint64_t base, std::uint64_t lo, std::uint64_t hi);
+    void takeSlowly(std::uint64_t base, std::uint64_t mask);
+    struct PieceTaker;
 
     Spacing spacing_;
     std::deque<Mark> marks_{Mark{}};
@@ -73,11 +83,35 @@ private:
     std::uint64_t lineStart_ = 0;   // start of the line being read
     std::uint64_t longest_ = 0;
     std::uint64_t lineCount_ = 0;
+    Run slow_{};   // the state handed to takeSlowly
     bool finished_ = false;
 };
 
+// The LFs among `size` bytes, counted a vector at a time.
+std::uint64_t countLineEnds(const char* data, std::size_t size);
+
 // Cuts the line end (LF or CR LF) off a line's bytes.
 std::string_view withoutLineEnd(std::string_view line);
+
+// How the Find and Replace dialogs search: the direction, and whether case
+// and whole words count.
+struct SearchOptions {
+    bool down = true;
+    bool matchCase = false;
+    bool wholeWord = false;
+};
+
+// Where a search of a file ended: the match's line and byte, or none, or
+// stopped before it was done.
+struct FileMatch {
+    enum class Outcome { Found, NotFound, Stopped };
+    Outcome outcome = Outcome::NotFound;
+    std::size_t line = 0;
+    std::size_t col = 0;
+};
+
+// A set of bytes (a word's, the blanks): what a run of one kind is made of.
+using ByteClass = std::array<bool, 256>;
 
 // A text file opened for reading by lines: the file stays open, so a bare
 // name keeps pointing at the same file when the current directory changes,
@@ -128,6 +162,33 @@ public:
     // line end, read in one go.
     std::vector<std::string> lines(std::size_t first, std::size_t count) const;
 
+    // The end of the run of bytes of `kind` from byte `from` of line i on
+    // (`from` itself when that byte is not of the kind or ends the line),
+    // and the start of the run that ends at byte `to` (at most the line's
+    // length); both read the line a block of `blockBytes` at a time from
+    // there, never holding it.
+    std::size_t runEnd(std::size_t i, std::size_t from, const ByteClass& kind,
+                       std::size_t blockBytes = std::size_t(16) << 10) const;
+    std::size_t runStart(std::size_t i, std::size_t to, const ByteClass& kind,
+                         std::size_t blockBytes = std::size_t(16) << 10) const;
+
+    // Searches for `text` from byte `col` of line `line`: forward for a
+    // match that starts there or later, backward for one that ends there or
+    // sooner; a match never takes a line end.  Reads a block of about
+    // `blockBytes` at a time; `progress`(bytes searched, bytes to search),
+    // called after each block, returns false to stop.
+    using SearchProgress = std::function<bool(std::uint64_t, std::uint64_t)>;
+    FileMatch find(const std::string& text, const SearchOptions& options, std::size_t line, std::size_t col,
+                   const SearchProgress& progress = {}, std::size_t blockBytes = std::size_t(1) << 20) const;
+
+    // Byte offset of byte `col` of line i (the line's end at most).
+    std::uint64_t offsetOf(std::size_t i, std::size_t col) const;
+    // Visits the bytes [from, to) a block of about `blockBytes` at a time
+    // until `visit` returns false.
+    using BlockVisitor = std::function<bool(std::string_view)>;
+    void forEachBlock(std::uint64_t from, std::uint64_t to, const BlockVisitor& visit,
+                      std::size_t blockBytes = std::size_t(1) << 20) const;
+
     // Walks lines from `first` forward (or backward, down to line 0), reading
     // blocks of about `blockBytes`; `visit`(line number, bytes without line
     // end) returns false to stop.  Returns false when it was stopped.
@@ -153,9 +214,19 @@ private:
         LinePlace at, stop;
     };
     // Walks line i until byte `toByte`, or until the column would pass
-    // `toColumn`, or to its end, going on from `cursor` when it can; the
-    // cursor is left where it stopped.
-    void walkColumns(std::size_t i, std::size_t toByte, std::size_t toColumn, int tabSize, ColumnCursor& cursor) const;
+    // `toColumn`, or to its end, going on from `cursor` or `other` when it
+    // can; `cursor` is left where it stopped.
+    void walkColumns(std::size_t i, std::size_t toByte, std::size_t toColumn, int tabSize, ColumnCursor& cursor,
+                     const ColumnCursor& other) const;
+
+    // Tab stops that walks over a long line passed, a few lines' worth:
+    // a walk starts from the nearest one before where it goes.
+    struct ColumnMarks {
+        std::size_t line = static_cast<std::size_t>(-1);
+        int tabSize = 0;
+        std::vector<LinePlace> places;
+        std::uint64_t used = 0;
+    };
 
     int fd_ = -1;
     bool inMemory_ = false;
@@ -166,15 +237,10 @@ private:
     // One cursor for columns of bytes (the caret) and one for tab stops (the
     // first column shown), so that neither walk undoes the other.
     mutable ColumnCursor byteColumns_, tabStops_;
+    mutable std::array<ColumnMarks, 4> columnMarks_;
+    mutable std::uint64_t columnMarksClock_ = 0;
 };
 
-// How the Find and Replace dialogs search: the direction, and whether case
-// and whole words count.
-struct SearchOptions {
-    bool down = true;
-    bool matchCase = false;
-    bool wholeWord = false;
-};
 // Finds a search text within lines' bytes (Windows-1252), the search of the
 // editor and the viewer; keeps its buffers between lines, so a search over
 // a large file does not allocate per line.  The caller walks the lines in
@@ -189,7 +255,9 @@ public:
 
 private:
     std::string_view prepare(std::string_view line);
-    bool wordAt(std::string_view line, std::size_t pos) const;
+    // Whether a match at `pos` counts: whole words, and never the CR of a
+    // line's CR LF.
+    bool accepts(std::string_view line, std::size_t pos) const;
 
     std::string text_;
     SearchOptions options_;

@@ -116,6 +116,10 @@ bool parseLine(const std::string& line, Answer& out)
             }
         return false;
     }
+    if (word == "progress" && (rest == "stop" || rest == "run")) {
+        out = Answer::progress(rest == "stop");
+        return true;
+    }
     if (word == "modal") {
         if (rest.empty())
             return false;
@@ -146,6 +150,7 @@ const char* kindName(DialogKind k)
     case DialogKind::Directory: return "directory";
     case DialogKind::Input: return "input";
     case DialogKind::Modal: return "modal";
+    case DialogKind::Progress: return "progress";
     }
     return "?";
 }
@@ -186,6 +191,14 @@ Answer Answer::modal(std::string button, std::function<void(QDialog&)> action)
     a.kind = DialogKind::Modal;
     a.button = std::move(button);
     a.action = std::move(action);
+    return a;
+}
+
+Answer Answer::progress(bool stop)
+{
+    Answer a;
+    a.kind = DialogKind::Progress;
+    a.cancel = stop;
     return a;
 }
 

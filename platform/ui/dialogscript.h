@@ -19,7 +19,7 @@ class QDialog;
 
 namespace mvx::ui::script {
 
-enum class DialogKind { Message, Open, Save, Directory, Input, Modal };
+enum class DialogKind { Message, Open, Save, Directory, Input, Modal, Progress };
 
 const char* kindName(DialogKind k);
 
@@ -42,6 +42,7 @@ struct Answer {
     // leaves the dialog open.  File/directory/input: ignored.
     int result = 0;
     // File, directory, input: the answer text; `cancel` answers Cancel.
+    // Progress: `cancel` stops the work as the box shows, else it runs on.
     // (Named apart from the helper text() below, which C++ requires.)
     std::string value;
     bool cancel = false;
@@ -55,6 +56,7 @@ struct Answer {
     static Answer cancelled(DialogKind kind);
     static Answer text(DialogKind kind, std::string value);
     static Answer modal(std::string button, std::function<void(QDialog&)> action = {});
+    static Answer progress(bool stop);
 };
 
 bool active();
@@ -83,6 +85,7 @@ void reportUnexpected(const Shown& s, const std::string& why);
 //   open <file> | save <file> | directory <dir> | input <text>
 //   open-cancel | save-cancel | directory-cancel | input-cancel
 //   modal <button caption>
+//   progress stop | progress run
 // Log lines: "<kind>\t<caption>\t<text>" per shown dialog (newline, CR and
 // tab in texts written as \n, \r, \t), and "unexpected\t<kind>\t<why>" or
 // "script-error\t<line>" before the process ends with exit code 97.

@@ -288,53 +288,69 @@ std::size_t TextLinesArea::columnOf(TextPos p) const
     return columnAt(p.line, p.col);
 }
 
+namespace {
+
+template <class In>
+ByteClass bytesWhere(In in)
+{
+    ByteClass kind{};
+    for (std::size_t c = 0; c < kind.size(); ++c)
+        kind[c] = in(static_cast<unsigned char>(c));
+    return kind;
+}
+
+// Letters and digits make a word, blanks a run of blanks; any other
+// character stands alone.
+const ByteClass kWordBytes = bytesWhere([](unsigned char c) { return isWordByte(c); });
+const ByteClass kOtherBytes = bytesWhere([](unsigned char c) { return !isWordByte(c); });
+const ByteClass kBlankBytes = bytesWhere([](unsigned char c) { return isBlankByte(static_cast<char>(c)); });
+
+} // namespace
+
+std::size_t TextLinesArea::runEnd(std::size_t i, std::size_t from, const ByteClass& kind) const
+{
+    const std::string l = lineBytes(i);
+    std::size_t c = std::min(from, l.size());
+    while (c < l.size() && kind[static_cast<unsigned char>(l[c])])
+        ++c;
+    return c;
+}
+
+std::size_t TextLinesArea::runStart(std::size_t i, std::size_t to, const ByteClass& kind) const
+{
+    const std::string l = lineBytes(i, to);
+    std::size_t c = std::min(to, l.size());
+    while (c > 0 && kind[static_cast<unsigned char>(l[c - 1])])
+        --c;
+    return c;
+}
+
 TextPos TextLinesArea::wordLeft(TextPos p) const
 {
     if (p.col == 0)
         return p.line > 0 ? TextPos{p.line - 1, lineLength(p.line - 1)} : p;
-    const std::string l = lineBytes(p.line, p.col);
-    std::size_t c = std::min(p.col, l.size());
-    while (c > 0 && !isWordByte(static_cast<unsigned char>(l[c - 1])))
-        --c;
-    while (c > 0 && isWordByte(static_cast<unsigned char>(l[c - 1])))
-        --c;
-    return {p.line, c};
+    const std::size_t c = runStart(p.line, std::min(p.col, lineLength(p.line)), kOtherBytes);
+    return {p.line, runStart(p.line, c, kWordBytes)};
 }
 
 TextPos TextLinesArea::wordRight(TextPos p) const
 {
-    const std::string l = lineBytes(p.line);
-    if (p.col >= l.size())
+    if (p.col >= lineLength(p.line))
         return p.line + 1 < linesShown() ? TextPos{p.line + 1, 0} : p;
-    std::size_t c = p.col;
-    while (c < l.size() && isWordByte(static_cast<unsigned char>(l[c])))
-        ++c;
-    while (c < l.size() && !isWordByte(static_cast<unsigned char>(l[c])))
-        ++c;
-    return {p.line, c};
+    const std::size_t c = runEnd(p.line, p.col, kWordBytes);
+    return {p.line, runEnd(p.line, c, kOtherBytes)};
 }
 
 std::pair<TextPos, TextPos> TextLinesArea::wordAt(TextPos p) const
 {
-    const std::string l = lineBytes(p.line);
-    if (l.empty())
+    const std::size_t length = lineLength(p.line);
+    if (length == 0)
         return {{p.line, 0}, {p.line, 0}};
-    const std::size_t at = std::min(p.col, l.size() - 1);
-    // Letters and digits make a word, blanks a run of blanks; any other
-    // character stands alone.
-    auto kind = [&](std::size_t i) {
-        const char c = l[i];
-        return isWordByte(static_cast<unsigned char>(c)) ? 1 : isBlankByte(c) ? 2 : 0;
-    };
-    const int k = kind(at);
-    std::size_t a = at, b = at + 1;
-    if (k != 0) {
-        while (a > 0 && kind(a - 1) == k)
-            --a;
-        while (b < l.size() && kind(b) == k)
-            ++b;
-    }
-    return {{p.line, a}, {p.line, b}};
+    const std::size_t at = std::min(p.col, length - 1);
+    for (const ByteClass* kind : {&kWordBytes, &kBlankBytes})
+        if (const std::size_t b = runEnd(p.line, at, *kind); b > at)
+            return {{p.line, runStart(p.line, at, *kind)}, {p.line, b}};
+    return {{p.line, at}, {p.line, at + 1}};
 }
 
 std::size_t TextLinesArea::pageMove(int direction)

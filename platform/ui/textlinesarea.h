@@ -17,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/lineindex.h"
 #include "platform/core/texteditorbuffer.h"
 
 namespace mvx::ui {
@@ -59,6 +60,11 @@ protected:
         std::size_t column = 0;
     };
     virtual LinePart linePart(std::size_t i, std::size_t col, std::size_t cols) const;
+    // The end of the run of bytes of `kind` from byte `from` of line i on,
+    // and the start of the run that ends at byte `to`: what word moves and
+    // the double click read, so a control can read them from the place on.
+    virtual std::size_t runEnd(std::size_t i, std::size_t from, const ByteClass& kind) const;
+    virtual std::size_t runStart(std::size_t i, std::size_t to, const ByteClass& kind) const;
     // The selected text as it goes to other programs.
     virtual QString selectionForOthers(TextPos a, TextPos b) const = 0;
     static constexpr int kTabSize = 8;

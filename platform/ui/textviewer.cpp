@@ -6,19 +6,20 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <new>
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/progressbox.h"
 
 namespace mvx::ui {
 
 namespace {
-
-constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 QFont viewerFont()
 {
@@ -31,6 +32,26 @@ QFont viewerFont()
         f.setPointSize(size);
     }
     return f;
+}
+
+// Appends Windows-1252 bytes as text: Latin-1 but for 0x80 to 0x9F, so a
+// huge selection is decoded at the speed of Latin-1.
+void appendCp1252(QString& out, std::string_view bytes)
+{
+    static const std::array<QChar, 32> c1 = [] {
+        std::array<QChar, 32> t{};
+        for (std::size_t i = 0; i < t.size(); ++i)
+            t[i] = toQt(std::string(1, static_cast<char>(0x80 + i))).at(0);
+        return t;
+    }();
+    auto special = [](char c) { return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F; };
+    while (!bytes.empty()) {
+        const std::size_t n = static_cast<std::size_t>(std::find_if(bytes.begin(), bytes.end(), special) - bytes.begin());
+        out.append(QLatin1StringView(bytes.data(), static_cast<qsizetype>(n)));
+        if (n < bytes.size())
+            out.append(c1[static_cast<unsigned char>(bytes[n]) - 0x80]);
+        bytes.remove_prefix(std::min(n + 1, bytes.size()));
+    }
 }
 
 } // namespace
@@ -114,26 +135,58 @@ std::string TextViewer::selectedText() const
 
 QString TextViewer::selectionForOthers(TextPos a, TextPos b) const
 {
-    QString text = toQt(textBetween(a, b));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // Decoded a block at a time, so that only the text itself is held;
+    // line ends become LF.
+    QString text;
+    const std::uint64_t from = file_.offsetOf(a.line, a.col), to = file_.offsetOf(b.line, b.col);
+    if (to <= from)
+        return text;
+    text.reserve(static_cast<qsizetype>(to - from));
+    std::string part;
+    bool crPending = false;   // the block before ended in a CR
+    file_.forEachBlock(from, to, [&](std::string_view block) {
+        part.clear();
+        if (crPending && block.front() != '\n')
+            part += '\r';
+        crPending = block.back() == '\r';
+        if (crPending)
+            block.remove_suffix(1);
+        for (std::size_t lf; (lf = block.find('\n')) != std::string_view::npos; block.remove_prefix(lf + 1)) {
+            part.append(block.substr(0, lf > 0 && block[lf - 1] == '\r' ? lf - 1 : lf));
+            part += '\n';
+        }
+        part.append(block);
+        appendCp1252(text, part);
+        return true;
+    }, readBlockBytes_);
+    if (crPending)
+        text += QLatin1Char('\r');
     return text;
 }
 
 std::string TextViewer::textBetween(TextPos s, TextPos e) const
 {
+    // The file's bytes between, each line end CR LF.
     std::string out;
-    if (s == e)
+    const std::uint64_t from = file_.offsetOf(s.line, s.col), to = file_.offsetOf(e.line, e.col);
+    if (to <= from)
         return out;
-    file_.forEachLine(s.line, false, [&](std::size_t k, std::string_view text) {
-        const std::size_t a = k == s.line ? std::min(s.col, text.size()) : 0;
-        const std::size_t b = k == e.line ? std::min(e.col, text.size()) : text.size();
-        if (b > a)
-            out.append(text.substr(a, b - a));
-        if (k == e.line)
-            return false;
-        out += "\r\n";
+    out.reserve(static_cast<std::size_t>(to - from));
+    char last = 0;
+    file_.forEachBlock(from, to, [&](std::string_view block) {
+        for (std::size_t lf; (lf = block.find('\n')) != std::string_view::npos; block.remove_prefix(lf + 1)) {
+            out.append(block.substr(0, lf));
+            if ((lf > 0 ? block[lf - 1] : last) != '\r')
+                out += '\r';
+            out += '\n';
+            last = '\n';
+        }
+        if (!block.empty()) {
+            out.append(block);
+            last = block.back();
+        }
         return true;
-    });
+    }, readBlockBytes_);
     return out;
 }
 
@@ -148,25 +201,24 @@ void TextViewer::copy() const
 
 bool TextViewer::findNext(const std::string& text, const SearchOptions& options)
 {
+    findStopped_ = false;
     if (!isOpen() || text.empty() || lineCount() == 0)
         return false;
-    LineMatcher matcher(text, options);
     const TextPos from = options.down ? selectionEnd() : selectionStart();
     if (from.line >= lineCount())
         return false;
-    bool found = false;
-    TextPos at;
-    file_.forEachLine(from.line, !options.down, [&](std::size_t k, std::string_view line) {
-        const std::size_t p = options.down ? matcher.find(line, k == from.line ? from.col : 0)
-                                           : matcher.findBackward(line, k == from.line ? from.col : npos);
-        if (p == npos)
-            return true;
-        found = true;
-        at = {k, p};
+    // The box pumps events: the viewer may go meanwhile.
+    const QPointer<TextViewer> self(this);
+    ProgressBox progress(this, "Find", findProgressAfterMs_);
+    const FileMatch match = file_.find(text, options, from.line, from.col, [&](std::uint64_t done, std::uint64_t total) {
+        return self && progress.update("Searching the file: " + std::to_string(done * 100 / std::max<std::uint64_t>(total, 1)) + "%");
+    }, readBlockBytes_);
+    if (!self)
         return false;
-    });
-    if (!found)
+    findStopped_ = match.outcome == FileMatch::Outcome::Stopped;
+    if (match.outcome != FileMatch::Outcome::Found)
         return false;
+    const TextPos at{match.line, match.col};
     const TextPos end{at.line, at.col + text.size()};
     setSelection(at, end);
     ensureVisible(end);

@@ -50,9 +50,20 @@ public:
     void copy() const;
 
     // Searches the whole file from the selection (forward from its end,
-    // backward from its start) and selects the match.  Returns false, the
-    // selection unchanged, when there is none.
+    // backward from its start), a block at a time, and selects the match.
+    // Returns false, the selection unchanged, when there is none or when
+    // the user stopped the search: one that runs long shows its progress
+    // in a box with a Stop button.
     bool findNext(const std::string& text, const SearchOptions& options);
+    // Whether the last search was stopped rather than done.
+    bool findStopped() const { return findStopped_; }
+    // The bytes a search or a copy reads at a time, and how long a search
+    // runs before it shows its progress.
+    void setReadPace(std::size_t blockBytes, int progressAfterMs)
+    {
+        readBlockBytes_ = blockBytes;
+        findProgressAfterMs_ = progressAfterMs;
+    }
 
     void ensureVisible(TextPos p) { scrollToShow(p); }
 
@@ -73,6 +84,14 @@ protected:
     std::size_t columnAt(std::size_t i, std::size_t pos) const override;
     LinePart linePart(std::size_t i, std::size_t col, std::size_t cols) const override;
     QString selectionForOthers(TextPos a, TextPos b) const override;
+    std::size_t runEnd(std::size_t i, std::size_t from, const ByteClass& kind) const override
+    {
+        return file_.runEnd(i, from, kind);
+    }
+    std::size_t runStart(std::size_t i, std::size_t to, const ByteClass& kind) const override
+    {
+        return file_.runStart(i, to, kind);
+    }
 
 private:
     std::string textBetween(TextPos s, TextPos e) const;
@@ -82,6 +101,9 @@ private:
 
     std::string fileName_;
     LineFile file_;
+    bool findStopped_ = false;
+    std::size_t readBlockBytes_ = std::size_t(1) << 20;
+    int findProgressAfterMs_ = 500;
 };
 
 } // namespace mvx::ui

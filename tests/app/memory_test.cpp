@@ -135,7 +135,7 @@ TEST_F(MemoryTest, AFileTooLargeForMemoryIsReportedAndTheOtherWindowKeepsItsEdit
     EXPECT_FALSE(editor->Modified());
 }
 
-TEST_F(MemoryTest, ALineTooLargeForMemoryIsShownAndAKeyThatWouldHoldItIsReported)
+TEST_F(MemoryTest, ALineTooLargeForMemoryIsShownAndMovedAlongAndAKeyWithoutMemoryIsReported)
 {
     const std::string deck = data_.write("ONE.DCK", "END\r\n");
     w_.ReadaFile(deck);
@@ -155,7 +155,6 @@ TEST_F(MemoryTest, ALineTooLargeForMemoryIsShownAndAKeyThatWouldHoldItIsReported
         QKeyEvent press(QEvent::KeyPress, k, mods);
         QApplication::sendEvent(viewer->Viewer, &press);
     };
-    script::push(script::Answer::message(mvx::ui::mrOk));
     {
         const AllocationCap cap(256u << 10);
         // The end of the line is reached and painted without holding the line.
@@ -165,8 +164,19 @@ TEST_F(MemoryTest, ALineTooLargeForMemoryIsShownAndAKeyThatWouldHoldItIsReported
         EXPECT_FALSE(viewer->Viewer->viewport()->grab().isNull());
         key(Qt::Key_Down);
         EXPECT_EQ(viewer->Viewer->caret(), (mvx::TextPos{1, 3}));
-        // A word move reads the whole line.
+        // Word moves read the line a block at a time from the caret.
         key(Qt::Key_Home, Qt::ControlModifier);
+        key(Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(viewer->Viewer->caret(), (mvx::TextPos{0, length}));
+        key(Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(viewer->Viewer->caret(), mvx::TextPos{});
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(script::shown().empty());
+    script::push(script::Answer::message(mvx::ui::mrOk));
+    {
+        // Not even a block to read: the key ends, the caret stays.
+        const AllocationCap cap(4u << 10);
         key(Qt::Key_Right, Qt::ControlModifier);
     }
     QApplication::processEvents();

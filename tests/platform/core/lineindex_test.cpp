@@ -173,6 +173,100 @@ TEST(LineIndex, HoldsAFractionOfTheFileWhateverItsLines)
     }
 }
 
+// Lines of every length from none to a few pieces of 64 bytes, some ending
+// in CR LF, in an order fixed by a simple generator.
+std::string mixedLines(std::size_t size, unsigned seed)
+{
+    std::string s;
+    std::uint32_t x = seed;
+    auto next = [&] { return x = x * 1664525u + 1013904223u; };
+    while (s.size() < size) {
+        const std::uint32_t r = next();
+        const std::size_t len = (r >> 8) % 8 == 0 ? (r >> 12) % 300 : (r >> 12) % 6;
+        s.append(len, static_cast<char>('a' + (r >> 20) % 26));
+        s += (r & 1) ? "\r\n" : "\n";
+    }
+    return s;
+}
+
+// The marks as the rule says, a line end at a time.
+std::vector<mvx::LineIndex::Mark> plainMarks(std::string_view bytes, mvx::LineIndex::Spacing sp)
+{
+    std::vector<mvx::LineIndex::Mark> marks{{}};
+    std::uint64_t ends = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\n')
+            continue;
+        ++ends;
+        if (ends - marks.back().line >= sp.lines || i + 1 - marks.back().offset >= sp.bytes)
+            marks.push_back({ends, i + 1});
+    }
+    return marks;
+}
+
+TEST(LineIndex, LineEndsTakenAPieceAtATimeGiveTheMarksOfTheRule)
+{
+    struct Shape {
+        const char* name;
+        std::string bytes;
+    } shapes[] = {
+        {"empty lines", std::string(5000, '\n')},
+        {"mixed lines", mixedLines(20000, 7)},
+        {"mixed lines, another draw", mixedLines(20000, 12345)},
+        {"short lines, the longest within a piece", [] {
+             std::string s;
+             for (std::size_t i = 0; i < 1000; ++i)
+                 s += std::string(i == 300 ? 20 : i == 500 ? 30 : i == 700 ? 40 : (i * 7) % 11, 's') + "\n";
+             return s;
+         }()},
+        {"empty lines and one across two pieces", std::string(39, '\n') + std::string(50, 'z') + "\n" + std::string(300, '\n')},
+        {"one line per piece", [] {
+             std::string s;
+             for (int i = 0; i < 200; ++i)
+                 s += std::string(63, 'p') + "\n";
+             return s;
+         }()},
+    };
+    const mvx::LineIndex::Spacing spacings[] = {{1, 1}, {2, 3}, {7, 50}, {64, 1u << 20}, {65, 100}, {1000, 64}, {}};
+    for (const Shape& shape : shapes) {
+        for (const mvx::LineIndex::Spacing sp : spacings) {
+            SCOPED_TRACE(std::string(shape.name) + " / " + std::to_string(sp.lines) + ", " + std::to_string(sp.bytes));
+            // Fed whole and in odd blocks, so that pieces start anywhere.
+            mvx::LineIndex blocks(sp);
+            for (std::size_t at = 0, len = 1; at < shape.bytes.size(); at += len, len = (len * 389 + 11) % 1000)
+                blocks.append(std::string_view(shape.bytes).substr(at, len));
+            blocks.finish();
+            const mvx::LineIndex whole = mvx::LineIndex::build(shape.bytes, sp);
+            const std::vector<mvx::LineIndex::Mark> want = plainMarks(shape.bytes, sp);
+            const std::vector<std::uint64_t> starts = plainStarts(shape.bytes, whole.lineCount());
+            std::uint64_t longest = 0;
+            for (std::size_t i = 0; i + 1 < starts.size(); ++i)
+                longest = std::max(longest, starts[i + 1] - starts[i]);
+            for (const mvx::LineIndex* index : {&whole, static_cast<const mvx::LineIndex*>(&blocks)}) {
+                ASSERT_EQ(index->lineCount(), starts.size() - 1);
+                EXPECT_EQ(index->longestLine(), longest);
+                ASSERT_EQ(index->markCount(), want.size());
+                for (const mvx::LineIndex::Mark& m : want) {
+                    const mvx::LineIndex::Mark got = index->markForLine(m.line);
+                    EXPECT_EQ(got.line, m.line);
+                    EXPECT_EQ(got.offset, m.offset);
+                }
+            }
+        }
+    }
+}
+
+TEST(LineIndex, CountsLineEndsOfAnyBlock)
+{
+    const std::string bytes = mixedLines(5000, 3);
+    for (std::size_t from : {0u, 1u, 63u, 64u, 100u})
+        for (std::size_t size : {0u, 1u, 64u, 65u, 130u, 4000u}) {
+            const std::string_view part = std::string_view(bytes).substr(from, size);
+            EXPECT_EQ(mvx::countLineEnds(part.data(), part.size()),
+                      static_cast<std::uint64_t>(std::count(part.begin(), part.end(), '\n')));
+        }
+}
+
 TEST(LineFile, ReadsEveryLineInAnyBlockSizeBothWays)
 {
     TempDir dir;
@@ -266,6 +360,44 @@ TEST(LineFile, ColumnsAndTabStopsOfALineAreCountedWithoutHoldingIt)
     }
 }
 
+TEST(LineFile, ColumnsFarAlongALongLineAreRightInAnyOrderOfLookUps)
+{
+    // Several hundred kilobytes with tabs and lone CRs: walks keep tab
+    // stops along the way and later ones start from them.
+    std::string l;
+    for (std::size_t i = 0; l.size() < 300000; ++i)
+        l += i % 89 == 0 ? '\t' : i % 2003 == 0 ? '\r' : 'y';
+    TempDir dir;
+    mvx::LineFile f;
+    ASSERT_TRUE(f.open(dir.write("T.LST", "top\n" + l + "\r\nend\n")));
+    std::vector<std::size_t> col(l.size() + 1), stopByte(l.size() + 1);
+    for (std::size_t b = 0; b <= l.size(); ++b) {
+        col[b] = b == 0 ? 0 : l[b - 1] == '\t' ? (col[b - 1] / 8 + 1) * 8 : col[b - 1] + 1;
+        stopByte[b] = col[b] % 8 == 0 ? b : stopByte[b - 1];
+    }
+    // The byte of the last tab stop at or before column c.
+    auto stopAt = [&](std::size_t c) {
+        const std::size_t b = static_cast<std::size_t>(std::upper_bound(col.begin(), col.end(), c) - col.begin()) - 1;
+        return stopByte[b];
+    };
+    // The caret far along, the window's left edge behind it, both going
+    // back: neither cursor is before what the next look-up wants.
+    for (std::size_t b = l.size(); b > 8000; b -= 7919) {
+        SCOPED_TRACE(b);
+        ASSERT_EQ(f.columnOfByte(1, b, 8), col[b]);
+        const std::size_t c = col[b] - 700;
+        const mvx::LineFile::LinePlace stop = f.tabStopAtOrBefore(1, c, 8);
+        ASSERT_EQ(stop.byte, stopAt(c));
+        ASSERT_EQ(stop.column, col[stop.byte]);
+        ASSERT_EQ(f.columnOfByte(1, b - 500, 8), col[b - 500]);
+    }
+    // Other lines between do not lose the long line's stops.
+    EXPECT_EQ(f.columnOfByte(0, 2, 8), 2u);
+    EXPECT_EQ(f.columnOfByte(2, 3, 8), 3u);
+    EXPECT_EQ(f.columnOfByte(1, 123457, 8), col[123457]);
+    EXPECT_EQ(f.tabStopAtOrBefore(1, col[54321], 8).byte, stopAt(col[54321]));
+}
+
 TEST(LineFile, FindsTheFileWhateverTheCaseOfItsName)
 {
     TempDir dir;
@@ -335,6 +467,125 @@ TEST(LineMatcher, FindsWithCaseAndWholeWordOptionsBothWays)
         mvx::LineMatcher m(c.text, {true, c.matchCase, c.wholeWord});
         EXPECT_EQ(m.find(c.line, c.from), c.forward);
         EXPECT_EQ(m.findBackward(c.line, c.limit), c.backward);
+    }
+}
+
+// The search as it was done a whole line at a time: the oracle of the
+// search that reads blocks.
+mvx::FileMatch lineByLine(const mvx::LineFile& f, const std::string& text, const mvx::SearchOptions& o,
+                          std::size_t line, std::size_t col)
+{
+    mvx::FileMatch r;
+    mvx::LineMatcher m(text, o);
+    f.forEachLine(line, !o.down, [&](std::size_t k, std::string_view t) {
+        const std::size_t p = o.down ? m.find(t, k == line ? col : 0) : m.findBackward(t, k == line ? col : no);
+        if (p == no)
+            return true;
+        r = {mvx::FileMatch::Outcome::Found, k, p};
+        return false;
+    });
+    return r;
+}
+
+TEST(LineFile, FindReadingBlocksFindsWhatTheLinesHoldFromEveryPlace)
+{
+    // Matches across every block boundary, at the ends of lines, next to
+    // CR LF and a lone CR, in words and not.
+    const std::string bytes = "flow Flow\r\noverflow\nflow\r\r\n\r\nFLOWflow\n\nxflow flow_ flow\r";
+    struct Search {
+        const char* text;
+        mvx::SearchOptions options;
+    } searches[] = {
+        {"flow", {true, false, false}}, {"flow", {false, false, false}}, {"Flow", {true, true, false}},
+        {"Flow", {false, true, false}}, {"flow", {true, false, true}},   {"flow", {false, false, true}},
+        {"w\r", {true, false, false}},  {"w\r", {false, false, false}}, {"\r", {true, false, false}},
+        {"\r", {false, false, false}},  {"FLOWF", {true, false, false}}, {"flow\r\nover", {true, false, false}},
+        {"x", {true, false, false}},
+    };
+    TempDir dir;
+    mvx::LineFile f({2, 5});
+    ASSERT_TRUE(f.open(dir.write("T.LST", bytes)));
+    for (const Search& s : searches) {
+        for (std::size_t block : {1u, 2u, 3u, 5u, 8u, 1u << 20}) {
+            for (std::size_t line = 0; line < f.lineCount(); ++line) {
+                for (std::size_t col = 0; col <= f.lineLength(line); ++col) {
+                    SCOPED_TRACE(std::string(s.text) + (s.options.down ? " down" : " up") + " block " +
+                                 std::to_string(block) + " from " + std::to_string(line) + ":" + std::to_string(col));
+                    const mvx::FileMatch want = lineByLine(f, s.text, s.options, line, col);
+                    const mvx::FileMatch got = f.find(s.text, s.options, line, col, {}, block);
+                    ASSERT_EQ(got.outcome, want.outcome);
+                    if (want.outcome == mvx::FileMatch::Outcome::Found) {
+                        EXPECT_EQ(got.line, want.line);
+                        EXPECT_EQ(got.col, want.col);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(LineFile, FindReportsItsProgressAndStopsWhenAsked)
+{
+    TempDir dir;
+    mvx::LineFile f;
+    ASSERT_TRUE(f.open(dir.write("T.LST", "needle\n" + std::string(1000, 'a') + "\nneedle\n")));
+    for (bool down : {true, false}) {
+        SCOPED_TRACE(down ? "down" : "up");
+        mvx::SearchOptions o;
+        o.down = down;
+        const std::size_t line = 1, col = down ? 0 : 1000;
+        std::vector<std::uint64_t> done;
+        std::uint64_t total = 0;
+        const mvx::FileMatch all = f.find("needle", o, line, col, [&](std::uint64_t d, std::uint64_t t) {
+            done.push_back(d);
+            total = t;
+            return true;
+        }, 100);
+        EXPECT_EQ(all.outcome, mvx::FileMatch::Outcome::Found);
+        EXPECT_EQ(all.line, down ? 2u : 0u);
+        ASSERT_GE(done.size(), 5u);
+        EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+        EXPECT_LT(done.back(), total);
+
+        int calls = 0;
+        const mvx::FileMatch stopped = f.find("needle!", o, line, col, [&](std::uint64_t, std::uint64_t) {
+            return ++calls < 3;
+        }, 100);
+        EXPECT_EQ(stopped.outcome, mvx::FileMatch::Outcome::Stopped);
+        EXPECT_EQ(calls, 3);
+    }
+}
+
+TEST(LineFile, RunsOfAKindAreReadFromThePlaceOnInAnyBlockSize)
+{
+    mvx::ByteClass letters{};
+    for (int c = 'a'; c <= 'z'; ++c)
+        letters[static_cast<std::size_t>(c)] = true;
+    mvx::ByteClass notBlank{};
+    notBlank.fill(true);
+    notBlank[' '] = false;
+    // A lone CR is a character of the line; the CR of CR LF is not.
+    const std::string bytes = "abc def\rgh  \r\nxyz\nq";
+    TempDir dir;
+    mvx::LineFile f({1, 1});
+    ASSERT_TRUE(f.open(dir.write("T.LST", bytes)));
+    const Lines lines = {"abc def\rgh  ", "xyz", "q"};
+    for (const mvx::ByteClass* kind : {&letters, &notBlank}) {
+        for (std::size_t block : {1u, 2u, 3u, 1u << 14}) {
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const std::string& l = lines[i];
+                for (std::size_t at = 0; at <= l.size(); ++at) {
+                    SCOPED_TRACE(std::to_string(block) + " / line " + std::to_string(i) + " at " + std::to_string(at));
+                    std::size_t end = at, start = at;
+                    while (end < l.size() && (*kind)[static_cast<unsigned char>(l[end])])
+                        ++end;
+                    while (start > 0 && (*kind)[static_cast<unsigned char>(l[start - 1])])
+                        --start;
+                    EXPECT_EQ(f.runEnd(i, at, *kind, block), end);
+                    EXPECT_EQ(f.runStart(i, at, *kind, block), start);
+                }
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
+#include "platform/ui/progressbox.h"
 #include "tests/support/tempdir.h"
 
 #include <QApplication>
@@ -453,6 +454,23 @@ TEST(EnvironmentScript, AnswersFromTheFileAndLogsEveryDialog)
               "unexpected\tmessage\tno answer queued\n");
 }
 
+TEST(EnvironmentScript, AProgressBoxIsStoppedOrLeftToRun)
+{
+    TempDir dir;
+    const ChildRun r = runScriptedChild(dir, "progress stop\nprogress run\n", [] {
+        ProgressBox stopped(nullptr, "Find", 0);
+        if (stopped.update("Searching the file: 1%") || !stopped.stopped())
+            return 1;
+        ProgressBox runs(nullptr, "Find", 0);
+        for (int i = 0; i < 3; ++i)
+            if (!runs.update("Searching the file: " + std::to_string(i) + "%"))
+                return 2;
+        return 0;
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.log, "progress\tFind\tSearching the file: 1%\nprogress\tFind\tSearching the file: 0%\n");
+}
+
 TEST(EnvironmentScript, AnswerOfAnotherKindEndsTheProcess)
 {
     TempDir dir;
@@ -468,7 +486,7 @@ TEST(EnvironmentScript, AnswerOfAnotherKindEndsTheProcess)
 
 TEST(EnvironmentScript, UnreadableLineEndsTheProcessAtLoad)
 {
-    for (const char* bad : {"message Maybe", "open", "modal", "print now", "input-cancel x"}) {
+    for (const char* bad : {"message Maybe", "open", "modal", "print now", "input-cancel x", "progress later"}) {
         SCOPED_TRACE(bad);
         TempDir dir;
         const ChildRun r = runScriptedChild(dir, std::string("message OK\n") + bad + "\n", [] { return 1; });

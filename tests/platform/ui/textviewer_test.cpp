@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/dialogscript.h"
 #include "tests/platform/ui/glyphgrid.h"
 #include "tests/support/tempdir.h"
 
@@ -162,6 +163,107 @@ TEST_F(TextViewerTest, CopyReachesBeyondTheVisibleLines)
     EXPECT_EQ(text.substr(0, 9), "line 10\r\n");
     EXPECT_EQ(text.substr(text.size() - 9), "line 4999");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4989);
+}
+
+TEST_F(TextViewerTest, CopyReadInSmallBlocksKeepsEveryLineEndAndLoneCr)
+{
+    // Line ends of both kinds and a lone CR at every place a block of 1 to
+    // 4 bytes can cut them,
+    // and the code page's own characters beside Latin-1's.
+    const std::string bytes = "ab\r\ncd\ne\rf\r\r\n\r\ng\x80\xE9\x9F\r";
+    const std::string joined = "ab\r\ncd\r\ne\rf\r\r\n\r\ng\x80\xE9\x9F\r";
+    const QString forOthers = QString::fromUtf8("ab\ncd\ne\rf\r\n\ng\u20ac\u00e9\u0178\r");
+    for (std::size_t block : {1u, 2u, 3u, 4u, 1u << 20}) {
+        SCOPED_TRACE(block);
+        TextViewer& v = Open(bytes);
+        v.setReadPace(block, 0);
+        QTest::keyClick(&v, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(v.selectedText(), joined);
+        v.copy();
+        EXPECT_EQ(QApplication::clipboard()->text(), forOthers);
+        v.setSelection({2, 2}, {4, 0});
+        EXPECT_EQ(v.selectedText(), "f\r\r\n\r\n");
+        v.copy();
+        EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1("f\r\n\n"));
+    }
+}
+
+TEST_F(TextViewerTest, FindInSmallBlocksFindsMatchesAcrossThemBothWays)
+{
+    // "needle" cut by blocks of 4 bytes wherever the search starts, in a
+    // line longer than many blocks, and on a line of its own.
+    const std::string bytes = std::string(50, '.') + "needle" + std::string(50, '.') + "\r\nNEEDLE\r\n" +
+                              std::string(37, '-') + "needle";
+    TextViewer& v = Open(bytes);
+    v.setReadPace(4, 60000);
+    SearchOptions down, up;
+    up.down = false;
+    const struct {
+        TextPos from;
+        SearchOptions options;
+        TextPos found;
+    } cases[] = {
+        {{0, 0}, down, {0, 50}}, {{0, 51}, down, {1, 0}},  {{1, 1}, down, {2, 37}},
+        {{2, 43}, up, {2, 37}},  {{2, 42}, up, {1, 0}},    {{1, 5}, up, {0, 50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from.line) + ":" + std::to_string(c.from.col) + (c.options.down ? " down" : " up"));
+        v.setSelection(c.from, c.from);
+        ASSERT_TRUE(v.findNext("needle", c.options));
+        EXPECT_EQ(v.selectionStart(), c.found);
+        EXPECT_EQ(v.selectionEnd(), (TextPos{c.found.line, c.found.col + 6}));
+        EXPECT_FALSE(v.findStopped());
+    }
+    // Nothing up from the first match, nothing down from the last.
+    v.setSelection({0, 55}, {0, 55});
+    EXPECT_FALSE(v.findNext("needle", up));
+    EXPECT_EQ(v.caret(), (TextPos{0, 55}));
+    v.setSelection({2, 38}, {2, 38});
+    EXPECT_FALSE(v.findNext("needle", down));
+    EXPECT_FALSE(v.findStopped());
+    EXPECT_EQ(v.caret(), (TextPos{2, 38}));
+}
+
+TEST_F(TextViewerTest, ALongFindShowsItsProgressAndAStoppedOneKeepsTheSelection)
+{
+    namespace script = mvx::ui::script;
+    const std::string bytes = "start\r\n" + std::string(5000, 'x') + "\r\nfar away\r\n";
+    for (bool down : {true, false}) {
+        SCOPED_TRACE(down ? "down" : "up");
+        TextViewer& v = Open(bytes);
+        // Every block of 64 bytes a step; the box shows at once.
+        v.setReadPace(64, 0);
+        SearchOptions o;
+        o.down = down;
+        const TextPos from = down ? TextPos{0, 2} : TextPos{2, 8};
+        v.setSelection(from, from);
+
+        script::push(script::Answer::progress(true));
+        EXPECT_FALSE(v.findNext(down ? "far" : "start", o));
+        EXPECT_TRUE(v.findStopped());
+        EXPECT_EQ(v.selectionStart(), from);
+        EXPECT_EQ(v.selectionEnd(), from);
+        ASSERT_EQ(script::shown().size(), 1u);
+        EXPECT_EQ(script::shown()[0].kind, script::DialogKind::Progress);
+        EXPECT_EQ(script::shown()[0].caption, "Find");
+        // The box went with the search.
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+        script::push(script::Answer::progress(false));
+        ASSERT_TRUE(v.findNext(down ? "far" : "start", o));
+        EXPECT_FALSE(v.findStopped());
+        EXPECT_EQ(v.selectionStart(), (down ? TextPos{2, 0} : TextPos{0, 0}));
+        EXPECT_EQ(script::shown().size(), 2u);
+        script::begin();
+    }
+}
+
+TEST_F(TextViewerTest, AFindThatEndsSoonShowsNoProgress)
+{
+    TextViewer& v = Open("one\r\ntwo\r\n");
+    v.setReadPace(1, 60000);
+    ASSERT_TRUE(v.findNext("two", {}));
+    EXPECT_TRUE(mvx::ui::script::shown().empty());
 }
 
 TEST_F(TextViewerTest, KeysMoveAndSelectButNeverEdit)
@@ -341,6 +443,45 @@ TEST_F(TextViewerTest, ADoubleClickSelectsAWordAndADragCopiesWhatItCovers)
     QTest::mouseRelease(v.viewport(), Qt::LeftButton, {}, at(39.8, 2));
     EXPECT_EQ(v.selectionStart(), (TextPos{2, 10}));
     EXPECT_EQ(v.selectedText(), std::string(30, 'x'));
+}
+
+TEST_F(TextViewerTest, WordMovesAndDoubleClicksAlongALineLongerThanTheBlocksTheyRead)
+{
+    // Words and blanks of tens of kilobytes: each read goes over several
+    // blocks from the caret.
+    const std::size_t a = 40000, gap = 3, b = 30000;
+    const std::string line = std::string(a, 'w') + std::string(gap, ' ') + std::string(b, 'v') + "\t.";
+    TextViewer& v = Open(line + "\r\nnext\r\n");
+    const std::size_t end = line.size();
+    const std::pair<Qt::Key, TextPos> moves[] = {
+        {Qt::Key_Right, {0, a + gap}}, {Qt::Key_Right, {0, end}}, {Qt::Key_Right, {1, 0}}, {Qt::Key_Left, {0, end}},
+        {Qt::Key_Left, {0, a + gap}},  {Qt::Key_Left, {0, 0}},
+    };
+    for (const auto& [key, at] : moves) {
+        QTest::keyClick(&v, key, Qt::ControlModifier);
+        EXPECT_EQ(v.caret(), at);
+    }
+
+    // A double click where the window shows the far part of the line.
+    const struct {
+        std::size_t col;
+        std::size_t from, to;
+    } clicks[] = {
+        {a + gap + 12345, a + gap, a + gap + b},   // inside the second word
+        {a + 1, a, a + gap},                       // on the blanks
+        {a - 7, 0, a},                             // inside the first word
+        {end - 1, end - 1, end},                   // a character that stands alone
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.col);
+        v.setSelection({0, c.col}, {0, c.col});
+        v.ensureVisible({0, c.col});
+        const QRect r = v.caretRect();
+        QTest::mouseDClick(v.viewport(), Qt::LeftButton, {}, QPoint(r.x() + static_cast<int>(v.columnWidth() / 2), r.center().y()));
+        EXPECT_EQ(v.selectionStart(), (TextPos{0, c.from}));
+        EXPECT_EQ(v.selectionEnd(), (TextPos{0, c.to}));
+        QTest::qWait(QApplication::doubleClickInterval() + 10);   // no triple click
+    }
 }
 
 TEST_F(TextViewerTest, PageDownMovesTheViewAndTheCaretTogether)

@@ -6,6 +6,7 @@
 
 #include <QPaintEngine>
 #include <QPdfWriter>
+#include <QTimer>
 #include <QTextItem>
 
 #include <vector>
@@ -85,6 +86,27 @@ TEST_F(ViewFormTest, SearchAgainRepeatsWithTheTextTakenOverFromTheDialog)
     f.Find(f.FindDialog);
     EXPECT_EQ(f.Viewer->selectionStart(), (TextPos{2, 2}));
     EXPECT_EQ(script::beeps(), 0);
+}
+
+TEST_F(ViewFormTest, AStoppedFindDoesNotBeepAndAWindowClosedDuringOneIsLeftAlone)
+{
+    const std::string bytes = "top\r\n" + std::string(4000, '.') + "\r\nbottom\r\n";
+    TViewForm& f = Open(bytes);
+    f.Viewer->setReadPace(64, 0);
+    script::push(script::Answer::progress(true));
+    f.Find({"bottom", true, false});
+    EXPECT_TRUE(f.Viewer->findStopped());
+    EXPECT_EQ(f.Viewer->selectionStart(), TextPos{});
+    EXPECT_EQ(script::beeps(), 0);
+    EXPECT_EQ(f.FindDialog.findText, "bottom");
+
+    // Closed by something the search's events ran; nothing of it is touched after.
+    TViewForm* form = form_.release();
+    script::push(script::Answer::progress(false));
+    QTimer::singleShot(0, [form] { delete form; });
+    form->Find({"absent", true, false});
+    EXPECT_EQ(script::beeps(), 0);
+    EXPECT_EQ(script::shown().size(), 2u);
 }
 
 TEST_F(ViewFormTest, FindTextIsCutTo255Characters)
