@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
+
+#include <unistd.h>
 
 using namespace runhost;
 
@@ -178,6 +181,17 @@ TEST(ErrorText, CatalogueLookup)
     }
 }
 
+// The entry is found without reading the rest of the file: a sparse
+// catalogue of a terabyte would take hours, or all memory, to read whole.
+TEST(ErrorText, ReadsTheCatalogueUpToItsEntryOnly)
+{
+    TempDir dir;
+    const std::string file = dir.write("err.txt", "{:error3} First\r\nskipped\r\nerror4} Continued\r\n\r\nmore:error\r\n");
+    ASSERT_EQ(truncate(file.c_str(), off_t(1) << 40), 0);
+    EXPECT_EQ(GetErrorText(3, file), "First");
+    EXPECT_EQ(GetErrorText(4, file), "Continuedmore:error");
+}
+
 TEST(ErrorText, MissingOrUnreadableCatalogue)
 {
     TempDir dir;
@@ -223,4 +237,45 @@ TEST(ErrorText, BoxCaptionAndText)
         EXPECT_EQ(box.text, c.text + tail) << c.status;
         EXPECT_LE(box.text.size(), kBoxTextMax) << c.status;
     }
+}
+
+// The system's reason for a failed write or create comes on a line of its
+// own; deck errors and error numbers that are none give no reason line.
+TEST(ErrorText, BoxGivesTheSystemsReason)
+{
+    TempDir dir;
+    dir.write("err.txt", "{:error4} The listing file cannot be written\r\n\r\n"
+                         "{:error7} An output row could not be written\r\n\r\n");
+    const std::string tail = "\nCheck the listing file for more information!";
+    const struct {
+        std::int32_t status;
+        int systemError;
+        std::string text;
+    } cases[] = {
+        {4, ENOSPC, "The listing file cannot be written.\nNo space left on device."},
+        {7, EROFS, "An output row could not be written.\nRead-only file system."},
+        {4, ENAMETOOLONG, "The listing file cannot be written.\nFile name too long."},
+        {7, 0, "An output row could not be written."},
+        {1002, ENOSPC, "2 errors were found in the deck."},
+    };
+    for (const auto& c : cases) {
+        const ErrorBox box = runErrorBox(c.status, dir.file("err.txt"), c.systemError);
+        EXPECT_EQ(box.text, c.text + tail) << c.status << " " << c.systemError;
+    }
+}
+
+// Only a whole number an errno can be is taken from the run description.
+TEST(ErrorText, SystemErrorOfTheRunDescription)
+{
+    const struct {
+        double value;
+        int error;
+    } cases[] = {{ENOSPC, ENOSPC}, {0, 0}, {-5, 0}, {2.5, 0}, {1e300, 0}, {std::nan(""), 0}};
+    for (const auto& c : cases) {
+        Kernel k;
+        k.buffers.allocate();
+        k.buffers.InfoBuf[kInfoSystemError] = c.value;
+        EXPECT_EQ(k.systemError(), c.error) << c.value;
+    }
+    EXPECT_EQ(Kernel().systemError(), 0); // no buffers yet
 }
