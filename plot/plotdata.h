@@ -90,7 +90,9 @@ PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom = PltTwo
                      PltSecondReader secondReader = PltSecondReader::OwnThread);
 // Reads the file `path` (a system name); a file that cannot be read gives
 // no columns and no rows, and false.
-bool ReadPlt(const std::string& path, PlotColumns& store);
+// On failure `why` (when given) says what happened: the file cannot be
+// read, or memory would not hold it.
+bool ReadPlt(const std::string& path, PlotColumns& store, std::string* why = nullptr);
 
 // The folder the plot-data files of `fileName` are looked for in: its
 // folder part, or the current folder when it has none.

@@ -1,6 +1,8 @@
 #include "shell/indexdlg.h"
 
 #include <QEvent>
+#include <QFile>
+#include <QImageReader>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -17,6 +19,35 @@
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "shell/shellhost.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+QImage IndexPreview(const std::string& picture)
+{
+    // Opened by its bytes (the name is the system's, not this platform's)
+    // and handed to Qt's reader as a file: a format's reader takes what
+    // the picture needs, never the whole of a huge file, and refuses past
+    // its allocation limit.
+    const int fd = ::open(mvx::resolvePath(picture).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat st;
+    QFile file;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    try {
+        QImageReader reader(&file);
+        return reader.read();
+    } catch (const std::bad_alloc&) {
+        // A preview is a preview: none, and the dialog goes on.
+        return {};
+    }
+}
 
 namespace {
 
@@ -175,11 +206,9 @@ void TIndexDlg::theListClick()
     }
     OKBtn->setEnabled(true);
     const std::string picture = entryFile(entry->Files.PictureFile);
-    // Read as bytes: the name is the system's, not this platform's.
     QImage image;
     if (FileExist(picture))
-        if (const auto bytes = mvx::readFileBytes(picture))
-            mvx::ui::readAnyPicture({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, image);
+        image = IndexPreview(picture);
     if (image.isNull())
         clearPreview();
     else
