@@ -125,7 +125,7 @@ bool TPlotForm::Open(const std::string& Name)
 {
     PlotFileContents c = ReadPlotFile(Name);
     if (!c.opened) {
-        MsgDlg("The plot " + mvx::displayName(Name) + " cannot be read.", mkError, true);
+        MsgDlg("The plot " + mvx::displayName(Name) + " cannot be read: " + c.problem + ".", mkError, true);
         return false;
     }
     setCaption(c.caption);

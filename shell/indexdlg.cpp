@@ -20,8 +20,6 @@
 #include "shell/lib1ui.h"
 #include "shell/shellhost.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 QImage IndexPreview(const std::string& picture)
@@ -30,13 +28,11 @@ QImage IndexPreview(const std::string& picture)
     // and handed to Qt's reader as a file: a format's reader takes what
     // the picture needs, never the whole of a huge file, and refuses past
     // its allocation limit.
-    const int fd = ::open(mvx::resolvePath(picture).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = mvx::openRegularFile(picture);
     if (fd < 0)
         return {};
-    struct stat st;
     QFile file;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return {};
     }

@@ -8,13 +8,11 @@
 #include <limits>
 #include <locale.h>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/filenames.h"
 #include "platform/core/text.h"
+#include "platform/core/textlines.h"
 
 namespace {
 
@@ -321,34 +319,17 @@ std::int64_t TruncInt(long double X)
 
 std::optional<FilePart> ReadFilePart(const std::string& fileName, std::uint64_t limit, bool fromEnd)
 {
-    const std::string path = mvx::resolvePath(fileName);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    std::uint64_t size = 0;
+    const int fd = mvx::openRegularFile(fileName, &size);
     if (fd < 0)
         return std::nullopt;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
     FilePart part;
     part.from = fromEnd && size > limit ? size - limit : 0;
     part.bytes.assign(static_cast<std::size_t>(std::min(size - part.from, limit)), '\0');
-    std::size_t done = 0;
     bool failed = false;
-    while (done < part.bytes.size()) {
-        const ssize_t n =
-            ::pread(fd, part.bytes.data() + done, part.bytes.size() - done, static_cast<off_t>(part.from + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        failed = n < 0;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
+    part.bytes.resize(mvx::readFileAt(fd, part.from, part.bytes.data(), part.bytes.size(), &failed));
     ::close(fd);
     if (failed)
         return std::nullopt;
-    part.bytes.resize(done);
     return part;
 }
