@@ -128,7 +128,9 @@ ErrorBox composeErrorBox(std::int32_t status, const std::string& errorText, cons
         box.caption = "MORVEX ERRORS";
         box.text = std::to_string(status - 1000) + " errors were found in the deck.";
     }
-    box.text += "\nCheck the listing file for more information!";
+    // A listing that could not be written holds nothing to check.
+    if (status != kListingError)
+        box.text += "\nCheck the listing file for more information!";
     return box;
 }
 

@@ -13,6 +13,8 @@ constexpr std::size_t kCatalogueTextMax = 255;
 // line break and the hint take 46.
 constexpr std::size_t kBoxTextMax = 100;
 constexpr std::size_t kBoxCatalogueTextMax = 54;
+// The kernel's status for a listing it could not write whole.
+constexpr std::int32_t kListingError = 4;
 
 // "error" and the number: "error12", "error-3".
 std::string errorKey(std::int32_t number);

@@ -210,7 +210,7 @@ TEST(ErrorText, FoundWithoutRegardToCase)
 TEST(ErrorText, BoxCaptionAndText)
 {
     const std::string tail = "\nCheck the listing file for more information!";
-    const std::string catalogue = "{:error3} Cannot read\r\n\r\n{:error4}\r\n\r\n{:error5} " +
+    const std::string catalogue = "{:error3} Cannot read\r\n\r\n{:error6}\r\n\r\n{:error5} " +
                                   std::string(70, 'y') + "\r\n\r\n";
     const struct {
         std::int32_t status;
@@ -221,7 +221,7 @@ TEST(ErrorText, BoxCaptionAndText)
         {1002, true, "MORVEX ERRORS", "2 errors were found in the deck."},
         {1035, true, "MORVEX ERRORS", "35 errors were found in the deck."},
         {3, true, "MORVEX ERROR # 3", "Cannot read."},
-        {4, true, "MORVEX ERROR # 4", "Error was found in the deck."},    // empty entry
+        {6, true, "MORVEX ERROR # 6", "Error was found in the deck."},    // empty entry
         {9, true, "MORVEX ERROR # 9", "Error was found in the deck."},    // no entry
         {5, true, "MORVEX ERROR # 5", std::string(54, 'y') + "."},        // cut to fit the box
         {7, false, "MORVEX ERROR # 7", "error 7."},
@@ -260,7 +260,8 @@ TEST(ErrorText, BoxGivesTheSystemsReason)
     };
     for (const auto& c : cases) {
         const ErrorBox box = runErrorBox(c.status, dir.file("err.txt"), c.systemError);
-        EXPECT_EQ(box.text, c.text + tail) << c.status << " " << c.systemError;
+        // A listing that could not be written is not pointed to.
+        EXPECT_EQ(box.text, c.text + (c.status == 4 ? "" : tail)) << c.status << " " << c.systemError;
     }
 }
 
