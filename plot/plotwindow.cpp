@@ -132,7 +132,8 @@ bool TPlotForm::Open(const std::string& Name)
     PlotRec = std::move(c.rec);
     plotChanged();
     if (c.outOfMemory) {
-        MsgDlg("Insufficient memory available for opening the plot", mkWarningOkCancel, true);
+        MsgDlg("Insufficient memory available for opening the plot " + mvx::displayName(Name) + ".", mkWarningOkCancel,
+               true);
         return true;
     }
     if (!c.complete) {
