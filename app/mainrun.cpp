@@ -115,6 +115,19 @@ bool RunAndWait(const std::vector<std::string>& CommandLine, int* exitCode)
     return false;
 }
 
+// The run host reports its own failures and then ends with code 1; any
+// other code but 0 means it ended without a word (it crashed, ran out of
+// memory or was killed), and the run is not to be taken as completed.
+void ReportAbnormalEnd(const std::string& program, int code)
+{
+    if (code == 0 || code == 1)
+        return;
+    std::string how = "exit code " + IntStr(code);
+    if (code > 128 && code < 128 + 65)
+        how = "signal " + IntStr(code - 128);
+    MsgDlg(mvx::displayName(program) + " ended abnormally (" + how + "); the run did not complete.", mkError, true);
+}
+
 } // namespace
 
 bool TMVXSHELLFORM::RunProgramOK(const std::vector<std::string>& CommandLine)
@@ -164,8 +177,10 @@ void TMVXSHELLFORM::Calculate1Click()
     std::vector<std::string> command = {*Exe};
     if (!Deck.empty())
         command.push_back(Deck);
-    if (!RunProgramOK(command) || Closing)
+    int code = 0;
+    if (!RunAndWait(command, &code) || Closing)
         return;
+    ReportAbnormalEnd(*Exe, code);
 
     refreshCompanionEntries(Deck, false);
     // ... and after it, when the window still exists.

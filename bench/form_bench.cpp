@@ -9,10 +9,14 @@
 // earlier open has grown hides the cost of growing it.  Prints the median
 // of three runs of each and the window's share, the opening less the
 // reading; wall-clock and, beside it, the process's CPU time (the machine
-// may be shared).
+// may be shared).  Then a form of one list field naming a list file of a
+// million rows (27 MB) against the same form naming one of twelve: CPU time
+// and peak memory to the first painted screen (target: at most 1 s of CPU
+// above the short list, and a peak at most 4 x the file + 64 MB above it).
 //
 //   form_bench [program directory [fields ...]]
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QScrollArea>
@@ -22,6 +26,7 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,6 +47,39 @@
 extern char** environ;
 
 namespace {
+
+// A form of one list field naming `listFile` (in its folder).
+std::string ListFormText(const std::string& listFile)
+{
+    return "*QELDAR\r\nMONTH = 744\r\n*|<Month of the simulation|" + listFile + "|1|2|0\r\n";
+}
+
+// A list file of `rows` rows of 27 bytes each with its count line.
+std::string ListFileText(int rows)
+{
+    std::string text = std::to_string(rows) + "\r\n";
+    text.reserve(text.size() + std::size_t(rows) * 27);
+    char row[32];
+    for (int i = 1; i <= rows; ++i) {
+        std::snprintf(row, sizeof row, "Entry number %07d,%04d\r\n", i, i % 10000);
+        text += row;
+    }
+    return text;
+}
+
+// The peak resident memory of this process so far, in MB.
+double PeakMb()
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long kb = -1;
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kb = std::strtol(line + 6, nullptr, 10);
+    if (f)
+        std::fclose(f);
+    return double(kb) / 1024.0;
+}
 
 std::string FormText(int fields)
 {
@@ -115,7 +153,7 @@ private:
     pid_t pid_ = 0;
 };
 
-// Sees the first paint of a field of the open form.
+// Sees the first paint of the first field of the open form.
 class TFirstPaint : public QObject {
 public:
     bool painted = false;
@@ -125,7 +163,8 @@ protected:
     {
         if (event->type() == QEvent::Paint && QELDARForm && !QELDARForm->Controls.empty()) {
             auto* w = qobject_cast<QWidget*>(watched);
-            if (w && w == QELDARForm->Controls.front().Edit)
+            const auto& first = QELDARForm->Controls.front();
+            if (w && (w == first.Edit || w == first.ListField))
                 painted = true;
         }
         return false;
@@ -145,7 +184,7 @@ bool RunOnce(const std::string& what, const std::string& form, int fields, const
         const auto t0 = std::chrono::steady_clock::now();
         const std::clock_t c0 = std::clock();
         const auto r = mvx::forms::ReadForm(form, doc, files, metrics, 1);
-        std::printf("%.6f %.6f\n", Seconds(t0), CpuSeconds(c0));
+        std::printf("%.6f %.6f %.1f\n", Seconds(t0), CpuSeconds(c0), PeakMb());
         return r.Status == mvx::forms::TReadStatus::Ok && doc.Elements.size() == std::size_t(fields);
     }
     TShellState start;
@@ -170,13 +209,13 @@ bool RunOnce(const std::string& what, const std::string& form, int fields, const
     // backing store is flushed to the display by then.
     while (!firstPaint.painted && Seconds(t0) < 600)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    std::printf("%.6f %.6f\n", Seconds(t0), CpuSeconds(c0));
+    std::printf("%.6f %.6f %.1f\n", Seconds(t0), CpuSeconds(c0), PeakMb());
     return firstPaint.painted && QELDARForm && QELDARForm->Controls.size() == std::size_t(fields);
 }
 
 // Runs this program again for one run and reads the two figures it prints.
 bool RunChild(const std::string& what, const std::string& form, int fields, const std::string& dist, double& wall,
-              double& cpu)
+              double& cpu, double* peak = nullptr)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -202,7 +241,58 @@ bool RunChild(const std::string& what, const std::string& form, int fields, cons
     int status = 0;
     if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return false;
-    return std::sscanf(out.c_str(), "%lf %lf", &wall, &cpu) == 2;
+    double peakMb = -1;
+    if (std::sscanf(out.c_str(), "%lf %lf %lf", &wall, &cpu, &peakMb) != 3)
+        return false;
+    if (peak)
+        *peak = peakMb;
+    return true;
+}
+
+// The list-file form against the short list, three runs each, medians.
+int ListCases(const std::string& dir, const std::string& dist)
+{
+    const struct {
+        const char* name;
+        int rows;
+    } lists[] = {{"SHORT.DAT", 12}, {"LONG.DAT", 1000000}};
+    std::printf("\n%-28s %10s %10s %10s %10s\n", "form of one list field", "list MB", "painted s", "cpu s",
+                "peak MB");
+    double shortCpu = 0, shortPeak = 0;
+    for (const auto& l : lists) {
+        const std::string list = dir + "/" + l.name;
+        const std::string text = ListFileText(l.rows);
+        mvx::writeFileAtomic(list, text);
+        const std::string form = dir + "/LIST" + std::to_string(l.rows) + ".QLD";
+        mvx::writeFileAtomic(form, ListFormText(l.name));
+        std::vector<double> walls, cpus, peaks;
+        for (int run = 0; run < 3; ++run) {
+            double wall = 0, cpu = 0, peak = 0;
+            if (!RunChild("open", form, 1, dist, wall, cpu, &peak)) {
+                std::fprintf(stderr, "form_bench: the form naming %s did not open and paint\n", l.name);
+                return 1;
+            }
+            walls.push_back(wall);
+            cpus.push_back(cpu);
+            peaks.push_back(peak);
+        }
+        mvx::removeFile(form);
+        mvx::removeFile(list);
+        const double mb = double(text.size()) / 1048576.0;
+        const double cpu = Median(cpus), peak = Median(peaks);
+        std::printf("%-28s %10.1f %10.3f %10.3f %10.1f", (std::to_string(l.rows) + " rows").c_str(), mb,
+                    Median(walls), cpu, peak);
+        if (l.rows == lists[0].rows) {
+            shortCpu = cpu;
+            shortPeak = peak;
+            std::printf("\n");
+        } else {
+            std::printf("   %+.3f s cpu (target at most 1), %+.1f MB peak (target at most %.1f)\n", cpu - shortCpu,
+                        peak - shortPeak, 4 * mb + 64);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 } // namespace
@@ -274,6 +364,8 @@ int main(int argc, char** argv)
                     Median(openingCpu));
         std::fflush(stdout);
     }
+    if (!failed)
+        failed = ListCases(dir, dist);
     ::rmdir(dir.c_str());
     return failed;
 }

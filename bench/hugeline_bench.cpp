@@ -7,6 +7,10 @@
 // the process and what it is above the small deck's, and the size of the
 // listing.  Target: at most 64 MB above the small deck, a listing that
 // grows with the deck (not with the square of its line).
+// Then a deck whose run fails at its fourth step, from a copy of the
+// program directory whose message catalogue err.txt is the shipped one, or
+// 1 GB with the entry at its head, or 1 GB with the entry at its end.
+// Target: the same peak whatever the catalogue's size.
 //
 //   hugeline_bench [program directory] [runs]
 #include "bench/benchprocess.h"
@@ -22,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -81,6 +86,72 @@ bool makeCommentDeck(const std::string& path, std::size_t size)
     return static_cast<bool>(out);
 }
 
+// A copy of the program directory, its files linked, with the catalogue
+// `err.txt`: `before` bytes of lines that hold no entry, the shipped
+// catalogue, then `after` bytes of them.
+bool makeProgramDir(const std::string& dist, const std::string& copy, std::uint64_t before, std::uint64_t after)
+{
+    std::error_code ec;
+    std::filesystem::remove_all(copy, ec);
+    using std::filesystem::copy_options;
+    std::filesystem::copy(dist, copy, copy_options::recursive | copy_options::create_hard_links, ec);
+    if (ec) {   // another file system: copied
+        std::filesystem::remove_all(copy, ec);
+        std::filesystem::copy(dist, copy, copy_options::recursive, ec);
+    }
+    if (ec)
+        return false;
+    std::ifstream shippedIn(dist + "/err.txt", std::ios::binary);
+    const std::string shipped((std::istreambuf_iterator<char>(shippedIn)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(copy + "/err.txt", ec);
+    std::ofstream out(copy + "/err.txt", std::ios::binary | std::ios::trunc);
+    std::string block;
+    while (block.size() < (1u << 20))
+        block += "Not an entry: a line of the catalogue that no lookup wants to see.\r\n";
+    const auto filler = [&](std::uint64_t bytes) {
+        for (std::uint64_t done = 0; done < bytes; done += block.size())
+            out.write(block.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(block.size(), bytes - done)));
+    };
+    filler(before);
+    out << shipped;
+    filler(after);
+    return static_cast<bool>(out);
+}
+
+void catalogueCases(const std::string& dist, const std::string& dir, int runs)
+{
+    const std::string deck = dir + "/DIV.DCK";
+    std::ofstream(deck, std::ios::binary) << "EQUATIONS 1\r\nX = 1/(TIME-3)\r\nSIMULATION 0 10 1\r\nEND\r\n";
+    const std::uint64_t gb = std::uint64_t(1) << 30;
+    const struct {
+        const char* name;
+        std::uint64_t before, after;
+    } cases[] = {{"shipped", 0, 0}, {"entry at the head of 1 GB", 0, gb}, {"entry at the end of 1 GB", gb, 0}};
+    std::printf("run-time error 6, by the catalogue of the program directory:\n");
+    double shippedPeak = -1;
+    for (const auto& c : cases) {
+        const std::string copy = dir + "/dist";
+        if (!makeProgramDir(dist, copy, c.before, c.after)) {
+            std::printf("  %-26s the program directory cannot be copied\n", c.name);
+            continue;
+        }
+        std::vector<double> seconds, peaks;
+        int code = -1;
+        for (int k = 0; k < runs; ++k) {
+            const Figures f = runHost(copy + "/MORVEX32", deck);
+            seconds.push_back(f.seconds);
+            peaks.push_back(f.peakMb);
+            code = f.code;
+        }
+        const double peak = bench::median(peaks);
+        if (shippedPeak < 0)
+            shippedPeak = peak;
+        std::printf("  %-26s exit %d  time %7.2f s  peak %7.1f MB (%+7.1f MB over the shipped one)\n", c.name, code,
+                    bench::median(seconds), peak, peak - shippedPeak);
+        std::filesystem::remove_all(copy);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,6 +208,7 @@ int main(int argc, char** argv)
                     c.name, deckMb, code, bench::median(seconds), peak, peak - smallPeak,
                     ec ? -1.0 : static_cast<double>(listed) / 1048576.0);
     }
+    catalogueCases(dist, dir, runs);
     std::filesystem::remove_all(dir);
     return 0;
 }

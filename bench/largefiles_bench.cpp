@@ -12,6 +12,10 @@
 //           kernel (target: at most 1 KB an equation)
 //   diagram: a 25 MB metafile of six 1-bit 5 792 x 5 792 bitmaps shown in
 //           a diagram window (target: at most 4 x the file held while shown)
+//   bitmap: a 1 x 1 bitmap at the head of a file of 1 GB against the same
+//           bitmap in a file of its own: shown in a diagram window, as a
+//           project index's preview, and copied by the diagram's Save as
+//           (target: the same time and peak whatever the file's size)
 // Arguments: none for every case, or case names.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,10 +39,13 @@
 #include "bench/benchprocess.h"
 #include "kernel/deck.h"
 #include "kernel/model.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogscript.h"
 #include "platform/ui/texteditor.h"
 #include "platform/ui/textviewer.h"
 #include "shell/diagramform.h"
 #include "shell/editform.h"
+#include "shell/indexdlg.h"
 #include "shell/lib1.h"
 #include "shell/shellini.h"
 #include "shell/shellstate.h"
@@ -237,12 +244,22 @@ std::string DiagramFixture()
     return path;
 }
 
+// The time and the peak memory from its making on.
+struct Measured {
+    Measured()
+    {
+        before = bench::statusKb("VmRSS:");
+        bench::resetPeak();
+        clock.start();
+    }
+    long peakKb() const { return bench::statusKb("VmHWM:") - before; }
+    long before;
+    QElapsedTimer clock;
+};
+
 int DiagramCase(const std::string& path)
 {
-    const long before = bench::statusKb("VmRSS:");
-    bench::resetPeak();
-    QElapsedTimer t;
-    t.start();
+    const Measured m;
     auto form = std::make_unique<TDiagramForm>();
     form->resize(800, 600);
     if (!form->LoadFromFile(path))
@@ -250,10 +267,61 @@ int DiagramCase(const std::string& path)
     form->show();
     form->repaint();
     QCoreApplication::processEvents();
-    const double ms = Ms(t);
-    const long peak = bench::statusKb("VmHWM:") - before;
-    const double held = (bench::statusKb("VmRSS:") - before) / 1024.0;
-    return Report(ms, peak, held);
+    const double ms = Ms(m.clock);
+    const double held = (bench::statusKb("VmRSS:") - m.before) / 1024.0;
+    return Report(ms, m.peakKb(), held);
+}
+
+// A 24-bit 1 x 1 bitmap, its file `size` bytes long (sparse after the
+// picture).
+std::string BitmapFixture(const std::string& name, std::uint64_t size)
+{
+    const std::string path = Dir() + "/" + name;
+    std::string b = "BM";
+    Put32(b, 58);
+    Put32(b, 0);
+    Put32(b, 54);   // pixels at
+    for (std::uint32_t v : {40u, 1u, 1u})
+        Put32(b, v);
+    Put16(b, 1);
+    Put16(b, 24);
+    for (std::uint32_t v : {0u, 4u, 2835u, 2835u, 0u, 0u})
+        Put32(b, v);
+    b += std::string("\x20\x40\x80\x00", 4);   // one pixel, its row padded to 4
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << b;
+    std::filesystem::resize_file(path, std::max<std::uint64_t>(size, b.size()));
+    return path;
+}
+
+int PreviewCase(const std::string& path)
+{
+    const Measured m;
+    const QImage image = IndexPreview(path);
+    const double ms = Ms(m.clock);
+    if (image.size() != QSize(1, 1))
+        return 1;
+    return Report(ms, m.peakKb(), 0);
+}
+
+int SaveAsCase(const std::string& path)
+{
+    auto form = std::make_unique<TDiagramForm>();
+    if (!form->LoadFromFile(path))
+        return 1;
+    const std::string copy = Dir() + "/COPY.BMP";
+    mvx::ui::script::begin();
+    mvx::ui::script::push(mvx::ui::script::Answer::file(mvx::ui::script::DialogKind::Save, copy));
+    mvx::ui::FileDialogSpec dialog;
+    const Measured m;
+    const bool saved = form->saveAs(dialog);
+    const double ms = Ms(m.clock);
+    const long peak = m.peakKb();
+    std::error_code ec;
+    const auto copied = std::filesystem::file_size(copy, ec);
+    std::filesystem::remove(copy, ec);
+    if (!saved || copied != 58)
+        return 1;
+    return Report(ms, peak, 0);
 }
 
 // Runs one case in a child process three times; the median of each figure.
@@ -329,12 +397,16 @@ int main(int argc, char** argv)
             return KernelCase(std::atoi(file.c_str()));
         if (what == "diagram")
             return DiagramCase(file);
+        if (what == "preview")
+            return PreviewCase(file);
+        if (what == "saveas")
+            return SaveAsCase(file);
         return 2;
     }
 
     std::vector<std::string> cases(argv + 1, argv + argc);
     if (cases.empty())
-        cases = {"editor", "dispatch", "ini", "kernel", "diagram"};
+        cases = {"editor", "dispatch", "ini", "kernel", "diagram", "bitmap"};
     std::printf("load average at start: %s\n", LoadAverage().c_str());
     for (const std::string& c : cases) {
         if (c == "editor") {
@@ -377,6 +449,24 @@ int main(int argc, char** argv)
                 std::printf("diagram, %.1f MB metafile of six 1-bit bitmaps: shown in %.0f ms, peak %.1f MB, "
                             "%.1f MB held while shown = %.2f x the file (target at most 4)\n",
                             size / 1e6, m[0], m[1], m[2], m[2] * 1048576.0 / size);
+        } else if (c == "bitmap") {
+            const std::string alone = BitmapFixture("ALONE.BMP", 0);
+            const std::string huge = BitmapFixture("HUGE.BMP", 1ull << 30);
+            for (const auto& [what, how] : {std::pair{"diagram", "shown in a diagram window"},
+                                            std::pair{"preview", "an index's preview"},
+                                            std::pair{"saveas", "copied by Save as"}}) {
+                const auto small = Median3(self, {what, alone});
+                const auto big = Median3(self, {what, huge});
+                if (small.empty() || big.empty()) {
+                    std::printf("bitmap, %s: failed\n", how);
+                    continue;
+                }
+                std::printf("1 x 1 bitmap %s: in its own 58 bytes %.1f ms, peak %.1f MB; at the head of 1 GB "
+                            "%.1f ms, peak %.1f MB\n",
+                            how, small[0], small[1], big[0], big[1]);
+            }
+            std::filesystem::remove(alone);
+            std::filesystem::remove(huge);
         } else if (c == "kernel") {
             const int n = 100000;
             const auto m = Median3(self, {"kernel", std::to_string(n)});

@@ -575,12 +575,13 @@ std::optional<std::string> GetListColumn(std::string_view row, int col)
 
 std::optional<TListFile> ParseListFile(std::string_view bytes)
 {
-    const std::vector<std::string> lines = splitLines(bytes, kShortStrMax);
-    if (lines.empty())
+    // A line at a time, each row made once: no list of every line first.
+    std::size_t pos = 0;
+    std::string_view first;
+    if (!nextLine(bytes, pos, first, kShortStrMax))
         return std::nullopt;
-    const std::string& first = lines[0];
     std::size_t i = first.find_first_not_of(' ');
-    if (i == std::string::npos)
+    if (i == std::string_view::npos)
         return std::nullopt;
     std::size_t end = i;
     if (end < first.size() && (first[end] == '-' || first[end] == '+'))
@@ -588,20 +589,24 @@ std::optional<TListFile> ParseListFile(std::string_view bytes)
     while (end < first.size() && isDigitAscii(first[end]))
         ++end;
     const bool negative = first[i] == '-';
+    // Counts beyond the file are cut at its end anyway, and no file holds
+    // more lines than bytes.
     std::size_t count = 0;
     bool digits = false;
     for (std::size_t k = i; k < end; ++k)
         if (isDigitAscii(first[k])) {
             digits = true;
-            // Counts beyond the file are cut at its end anyway.
-            count = std::min<std::size_t>(count * 10 + static_cast<std::size_t>(first[k] - '0'), lines.size());
+            count = std::min<std::size_t>(count * 10 + static_cast<std::size_t>(first[k] - '0'), bytes.size());
         }
     // A negative count is no count of rows.
     if (!digits || (negative && count != 0))
         return std::nullopt;
     TListFile file;
-    const std::size_t rows = std::min(count, lines.size() - 1);
-    file.Rows.assign(lines.begin() + 1, lines.begin() + 1 + static_cast<std::ptrdiff_t>(rows));
+    if (negative)
+        return file;
+    for (std::string_view line; file.Rows.size() < count && nextLine(bytes, pos, line, kShortStrMax);)
+        file.Rows.emplace_back(line);
+    file.Rows.shrink_to_fit();
     return file;
 }
 

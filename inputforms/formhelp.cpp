@@ -32,25 +32,49 @@ std::string HelpFileName(const std::string& formFile)
     return baseName(formFile) + ".HLP";
 }
 
+namespace {
+
+// The section of one topic, a line at a time, so that a help file is read
+// up to the end of the section it holds and no further.
+class SectionReader {
+public:
+    explicit SectionReader(int topic) : topic_(topic) {}
+
+    // False once the section has ended.
+    bool take(std::string_view line)
+    {
+        if (!found_) {
+            found_ = topic_ > 0 && topicOf(line) == std::optional<long long>(topic_);
+            return true;
+        }
+        if (topicOf(line))
+            return false;
+        if (!first_)
+            text_ += line.empty() || line[0] == ' ' ? "\n" : " ";
+        text_ += line;
+        first_ = false;
+        return true;
+    }
+    std::string text() const { return found_ ? text_ : "Help is not available for this topic"; }
+
+private:
+    int topic_;
+    bool found_ = false;
+    bool first_ = true;
+    std::string text_;
+};
+
+// A help line is taken up to its first megabyte: a file of one endless
+// line is not held whole while the topic is looked for.
+constexpr std::size_t kHelpLineMax = std::size_t(1) << 20;
+
+} // namespace
+
 std::string HelpSection(std::string_view bytes, int topic)
 {
-    // Walked line by line: the section ends at the next topic line.
-    std::size_t pos = 0;
-    std::string_view line;
-    bool found = false;
-    while (topic > 0 && !found && nextLine(bytes, pos, line))
-        found = topicOf(line) == std::optional<long long>(topic);
-    if (!found)
-        return "Help is not available for this topic";
-    std::string text;
-    bool first = true;
-    while (nextLine(bytes, pos, line) && !topicOf(line)) {
-        if (!first)
-            text += line.empty() || line[0] == ' ' ? "\n" : " ";
-        text += line;
-        first = false;
-    }
-    return text;
+    SectionReader section(topic);
+    forEachLine(bytes, [&](std::string_view line) { return section.take(line); });
+    return section.text();
 }
 
 std::string HelpText(const std::string& formFile, int topic)
@@ -58,12 +82,16 @@ std::string HelpText(const std::string& formFile, int topic)
     const std::string file = HelpFileName(formFile);
     if (!isReadableFile(resolvePath(file)))
         return "File " + file + " was not found.";
-    const std::optional<std::string> bytes = readFileBytes(file);
-    if (!bytes)
-        return "IO error";
     if (topic <= 0)
         return "Help is not available for this entry.";
-    return HelpSection(*bytes, topic);
+    try {
+        SectionReader section(topic);
+        if (!forEachFileLine(file, [&](std::string_view line) { return section.take(line); }, kHelpLineMax))
+            return "IO error";
+        return section.text();
+    } catch (const std::bad_alloc&) {
+        return "There is not enough memory to show help from " + displayName(resolvePath(file)) + ".";
+    }
 }
 
 std::string HelpCaption(const TFormDocument& doc, int topic)

@@ -7,6 +7,18 @@
 
 namespace mvx::forms {
 
+int TFormMetrics::widestTextWidth(const TFontClass& font, const std::vector<std::string>& texts,
+                                  std::string_view suffix)
+{
+    int widest = 0;
+    std::string text;
+    for (const std::string& t : texts) {
+        text.assign(t).append(suffix);
+        widest = std::max(widest, textWidth(font, text));
+    }
+    return widest;
+}
+
 int FontPixelHeight(const TFontClass& font)
 {
     return (font.Size * 96 + 36) / 72;
@@ -246,9 +258,7 @@ private:
             if (e.InGroup)
                 e.Descriptor.rect.Top = group().Height;
         }
-        int widest = 0;
-        for (const std::string& item : e.listItems)
-            widest = std::max(widest, w(f2, item));
+        const int widest = m_.widestTextWidth(f2, e.listItems, "  ");
         const int tab2 = e.Style.Tabs[2];
         e.hasControl = e.Shown;
         e.Control.Width = widest + 20;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "inputforms/formmodel.h"
 
@@ -17,6 +18,10 @@ public:
     virtual ~TFormMetrics() = default;
     // Width in pixels of `text` drawn in `font`.
     virtual int textWidth(const TFontClass& font, std::string_view text) = 0;
+    // The widest of `texts`, each followed by `suffix`, drawn in `font`; 0
+    // for none.  Each is measured here.
+    virtual int widestTextWidth(const TFontClass& font, const std::vector<std::string>& texts,
+                                std::string_view suffix);
     // Height in pixels of "gh" in `font`.
     virtual int textHeight(const TFontClass& font) = 0;
     // Width and height of a bitmap file; none when it cannot be read.

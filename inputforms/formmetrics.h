@@ -18,6 +18,8 @@ QFont FontOf(const TFontClass& font);
 class TQtFormMetrics : public TFormMetrics {
 public:
     int textWidth(const TFontClass& font, std::string_view text) override;
+    int widestTextWidth(const TFontClass& font, const std::vector<std::string>& texts,
+                        std::string_view suffix) override;
     int textHeight(const TFontClass& font) override;
     std::optional<std::pair<int, int>> pictureSize(const std::string& path) override;
     int groupContentTop(const TFontClass& font, bool captioned) override;

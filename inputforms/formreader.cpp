@@ -443,7 +443,10 @@ private:
         setButton(e, l->Link);
         if (!e.Shown)
             return true;
-        const TListFile rows = lists_.Rows(*path).value_or(TListFile{});
+        static const TListFile noRows;
+        const std::optional<TListFile>& read = lists_.Rows(*path);
+        const TListFile& rows = read ? *read : noRows;
+        e.listItems.reserve(rows.Rows.size());
         for (const std::string& row : rows.Rows)
             e.listItems.push_back(GetListColumn(row, e.ShowCol).value_or(std::string()));
         const long double keyNumber = ParseReal(e.ListValue).value_or(0);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStringListModel>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -453,8 +454,15 @@ void TQELDARForm::buildList(std::size_t index, QWidget* parent)
     // No padding above and below the text: the closed list shows it
     // whole, underscores and descenders too, in the row it has.
     c.ListField->setStyleSheet("QComboBox { padding-top: 0px; padding-bottom: 0px; }");
+    // One model filled at once: a list file of a million rows is one
+    // insertion, not a million, and no item objects of their own.  The
+    // field's width is the layout's; nothing scans the items for it.
+    c.ListField->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(e.listItems.size()));
     for (const std::string& item : e.listItems)
-        c.ListField->addItem(toQt(item));
+        items.append(toQt(item));
+    c.ListField->setModel(new QStringListModel(std::move(items), c.ListField));
     c.ListField->setCurrentIndex(e.itemIndex);
     // The row shown is the saved one, also for an empty list.
     doc.Elements[index].SavedIndex = doc.Elements[index].itemIndex = c.ListField->currentIndex();

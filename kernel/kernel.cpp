@@ -56,9 +56,11 @@ void Kernel::call(std::int32_t* status, double* info, double* values, char* name
             if (!info || !values || !names || !titles || !deck)
                 *status = kErrInternal;
             else
-                *status = readDeck(info, values, names, titles, deck);
+                *status = checkListing(readDeck(info, values, names, titles, deck), info);
         } else if (*status == 1) {
-            *status = values ? step(values) : kErrInternal;
+            *status = values ? checkListing(step(values), info) : kErrInternal;
+            if (*status == kErrListing)
+                state_ = State::Stopped;
         } else {
             *status = kErrStatus;
         }
@@ -74,12 +76,34 @@ void Kernel::reset()
     state_ = State::Empty;
     simulation_.reset();
     model_.reset();
-    listing_.close();
+    if (listing_.isOpen())
+        noteListing(listing_.close());
+}
+
+void Kernel::noteListing(bool written)
+{
+    if (written || listingFailed_)
+        return;
+    listingFailed_ = true;
+    listingError_ = listing_.error();
 }
 
 void Kernel::list(const std::string& line)
 {
-    listing_.writeLine(line);
+    noteListing(listing_.writeLine(line));
+}
+
+std::int32_t Kernel::checkListing(std::int32_t rc, double* info)
+{
+    if (listingFailed_ && (rc == 0 || rc > kDeckErrorBase)) {
+        reset();
+        rc = kErrListing;
+    }
+    if (info && rc == kErrListing)
+        info[kInfoSystemError] = listingError_;
+    else if (info && (rc == kErrOutputFile || rc == kErrWrite))
+        info[kInfoSystemError] = outputError_;
+    return rc;
 }
 
 void Kernel::clearBuffers(double* info, double* values, char* names, char* titles) const
@@ -94,6 +118,9 @@ void Kernel::clearBuffers(double* info, double* values, char* names, char* title
 std::int32_t Kernel::readDeck(double* info, double* values, char* names, char* titles, const char* deckBuf)
 {
     reset();
+    listingFailed_ = false;
+    listingError_ = 0;
+    outputError_ = 0;
     clearBuffers(info, values, names, titles);
 
     const void* nul = std::memchr(deckBuf, 0, kDeckBufSize);
@@ -120,8 +147,10 @@ std::int32_t Kernel::readDeck(double* info, double* values, char* names, char* t
     } else if (readable) {
         readable = file.open(deckFile);
     }
-    if (!listing_.create(listingFile))
+    if (!listing_.create(listingFile)) {
+        noteListing(false);
         return readable ? kErrListing : kErrDeckMissing;
+    }
     list("MORVEX listing of " + nameInText(deckFile));
     list("");
     if (!readable) {
@@ -161,6 +190,7 @@ std::int32_t Kernel::startRun(DeckSource& source, const DeckPlace& place, double
     simulation_ = std::make_unique<Simulation>(*model_);
     std::string why;
     if (const std::int32_t rc = simulation_->start(why)) {
+        outputError_ = simulation_->systemError();
         list("*** Error " + std::to_string(rc) + " at the start time: " + why);
         reset();
         return rc;
@@ -177,18 +207,18 @@ void Kernel::listLine(DeckSource& source, const DeckLine& line, int no)
     // Flushed with the listing's next whole line, not line by line.
     const std::string number = lineNumber(no) + "  ";
     if (!line.cut() && line.lead == 0) {
-        listing_.writePart(number + line.head + "\r\n");
+        noteListing(listing_.writePart(number + line.head + "\r\n"));
         return;
     }
-    listing_.writePart(number);
+    noteListing(listing_.writePart(number));
     constexpr std::size_t kPiece = std::size_t(1) << 20;
     std::string piece;
     for (std::uint64_t from = 0; from < line.length; from += kPiece) {
         if (!source.read(line, from, kPiece, piece))
             break;
-        listing_.writePart(piece);
+        noteListing(listing_.writePart(piece));
     }
-    listing_.writePart("\r\n");
+    noteListing(listing_.writePart("\r\n"));
 }
 
 void Kernel::writeListing(DeckSource& source, const Model& model)
@@ -274,6 +304,7 @@ std::int32_t Kernel::step(double* values)
         return kErrStopped;
     std::string why;
     if (const std::int32_t rc = simulation_->step(why)) {
+        outputError_ = simulation_->systemError();
         list("*** Error " + std::to_string(rc) + " in step " + std::to_string(simulation_->stepNo()) + ": " + why);
         state_ = State::Stopped;
         return rc;

@@ -33,11 +33,15 @@ private:
     std::int32_t startRun(DeckSource& source, const DeckPlace& place, double* info, double* values,
                           char* names, char* titles);
     std::int32_t step(double* values);
+    // A listing that could not be written whole fails a run that had no
+    // error of its own, or only deck errors, which the listing would show.
+    std::int32_t checkListing(std::int32_t rc, double* info);
     void reset();
     void writeListing(DeckSource& source, const Model& model);
     void listLine(DeckSource& source, const DeckLine& line, int no);
     void listRun(const Model& model);
     void list(const std::string& line);
+    void noteListing(bool written);
     void fillBuffers(double* info, double* values, char* names, char* titles) const;
     void copyValues(double* values) const;
 
@@ -46,6 +50,9 @@ private:
     std::unique_ptr<Model> model_;
     std::unique_ptr<Simulation> simulation_;
     TextOut listing_;
+    bool listingFailed_ = false;
+    int listingError_ = 0;
+    int outputError_ = 0; // of the output that failed the run
 };
 
 } // namespace mvx::kernel

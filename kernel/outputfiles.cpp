@@ -2,6 +2,9 @@
 
 #include "kernel/numbers.h"
 #include "platform/core/codepage.h"
+#include "platform/core/textlines.h"
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,44 +36,79 @@ TextOut::~TextOut()
 bool TextOut::create(const std::string& path)
 {
     close();
+    failed_ = false;
+    error_ = 0;
     // Opened without blocking, so a FIFO without a reader cannot stall the
     // run, and emptied only once it is known to be a regular file: a FIFO,
     // a device or a folder is refused.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
+    if (fd < 0) {
+        // A FIFO without a reader answers "no such device": what it is,
+        // the caller says better.
+        const int why = errno;
+        return fail(notRegularFileKind(path) ? 0 : why);
+    }
     struct stat st;
-    const int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
-        ftruncate(fd, 0) != 0) {
+    const int statError = fstat(fd, &st) != 0 ? errno : 0;
+    if (statError != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return false;
+        // What else stands there the caller says in its own words.
+        return fail(statError);
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ftruncate(fd, 0) != 0) {
+        const int why = errno;
+        ::close(fd);
+        return fail(why);
     }
     file_ = fdopen(fd, "wb");
-    if (!file_)
+    if (!file_) {
+        const int why = errno;
         ::close(fd);
-    return file_ != nullptr;
+        return fail(why);
+    }
+    return true;
+}
+
+bool TextOut::fail(int error)
+{
+    if (!failed_)
+        error_ = error;
+    failed_ = true;
+    return false;
 }
 
 bool TextOut::writeLine(std::string_view line)
 {
-    if (!file_)
+    if (!writePart(line) || !writePart("\r\n"))
         return false;
-    const bool ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
-                    std::fwrite("\r\n", 1, 2, file_) == 2 && std::fflush(file_) == 0;
-    return ok;
+    return std::fflush(file_) == 0 || fail(errno ? errno : EIO);
 }
 
 bool TextOut::writePart(std::string_view part)
 {
-    return file_ && std::fwrite(part.data(), 1, part.size(), file_) == part.size();
+    if (!file_ || failed_)
+        return false;
+    errno = 0;
+    return std::fwrite(part.data(), 1, part.size(), file_) == part.size() || fail(errno ? errno : EIO);
 }
 
-void TextOut::close()
+bool TextOut::close()
 {
-    if (file_)
-        std::fclose(file_);
+    if (!file_)
+        return !failed_;
+    errno = 0;
+    const bool flushed = std::fflush(file_) == 0;
+    const int flushError = errno;
+    errno = 0;
+    const bool closed = std::fclose(file_) == 0;
+    const int closeError = errno;
     file_ = nullptr;
+    if (!flushed)
+        return fail(flushError ? flushError : EIO);
+    if (!closed)
+        return fail(closeError ? closeError : EIO);
+    return !failed_;
 }
 
 std::string nameInText(std::string_view path)
@@ -108,11 +146,8 @@ std::string rowLine(double time, const std::vector<double>& values)
 
 bool RowFile::open(const std::string& path, RowFileKind kind, const std::vector<std::string>& names)
 {
-    if (!out_.create(path))
-        return false;
-    if (!out_.writeLine(headerLine(names)))
-        return false;
-    return kind == RowFileKind::Output || out_.writeLine(unitsLine(names.size()));
+    return out_.create(path) && out_.writeLine(headerLine(names)) &&
+           (kind == RowFileKind::Output || out_.writeLine(unitsLine(names.size())));
 }
 
 bool RowFile::writeRow(double time, const std::vector<double>& values)

@@ -1,6 +1,8 @@
 // Text files the kernel writes while it runs: the listing, the output file
 // of a printer and the plot-data file.  Lines end in CR LF and each one is
-// flushed as it is written, so the files are whole after every call.
+// flushed as it is written, so the files are whole after every call.  A
+// file that fails once (a full disk, a size limit) takes nothing more: a
+// later line that did fit would leave a gap in it.
 #pragma once
 
 #include <cstdio>
@@ -20,13 +22,23 @@ public:
     // Creates the file (replacing one that exists).
     bool create(const std::string& path);
     bool isOpen() const { return file_ != nullptr; }
+    // False when the line, or anything before it, could not be written.
     bool writeLine(std::string_view line);
     // Part of a line, for a line written in pieces; writeLine ends it.
     bool writePart(std::string_view part);
-    void close();
+    // False when what was written could not be flushed or closed.
+    bool close();
+    bool failed() const { return failed_; }
+    // The system's error number of the first failure; 0 when there was none,
+    // or when the file was refused for not being a regular file.
+    int error() const { return error_; }
 
 private:
+    bool fail(int error);
+
     std::FILE* file_ = nullptr;
+    bool failed_ = false;
+    int error_ = 0;
 };
 
 // A file's name as the kernel's text files hold it: Windows-1252 like all
@@ -44,9 +56,13 @@ enum class RowFileKind { Output, PlotData };
 
 class RowFile {
 public:
-    // Header line (and units line for plot data).
+    // Header line (and units line for plot data).  On failure created()
+    // tells whether the file was made and only its header failed.
     bool open(const std::string& path, RowFileKind kind, const std::vector<std::string>& names);
+    bool created() const { return out_.isOpen(); }
     bool writeRow(double time, const std::vector<double>& values);
+    bool close() { return out_.close(); }
+    int error() const { return out_.error(); }
 
 private:
     TextOut out_;

@@ -6,6 +6,7 @@
 #include "platform/core/textlines.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace mvx::kernel {
 
@@ -14,6 +15,12 @@ namespace {
 std::string atTime(double t)
 {
     return " at time " + shortText(t);
+}
+
+// The system's own words for why a file failed, as the listing gives them.
+std::string reasonText(int error)
+{
+    return error ? std::string(": ") + std::strerror(error) : std::string();
 }
 
 } // namespace
@@ -30,9 +37,18 @@ std::int32_t Simulation::start(std::string& why)
             continue;
         auto file = std::make_unique<RowFile>();
         if (!file->open(u.file, u.type == kPrinter ? RowFileKind::Output : RowFileKind::PlotData, u.inputNames)) {
+            systemError_ = file->error();
+            if (file->created()) {
+                // Made, but its header did not go in whole (a full disk).
+                why = "cannot write to " + nameInText(u.file) + " of unit " + std::to_string(u.number) +
+                      reasonText(systemError_);
+                return kErrWrite;
+            }
             why = "cannot create " + nameInText(u.file) + " of unit " + std::to_string(u.number);
             if (const std::optional<std::string> kind = notRegularFileKind(u.file))
                 why += ": it is " + *kind + ", not a regular file";
+            else
+                why += reasonText(systemError_);
             return kErrOutputFile;
         }
         files_[i] = std::move(file);
@@ -44,7 +60,28 @@ std::int32_t Simulation::start(std::string& why)
 std::int32_t Simulation::step(std::string& why)
 {
     ++k_;
-    return evaluate(why);
+    if (const std::int32_t rc = evaluate(why))
+        return rc;
+    return k_ >= model_.intervals ? closeFiles(why) : 0;
+}
+
+// After the last row: what a close still finds (a deferred write error of a
+// network file system) fails the run like any row.
+std::int32_t Simulation::closeFiles(std::string& why)
+{
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        if (!files_[i])
+            continue;
+        const bool closed = files_[i]->close();
+        if (!closed) {
+            systemError_ = files_[i]->error();
+            const UnitModel& u = model_.units[i];
+            why = "cannot write to " + nameInText(u.file) + " of unit " + std::to_string(u.number) +
+                  reasonText(systemError_);
+            return kErrWrite;
+        }
+    }
+    return 0;
 }
 
 std::int32_t Simulation::evaluate(std::string& why)
@@ -102,7 +139,8 @@ std::int32_t Simulation::runUnit(std::size_t index, std::string& why)
         if (k_ <= model_.intervals && k_ % u.every == 0) {
             readInputs(u, inputs_);
             if (!files_[index]->writeRow(*model_.time, inputs_)) {
-                why = "cannot write to " + u.file + atTime(*model_.time);
+                systemError_ = files_[index]->error();
+                why = "cannot write to " + nameInText(u.file) + atTime(*model_.time) + reasonText(systemError_);
                 return kErrWrite;
             }
         }

@@ -23,6 +23,8 @@ public:
     std::int32_t step(std::string& why);
 
     long long stepNo() const { return k_; }
+    // The system's error number of the output that failed the last call.
+    int systemError() const { return systemError_; }
     double time() const { return *model_.time; }
     // Inputs of the online plotter as last evaluated, left axis first.
     const std::vector<double>& plotValues() const { return plotValues_; }
@@ -32,8 +34,11 @@ private:
     std::int32_t runUnit(std::size_t index, std::string& why);
     static void readInputs(const UnitModel& u, std::vector<double>& out);
 
+    std::int32_t closeFiles(std::string& why);
+
     Model& model_;
     long long k_ = 0;
+    int systemError_ = 0;
     std::vector<std::unique_ptr<RowFile>> files_; // by unit; null for units without a file
     std::vector<double> plotValues_;
     std::vector<double> inputs_; // scratch

@@ -868,28 +868,26 @@ std::optional<FileBytes> readInHalves(const std::string& name, std::size_t from)
 
 } // namespace
 
-bool ReadPlt(const std::string& path, PlotColumns& store, std::size_t halvesFrom)
+bool ReadPlt(const std::string& path, PlotColumns& store, std::string* why, std::size_t halvesFrom)
 {
+    const auto failed = [&](const char* reason) {
+        store = PlotColumns{};
+        if (why)
+            *why = reason;
+        return false;
+    };
     try {
         if (const std::optional<FileBytes> f = readInHalves(resolvePath(path), halvesFrom)) {
             store = ParsePlt(std::string_view(f->data.get(), f->size));
             return true;
         }
-    } catch (const std::bad_alloc&) {
-        store = PlotColumns{};
-        return false;
-    }
-    const std::optional<std::string> bytes = readFileBytes(resolvePath(path));
-    if (!bytes) {
-        store = PlotColumns{};
-        return false;
-    }
-    try {
+        const std::optional<std::string> bytes = readFileBytes(resolvePath(path));
+        if (!bytes)
+            return failed("it cannot be read");
         store = ParsePlt(*bytes);
     } catch (const std::bad_alloc&) {
-        // Too many rows for memory: the same as a file that cannot be read.
-        store = PlotColumns{};
-        return false;
+        // Too many rows for memory: nothing of it is kept.
+        return failed("there is not enough memory to hold it");
     }
     return true;
 }

@@ -89,9 +89,12 @@ enum class PltSecondReader { OwnThread, CallingThread };
 PlotColumns ParsePlt(std::string_view bytes, std::size_t twoThreadsFrom = PltTwoThreadsFrom,
                      PltSecondReader secondReader = PltSecondReader::OwnThread);
 // Reads the file `path` (a system name); a file that cannot be read gives
-// no columns and no rows, and false.  A file of `halvesFrom` bytes or more
-// is read in two halves at once (tests make the size small).
-bool ReadPlt(const std::string& path, PlotColumns& store, std::size_t halvesFrom = PltTwoThreadsFrom);
+// no columns and no rows, and false.  On failure `why` (when given) says
+// what happened: the file cannot be read, or memory would not hold it.  A
+// file of `halvesFrom` bytes or more is read in two halves at once (tests
+// make the size small).
+bool ReadPlt(const std::string& path, PlotColumns& store, std::string* why = nullptr,
+             std::size_t halvesFrom = PltTwoThreadsFrom);
 
 // The folder the plot-data files of `fileName` are looked for in: its
 // folder part, or the current folder when it has none.

@@ -1,7 +1,11 @@
 #include "plot/plotfile.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <new>
+
+#include <unistd.h>
 
 #include "platform/core/binary.h"
 #include "platform/core/filenames.h"
@@ -121,15 +125,6 @@ void fault(PlotFileContents& c, const std::string& what)
         c.problem = what;
 }
 
-bool readPoints(ByteReader& r, std::int32_t count, std::vector<Real6Bytes>& out)
-{
-    out.resize(static_cast<std::size_t>(count));
-    for (Real6Bytes& b : out)
-        if (!r.bytes(b))
-            return false;
-    return true;
-}
-
 } // namespace
 
 bool EncodePlotFile(const std::string& caption, const TPlotRec& rec, std::vector<std::uint8_t>& out,
@@ -164,13 +159,59 @@ bool EncodePlotFile(const std::string& caption, const TPlotRec& rec, std::vector
     return true;
 }
 
-PlotFileContents DecodePlotFile(std::string_view bytes)
+namespace {
+
+// The bytes the decoder asks for, from memory or from an open file: a file
+// is read as far as its counts go and no further, and points go straight
+// into their arrays.
+class PlotSource {
+public:
+    explicit PlotSource(std::string_view bytes) : bytes_(bytes), size_(bytes.size()) {}
+    PlotSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    std::uint64_t size() const { return size_; }
+    // Up to n bytes at `offset`; the count read.
+    std::size_t read(std::uint64_t offset, void* out, std::size_t n) const
+    {
+        if (fd_ < 0) {
+            if (offset >= bytes_.size())
+                return 0;
+            n = std::min<std::size_t>(n, bytes_.size() - static_cast<std::size_t>(offset));
+            std::memcpy(out, bytes_.data() + offset, n);
+            return n;
+        }
+        return readFileAt(fd_, offset, out, n);
+    }
+
+private:
+    std::string_view bytes_;
+    int fd_ = -1;
+    std::uint64_t size_;
+};
+
+// A line's record with its PointCount X values and as many Y values.
+constexpr std::uint64_t LineBytes(std::int64_t points)
+{
+    return PlotLineSize + 12 * static_cast<std::uint64_t>(points);
+}
+
+bool readPoints(const PlotSource& src, std::uint64_t& at, std::int32_t count, std::vector<Real6Bytes>& out)
+{
+    out.resize(static_cast<std::size_t>(count));
+    const std::size_t n = out.size() * sizeof(Real6Bytes);
+    static_assert(sizeof(Real6Bytes) == 6);
+    const bool whole = src.read(at, out.data(), n) == n;
+    at += n;
+    return whole;
+}
+
+PlotFileContents decode(const PlotSource& src)
 {
     PlotFileContents c;
     c.opened = true;
-    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    ByteReader r(data);
     TPlotRec& rec = c.rec;
+    std::vector<std::uint8_t> head(PlotFileHeaderSize);
+    head.resize(src.read(0, head.data(), head.size()));
+    ByteReader r(head);
     r.shortStr(c.caption, CaptionField);
     if (!decodeRec(r, rec) || r.damaged()) {
         c.problem = r.ok() ? "a text of the plot record is longer than its field" : "the file is shorter than a plot record";
@@ -182,22 +223,27 @@ PlotFileContents DecodePlotFile(std::string_view bytes)
     if (count < 0 || count > MaxPlotLines)
         c.problem = "its line count " + std::to_string(count) + " is not within 0 to 50";
     const int wanted = std::clamp<std::int32_t>(count, 0, MaxPlotLines);
+    std::uint64_t at = PlotFileHeaderSize;
     for (int k = 0; k < wanted; ++k) {
+        std::array<std::uint8_t, PlotLineSize> lineBytes{};
+        const std::size_t got = src.read(at, lineBytes.data(), lineBytes.size());
+        ByteReader lr(std::span<const std::uint8_t>(lineBytes.data(), got));
         TPlotLine l;
-        if (!decodeLine(r, l) || r.damaged()) {
+        if (!decodeLine(lr, l) || lr.damaged()) {
             fault(c, "line " + std::to_string(k + 1) + " is damaged or missing");
             return c;
         }
         // Checked against what the file still holds before anything is
         // allocated for it.
-        if (l.PointCount <= 0 || static_cast<std::uint64_t>(l.PointCount) * 12 > r.remaining()) {
+        if (l.PointCount <= 0 || LineBytes(l.PointCount) > src.size() - at) {
             fault(c, "line " + std::to_string(k + 1) + " counts " + std::to_string(l.PointCount) +
                          " points the file does not hold");
             return c;
         }
+        at += PlotLineSize;
         bool read = false;
         try {
-            read = readPoints(r, l.PointCount, l.XData) && readPoints(r, l.PointCount, l.YData);
+            read = readPoints(src, at, l.PointCount, l.XData) && readPoints(src, at, l.PointCount, l.YData);
         } catch (const std::bad_alloc&) {
             c.outOfMemory = true;
             c.problem = "Insufficient memory available for opening the plot";
@@ -214,15 +260,33 @@ PlotFileContents DecodePlotFile(std::string_view bytes)
     return c;
 }
 
+} // namespace
+
+std::uint64_t MaxPlotFileSize()
+{
+    return PlotFileHeaderSize + MaxPlotLines * LineBytes(std::numeric_limits<std::int32_t>::max());
+}
+
+PlotFileContents DecodePlotFile(std::string_view bytes)
+{
+    return decode(PlotSource(bytes));
+}
+
 PlotFileContents ReadPlotFile(const std::string& path)
 {
-    const std::optional<std::string> bytes = readFileBytes(resolvePath(path));
-    if (!bytes) {
-        PlotFileContents c;
+    PlotFileContents c;
+    std::uint64_t size = 0;
+    const int fd = openRegularFile(path, &size);
+    if (fd < 0) {
         c.problem = "it cannot be read";
         return c;
     }
-    return DecodePlotFile(*bytes);
+    if (size > MaxPlotFileSize())
+        c.problem = "it is larger than any plot";
+    else
+        c = decode(PlotSource(fd, size));
+    ::close(fd);
+    return c;
 }
 
 bool WritePlotFile(const std::string& path, const std::string& caption, const TPlotRec& rec, std::string* error)

@@ -70,6 +70,11 @@ struct PlotFileContents {
 // points are damaged or missing, and those after them, are left out.
 PlotFileContents DecodePlotFile(std::string_view bytes);
 
+// The largest file the layout can describe: fifty lines of the most points
+// a count holds.
+std::uint64_t MaxPlotFileSize();
+// Reads as far as the file's own counts go; a larger file than any plot,
+// or one that is no regular file, is not opened, and `problem` says why.
 PlotFileContents ReadPlotFile(const std::string& path);
 // Writes through a temporary file beside the target; false with the reason
 // when the record is refused or the write fails (the old file stays).

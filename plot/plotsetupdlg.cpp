@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <array>
 
+#include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
 #include "plot/autoscale.h"
 #include "plot/plotlines.h"
@@ -188,7 +189,12 @@ void TPlotSetup::PlotFileListChange()
     const int i = PlotFileList->currentIndex();
     if (i >= 0 && i < static_cast<int>(Files.names.size())) {
         FileName = Files.names[static_cast<std::size_t>(i)];
-        ReadPlt(Files.path(i), Store);
+        // A file that cannot be read offers no columns, and says why.
+        std::string why;
+        if (!ReadPlt(Files.path(i), Store, &why))
+            MsgDlg("The plot-data file " + mvx::displayName(mvx::resolvePath(Files.path(i))) + " cannot be used: " +
+                       why + ".",
+                   mkError, true);
     } else {
         Store = PlotColumns{};
     }

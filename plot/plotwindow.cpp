@@ -138,7 +138,7 @@ bool TPlotForm::Open(const std::string& Name)
     read.take(Name);
     PlotFileContents c = ReadPlotFile(Name);
     if (!c.opened) {
-        MsgDlg("The plot " + mvx::displayName(Name) + " cannot be read.", mkError, true);
+        MsgDlg("The plot " + mvx::displayName(Name) + " cannot be read: " + c.problem + ".", mkError, true);
         return false;
     }
     setCaption(c.caption);
@@ -146,7 +146,8 @@ bool TPlotForm::Open(const std::string& Name)
     const bool rescaled = showUnusableAxes(Name);
     plotChanged();
     if (c.outOfMemory) {
-        MsgDlg("Insufficient memory available for opening the plot", mkWarningOkCancel, true);
+        MsgDlg("Insufficient memory available for opening the plot " + mvx::displayName(Name) + ".", mkWarningOkCancel,
+               true);
         return true;
     }
     if (!c.complete) {

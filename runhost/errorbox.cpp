@@ -66,11 +66,11 @@ void showErrorBox(const std::string& caption, const std::string& text, QWidget* 
     showCaptionedBox(caption, text, mvx::ui::MsgType::Error, mvx::ui::mbOK, owner);
 }
 
-bool ReportRunError(QWidget* owner, std::int32_t status, const std::string& catalogue)
+bool ReportRunError(QWidget* owner, std::int32_t status, const std::string& catalogue, int systemError)
 {
     if (status == 0)
         return false;
-    const ErrorBox box = runErrorBox(status, catalogue);
+    const ErrorBox box = runErrorBox(status, catalogue, systemError);
     showErrorBox(box.caption, box.text, owner);
     return true;
 }

@@ -24,8 +24,9 @@ bool withoutDisplay();
 void showErrorBox(const std::string& caption, const std::string& text, QWidget* owner);
 
 // Status 0: returns false at once.  Otherwise shows the kernel's error box
-// (errortext.h) with the texts of `catalogue` and returns true: the run host
-// then ends with code 1.
-bool ReportRunError(QWidget* owner, std::int32_t status, const std::string& catalogue);
+// (errortext.h) with the texts of `catalogue`, and the reason of the system
+// error number the kernel gave, and returns true: the run host then ends
+// with code 1.
+bool ReportRunError(QWidget* owner, std::int32_t status, const std::string& catalogue, int systemError = 0);
 
 } // namespace runhost

@@ -2,7 +2,7 @@
 
 #include "platform/core/textlines.h"
 
-#include <vector>
+#include <cstring>
 
 namespace runhost {
 
@@ -28,6 +28,53 @@ bool hasEnd(std::string_view line)
     return line.find(":error") != std::string_view::npos;
 }
 
+// The lookup one line at a time, so that a file is read up to the end of
+// its entry only, whatever its size.  Lines come cut to 255 characters.
+class CatalogueLookup {
+public:
+    explicit CatalogueLookup(std::int32_t number) : key_(errorKey(number)) {}
+
+    // False once the entry is complete.
+    bool take(std::string_view line)
+    {
+        switch (state_) {
+        case State::Searching:
+            if (line.find(key_) == std::string_view::npos)
+                return true;
+            appendCapped(text_, entryStart(line));
+            if (hasEnd(line))
+                return done();
+            // The line after the key line is not part of the entry.
+            state_ = State::Skipping;
+            return true;
+        case State::Skipping:
+            state_ = State::Appending;
+            return true;
+        case State::Appending:
+            appendCapped(text_, line);
+            return hasEnd(line) ? done() : true;
+        case State::Done:
+            break;
+        }
+        return false;
+    }
+    // An entry cut off by the end of the file keeps what was read; without
+    // the key the text is empty.
+    const std::string& text() const { return text_; }
+
+private:
+    bool done()
+    {
+        state_ = State::Done;
+        return false;
+    }
+
+    enum class State { Searching, Skipping, Appending, Done };
+    std::string key_;
+    State state_ = State::Searching;
+    std::string text_;
+};
+
 } // namespace
 
 std::string errorKey(std::int32_t number)
@@ -37,46 +84,32 @@ std::string errorKey(std::int32_t number)
 
 std::string GetErrorText(std::int32_t number, const std::string& catalogue)
 {
-    const auto bytes = mvx::readFileBytes(catalogue);
-    if (!bytes)
+    CatalogueLookup lookup(number);
+    if (!mvx::forEachFileLine(catalogue, [&](std::string_view line) { return lookup.take(line); }, mvx::kShortStrMax))
         return "error " + std::to_string(number);
-    return catalogueText(number, *bytes);
+    return lookup.text();
 }
 
 std::string catalogueText(std::int32_t number, std::string_view catalogue)
 {
-    // Walked line by line: a lookup reads up to the end of its entry only.
-    const std::string key = errorKey(number);
-    std::size_t pos = 0;
-    std::string_view line;
-    bool found = false;
-    while (!found && mvx::nextLine(catalogue, pos, line, mvx::kShortStrMax))
-        found = line.find(key) != std::string_view::npos;
-    if (!found)
-        return {};
-    std::string text;
-    appendCapped(text, entryStart(line));
-    if (hasEnd(line))
-        return text;
-    // The line after the key line is not part of the entry; an entry cut
-    // off by the end of the file keeps what was read.
-    std::string_view skipped;
-    if (!mvx::nextLine(catalogue, pos, skipped))
-        return text;
-    while (mvx::nextLine(catalogue, pos, line, mvx::kShortStrMax)) {
-        appendCapped(text, line);
-        if (hasEnd(line))
-            break;
-    }
-    return text;
+    CatalogueLookup lookup(number);
+    mvx::forEachLine(catalogue, [&](std::string_view line) { return lookup.take(line); }, mvx::kShortStrMax);
+    return lookup.text();
 }
 
-ErrorBox runErrorBox(std::int32_t status, const std::string& catalogue)
+std::string systemReason(int systemError)
 {
-    return composeErrorBox(status, status <= 1000 ? GetErrorText(status, catalogue) : std::string());
+    return systemError > 0 ? std::string(std::strerror(systemError)) : std::string();
 }
 
-ErrorBox composeErrorBox(std::int32_t status, const std::string& errorText)
+ErrorBox runErrorBox(std::int32_t status, const std::string& catalogue, int systemError)
+{
+    if (status > 1000)
+        return composeErrorBox(status, std::string());
+    return composeErrorBox(status, GetErrorText(status, catalogue), systemReason(systemError));
+}
+
+ErrorBox composeErrorBox(std::int32_t status, const std::string& errorText, const std::string& reason)
 {
     ErrorBox box;
     if (status <= 1000) {
@@ -84,6 +117,10 @@ ErrorBox composeErrorBox(std::int32_t status, const std::string& errorText)
         box.text = errorText.substr(0, kBoxCatalogueTextMax) + ".";
         if (box.text.size() < 2)
             box.text = "Error was found in the deck.";
+        // The system's reason on a line of its own, apart from the
+        // catalogue's text and its bounds.
+        if (!reason.empty())
+            box.text += "\n" + reason.substr(0, kCatalogueTextMax) + ".";
     } else if (status == 1001) {
         box.caption = "MORVEX ERRORS";
         box.text = "One error was found in the deck.";
@@ -91,7 +128,9 @@ ErrorBox composeErrorBox(std::int32_t status, const std::string& errorText)
         box.caption = "MORVEX ERRORS";
         box.text = std::to_string(status - 1000) + " errors were found in the deck.";
     }
-    box.text += "\nCheck the listing file for more information!";
+    // A listing that could not be written holds nothing to check.
+    if (status != kListingError)
+        box.text += "\nCheck the listing file for more information!";
     return box;
 }
 

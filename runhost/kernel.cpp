@@ -98,6 +98,15 @@ std::int32_t Kernel::call(std::int32_t status)
     return status;
 }
 
+int Kernel::systemError() const
+{
+    if (buffers.InfoBuf.size() <= kInfoSystemError)
+        return 0;
+    const double e = buffers.InfoBuf[kInfoSystemError];
+    // Whatever a kernel leaves there is only taken for an errno when it is one.
+    return e >= 1 && e <= 4095 && e == double(int(e)) ? int(e) : 0;
+}
+
 InitResult InitKernel(Kernel& kernel)
 {
     kernel.buffers.allocate();

@@ -81,6 +81,9 @@ struct Kernel {
     RunState run;
 
     std::int32_t call(std::int32_t status);
+    // The system error number the kernel left with its last failed status;
+    // 0 when it gave none (or nothing that can be one).
+    int systemError() const;
 };
 
 struct InitResult {

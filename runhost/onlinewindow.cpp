@@ -215,7 +215,7 @@ bool TOnlineWindow::runSteps()
         if (status != 0) {
             // The box stands over the plot as far as the run got.
             showRun(true);
-            ReportRunError(this, status, kernel_.run.catalogue);
+            ReportRunError(this, status, kernel_.run.catalogue, kernel_.systemError());
             endHost(1);
             return false;
         }

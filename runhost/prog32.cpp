@@ -214,7 +214,7 @@ void TProg32::StartRun()
                 return;
         }
         const std::int32_t status = kernel_.call(1);
-        if (status != 0 && ReportRunError(this, status, kernel_.run.catalogue)) {
+        if (status != 0 && ReportRunError(this, status, kernel_.run.catalogue, kernel_.systemError())) {
             endHost(1);
             return;
         }

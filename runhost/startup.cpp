@@ -93,7 +93,7 @@ std::optional<int> RunHost::Initialize()
                              std::to_string(kDeckBufSize - 1) + " characters."));
 
     const InitResult init = InitKernel(kernel);
-    if (ReportRunError(nullptr, init.status, kernel.run.catalogue))
+    if (ReportRunError(nullptr, init.status, kernel.run.catalogue, kernel.systemError()))
         return QuitHost(1);
     if (!init.descriptionError.empty())
         return QuitHost(fail(init.descriptionError));

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
@@ -25,10 +26,87 @@ void TDiagramPicture::draw(QPainter& painter, const QRectF& target) const
     }
 }
 
+namespace {
+
+// Enough for a bitmap's file and info headers, whatever they hold.
+constexpr std::size_t kBitmapHeadBytes = 4096;
+
+std::uint32_t le32(std::string_view b, std::size_t at)
+{
+    return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
+           std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+}
+
+std::uint32_t le16(std::string_view b, std::size_t at)
+{
+    return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8;
+}
+
+} // namespace
+
+std::optional<std::string> ReadFileHead(const std::string& Name, std::uint64_t limit)
+{
+    std::optional<FilePart> head = ReadFilePart(Name, limit, false);
+    if (!head)
+        return std::nullopt;
+    return std::move(head->bytes);
+}
+
+std::uint64_t BitmapExtent(std::string_view head)
+{
+    constexpr std::uint64_t whole = std::numeric_limits<std::uint64_t>::max();
+    if (head.size() < 26 || head[0] != 'B' || head[1] != 'M')
+        return whole; // the checks say what is wrong
+    const std::uint64_t pixelsAt = le32(head, 10);
+    const std::uint32_t headerSize = le32(head, 14);
+    std::uint64_t width = 0, rows = 0, bits = 0, compression = 0, imageSize = 0;
+    if (headerSize == 12) {
+        width = le16(head, 18);
+        rows = le16(head, 20);
+        bits = le16(head, 24);
+    } else if (headerSize >= 40 && head.size() >= 38) {
+        width = le32(head, 18);
+        const std::int32_t height = std::int32_t(le32(head, 22));
+        rows = height < 0 ? std::uint64_t(-std::int64_t(height)) : std::uint64_t(height);
+        bits = le16(head, 28);
+        compression = le32(head, 30);
+        imageSize = le32(head, 34);
+    } else {
+        return whole;
+    }
+    width = std::uint64_t(std::int64_t(std::int32_t(width)) < 0 ? 0 : width);
+    switch (compression) {
+    case 0:
+    case 3:
+    case 6: // rows of pixels, each padded to four bytes
+        return pixelsAt + (width * bits + 31) / 32 * 4 * rows;
+    case 1:
+    case 2: // at the longest a run of its own for each pixel, an end of
+            // line for each row and the end mark
+        return pixelsAt + rows * (2 * width + 2) + 2;
+    default: // a JPEG or PNG inside says its size
+        return imageSize ? pixelsAt + imageSize : whole;
+    }
+}
+
+std::optional<std::string> ReadPictureBytes(const std::string& Name)
+{
+    if (UpperStr(mvx::fileExtension(Name)) == ".WMF")
+        return mvx::readFileBytes(Name);
+    // A bitmap's bytes after its pixels are never read, however large the
+    // file: what decides is in its headers.
+    const std::optional<std::string> head = ReadFileHead(Name, kBitmapHeadBytes);
+    if (!head)
+        return std::nullopt;
+    const std::uint64_t extent = BitmapExtent(*head);
+    return extent <= head->size() ? std::optional<std::string>(head->substr(0, std::size_t(extent)))
+                                  : ReadFileHead(Name, extent);
+}
+
 bool LoadDiagramPicture(const std::string& Name, double screenPpi, TDiagramPicture& out, std::string& error)
 {
     out = TDiagramPicture{};
-    const std::optional<std::string> bytes = mvx::readFileBytes(Name);
+    const std::optional<std::string> bytes = ReadPictureBytes(Name);
     if (!bytes) {
         error = "the file cannot be read";
         return false;
@@ -138,7 +216,15 @@ bool TDiagramForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
     const auto chosen = chooseUnproposedName(Dialog);
     if (!chosen || !self)
         return false;
-    const auto bytes = mvx::readFileBytes(fileName_);
+    // What the window shows, as its file holds it: a bitmap up to the end
+    // of its pixels.
+    std::optional<std::string> bytes;
+    try {
+        bytes = ReadPictureBytes(fileName_);
+    } catch (const std::bad_alloc&) {
+        MsgDlg("There is not enough memory to copy " + mvx::displayName(fileName_) + ".", mkError, true);
+        return false;
+    }
     std::string error;
     if (!bytes) {
         MsgDlg("Could not read " + fileName_, mkError, true);

@@ -7,7 +7,10 @@
 #include <QRect>
 #include <QSize>
 #include <QWidget>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/wmfplayer.h"
 #include "shell/mdichild.h"
@@ -29,6 +32,15 @@ struct TDiagramPicture {
 // Reads a .BMP or (by its extension) a .WMF file given by its system name.
 // Returns false with the reason when the file cannot be read or shown.
 bool LoadDiagramPicture(const std::string& Name, double screenPpi, TDiagramPicture& out, std::string& error);
+
+// The bytes of a picture file that its format uses: a bitmap's headers and
+// pixels, a metafile whole.  None when it cannot be read.
+std::optional<std::string> ReadPictureBytes(const std::string& Name);
+// At most `limit` leading bytes of a regular file.
+std::optional<std::string> ReadFileHead(const std::string& Name, std::uint64_t limit);
+// How many leading bytes a bitmap file uses, from its headers (`head` its
+// first bytes): the maximum when they do not say.
+std::uint64_t BitmapExtent(std::string_view head);
 
 // Where Print draws a picture of `size` screen pixels: at (left, top),
 // scaled by printerPpi / screenPpi, each side rounded to the nearest.

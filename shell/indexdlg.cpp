@@ -1,6 +1,8 @@
 #include "shell/indexdlg.h"
 
 #include <QEvent>
+#include <QFile>
+#include <QImageReader>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -17,6 +19,39 @@
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "shell/shellhost.h"
+
+#include <unistd.h>
+
+QImage IndexPreview(const std::string& picture, std::string& why)
+{
+    // Opened by its bytes (the name is the system's, not this platform's)
+    // and handed to Qt's reader as a file: a format's reader takes what
+    // the picture needs, never the whole of a huge file, and refuses past
+    // its allocation limit.
+    const int fd = mvx::openRegularFile(picture);
+    if (fd < 0)
+        return {};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    QImage image;
+    try {
+        mvx::ui::readPicture(file, image, why);
+    } catch (const std::bad_alloc&) {
+        // A preview is a preview: none, and the dialog goes on.
+        why = "there is not enough memory to show it";
+        image = QImage();
+    }
+    return image;
+}
+
+QImage IndexPreview(const std::string& picture)
+{
+    std::string why;
+    return IndexPreview(picture, why);
+}
 
 namespace {
 
@@ -176,12 +211,10 @@ void TIndexDlg::theListClick()
     }
     OKBtn->setEnabled(true);
     const std::string picture = entryFile(entry->Files.PictureFile);
-    // Read as bytes: the name is the system's, not this platform's.
     QImage image;
     std::string why;
     if (FileExist(picture))
-        if (const auto bytes = mvx::readFileBytes(picture))
-            mvx::ui::readAnyPicture({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, image, why);
+        image = IndexPreview(picture, why);
     clearPreview();
     if (image.isNull() && !why.empty())
         Image1->setText(mvx::ui::nameToQt(mvx::displayName(picture) + " cannot be shown: " + why));

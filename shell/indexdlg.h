@@ -14,6 +14,13 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QImage;
+
+// The preview of an entry's picture file (any format Qt reads), read only
+// as far as the picture needs; a null image when it cannot be shown.
+QImage IndexPreview(const std::string& picture);
+// The same, with the reason when a picture is there but cannot be shown.
+QImage IndexPreview(const std::string& picture, std::string& why);
 
 class TIndexDlg : public QDialog {
     Q_OBJECT

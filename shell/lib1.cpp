@@ -8,8 +8,11 @@
 #include <limits>
 #include <locale.h>
 
+#include <unistd.h>
+
 #include "platform/core/filenames.h"
 #include "platform/core/text.h"
+#include "platform/core/textlines.h"
 
 namespace {
 
@@ -312,4 +315,21 @@ std::int64_t TruncInt(long double X)
     if (std::isnan(X))
         return 0;
     return saturate(std::trunc(X));
+}
+
+std::optional<FilePart> ReadFilePart(const std::string& fileName, std::uint64_t limit, bool fromEnd)
+{
+    std::uint64_t size = 0;
+    const int fd = mvx::openRegularFile(fileName, &size);
+    if (fd < 0)
+        return std::nullopt;
+    FilePart part;
+    part.from = fromEnd && size > limit ? size - limit : 0;
+    part.bytes.assign(static_cast<std::size_t>(std::min(size - part.from, limit)), '\0');
+    bool failed = false;
+    part.bytes.resize(mvx::readFileAt(fd, part.from, part.bytes.data(), part.bytes.size(), &failed));
+    ::close(fd);
+    if (failed)
+        return std::nullopt;
+    return part;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/core/reals.h"
@@ -35,3 +36,12 @@ ShortStr CutStr(const ShortStr& S, std::size_t N = 255);
 // out-of-range values saturate), rounding half to even / toward zero.
 std::int64_t RoundInt(long double X);
 std::int64_t TruncInt(long double X);
+
+// At most `limit` bytes of a regular file (resolved first): its first ones,
+// or with `fromEnd` its last ones, and the offset they start at.  None
+// when it is no regular file or cannot be read.
+struct FilePart {
+    std::string bytes;
+    std::uint64_t from = 0;
+};
+std::optional<FilePart> ReadFilePart(const std::string& fileName, std::uint64_t limit, bool fromEnd);

@@ -18,38 +18,18 @@ namespace {
 // line that begins within them.
 std::optional<std::string> ReadTail(const std::string& fileName, std::size_t limit)
 {
-    const std::string path = mvx::resolvePath(fileName);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
     // One byte before the tail as well: when it ends a line, the line that
     // starts the tail is whole.
-    const bool cut = size > limit;
-    const std::uint64_t from = cut ? size - limit - 1 : 0;
-    std::string bytes(static_cast<std::size_t>(size - from), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(from + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(done);
-    if (cut) {
+    std::optional<FilePart> tail = ReadFilePart(fileName, limit + 1, true);
+    if (!tail)
+        return std::nullopt;
+    std::string& bytes = tail->bytes;
+    if (bytes.size() > limit) {
         // A line cut by the start of the tail is no name.
         const std::size_t nl = bytes.find('\n');
         bytes.erase(0, nl == std::string::npos ? bytes.size() : nl + 1);
     }
-    return bytes;
+    return std::move(bytes);
 }
 
 bool SameRecentName(const std::string& a, const std::string& b)

@@ -85,9 +85,16 @@ std::string RunOptionsBackupName(const std::string& programDir)
 
 std::optional<TRunFlags> ReadRunOptions(const std::string& programDir)
 {
-    const auto bytes = mvx::readFileBytes(mvx::resolvePath(RunOptionsFileName(programDir)));
-    if (!bytes) return std::nullopt;
-    return RunOptionsFromBytes(*bytes);
+    // The flags are in the lines after the first: the file is read that far
+    // and no further, whatever follows them.
+    std::vector<std::string> lines;
+    const auto take = [&](std::string_view line) {
+        lines.emplace_back(line);
+        return lines.size() < std::size_t(kRunOptionCount) + 1;
+    };
+    if (!mvx::forEachFileLine(mvx::resolvePath(RunOptionsFileName(programDir)), take, mvx::kShortStrMax))
+        return std::nullopt;
+    return ParseRunOptions(lines);
 }
 
 bool RewriteRunOptionsFile(const std::string& programDir, const TRunFlags& flags, std::string* error,

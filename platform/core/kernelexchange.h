@@ -35,6 +35,10 @@ enum RunInfo : std::size_t {
     kInfoDivisions = 15,
     kInfoPause = 16,
     kInfoOnline = 18, // negative: no online plot
+    // After a failed status: the system's error number (errno) of the
+    // write or create that failed the run, so the report can give its
+    // reason; 0 when there is none.
+    kInfoSystemError = 19,
 };
 
 } // namespace mvx::exchange

@@ -17,6 +17,7 @@
 
 #include "platform/core/filenames.h"
 #include "platform/core/text.h"
+#include "platform/core/textlines.h"
 
 namespace mvx {
 
@@ -471,16 +472,7 @@ std::size_t LineFile::readAt(std::uint64_t offset, char* out, std::size_t n) con
     }
     if (fd_ < 0)
         return 0;
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    return readFileAt(fd_, offset, out, n);
 }
 
 std::string LineFile::readRange(std::uint64_t from, std::uint64_t to) const

@@ -260,6 +260,31 @@ ssize_t readSome(int fd, char* buf, std::size_t size)
 
 } // namespace
 
+int openRegularFile(std::string_view path, std::uint64_t* size)
+{
+    struct stat st;
+    const int fd = openRegular(path, st);
+    if (fd >= 0 && size)
+        *size = static_cast<std::uint64_t>(st.st_size);
+    return fd;
+}
+
+std::size_t readFileAt(int fd, std::uint64_t offset, void* out, std::size_t n, bool* failed)
+{
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd, static_cast<char*>(out) + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && failed)
+            *failed = true;
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
 std::optional<std::string> readFileBytes(std::string_view path)
 {
     struct stat st;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,6 +28,12 @@ std::string joinLinesCrlf(const std::vector<std::string>& lines);
 // Paths here are names as the system gives them; they are resolved with
 // resolvePath (filenames.h) first.
 std::optional<std::string> readFileBytes(std::string_view path);
+// Opens a regular file for reading without blocking; -1 when it is no
+// regular file or cannot be opened.  `size` (when given) gets its size.
+int openRegularFile(std::string_view path, std::uint64_t* size = nullptr);
+// Up to n bytes at `offset` of an open file, fewer at its end; `failed`
+// (when given) is set when a read failed.
+std::size_t readFileAt(int fd, std::uint64_t offset, void* out, std::size_t n, bool* failed = nullptr);
 std::optional<std::vector<std::string>> readTextLines(std::string_view path, std::size_t cut = kNoCut);
 
 // The first line of a text, without its line end, cut to `cut` bytes.

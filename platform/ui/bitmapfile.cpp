@@ -217,6 +217,12 @@ bool readAnyPicture(std::span<const std::uint8_t> bytes, QImage& out)
     return readAnyPicture(bytes, out, error);
 }
 
+bool readPicture(QIODevice& device, QImage& out, std::string& error)
+{
+    QImageReader reader(&device);
+    return readWith(reader, out, error, "picture");
+}
+
 bool readPictureFile(const std::string& path, QImage& out, std::string& error)
 {
     QImageReader reader(nameToQt(path));

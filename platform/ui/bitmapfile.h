@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QIODevice>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -33,6 +34,10 @@ bool readBitmapFile(std::span<const std::uint8_t> bytes, QImage& out, std::strin
 // False, with no picture and the reason, when it cannot be read.
 bool readAnyPicture(std::span<const std::uint8_t> bytes, QImage& out, std::string& error);
 bool readAnyPicture(std::span<const std::uint8_t> bytes, QImage& out);
+
+// A picture of any format Qt reads from an open device (a file Qt reads
+// only as far as the picture needs).
+bool readPicture(QIODevice& device, QImage& out, std::string& error);
 
 // The picture file `path` (the file system's name), of any format Qt reads.
 bool readPictureFile(const std::string& path, QImage& out, std::string& error);

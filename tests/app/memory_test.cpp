@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 
 #include <atomic>
@@ -19,11 +20,13 @@
 #include "platform/ui/dialogscript.h"
 #include "platform/ui/texteditor.h"
 #include "platform/ui/textviewer.h"
+#include "plot/plotwindow.h"
 #include "shell/editform.h"
 #include "shell/lib1.h"
 #include "shell/shellhost.h"
 #include "shell/viewform.h"
 #include "shell/windowkind.h"
+#include "tests/plot/mspimage.h"
 #include "tests/support/shellfixture.h"
 
 namespace {
@@ -103,7 +106,6 @@ TEST_F(MemoryTest, AFileTooLargeForMemoryIsReportedAndTheOtherWindowKeepsItsEdit
         {"BIG.LST", std::string(8u << 20, '\n'), wkListing},
         {"BIG.QLD", "*QELDAR\r\n" + filler, wkInputForm},
         {"BIG.TBL", filler, wkTable},
-        {"BIG.MSP", filler, wkPlot},
         {"BIG.BMP", "BM" + filler, wkDiagram},
     };
     const std::string deck = data_.write("ONE.DCK", "END\r\n");
@@ -126,6 +128,36 @@ TEST_F(MemoryTest, AFileTooLargeForMemoryIsReportedAndTheOtherWindowKeepsItsEdit
             EXPECT_NE(child->Tag(), c.kind) << "a window of what could not be read";
         ASSERT_EQ(w_.mdiChildren().size(), 1);
         EXPECT_TRUE(editor->Modified());
+    }
+
+    // A plot file is read as far as its counts go: what memory cannot hold
+    // is a line's points.  The window keeps the lines read before them.
+    {
+        mvx::plot::msp::Image f = mvx::plot::msp::twoLineFile();
+        const std::int32_t points = 1 << 20;
+        f.i32(256, 1);
+        f.i32(8476, points);
+        f.b.resize(8476 + 156 + 12 * std::size_t(points));
+        const std::string big = data_.write("BIG.MSP", std::string(f.view()));
+        script::push(script::Answer::message(mvx::ui::mrOk));
+        {
+            const AllocationCap cap(256u << 10);
+            w_.ReadaFile(big);
+        }
+        ASSERT_FALSE(script::shown().empty());
+        EXPECT_EQ(script::shown().back().text,
+                  "Insufficient memory available for opening the plot " + mvx::displayName(big) + ".");
+        TPlotForm* plot = nullptr;
+        for (TMdiChild* child : w_.mdiChildren())
+            if (child->Tag() == wkPlot)
+                plot = qobject_cast<TPlotForm*>(child);
+        ASSERT_NE(plot, nullptr);
+        EXPECT_EQ(plot->PlotRec.LineCount, 0);
+        EXPECT_EQ(plot->plotFileName, "");
+        EXPECT_TRUE(editor->Modified());
+        delete plot->subWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(w_.mdiChildren().size(), 1);
     }
 
     // The deck is saved afterwards, with its edit.

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // as a file, read in two halves at once as a file of some megabytes is.
     PlotColumns fromFile = s;
     if (size % 4 == 0)
-        FUZZ_CHECK(ReadPlt(fuzz::writeScratch("FUZZ.PLT", bytes), fromFile, 0));
+        FUZZ_CHECK(ReadPlt(fuzz::writeScratch("FUZZ.PLT", bytes), fromFile, nullptr, 0));
     for (const PlotColumns& g : {ParsePlt(tabbed), ParsePlt(bytes, 0, PltSecondReader::CallingThread), fromFile}) {
         FUZZ_CHECK(g.Rows == s.Rows && g.Columns == s.Columns && g.badValues == s.badValues);
         for (int c = 0; c < s.Columns; ++c) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "inputforms/formlinks.h"
 #include "platform/ui/filefilter.h"
 #include "tests/support/tempdir.h"
@@ -37,6 +39,16 @@ TEST(ElementHelp, SectionsAreFoundByTheirTopicLinesOnly)
     };
     for (const Case& c : cases)
         EXPECT_EQ(HelpSection(file, c.topic), c.text) << c.topic;
+}
+
+// A help file is read up to the end of the section asked for: one of a
+// terabyte (sparse) answers at once.
+TEST(ElementHelp, TheHelpFileIsReadUpToTheSectionOnly)
+{
+    TempDir d;
+    const std::string help = d.write("BIG.HLP", ".TOPIC=2\r\nTwo.\r\n.TOPIC=3\r\n");
+    ASSERT_EQ(truncate(help.c_str(), off_t(1) << 40), 0);
+    EXPECT_EQ(HelpText(d.file("BIG.QLD"), 2), "Two.");
 }
 
 TEST(ElementHelp, TheHelpFileOfAForm)

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "inputforms/formgroups.h"
 #include "inputforms/formload.h"
@@ -127,6 +129,34 @@ TEST(RealFonts, ExampleFormHasNoOverlaps)
             }
         }
     }
+}
+
+// A long list's widest row, found from estimates, is the one measuring
+// every row finds, wherever it lies and whatever its characters.
+TEST(RealFonts, TheWidestOfALongListIsTheWidestOfAllItsRows)
+{
+    const auto rows = [](int count, const std::string& fill, int at, const std::string& odd) {
+        std::vector<std::string> v;
+        for (int i = 0; i < count; ++i)
+            v.push_back(i == at ? odd : fill + std::to_string(i % 10));
+        return v;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"one wider row late in a list of equal ones", rows(3000, "Entry number 00", 2718, "Entry number 00WW")},
+        {"kerned pairs against the same letters apart", rows(3000, "AVAVAVAVAVAVAV", 1500, "AAAAAAAAAAAAAA")},
+        {"a short wide row among long narrow ones", rows(2000, "iiiiiiiiiiiiiiiiiiii", 1999, "mmmmmmmmmmm")},
+        {"Windows-1252 letters above 0x7F", rows(1500, "\x80\x80\x80\xE8", 700, "\xC9\xC9\xC9\xC9\xC6")},
+        {"empty rows and one letter", rows(1100, "", 3, "W")},
+    };
+    TQtFormMetrics metrics;
+    for (const TFontClass& font : {TFontClass{}, TFontClass{"MS Sans Serif", 8, fsBold, {}, alLeft}})
+        for (const auto& c : cases)
+            EXPECT_EQ(metrics.widestTextWidth(font, c.rows, "  "),
+                      metrics.TFormMetrics::widestTextWidth(font, c.rows, "  "))
+                << c.what << ", " << font.Name;
 }
 
 } // namespace

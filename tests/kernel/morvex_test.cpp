@@ -11,11 +11,14 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -536,5 +539,108 @@ TEST(KernelCatalogue, HasATextForEveryErrorNumber)
         EXPECT_LE(text.size(), 54u) << key << " does not fit the run host's box";
         EXPECT_NE(text.back(), '.') << "the run host adds the full stop";
         EXPECT_EQ(lines[i].substr(0, brace + 1), "{:" + key + "}") << "a shorter key matched a longer one";
+    }
+}
+
+namespace {
+
+// A file size limit of the process: a write past it fails with EFBIG as a
+// full disk fails with ENOSPC, a real failure of the system without a
+// file system to fill.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+// A printer of `inputs` copies of T, whose rows are wide beside the deck.
+std::string widePrinterDeck(int inputs, std::size_t commentLength)
+{
+    std::string names, zeros;
+    for (int i = 0; i < inputs; ++i) {
+        names += i ? " T" : "T";
+        zeros += i ? " 0" : "0";
+    }
+    return deck({"* " + std::string(commentLength, 'c'), "EQUATIONS 1", "T=TIME", "UNIT 1 TYPE 2", "PARAMETERS 2",
+                 "1 0", "INPUTS " + std::to_string(inputs), names, zeros, "SIMULATION 0 10 1"});
+}
+
+std::uint64_t fileSize(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? std::uint64_t(st.st_size) : 0;
+}
+
+} // namespace
+
+// A listing or an output that cannot be written whole fails the run with
+// the system's error number in the run description, and an output that was
+// made but not written is no output that "cannot be created".
+TEST_F(KernelProtocol, AFileThatCannotBeWrittenWholeFailsTheRun)
+{
+    const std::string lst = dir.file("WIDE.LST"), out = dir.file("WIDE.OUT");
+    // Sizes without a limit first, so that each limit falls where it must.
+    const std::string wide = dir.write("WIDE.DCK", widePrinterDeck(200, 0));
+    ASSERT_EQ(host.read(wide), 0) << readAll(lst);
+    const std::uint64_t listing = fileSize(lst), header = std::string_view(readAll(out)).find("\r\n") + 2;
+    const std::uint64_t row = fileSize(out) - header;
+    ASSERT_LT(listing + 400, header);
+
+    const struct {
+        const char* what;
+        int inputs;
+        std::size_t comment;
+        rlim_t limit;
+        int failingStep; // 0: the read fails
+        std::int32_t status;
+        std::string listed; // in the listing, when it was written
+    } cases[] = {
+        {"listing cut in a line", 1, 20000, 5000, 0, 4, ""},
+        {"output made, its header cut", 200, 0, rlim_t(listing + 400), 0, 7,
+         "*** Error 7 at the start time: cannot write to " + out + " of unit 1: " + std::strerror(EFBIG)},
+        {"output row cut", 200, 0, rlim_t(header + 2 * row + 10), 2, 7,
+         "*** Error 7 in step 2: cannot write to " + out + " at time 2: " + std::strerror(EFBIG)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("WIDE.DCK", widePrinterDeck(c.inputs, c.comment));
+        std::int32_t status = 0;
+        int steps = 0;
+        {
+            FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.ok());
+            host.scramble();
+            status = host.read(wide);
+            while (status == 0 && steps < 20) {
+                ++steps;
+                status = host.call(1);
+            }
+        }
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(steps, c.failingStep);
+        EXPECT_EQ(host.info[19], double(EFBIG));
+        EXPECT_EQ(host.call(1), c.failingStep ? 8 : 1); // the run is over
+        if (c.listed.empty())
+            EXPECT_EQ(fileSize(lst), c.limit);
+        else
+            EXPECT_TRUE(contains(readAll(lst), c.listed + "\r\n")) << readAll(lst);
+        EXPECT_FALSE(contains(readAll(lst), "cannot create"));
     }
 }

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/core/filenames.h"
 #include "platform/ui/dialogs.h"
@@ -272,6 +273,49 @@ TEST_F(PlotDialogsTest, ColumnsChosenWithTheKeysCountAsClicks)
     // Every point lies inside the axes: the plot is not empty.
     EXPECT_EQ(plot->PlotRec.XMin, 1);
     EXPECT_EQ(plot->PlotRec.XMax, 3);
+
+TEST_F(PlotDialogsTest, APlotDataFileThatCannotBeReadSaysSoAndOffersNoColumns)
+{
+    deckWithPlotData();
+    const std::string out = data_.file("DECK.OUT");
+    const struct {
+        const char* what;
+        void (*change)(const std::string&);
+    } cases[] = {
+        {"removed after it was listed", [](const std::string& f) { std::filesystem::remove(f); }},
+        {"a folder in its place",
+         [](const std::string& f) {
+             std::filesystem::remove(f);
+             std::filesystem::create_directory(f);
+         }},
+    };
+    for (const auto& c : cases) {
+        script::begin();
+        std::filesystem::remove_all(out);
+        data_.write("DECK.OUT", "TIME Q\r\n0 1\r\n");
+        int xs = -1, ys = -1;
+        bool ok = true;
+        script::push(Answer::modal("Cancel", [&](QDialog& dlg) {
+            auto& d = static_cast<TPlotSetup&>(dlg);
+            ASSERT_EQ(Child<QComboBox>(d, "PlotFileList")->itemText(1), "DECK.OUT");
+            c.change(out);
+            Child<QComboBox>(d, "PlotFileList")->setCurrentIndex(1);
+            d.PlotFileListChange();
+            xs = Child<QListWidget>(d, "ListBoxX")->count();
+            ys = Child<QListWidget>(d, "ListBoxY")->count();
+            ok = Child<QPushButton>(d, "OKBtn")->isEnabled();
+        }));
+        script::push(Answer::message(mrOk));
+        w_.NewPlot1Click();
+        ASSERT_EQ(script::shown().size(), 2u) << c.what;
+        EXPECT_EQ(script::shown()[1].text,
+                  "The plot-data file " + mvx::displayName(out) + " cannot be used: it cannot be read.")
+            << c.what;
+        EXPECT_EQ(xs, 0) << c.what;
+        EXPECT_EQ(ys, 0) << c.what;
+        EXPECT_FALSE(ok) << c.what;
+    }
+    std::filesystem::remove_all(out);
 }
 
 TEST_F(PlotDialogsTest, OverlayAddsLinesToTheLastPlot)

@@ -135,6 +135,13 @@ TEST(PlotFile, KeepsOnlyTheLinesReadWholeFromADamagedFile)
             EXPECT_EQ(l.XData.size(), static_cast<std::size_t>(l.PointCount)) << c.what;
             EXPECT_EQ(l.YData.size(), static_cast<std::size_t>(l.PointCount)) << c.what;
         }
+        // The file reader, which reads a part at a time, finds the same.
+        TempDir dir;
+        const PlotFileContents fromFile = ReadPlotFile(dir.write("DAMAGED.MSP", std::string(f.view())));
+        EXPECT_TRUE(fromFile.opened) << c.what;
+        EXPECT_FALSE(fromFile.complete) << c.what;
+        EXPECT_EQ(fromFile.problem, r.problem) << c.what;
+        EXPECT_EQ(fromFile.rec.LineCount, c.linesKept) << c.what;
     }
 }
 
@@ -192,6 +199,28 @@ TEST(PlotFile, AFailedWriteIsReportedAndKeepsTheOldFile)
     bad.LineCount = 60;
     EXPECT_FALSE(WritePlotFile(path, c.caption, bad, &error));
     EXPECT_EQ(readAll(path), "old bytes");
+}
+
+TEST(PlotFile, AFileIsReadAsFarAsItsCountsGo)
+{
+    // Sparse: a plot at the head of a file as large as the layout can
+    // describe, and one byte more.
+    TempDir dir;
+    const Image f = twoLineFile();
+    const PlotFileContents small = DecodePlotFile(f.view());
+    ASSERT_TRUE(small.complete);
+    const std::string path = dir.write("HUGE.MSP", std::string(f.view()));
+    std::filesystem::resize_file(path, MaxPlotFileSize());
+    const PlotFileContents atLimit = ReadPlotFile(path);
+    EXPECT_TRUE(atLimit.complete) << atLimit.problem;
+    ASSERT_EQ(atLimit.rec.LineCount, 2);
+    EXPECT_EQ(atLimit.caption, small.caption);
+    EXPECT_EQ(atLimit.rec.Lines[1].YData, small.rec.Lines[1].YData);
+
+    std::filesystem::resize_file(path, MaxPlotFileSize() + 1);
+    const PlotFileContents beyond = ReadPlotFile(path);
+    EXPECT_FALSE(beyond.opened);
+    EXPECT_EQ(beyond.problem, "it is larger than any plot");
 }
 
 TEST(PlotFile, AMissingFileIsNotOpened)

@@ -18,6 +18,7 @@
 #include <limits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "platform/core/filenames.h"
@@ -226,14 +227,28 @@ TEST_F(PlotWindowTest, ADamagedFileShowsTheLinesReadWholeAndIsNotItsFile)
     }
     script::begin();
 
-    // A file that cannot be read gives no window.
-    script::push(Answer::message(mrOk));
-    const int windows = static_cast<int>(w_.mdiChildren().size());
-    w_.ReadaFile(data_.file("MISSING.MSP"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(static_cast<int>(w_.mdiChildren().size()), windows);
-    ASSERT_EQ(script::shown().size(), 1u);
-    EXPECT_NE(script::shown()[0].text.find("cannot be read"), std::string::npos);
+    // A file that cannot be read gives no window, and the message says why.
+    const std::string huge = data_.write("HUGE.MSP", Bytes(msp::twoLineFile()));
+    std::filesystem::resize_file(huge, MaxPlotFileSize() + 1);   // sparse
+    const struct {
+        std::string name;
+        const char* why;
+    } unreadable[] = {
+        {data_.file("MISSING.MSP"), ": it cannot be read."},
+        {huge, ": it is larger than any plot."},
+    };
+    for (const auto& c : unreadable) {
+        script::begin();
+        script::push(Answer::message(mrOk));
+        const int windows = static_cast<int>(w_.mdiChildren().size());
+        w_.ReadaFile(c.name);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(static_cast<int>(w_.mdiChildren().size()), windows) << c.name;
+        ASSERT_EQ(script::shown().size(), 1u) << c.name;
+        EXPECT_NE(script::shown()[0].text.find(mvx::displayName(c.name) + " cannot be read" + c.why),
+                  std::string::npos)
+            << script::shown()[0].text;
+    }
 }
 
 TEST_F(PlotWindowTest, AxesThatCannotBeDrawnAreScaledToTheData)

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
+
+#include <unistd.h>
 
 using namespace runhost;
 
@@ -178,6 +181,17 @@ TEST(ErrorText, CatalogueLookup)
     }
 }
 
+// The entry is found without reading the rest of the file: a sparse
+// catalogue of a terabyte would take hours, or all memory, to read whole.
+TEST(ErrorText, ReadsTheCatalogueUpToItsEntryOnly)
+{
+    TempDir dir;
+    const std::string file = dir.write("err.txt", "{:error3} First\r\nskipped\r\nerror4} Continued\r\n\r\nmore:error\r\n");
+    ASSERT_EQ(truncate(file.c_str(), off_t(1) << 40), 0);
+    EXPECT_EQ(GetErrorText(3, file), "First");
+    EXPECT_EQ(GetErrorText(4, file), "Continuedmore:error");
+}
+
 TEST(ErrorText, MissingOrUnreadableCatalogue)
 {
     TempDir dir;
@@ -196,7 +210,7 @@ TEST(ErrorText, FoundWithoutRegardToCase)
 TEST(ErrorText, BoxCaptionAndText)
 {
     const std::string tail = "\nCheck the listing file for more information!";
-    const std::string catalogue = "{:error3} Cannot read\r\n\r\n{:error4}\r\n\r\n{:error5} " +
+    const std::string catalogue = "{:error3} Cannot read\r\n\r\n{:error6}\r\n\r\n{:error5} " +
                                   std::string(70, 'y') + "\r\n\r\n";
     const struct {
         std::int32_t status;
@@ -207,7 +221,7 @@ TEST(ErrorText, BoxCaptionAndText)
         {1002, true, "MORVEX ERRORS", "2 errors were found in the deck."},
         {1035, true, "MORVEX ERRORS", "35 errors were found in the deck."},
         {3, true, "MORVEX ERROR # 3", "Cannot read."},
-        {4, true, "MORVEX ERROR # 4", "Error was found in the deck."},    // empty entry
+        {6, true, "MORVEX ERROR # 6", "Error was found in the deck."},    // empty entry
         {9, true, "MORVEX ERROR # 9", "Error was found in the deck."},    // no entry
         {5, true, "MORVEX ERROR # 5", std::string(54, 'y') + "."},        // cut to fit the box
         {7, false, "MORVEX ERROR # 7", "error 7."},
@@ -223,4 +237,46 @@ TEST(ErrorText, BoxCaptionAndText)
         EXPECT_EQ(box.text, c.text + tail) << c.status;
         EXPECT_LE(box.text.size(), kBoxTextMax) << c.status;
     }
+}
+
+// The system's reason for a failed write or create comes on a line of its
+// own; deck errors and error numbers that are none give no reason line.
+TEST(ErrorText, BoxGivesTheSystemsReason)
+{
+    TempDir dir;
+    dir.write("err.txt", "{:error4} The listing file cannot be written\r\n\r\n"
+                         "{:error7} An output row could not be written\r\n\r\n");
+    const std::string tail = "\nCheck the listing file for more information!";
+    const struct {
+        std::int32_t status;
+        int systemError;
+        std::string text;
+    } cases[] = {
+        {4, ENOSPC, "The listing file cannot be written.\nNo space left on device."},
+        {7, EROFS, "An output row could not be written.\nRead-only file system."},
+        {4, ENAMETOOLONG, "The listing file cannot be written.\nFile name too long."},
+        {7, 0, "An output row could not be written."},
+        {1002, ENOSPC, "2 errors were found in the deck."},
+    };
+    for (const auto& c : cases) {
+        const ErrorBox box = runErrorBox(c.status, dir.file("err.txt"), c.systemError);
+        // A listing that could not be written is not pointed to.
+        EXPECT_EQ(box.text, c.text + (c.status == 4 ? "" : tail)) << c.status << " " << c.systemError;
+    }
+}
+
+// Only a whole number an errno can be is taken from the run description.
+TEST(ErrorText, SystemErrorOfTheRunDescription)
+{
+    const struct {
+        double value;
+        int error;
+    } cases[] = {{ENOSPC, ENOSPC}, {0, 0}, {-5, 0}, {2.5, 0}, {1e300, 0}, {std::nan(""), 0}};
+    for (const auto& c : cases) {
+        Kernel k;
+        k.buffers.allocate();
+        k.buffers.InfoBuf[kInfoSystemError] = c.value;
+        EXPECT_EQ(k.systemError(), c.error) << c.value;
+    }
+    EXPECT_EQ(Kernel().systemError(), 0); // no buffers yet
 }

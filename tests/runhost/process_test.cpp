@@ -389,7 +389,7 @@ TEST(RunHostProcess, WithoutADisplayErrorsGoToStandardErrorAndEndTheRun)
         {"deck errors", rampDeck({"BOGUS 1"}), "", "",
          "MORVEX ERRORS: One error was found in the deck.\nCheck the listing file for more information!\n"},
         {"listing that is a FIFO", rampDeck(), "RUN.LST", "",
-         "MORVEX ERROR # 4: The listing file cannot be written.\nCheck the listing file for more information!\n"},
+         "MORVEX ERROR # 4: The listing file cannot be written.\n"},
         {"output file that is a FIFO", rampDeck(), "RUN.OUT", "",
          "MORVEX ERROR # 5: An output file cannot be created.\nCheck the listing file for more information!\n"},
         {"no export", rampDeck(), "", NOEXPORT_LIBRARY_PATH, "Error: Did not find MORVEX.\n"},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <limits>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMdiSubWindow>
@@ -17,6 +19,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
 #include "shell/diagramform.h"
+#include "shell/indexdlg.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "shell/printing.h"
@@ -433,4 +436,37 @@ TEST_F(DiagramFormTest, AMetafilesBitmapAndFrameShowWholeInTheShell)
     EXPECT_EQ(differing, 0);
     for (TMdiChild* c : main.mdiChildren())
         delete c->subWindow();
+}
+
+// A bitmap is read up to the end of its pixels, however large its file:
+// a 1 x 1 bitmap (plain and run-length encoded) at the head of a sparse
+// terabyte shows at once, in the diagram and in an index's preview, and
+// Save as copies the bitmap itself.
+TEST_F(DiagramFormTest, ABitmapIsReadUpToItsPixelsOnly)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        QSize size;
+    } cases[] = {
+        {"ONE.BMP", BmpBytes(QSize(1, 1), Qt::red), QSize(1, 1)},
+        {"RLE.BMP", RleBmp(true), QSize(4, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir_.write(c.name, c.bytes);
+        ASSERT_EQ(truncate(file.c_str(), off_t(1) << 40), 0);
+        EXPECT_LE(BitmapExtent(c.bytes), c.bytes.size() + 16); // run lengths: their longest encoding
+        TDiagramPicture picture;
+        std::string error;
+        ASSERT_TRUE(LoadDiagramPicture(file, 96, picture, error)) << error;
+        EXPECT_EQ(picture.size, c.size);
+        EXPECT_EQ(IndexPreview(file).size(), c.size);
+        const auto bytes = ReadPictureBytes(file);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(bytes->substr(0, c.bytes.size()), c.bytes);
+        EXPECT_LE(bytes->size(), c.bytes.size() + 16);
+    }
+    // Headers that say nothing of their extent leave the file to the checks.
+    EXPECT_EQ(BitmapExtent("XY"), std::numeric_limits<std::uint64_t>::max());
 }
