@@ -273,6 +273,7 @@ TEST_F(PlotDialogsTest, ColumnsChosenWithTheKeysCountAsClicks)
     // Every point lies inside the axes: the plot is not empty.
     EXPECT_EQ(plot->PlotRec.XMin, 1);
     EXPECT_EQ(plot->PlotRec.XMax, 3);
+}
 
 TEST_F(PlotDialogsTest, APlotDataFileThatCannotBeReadSaysSoAndOffersNoColumns)
 {
