@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/mainwindow.h"
+#include "bench/benchhost.h"
 #include "bench/benchprocess.h"
 #include "kernel/deck.h"
 #include "kernel/model.h"
@@ -90,14 +91,14 @@ int Report(double ms, long peakKbAbove, double heldMb)
 
 int EditorCase(const std::string& path)
 {
-    auto warm = std::make_unique<TEditForm>();   // fonts and the first window
+    auto warm = std::make_unique<TEditForm>(bench::Host());   // fonts and the first window
     warm->show();
     QCoreApplication::processEvents();
     const long before = bench::statusKb("VmRSS:");
     bench::resetPeak();
     QElapsedTimer t;
     t.start();
-    auto form = std::make_unique<TEditForm>();
+    auto form = std::make_unique<TEditForm>(bench::Host());
     form->resize(800, 600);
     form->Open(path);
     form->show();
@@ -113,7 +114,7 @@ int ViewerCase(const std::string& path)
     bench::resetPeak();
     QElapsedTimer t;
     t.start();
-    auto form = std::make_unique<TViewForm>();
+    auto form = std::make_unique<TViewForm>(bench::Host());
     form->resize(800, 600);
     form->Viewer->setFileName(path);
     form->Viewer->open();
@@ -243,7 +244,7 @@ int DiagramCase(const std::string& path)
     bench::resetPeak();
     QElapsedTimer t;
     t.start();
-    auto form = std::make_unique<TDiagramForm>();
+    auto form = std::make_unique<TDiagramForm>(bench::Host());
     form->resize(800, 600);
     if (!form->LoadFromFile(path))
         return 1;

@@ -2,7 +2,7 @@
 // (.IDX), each opened through the main window's file dispatcher, with a
 // preview picture and a help file.
 //
-// Use: TIndexDlg dlg(parent); dlg.IndexFile = name; mvx::ui::execModal(dlg);
+// Use: TIndexDlg dlg(host, parent); dlg.IndexFile = name; mvx::ui::execModal(dlg);
 #pragma once
 
 #include <QDialog>
@@ -14,11 +14,13 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
+class TShellHost;
 
 class TIndexDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TIndexDlg(QWidget* parent = nullptr);
+    // Projects are opened through `Host`.
+    explicit TIndexDlg(TShellHost& Host, QWidget* parent = nullptr);
 
     void FormCreate();
     // Fills the dialog from IndexFile; runs each time the dialog becomes
@@ -49,6 +51,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    TShellHost& host_;
     // The entry of the selected row; nil when none is selected.
     const TIndexEntry* Selected() const;
     void clearPreview();

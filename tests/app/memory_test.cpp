@@ -108,7 +108,7 @@ TEST_F(MemoryTest, AFileTooLargeForMemoryIsReportedAndTheOtherWindowKeepsItsEdit
     };
     const std::string deck = data_.write("ONE.DCK", "END\r\n");
     w_.ReadaFile(deck);
-    auto* editor = qobject_cast<TEditForm*>(ShellHost()->activeChild());
+    auto* editor = qobject_cast<TEditForm*>(w_.activeChild());
     ASSERT_NE(editor, nullptr);
     editor->Editor->insertPlainText("CONSTANTS 0\n");
 
@@ -139,7 +139,7 @@ TEST_F(MemoryTest, ALineTooLargeForMemoryIsShownAndAKeyThatWouldHoldItIsReported
 {
     const std::string deck = data_.write("ONE.DCK", "END\r\n");
     w_.ReadaFile(deck);
-    auto* editor = qobject_cast<TEditForm*>(ShellHost()->activeChild());
+    auto* editor = qobject_cast<TEditForm*>(w_.activeChild());
     ASSERT_NE(editor, nullptr);
     editor->Editor->insertPlainText("CONSTANTS 0\n");
 
