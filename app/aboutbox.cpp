@@ -1,16 +1,15 @@
 #include "app/aboutbox.h"
-#include "shell/shellhost.h"
 #include "shell/shellstate.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
+TAboutBox::TAboutBox(const TShellState& State, QWidget* parent) : QDialog(parent)
 {
     setObjectName("AboutBox");
-    const QString product = ShellState().QeldarMode ? "QELDAR" : "MVXSHELL 32";
-    setWindowTitle(ShellState().QeldarMode ? "About QELDAR" : "About MVXSHELL");
+    const QString product = State.QeldarMode ? "QELDAR" : "MVXSHELL 32";
+    setWindowTitle(State.QeldarMode ? "About QELDAR" : "About MVXSHELL");
 
     auto* title = new QLabel(product, this);
     QFont f = title->font();

@@ -3,8 +3,11 @@
 
 #include <QDialog>
 
+struct TShellState;
+
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    // Names the product `State` runs as.
+    explicit TAboutBox(const TShellState& State, QWidget* parent = nullptr);
 };

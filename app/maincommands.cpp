@@ -152,7 +152,7 @@ void TMVXSHELLFORM::MakeQELDARfile1Click()
                 return;
             }
         }
-        TMakeQELDARDlg MakeQELDARDlg(this);
+        TMakeQELDARDlg MakeQELDARDlg(state(), this);
         MakeQELDARDlg.DeckFileName = c->FileName();
         if (MakeQELDARDlg.MakeDeck(MakeQELDARDlg.DeckFileName))
             mvx::ui::execModal(MakeQELDARDlg);

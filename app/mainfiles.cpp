@@ -54,13 +54,6 @@ bool OpenedWithinMemory(const std::string& Name, const std::function<void()>& op
     }
 }
 
-// Whether a deck yields constants, for a table read from a file.
-bool DeckYieldsConstants(const std::string& deck)
-{
-    mvx::forms::ReadDeckConstants(deck);
-    return mvx::forms::DeckConstants.has_value();
-}
-
 } // namespace
 
 TMdiChild* TMVXSHELLFORM::firstOfKind(int kind) const
@@ -81,7 +74,7 @@ void TMVXSHELLFORM::bringToFront(TMdiChild* child)
 
 TMdiChild* TMVXSHELLFORM::openViewer(const std::string& fileName, const std::string& caption, int kind)
 {
-    auto v = std::make_unique<TViewForm>(kind);
+    auto v = std::make_unique<TViewForm>(*this, kind);
     v->Viewer->setFileName(fileName);
     if (!OpenedWithinMemory(fileName, [&] { v->Viewer->open(); }))
         return nullptr;
@@ -99,7 +92,7 @@ bool TMVXSHELLFORM::openTextEditor(const std::string& Name, bool QeldarSource)
         // Windows-menu entry brings it forward in place of a listing.
         return openViewer(Name, Name, wkOutput) != nullptr;
     }
-    auto* e = new TEditForm;
+    auto* e = new TEditForm(*this);
     addChild(e);
     const bool opened = OpenedWithinMemory(Name, [&] {
         if (QeldarSource)
@@ -138,14 +131,14 @@ void TMVXSHELLFORM::ReadaFile(const std::string& Name)
                 if (deck)
                     opened = openTextEditor(Name, false);
                 else
-                    OpenedWithinMemory(Name, [&] { opened = OpenQELDARForm(Name) != nullptr; });
+                    OpenedWithinMemory(Name, [&] { opened = OpenQELDARForm(*this, Name) != nullptr; });
                 if (opened) {
                     setEntry(command("Input1"), "Input", Name);
                     InputFileName = Name;
                 }
             }
         } else if (Ext == ".MSP") {
-            TPlotForm* plot = TPlotForm::newInShell();
+            TPlotForm* plot = TPlotForm::newInShell(*this, PlotTemplate);
             bool opened = false;
             OpenedWithinMemory(Name, [&] { opened = plot->Open(Name); });
             if (!opened)
@@ -259,10 +252,14 @@ void TMVXSHELLFORM::GetTBLFile(const std::string& Name, bool Open)
         if (tableForm_)
             delete tableForm_->subWindow();
         if (Open) {
-            auto* t = new TTableForm;
+            auto* t = new TTableForm(*this);
             addTableWindow(t);
             bool read = false;
-            OpenedWithinMemory(T, [&] { read = t->ReadTable(T, DeckYieldsConstants); });
+            OpenedWithinMemory(T, [&] { read = t->ReadTable(T, [this](const std::string& deck) {
+                    // Whether the deck yields constants, for a table read from a file.
+                    DeckConstants = mvx::forms::ReadDeckConstants(deck);
+                    return DeckConstants.has_value();
+                }); });
             if (read) {
                 tableForm_ = t;
                 t->Activated();
@@ -292,7 +289,7 @@ void TMVXSHELLFORM::GetDGMFile(const std::string& Name)
         return;
     }
 
-    auto* d = new TDiagramForm;
+    auto* d = new TDiagramForm(*this);
     QMdiSubWindow* sub = addChild(d);
     bool loaded = false;
     OpenedWithinMemory(picture, [&] { loaded = d->LoadFromFile(picture); });
@@ -345,7 +342,7 @@ void TMVXSHELLFORM::Open1Click()
         const bool star = !OpenDialog.fileName.empty() && OpenDialog.fileName[0] == '*';
         if (HasIndexFiles && FirstOpen) {
             // The first Open of the front end shows the project index.
-            TIndexDlg dlg(this);
+            TIndexDlg dlg(*this, this);
             dlg.IndexFile = IndexFileName;
             mvx::ui::execModal(dlg);
             FirstOpen = false;
@@ -368,7 +365,7 @@ void TMVXSHELLFORM::Open1Click()
 
     if (const auto chosen = mvx::ui::openFileDialog(OpenDialog, this)) {
         if (mvx::upperExtension(*chosen) == ".IDX") {
-            TIndexDlg dlg(this);
+            TIndexDlg dlg(*this, this);
             dlg.IndexFile = *chosen;
             mvx::ui::execModal(dlg);
         } else {
@@ -381,7 +378,7 @@ void TMVXSHELLFORM::Open1Click()
 
 void TMVXSHELLFORM::New1Click()
 {
-    auto* e = new TEditForm;
+    auto* e = new TEditForm(*this);
     addChild(e);
     e->Activated();
 }
@@ -432,7 +429,7 @@ void TMVXSHELLFORM::Input1Click()
     if (!InputFileName.empty()) {
         setScreenCursor(ScreenCursor::HourGlass);
         if (IsInputFormExtension(OpenExtension(InputFileName)))
-            OpenQELDARForm(InputFileName);
+            OpenQELDARForm(*this, InputFileName);
         else
             openTextEditor(InputFileName, false);
     }

@@ -16,7 +16,6 @@
 #include "tables/tablereshape.h"
 #include "tables/tablewindow.h"
 
-using mvx::forms::DeckConstants;
 using mvx::forms::ReadDeckConstants;
 
 TTableForm* TMVXSHELLFORM::tableForm() const
@@ -31,7 +30,7 @@ void TMVXSHELLFORM::NewTable1Click()
     if (!a || !a->holdsDeck())
         return;
     const std::string Deck = a->FileName();
-    ReadDeckConstants(Deck);
+    DeckConstants = ReadDeckConstants(Deck);
     if (!DeckConstants) {
         mvx::ui::messageDlg("File " + mvx::displayName(Deck) + " does not have any MORVEX Comment statements.",
                             mvx::ui::MsgType::Warning, mvx::ui::mbOK, this);
@@ -45,7 +44,7 @@ void TMVXSHELLFORM::NewTable1Click()
     if (mvx::ui::execModal(dlg) == QDialog::Accepted && DisposeMORVEXWindows(wkTable)) {
         // The open table has had its save question; the new one takes its
         // place under the deck's base name.
-        auto* t = new TTableForm(mvx::tables::NewTable(Deck, dlg.runCount(), dlg.chosenNames()));
+        auto* t = new TTableForm(*this, mvx::tables::NewTable(Deck, dlg.runCount(), dlg.chosenNames()));
         const std::string name = CompanionName(Deck, ".TBL");
         t->TableFileName = name;
         t->setWindowTitle(mvx::ui::captionToQt(name));
@@ -82,7 +81,7 @@ void TMVXSHELLFORM::InsertDeleteVars1Click()
     if (!T)
         return;
     // The table's own deck offers the constants, whatever was read last.
-    ReadDeckConstants(T->DeckName());
+    DeckConstants = ReadDeckConstants(T->DeckName());
     TNewTableDlg dlg(this);
     dlg.EditMode = true;
     dlg.fillForTable(T->Table(), DeckConstants ? *DeckConstants : std::vector<mvx::forms::TConstItem>{});

@@ -237,7 +237,6 @@ TMVXSHELLFORM::TMVXSHELLFORM(const TShellState& start, QWidget* parent)
     mdiArea_ = area();
     mdiArea_->setObjectName("MdiArea");
     setCentralWidget(mdiArea_);
-    SetShellHost(this);
     createMenus();
 }
 
@@ -245,8 +244,6 @@ TMVXSHELLFORM::~TMVXSHELLFORM()
 {
     detachChildren();
     disconnect(mdiArea_, nullptr, this, nullptr);
-    if (ShellHost() == this)
-        SetShellHost(nullptr);
 }
 
 QAction* TMVXSHELLFORM::newCommand(QMenu* menu, std::size_t row)
@@ -321,7 +318,7 @@ void TMVXSHELLFORM::createMenus()
 bool TMVXSHELLFORM::FormCreate()
 {
     ShowRecentFiles = true;
-    if (!TSetupDlg::ReadDFT())
+    if (!TSetupDlg::ReadDFT(state_))
         return false;
     const TShellIni ini = ReadShellIni(mvx::joinName(state_.ProgramDir, "MVXSHELL.INI"));
     state_.UseNorvane = ini.UseNorvane;
@@ -670,12 +667,12 @@ void TMVXSHELLFORM::checkUnitsItems()
 
 void TMVXSHELLFORM::SIUnitsClick()
 {
-    ChangeUnitSystem(usPrimary);
+    ChangeUnitSystem(*this, usPrimary);
     checkUnitsItems();
 }
 
 void TMVXSHELLFORM::EngUnitsClick()
 {
-    ChangeUnitSystem(usSecondary);
+    ChangeUnitSystem(*this, usSecondary);
     checkUnitsItems();
 }

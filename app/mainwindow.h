@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "inputforms/builderitems.h"
 #include "platform/ui/dialogs.h"
+#include "plot/plotfile.h"
 #include "shell/recentfiles.h"
 #include "shell/mdihost.h"
 #include "shell/shellstate.h"
@@ -170,6 +172,9 @@ public:
     QPointer<TPrintDlg> PrintDlg;
     QPointer<TCompiling> Compiling;
     QPointer<TPlotSetup> PlotSetup;
+    // The plot the plot setup builds next; every new plot window starts
+    // from it.
+    mvx::plot::TPlotRec PlotTemplate;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -222,6 +227,8 @@ private:
 
     TShellState state_;
     QPointer<TTableForm> tableForm_;
+    // The constants of the deck a table command read last.
+    std::optional<std::vector<mvx::forms::TConstItem>> DeckConstants;
     QMdiArea* mdiArea_ = nullptr;
     QList<QAction*> windowListActions_;
     // The menu of each row of the menu table.

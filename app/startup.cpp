@@ -72,8 +72,8 @@ ProgramLocation LocateProgram(const std::string& programPath)
 }
 
 TShellDialogs::TShellDialogs(TMVXSHELLFORM& MainWindow)
-    : SetupDlg(&MainWindow), PlotSetup(&MainWindow), AboutBox(&MainWindow), PrintDlg(&MainWindow),
-      Compiling(&MainWindow)
+    : SetupDlg(MainWindow, &MainWindow), PlotSetup(MainWindow, MainWindow.PlotTemplate, &MainWindow),
+      AboutBox(MainWindow.state(), &MainWindow), PrintDlg(MainWindow, &MainWindow), Compiling(&MainWindow)
 {
     // Help contexts cannot be shown here: the dialog's Help opens the
     // shell's help document.

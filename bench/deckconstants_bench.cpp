@@ -67,8 +67,8 @@ int main(int argc, char** argv)
         std::ofstream(file, std::ios::binary) << Deck(n);
         std::size_t read = 0;
         const Times tables = medianOf(runs, [&] {
-            mvx::forms::ReadDeckConstants(file);
-            read = mvx::forms::DeckConstants ? mvx::forms::DeckConstants->size() : 0;
+            const auto constants = mvx::forms::ReadDeckConstants(file);
+            read = constants ? constants->size() : 0;
         });
         std::size_t kept = 0;
         const Times builder = medianOf(runs, [&] {

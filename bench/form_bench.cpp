@@ -156,19 +156,25 @@ private:
 // Sees the first paint of the first field of the open form.
 class TFirstPaint : public QObject {
 public:
+    explicit TFirstPaint(TShellState& state) : state_(state) {}
     bool painted = false;
+    TQELDARForm* form() const { return qobject_cast<TQELDARForm*>(state_.QELDARForm.data()); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && QELDARForm && !QELDARForm->Controls.empty()) {
+        TQELDARForm* f = event->type() == QEvent::Paint ? form() : nullptr;
+        if (f && !f->Controls.empty()) {
             auto* w = qobject_cast<QWidget*>(watched);
-            const auto& first = QELDARForm->Controls.front();
+            const auto& first = f->Controls.front();
             if (w && (w == first.Edit || w == first.ListField))
                 painted = true;
         }
         return false;
     }
+
+private:
+    TShellState& state_;
 };
 
 // One run, in this process, on the form given: "read" reads it into a
@@ -196,7 +202,7 @@ bool RunOnce(const std::string& what, const std::string& form, int fields, const
     }
     w.resize(1200, 900);
     w.show();
-    TFirstPaint firstPaint;
+    TFirstPaint firstPaint(w.state());
     QApplication::instance()->installEventFilter(&firstPaint);
     // The frame is on the screen before the clock starts.
     const auto shown = std::chrono::steady_clock::now();
@@ -210,7 +216,7 @@ bool RunOnce(const std::string& what, const std::string& form, int fields, const
     while (!firstPaint.painted && Seconds(t0) < 600)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     std::printf("%.6f %.6f %.1f\n", Seconds(t0), CpuSeconds(c0), PeakMb());
-    return firstPaint.painted && QELDARForm && QELDARForm->Controls.size() == std::size_t(fields);
+    return firstPaint.painted && firstPaint.form() && firstPaint.form()->Controls.size() == std::size_t(fields);
 }
 
 // Runs this program again for one run and reads the two figures it prints.

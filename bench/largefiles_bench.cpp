@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "app/mainwindow.h"
+#include "bench/benchhost.h"
 #include "bench/benchprocess.h"
 #include "kernel/deck.h"
 #include "kernel/model.h"
@@ -97,14 +98,14 @@ int Report(double ms, long peakKbAbove, double heldMb)
 
 int EditorCase(const std::string& path)
 {
-    auto warm = std::make_unique<TEditForm>();   // fonts and the first window
+    auto warm = std::make_unique<TEditForm>(bench::Host());   // fonts and the first window
     warm->show();
     QCoreApplication::processEvents();
     const long before = bench::statusKb("VmRSS:");
     bench::resetPeak();
     QElapsedTimer t;
     t.start();
-    auto form = std::make_unique<TEditForm>();
+    auto form = std::make_unique<TEditForm>(bench::Host());
     form->resize(800, 600);
     form->Open(path);
     form->show();
@@ -120,7 +121,7 @@ int ViewerCase(const std::string& path)
     bench::resetPeak();
     QElapsedTimer t;
     t.start();
-    auto form = std::make_unique<TViewForm>();
+    auto form = std::make_unique<TViewForm>(bench::Host());
     form->resize(800, 600);
     form->Viewer->setFileName(path);
     form->Viewer->open();
@@ -260,7 +261,7 @@ struct Measured {
 int DiagramCase(const std::string& path)
 {
     const Measured m;
-    auto form = std::make_unique<TDiagramForm>();
+    auto form = std::make_unique<TDiagramForm>(bench::Host());
     form->resize(800, 600);
     if (!form->LoadFromFile(path))
         return 1;

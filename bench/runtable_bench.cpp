@@ -66,7 +66,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "runtable_bench: the shell did not start from %s\n", dist.c_str());
         return 1;
     }
-    ShellState().SetupPaths.ToolDirs[tdMORVEX] = dist;
+    w.state().SetupPaths.ToolDirs[tdMORVEX] = dist;
     w.ReadaFile(table);
     if (!w.tableForm()) {
         std::fprintf(stderr, "runtable_bench: the table did not open\n");

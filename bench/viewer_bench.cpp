@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchhost.h"
 #include "bench/benchprocess.h"
 #include "platform/core/lineindex.h"
 #include "platform/ui/textviewer.h"
@@ -132,14 +133,7 @@ double Ms(const QElapsedTimer& t)
 // The shell's frame stand-in: viewers open as its MDI children, as in the shell.
 QMdiArea* Frame()
 {
-    static QMdiArea* area = [] {
-        auto* a = new QMdiArea;
-        a->resize(1000, 800);
-        a->show();
-        QCoreApplication::processEvents();
-        return a;
-    }();
-    return area;
+    return bench::Host().frame();
 }
 
 // A viewer window in the frame, freed with its frame window.
@@ -155,7 +149,7 @@ struct OpenViewer {
 std::unique_ptr<OpenViewer> openViewer(const std::string& path)
 {
     auto v = std::make_unique<OpenViewer>();
-    v->form = new TViewForm;
+    v->form = new TViewForm(bench::Host());
     v->form->Viewer->setFileName(path);
     v->form->Viewer->open();
     v->sub = Frame()->addSubWindow(v->form);

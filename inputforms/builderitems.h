@@ -46,7 +46,7 @@ struct TDescItem {
     const std::string& GetDesc() const { return Desc; }
 };
 
-// One named constant: of DeckConstants, or of the builder's ConstList.
+// One named constant: of a deck (ReadDeckConstants), or of the builder's ConstList.
 struct TConstItem : TDescItem {
     std::string Value;     // "?" when made from an empty text
     std::int32_t Count = 0;  // repeat number of the name

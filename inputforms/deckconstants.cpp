@@ -134,11 +134,11 @@ std::optional<std::vector<TConstItem>> ReadConstantBytes(std::string_view Bytes)
     return ReadConstantLines(splitLines(Bytes, kShortStrMax));
 }
 
-void ReadDeckConstants(const std::string& FileName)
+std::optional<std::vector<TConstItem>> ReadDeckConstants(const std::string& FileName)
 {
-    DeckConstants.reset();
     if (const auto bytes = readFileBytes(resolvePath(FileName)))
-        DeckConstants = ReadConstantBytes(*bytes);
+        return ReadConstantBytes(*bytes);
+    return std::nullopt;
 }
 
 } // namespace mvx::forms

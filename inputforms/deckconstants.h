@@ -7,7 +7,7 @@
 //
 // The parametric tables offer these constants as their columns:
 //
-//     ReadDeckConstants(deckName);
+//     DeckConstants = ReadDeckConstants(deckName);
 //     if (!DeckConstants) ... the file has no CONSTANTS statement
 //
 // No widgets; called on the user-interface thread only.
@@ -22,16 +22,12 @@
 
 namespace mvx::forms {
 
-// The constants of the file read last, in file order; none when it held no
-// CONSTANTS statement or could not be opened.  Name: upper case, a repeated
-// name numbered (A, A1, A2); Units: "[" primary unit "]", empty, or the
-// label of the unit above; Value: the text after "=" as written, "?" when
-// empty.
-inline std::optional<std::vector<TConstItem>> DeckConstants;
-
-// Replaces DeckConstants by the constants of the file (read as it stands:
-// an encoded form yields none).
-void ReadDeckConstants(const std::string& FileName);
+// The constants of the file (read as it stands: an encoded form yields
+// none), in file order; none when it held no CONSTANTS statement or could
+// not be opened.  Name: upper case, a repeated name numbered (A, A1, A2);
+// Units: "[" primary unit "]", empty, or the label of the unit above;
+// Value: the text after "=" as written, "?" when empty.
+std::optional<std::vector<TConstItem>> ReadDeckConstants(const std::string& FileName);
 
 // The same from the file's lines, or from its bytes (lines cut at 255).
 std::optional<std::vector<TConstItem>> ReadConstantLines(const std::vector<std::string>& Lines);

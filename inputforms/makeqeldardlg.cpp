@@ -13,7 +13,6 @@
 #include "platform/core/filenames.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
-#include "shell/shellhost.h"
 #include "shell/shellstate.h"
 
 using namespace mvx::forms;
@@ -60,7 +59,7 @@ QLabel* NewLabel(QWidget* parent, const char* text, QPoint at, QWidget* buddy)
 
 } // namespace
 
-TMakeQELDARDlg::TMakeQELDARDlg(QWidget* parent) : QDialog(parent)
+TMakeQELDARDlg::TMakeQELDARDlg(const TShellState& State, QWidget* parent) : QDialog(parent), state_(State)
 {
     setObjectName("MakeQELDARDlg");
     setWindowTitle("Make QELDAR File");
@@ -125,9 +124,9 @@ TMakeQELDARDlg::TMakeQELDARDlg(QWidget* parent) : QDialog(parent)
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::string TMakeQELDARDlg::morvexDir()
+std::string TMakeQELDARDlg::morvexDir() const
 {
-    return MorvexDirectory(ShellState());
+    return MorvexDirectory(state_);
 }
 
 std::string TMakeQELDARDlg::proposedName() const
@@ -158,8 +157,8 @@ void TMakeQELDARDlg::showEvent(QShowEvent* event)
 
 void TMakeQELDARDlg::FormActivate()
 {
-    Header->setChecked(ShellState().SetupOptions.IncludeHeader > 0);
-    Simulationcard->setChecked(ShellState().SetupOptions.IncludeSimCard > 0);
+    Header->setChecked(state_.SetupOptions.IncludeHeader > 0);
+    Simulationcard->setChecked(state_.SetupOptions.IncludeSimCard > 0);
 }
 
 void TMakeQELDARDlg::FillUnitBox()

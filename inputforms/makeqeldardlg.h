@@ -13,11 +13,13 @@ class QCheckBox;
 class QGroupBox;
 class QListWidget;
 class QPushButton;
+struct TShellState;
 
 class TMakeQELDARDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TMakeQELDARDlg(QWidget* parent = nullptr);
+    // Builds with the settings of `State`.
+    explicit TMakeQELDARDlg(const TShellState& State, QWidget* parent = nullptr);
 
     // Reads the deck into the model, shows the build's messages and fills
     // the lists.  False when the deck cannot be read (the message has been
@@ -35,7 +37,7 @@ public:
 
     // The MORVEX directory: the setting, or the program directory when it
     // names no folder (as Calculate takes it).
-    static std::string morvexDir();
+    std::string morvexDir() const;
     // DeckFileName cut before the first "." of its name, with ".QLD".
     std::string proposedName() const;
 
@@ -57,6 +59,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    const TShellState& state_;
     // Rows of one list from the descriptions and the values they describe.
     void fillBox(QListWidget* box, const std::vector<mvx::forms::TDescItem>& descs,
                  const std::vector<mvx::forms::TWordItem>& values);

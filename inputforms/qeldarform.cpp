@@ -51,7 +51,6 @@
 #include "shell/shellstate.h"
 #include "shell/unitsystem.h"
 
-QPointer<TQELDARForm> QELDARForm;
 
 namespace {
 
@@ -228,14 +227,14 @@ std::pair<int, int> elementRows(const TFormElement& e)
     return {top, bottom};
 }
 
-int currentUnitSystem()
+int currentUnitSystem(const TShellState& State)
 {
-    return UnitSystemShown(ShellState().SetupOptions.UnitSystem);
+    return UnitSystemShown(State.SetupOptions.UnitSystem);
 }
 
 } // namespace
 
-TQELDARForm::TQELDARForm(QWidget* parent) : TMdiChild(wkInputForm, parent)
+TQELDARForm::TQELDARForm(TShellHost& Host, QWidget* parent) : TMdiChild(Host, wkInputForm, parent)
 {
     setObjectName("QELDARForm");
     ScrollBox = new QScrollArea(this);
@@ -250,7 +249,7 @@ TQELDARForm::TQELDARForm(QWidget* parent) : TMdiChild(wkInputForm, parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ScrollBox);
     preview_ = std::make_unique<mvx::ui::KeyPreview>(this, [this](QKeyEvent& key) { return FormKeyDown(key); });
-    QELDARForm = this;
+    Host.state().QELDARForm = this;
 }
 
 TQELDARForm::~TQELDARForm() = default;
@@ -259,16 +258,16 @@ bool TQELDARForm::ReadDeck(const std::string& Name)
 {
     doc = {};
     setScreenCursor(ScreenCursor::HourGlass);
-    TCompiling* box = ShellHost() ? ShellHost()->progressBox() : nullptr;
+    TCompiling* box = host().progressBox();
     if (box) {
         box->show();
         box->FormActivate();
         box->Update(0);
     }
     TProgressBoxUpdate progress(box);
-    TDiskFormFiles files(mvx::folderPart(Name), ShellState().ProgramDir);
+    TDiskFormFiles files(mvx::folderPart(Name), host().state().ProgramDir);
     TQtFormMetrics metrics;
-    const TReadResult result = ReadForm(Name, doc, files, metrics, currentUnitSystem(), &progress);
+    const TReadResult result = ReadForm(Name, doc, files, metrics, currentUnitSystem(host().state()), &progress);
     if (box)
         box->hide();
     setScreenCursor(ScreenCursor::Default);
@@ -866,7 +865,7 @@ bool TQELDARForm::eventFilter(QObject* watched, QEvent* event)
 
 bool TQELDARForm::WriteDeck(const std::string& Name, TSaveCheck Check)
 {
-    TDiskFormFiles files(mvx::folderPart(doc.FileName), ShellState().ProgramDir);
+    TDiskFormFiles files(mvx::folderPart(doc.FileName), host().state().ProgramDir);
     const std::string before = doc.FileName;
     setScreenCursor(ScreenCursor::HourGlass);
     const TWriteResult r = mvx::forms::WriteDeck(doc, Name, files, Check);
@@ -887,8 +886,7 @@ bool TQELDARForm::WriteDeck(const std::string& Name, TSaveCheck Check)
     // The window names the file it shows, and so does the Input entry.
     setWindowTitle(mvx::ui::captionToQt(doc.FileName));
     if (doc.FileName != before)
-        if (TShellHost* host = ShellHost())
-            host->inputFileRenamed(before, doc.FileName);
+        host().inputFileRenamed(before, doc.FileName);
     return true;
 }
 
@@ -972,7 +970,7 @@ void TQELDARForm::runLink(std::size_t element)
     const std::optional<int> k = LinkIndex(e);
     if (!k)
         return;
-    std::string& app = ShellState().SetupPaths.LinkApps[static_cast<std::size_t>(*k)];
+    std::string& app = host().state().SetupPaths.LinkApps[static_cast<std::size_t>(*k)];
     if (!FileExist(mvx::programFileName(app))) {
         if (MsgDlg(LinkMissingQuestion(app), mkWarningYesNo, true) != mrYes)
             return;
@@ -987,8 +985,7 @@ void TQELDARForm::runLink(std::size_t element)
         app = CutStr(*chosen);
     }
     const std::string argument = LinkArgument(e);
-    if (TShellHost* host = ShellHost())
-        host->RunProgramOK(LinkCommandArgs(mvx::programFileName(app), argument));
+    host().RunProgramOK(LinkCommandArgs(mvx::programFileName(app), argument));
 }
 
 void TQELDARForm::ShowOpenFileDlg(std::size_t element)
@@ -1081,15 +1078,14 @@ void TQELDARForm::sizeWindow()
     });
 }
 
-TQELDARForm* OpenQELDARForm(const std::string& Name)
+TQELDARForm* OpenQELDARForm(TShellHost& Host, const std::string& Name)
 {
-    TShellHost* host = ShellHost();
     // Freed on every way out, a failure to allocate while reading too.
-    auto owned = std::make_unique<TQELDARForm>();
-    if (!owned->ReadDeck(Name) || !host)
+    auto owned = std::make_unique<TQELDARForm>(Host);
+    if (!owned->ReadDeck(Name))
         return nullptr;
     TQELDARForm* form = owned.release();
-    QMdiSubWindow* sub = host->addChild(form);
+    QMdiSubWindow* sub = Host.addChild(form);
     // The form watches its own activation: its keys are previewed only
     // while it is the active window.
     QObject::connect(sub, &QMdiSubWindow::windowStateChanged, form,

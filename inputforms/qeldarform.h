@@ -31,10 +31,10 @@ class KeyPreview;
 }
 
 class TQELDARForm;
-// Opens Name as an input form in the running shell: the new window is
-// kept in QELDARForm, reads the file and is added to the frame.  Nullptr
+// Opens Name as an input form in Host: the new window is kept in the
+// host's QELDARForm, reads the file and is added to the frame.  Nullptr
 // when the reading failed (the window is gone then).
-TQELDARForm* OpenQELDARForm(const std::string& Name);
+TQELDARForm* OpenQELDARForm(TShellHost& Host, const std::string& Name);
 
 // Control tags: number and text fields, list and file fields.
 inline constexpr int InputTag = 21;
@@ -43,7 +43,7 @@ inline constexpr int FileInputTag = 22;
 class TQELDARForm : public TMdiChild {
     Q_OBJECT
 public:
-    explicit TQELDARForm(QWidget* parent = nullptr);
+    explicit TQELDARForm(TShellHost& Host, QWidget* parent = nullptr);
     ~TQELDARForm() override;
 
     // Reads an input-form file into this new window and builds its
@@ -118,7 +118,7 @@ public:
     QRect formGeometry(const QWidget* control) const;
 
 private:
-    friend TQELDARForm* OpenQELDARForm(const std::string& Name);
+    friend TQELDARForm* OpenQELDARForm(TShellHost& Host, const std::string& Name);
 
     std::vector<QWidget*> focusControls(bool shownOnly) const;
     void buildControls();
@@ -186,5 +186,3 @@ private:
     std::unique_ptr<mvx::ui::KeyPreview> preview_;
 };
 
-// The one open input form.
-extern QPointer<TQELDARForm> QELDARForm;

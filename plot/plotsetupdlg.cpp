@@ -50,7 +50,8 @@ void SetText(QLineEdit* e, const std::string& s)
 
 } // namespace
 
-TPlotSetup::TPlotSetup(QWidget* parent) : QDialog(parent)
+TPlotSetup::TPlotSetup(TShellHost& Host, TPlotRec& Template, QWidget* parent)
+    : QDialog(parent), host_(Host), template_(Template)
 {
     setWindowTitle("Plot Setup");
     auto* top = new QHBoxLayout(this);
@@ -293,7 +294,7 @@ void TPlotSetup::OKBtnClick()
     TPlotRec axes;
     if (!Overlay) {
         // A refused OK uses up a plot number too.
-        ++ShellState().PlotCount;
+        ++host_.state().PlotCount;
         bool ok = false;
         GetEditReal(MinXV, axes.XMin, ok, 0, 0, 0);
         if (ok)
@@ -333,7 +334,7 @@ void TPlotSetup::OKBtnClick()
     }
 
     if (!Overlay) {
-        TPlotRec& t = PlotTemplate;
+        TPlotRec& t = template_;
         t.XGridLines = t.YGridLines = 0;
         t.XMinorCount = t.YMinorCount = 1;
         t.XLog = axes.XLog;
@@ -347,9 +348,9 @@ void TPlotSetup::OKBtnClick()
         t.XFormat = axes.XFormat;
         t.YFormat = axes.YFormat;
         t.LineCount = 0;
-        target = TPlotForm::newInShell();
+        target = TPlotForm::newInShell(host_, template_);
         target->PlotRec.LineCount = 0;
-        target->setCaption("Plot " + IntStr(ShellState().PlotCount) + ": from " + FileName);
+        target->setCaption("Plot " + IntStr(host_.state().PlotCount) + ": from " + FileName);
         const std::string deck = SavedFileName.empty() ? Files.path(PlotFileList->currentIndex()) : SavedFileName;
         target->proposedName = CompanionName(deck, ".MSP");
     }

@@ -11,6 +11,7 @@
 
 #include "plot/plotcontrols.h"
 #include "plot/plotdata.h"
+#include "plot/plotfile.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,11 +20,14 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class TPlotForm;
+class TShellHost;
 
 class TPlotSetup : public QDialog {
     Q_OBJECT
 public:
-    explicit TPlotSetup(QWidget* parent = nullptr);
+    // Adds its plots to `Host`; a new plot starts from `Template`, which
+    // the dialog sets to the axes chosen.
+    TPlotSetup(TShellHost& Host, mvx::plot::TPlotRec& Template, QWidget* parent = nullptr);
 
     static constexpr int HelpContext = 70;
 
@@ -57,6 +61,8 @@ protected:
     void done(int result) override;
 
 private:
+    TShellHost& host_;
+    mvx::plot::TPlotRec& template_;
     // The controls; each has its field's name as its object name.
     QComboBox* PlotFileList = nullptr;
     QListWidget *ListBoxX = nullptr, *ListBoxY = nullptr;

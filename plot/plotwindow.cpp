@@ -26,12 +26,6 @@
 #include "shell/saveasname.h"
 #include "shell/shellhost.h"
 
-namespace mvx::plot {
-
-TPlotRec PlotTemplate;
-
-} // namespace mvx::plot
-
 using namespace mvx::plot;
 
 namespace {
@@ -94,7 +88,8 @@ void TPlotSurface::mouseDoubleClickEvent(QMouseEvent*)
 
 // ---- The window -------------------------------------------------------------
 
-TPlotForm::TPlotForm(QWidget* parent) : TMdiChild(wkPlot, parent), PlotRec(PlotTemplate)
+TPlotForm::TPlotForm(TShellHost& Host, const TPlotRec& Template, QWidget* parent)
+    : TMdiChild(Host, wkPlot, parent), PlotRec(Template)
 {
     SaveDialog.filter = SaveFilter;
     SaveDialog.filterIndex = 5;
@@ -107,13 +102,10 @@ TPlotForm::TPlotForm(QWidget* parent) : TMdiChild(wkPlot, parent), PlotRec(PlotT
     Curves.invalidate();
 }
 
-TPlotForm* TPlotForm::newInShell()
+TPlotForm* TPlotForm::newInShell(TShellHost& Host, const TPlotRec& Template)
 {
-    auto* form = new TPlotForm;
-    TShellHost* host = ShellHost();
-    if (!host)
-        return form;
-    if (QMdiSubWindow* sub = host->addChild(form))
+    auto* form = new TPlotForm(Host, Template);
+    if (QMdiSubWindow* sub = Host.addChild(form))
         PlaceNormal(*sub, [](QMdiSubWindow& f) { f.resize(FormWidth, FormHeight); });
     return form;
 }

@@ -14,13 +14,6 @@
 #include "shell/mdichild.h"
 #include "shell/printdlg.h"
 
-namespace mvx::plot {
-
-// The plot the setup dialog builds next; every new window starts from it.
-extern TPlotRec PlotTemplate;
-
-} // namespace mvx::plot
-
 class TPlotForm;
 
 // The window's client area: scrolls over the drawing and hands paint and
@@ -44,11 +37,11 @@ private:
 class TPlotForm : public TMdiChild {
     Q_OBJECT
 public:
-    // FormCreate: the record is a copy of PlotTemplate.
-    explicit TPlotForm(QWidget* parent = nullptr);
+    // FormCreate: the record is a copy of the template the shell keeps.
+    TPlotForm(TShellHost& Host, const mvx::plot::TPlotRec& Template, QWidget* parent = nullptr);
 
-    // A new plot window in the shell, at the window's own size.
-    static TPlotForm* newInShell();
+    // A new plot window in Host, at the window's own size.
+    static TPlotForm* newInShell(TShellHost& Host, const mvx::plot::TPlotRec& Template);
 
     mvx::plot::TPlotRec PlotRec;
     mvx::plot::PlotView view;

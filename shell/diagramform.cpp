@@ -167,7 +167,7 @@ void TDiagramImage::paintEvent(QPaintEvent*)
     picture_.draw(p, rect());
 }
 
-TDiagramForm::TDiagramForm(QWidget* parent) : TMdiChild(wkDiagram, parent)
+TDiagramForm::TDiagramForm(TShellHost& Host, QWidget* parent) : TMdiChild(Host, wkDiagram, parent)
 {
     setWindowTitle("Diagram");
     ScrollBox = new QScrollArea(this);

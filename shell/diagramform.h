@@ -69,7 +69,7 @@ class TDiagramForm : public TMdiChild {
 public:
     static constexpr int HelpContext = 83;
 
-    explicit TDiagramForm(QWidget* parent = nullptr);
+    explicit TDiagramForm(TShellHost& Host, QWidget* parent = nullptr);
 
     // Loads the picture; on failure shows the reason and leaves the window
     // empty.  The main window sets caption and size afterwards.

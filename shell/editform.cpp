@@ -15,11 +15,11 @@
 #include "shell/printing.h"
 #include "shell/saveasname.h"
 #include "shell/shellhost.h"
+#include "shell/shellstate.h"
 
 using mvx::ui::fromQt;
 using mvx::ui::toQt;
 
-std::int32_t NoNameCount = 0;
 
 namespace {
 
@@ -36,7 +36,7 @@ mvx::ui::FileDialogSpec& EditSaveDialog()
 
 } // namespace
 
-TEditForm::TEditForm(QWidget* parent) : TMdiChild(wkDeckEditor, parent)
+TEditForm::TEditForm(TShellHost& Host, QWidget* parent) : TMdiChild(Host, wkDeckEditor, parent)
 {
     setObjectName("EditForm");
     Editor = new mvx::ui::TextEditor(this);
@@ -71,8 +71,9 @@ TEditForm::~TEditForm()
 
 void TEditForm::FormCreate()
 {
-    ++NoNameCount;
-    doc_.makeUp(NoNameCount);
+    std::int32_t& count = host().state().NoNameCount;
+    ++count;
+    doc_.makeUp(count);
     setWindowTitle(toQt(doc_.FileName));
     setKind(wkDeckEditor);
     Editor->setLines({});
@@ -86,8 +87,7 @@ void TEditForm::setFileName(const ShortStr& Name)
 
 void TEditForm::menuChanged()
 {
-    if (TShellHost* host = ShellHost())
-        host->UpdateMenu();
+    host().UpdateMenu();
 }
 
 bool TEditForm::Open(const ShortStr& Name)

@@ -18,13 +18,10 @@ class TSearchDialog;
 struct FileDialogSpec;
 } // namespace mvx::ui
 
-// Editor windows created since the shell started; never reset.
-extern std::int32_t NoNameCount;
-
 class TEditForm : public TMdiChild {
     Q_OBJECT
 public:
-    explicit TEditForm(QWidget* parent = nullptr);
+    explicit TEditForm(TShellHost& Host, QWidget* parent = nullptr);
     ~TEditForm() override;
 
     // Loads a file (a missing one gives an empty editor under that name).

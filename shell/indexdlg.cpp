@@ -75,7 +75,7 @@ QPushButton* Button(const char* caption, const char* name, QWidget* parent)
 
 } // namespace
 
-TIndexDlg::TIndexDlg(QWidget* parent) : QDialog(parent)
+TIndexDlg::TIndexDlg(TShellHost& Host, QWidget* parent) : QDialog(parent), host_(Host)
 {
     setObjectName("IndexDlg");
     setWindowTitle("Select Project");
@@ -236,8 +236,7 @@ void TIndexDlg::OKBtnClick()
         return;
     }
     Opening = true;
-    if (TShellHost* host = ShellHost())
-        host->ReadaFile(F);
+    host_.ReadaFile(F);
     Opening = false;
     accept();
 }

@@ -2,7 +2,7 @@
 // (.IDX), each opened through the main window's file dispatcher, with a
 // preview picture and a help file.
 //
-// Use: TIndexDlg dlg(parent); dlg.IndexFile = name; mvx::ui::execModal(dlg);
+// Use: TIndexDlg dlg(host, parent); dlg.IndexFile = name; mvx::ui::execModal(dlg);
 #pragma once
 
 #include <QDialog>
@@ -21,11 +21,13 @@ class QImage;
 QImage IndexPreview(const std::string& picture);
 // The same, with the reason when a picture is there but cannot be shown.
 QImage IndexPreview(const std::string& picture, std::string& why);
+class TShellHost;
 
 class TIndexDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TIndexDlg(QWidget* parent = nullptr);
+    // Projects are opened through `Host`.
+    explicit TIndexDlg(TShellHost& Host, QWidget* parent = nullptr);
 
     void FormCreate();
     // Fills the dialog from IndexFile; runs each time the dialog becomes
@@ -56,6 +58,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    TShellHost& host_;
     // The entry of the selected row; nil when none is selected.
     const TIndexEntry* Selected() const;
     void clearPreview();

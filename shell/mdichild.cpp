@@ -15,12 +15,11 @@
 #include "shell/saveasname.h"
 #include "shell/shellhost.h"
 
-TMdiChild::TMdiChild(int Kind, QWidget* parent) : QWidget(parent), Kind(Kind) {}
+TMdiChild::TMdiChild(TShellHost& Host, int Kind, QWidget* parent) : QWidget(parent), host_(Host), Kind(Kind) {}
 
 void TMdiChild::Activated()
 {
-    if (TShellHost* host = ShellHost())
-        host->childActivated(this);
+    host_.childActivated(this);
 }
 
 void PlaceNormal(QMdiSubWindow& frame, const std::function<void(QMdiSubWindow&)>& place)

@@ -13,6 +13,7 @@
 #include "shell/windowkind.h"
 
 class QMdiSubWindow;
+class TShellHost;
 
 namespace mvx {
 struct TOwnFile;
@@ -31,7 +32,11 @@ void PlaceNormal(QMdiSubWindow& frame, const std::function<void(QMdiSubWindow&)>
 class TMdiChild : public QWidget {
     Q_OBJECT
 public:
-    explicit TMdiChild(int Kind, QWidget* parent = nullptr);
+    // `Host` is the frame the window is made for; it outlives the window.
+    TMdiChild(TShellHost& Host, int Kind, QWidget* parent = nullptr);
+
+    // The frame the window was made for, and through it the shared state.
+    TShellHost& host() const { return host_; }
 
     // The window's kind (windowkind.h).
     int Tag() const { return Kind; }
@@ -142,5 +147,6 @@ protected:
                                                const std::function<bool()>& saveAs);
 
 private:
+    TShellHost& host_;
     int Kind;
 };

@@ -121,7 +121,7 @@ TPrintProgress::TPrintProgress(QWidget* parent) : QDialog(parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-TPrintDlg::TPrintDlg(QWidget* parent) : QDialog(parent)
+TPrintDlg::TPrintDlg(TShellHost& Host, QWidget* parent) : QDialog(parent), host_(Host)
 {
     setObjectName("PrintDlg");
     setWindowTitle("Select Windows to Print");
@@ -218,8 +218,8 @@ void TPrintDlg::FormActivate()
 {
     SrcList->clear();
     DstList->clear();
-    const QList<TMdiChild*> children = ShellHost() ? ShellHost()->mdiChildren() : QList<TMdiChild*>{};
-    TMdiChild* active = ShellHost()->activeChild();
+    const QList<TMdiChild*> children = host_.mdiChildren();
+    TMdiChild* active = host_.activeChild();
     for (TMdiChild* c : children)
         if (c != active)
             addWindow(SrcList, c);
@@ -310,7 +310,7 @@ void TPrintDlg::OKBtnClick()
 {
     if (DstList->count() == 0)
         return;
-    Printu::TPrinterSettings& settings = ShellHost()->state().Printer;
+    Printu::TPrinterSettings& settings = host_.state().Printer;
     const TMdiChild* first = WindowOf(DstList->item(0));
     if (!Printu::ChooseOutputFile(settings, this, first ? first->FileName() : std::string()))
         return;

@@ -11,6 +11,7 @@ class QListWidget;
 class QPagedPaintDevice;
 class QPushButton;
 class TMdiChild;
+class TShellHost;
 
 // The list name of a window, from its caption: a plot's "Plot n" (the text
 // before the first ":"), else the part after the last "\".
@@ -27,7 +28,8 @@ public:
 class TPrintDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TPrintDlg(QWidget* parent = nullptr);
+    // Prints the windows of `Host`, with its printer settings.
+    explicit TPrintDlg(TShellHost& Host, QWidget* parent = nullptr);
 
     static constexpr int HelpContext = 45;
 
@@ -62,6 +64,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TShellHost& host_;
     void addWindow(QListWidget* list, TMdiChild* window);
     void printWindow(TMdiChild& window);
 };

@@ -54,14 +54,14 @@ std::string EditText(const QLineEdit* e)
     return mvx::ui::nameFromQt(e->text());
 }
 
-TSettings CurrentSettings()
+TSettings CurrentSettings(const TShellState& State)
 {
-    return {ShellState().SetupOptions, ShellState().ToolCommands, ShellState().SetupPaths, ShellState().LinkBitmaps};
+    return {State.SetupOptions, State.ToolCommands, State.SetupPaths, State.LinkBitmaps};
 }
 
 } // namespace
 
-TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent)
+TSetupDlg::TSetupDlg(TShellHost& Host, QWidget* parent) : QDialog(parent), host_(Host)
 {
     setObjectName("SetupDlg");
     setWindowTitle("MVXSHELL Setup");
@@ -257,15 +257,15 @@ QWidget* TSetupDlg::createButtonPanel()
     return panel;
 }
 
-bool TSetupDlg::ReadDFT()
+bool TSetupDlg::ReadDFT(TShellState& State)
 {
     TSettings s;
-    if (!::ReadDFT(ShellState().ProgramDir, s))
+    if (!::ReadDFT(State.ProgramDir, s))
         return false;
-    ShellState().SetupOptions = s.SetupOptions;
-    ShellState().ToolCommands = s.ToolCommands;
-    ShellState().SetupPaths = s.SetupPaths;
-    ShellState().LinkBitmaps = s.LinkBitmaps;
+    State.SetupOptions = s.SetupOptions;
+    State.ToolCommands = s.ToolCommands;
+    State.SetupPaths = s.SetupPaths;
+    State.LinkBitmaps = s.LinkBitmaps;
     return true;
 }
 
@@ -289,7 +289,7 @@ void TSetupDlg::showEvent(QShowEvent* event)
 void TSetupDlg::FormActivate()
 {
     noRunOptions_ = false;
-    const TSetupOptions& o = ShellState().SetupOptions;
+    const TSetupOptions& o = host_.state().SetupOptions;
     SIB->setChecked(UnitSystemShown(o.UnitSystem) == usPrimary);
     English->setChecked(UnitSystemShown(o.UnitSystem) == usSecondary);
     // Both radios are set: an exclusive pair cannot have its checked one
@@ -300,25 +300,25 @@ void TSetupDlg::FormActivate()
     Simulationcard->setChecked(o.IncludeSimCard == 1);
 
     using mvx::ui::nameToQt;
-    Compile->setText(nameToQt(ShellState().ToolCommands[0]));
-    Build->setText(nameToQt(ShellState().ToolCommands[1]));
-    DOSCommand->setText(nameToQt(ShellState().ToolCommands[2]));
+    Compile->setText(nameToQt(host_.state().ToolCommands[0]));
+    Build->setText(nameToQt(host_.state().ToolCommands[1]));
+    DOSCommand->setText(nameToQt(host_.state().ToolCommands[2]));
     for (int i = 0; i < 6; ++i)
-        dirEdits[i]->setText(nameToQt(ShellState().SetupPaths.ToolDirs[i]));
+        dirEdits[i]->setText(nameToQt(host_.state().SetupPaths.ToolDirs[i]));
     for (int k = 1; k <= 4; ++k)
-        linkEdits[k - 1]->setText(nameToQt(ShellState().SetupPaths.LinkApps[k]));
+        linkEdits[k - 1]->setText(nameToQt(host_.state().SetupPaths.LinkApps[k]));
     for (int k = 1; k <= 4; ++k)
-        if (!ShellState().LinkBitmaps[k].empty())
-            loadGlyph(k, ShellState().LinkBitmaps[k]);
+        if (!host_.state().LinkBitmaps[k].empty())
+            loadGlyph(k, host_.state().LinkBitmaps[k]);
 
-    if (!FileExist(RunOptionsFileName(ShellState().ProgramDir))) {
-        const std::optional<std::string> why = mvx::unreadableFileMessage(RunOptionsFileName(ShellState().ProgramDir));
+    if (!FileExist(RunOptionsFileName(host_.state().ProgramDir))) {
+        const std::optional<std::string> why = mvx::unreadableFileMessage(RunOptionsFileName(host_.state().ProgramDir));
         MsgDlg(why ? *why : "Please put the CNFGMV.MVX file in the MVXSHELL directory", mkInformation, true);
         closeWithoutRunOptions();
         return;
     }
-    VantorLabel->setText(ShellState().UseNorvane ? "Norvane" : "VANTOR");
-    const TRunFlags flags = ReadRunOptions(ShellState().ProgramDir).value_or(TRunFlags{});
+    VantorLabel->setText(host_.state().UseNorvane ? "Norvane" : "VANTOR");
+    const TRunFlags flags = ReadRunOptions(host_.state().ProgramDir).value_or(TRunFlags{});
     for (int i = 0; i < kRunOptionCount; ++i) runOptionBoxes[i]->setChecked(flags[i]);
 }
 
@@ -347,7 +347,7 @@ void TSetupDlg::reject()
 
 void TSetupDlg::ApplyUnitSystem()
 {
-    ChangeUnitSystem(SIB->isChecked() ? usPrimary : usSecondary);
+    ChangeUnitSystem(host_, SIB->isChecked() ? usPrimary : usSecondary);
 }
 
 bool TSetupDlg::fieldsFit()
@@ -389,12 +389,12 @@ void TSetupDlg::OKBtnClick()
 {
     setResult(QDialog::Accepted);
     ApplyUnitSystem();
-    TSetupOptions& o = ShellState().SetupOptions;
+    TSetupOptions& o = host_.state().SetupOptions;
     o.Use32Bit = B16->isChecked() ? 0 : 1;
     o.IncludeHeader = Header->isChecked() ? 1 : 0;
     o.IncludeSimCard = Simulationcard->isChecked() ? 1 : 0;
 
-    TSetupPaths& paths = ShellState().SetupPaths;
+    TSetupPaths& paths = host_.state().SetupPaths;
     for (int i = 0; i < 6; ++i) paths.ToolDirs[i] = EditText(dirEdits[i]);
     paths.ToolDirs[6].clear();
     for (int k = 1; k <= 4; ++k) {
@@ -403,7 +403,7 @@ void TSetupDlg::OKBtnClick()
     }
     paths.LinkApps[5].clear();
 
-    TToolCommands& commands = ShellState().ToolCommands;
+    TToolCommands& commands = host_.state().ToolCommands;
     commands[0] = EditText(Compile);
     commands[1] = EditText(Build);
     commands[2] = EditText(DOSCommand);
@@ -412,15 +412,15 @@ void TSetupDlg::OKBtnClick()
     TRunFlags flags{};
     for (int i = 0; i < kRunOptionCount; ++i) flags[i] = runOptionBoxes[i]->isChecked();
     std::string reason, failed;
-    if (!RewriteRunOptionsFile(ShellState().ProgramDir, flags, &reason, &failed))
+    if (!RewriteRunOptionsFile(host_.state().ProgramDir, flags, &reason, &failed))
         MsgDlg("Could not write " + mvx::displayName(failed) + ": " + reason, mkError, false);
 }
 
 void TSetupDlg::StoreClick()
 {
     OKBtnClick();
-    ShellState().SetupPaths.LinkCount = kDftLinkSlots;
-    WriteDFT(ShellState().ProgramDir, CurrentSettings());
+    host_.state().SetupPaths.LinkCount = kDftLinkSlots;
+    WriteDFT(host_.state().ProgramDir, CurrentSettings(host_.state()));
     accept();
 }
 
@@ -431,7 +431,7 @@ void TSetupDlg::SpeedButton1Click(QToolButton* Sender)
     OpenPictureDialog1.title = "Select a bitmap for the button (16 x 16 or 32 x 16 pixels)";
     const auto chosen = mvx::ui::openFileDialog(OpenPictureDialog1, this);
     if (!chosen) return;
-    ShellState().LinkBitmaps[k] = *chosen;
+    host_.state().LinkBitmaps[k] = *chosen;
     loadGlyph(k, *chosen);
 }
 

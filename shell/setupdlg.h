@@ -20,16 +20,20 @@ class QRadioButton;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
+class TShellHost;
+struct TShellState;
 
 class TSetupDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TSetupDlg(QWidget* parent = nullptr);
+    // Shows and changes the settings `Host` holds.
+    explicit TSetupDlg(TShellHost& Host, QWidget* parent = nullptr);
 
-    // Reads ProgramDir's MVXSHELL.DFT into the settings.  Uses no control of
-    // the dialog, so it runs before the dialog exists.  False when the file
-    // is missing (the message has been shown): the shell cannot go on.
-    static bool ReadDFT();
+    // Reads ProgramDir's MVXSHELL.DFT into the settings of `State`.  Uses no
+    // control of the dialog, so it runs before the dialog exists.  False
+    // when the file is missing (the message has been shown): the shell
+    // cannot go on.
+    static bool ReadDFT(TShellState& State);
 
     void FormCreate();
     void TabSetClick(int index);
@@ -50,6 +54,7 @@ protected:
     void reject() override;
 
 private:
+    TShellHost& host_;
     // The controls; each has its field's name as its object name (the
     // directory edits are MORVEXX to FENWIKX, the run options theirs).
     QStackedWidget* Notebook = nullptr;

@@ -1,6 +1,6 @@
 // What the windows and dialogs below the main window need from it.  The
-// main window implements this and registers itself once, so that nothing
-// below it depends on the frame's own class.
+// main window implements this and hands itself to each window and dialog
+// it makes, so that nothing below it depends on the frame's own class.
 #pragma once
 
 #include <QList>
@@ -49,10 +49,3 @@ public:
     // dialog over the frame has the focus; nullptr when there is none.
     virtual TMdiChild* activeChild() const = 0;
 };
-
-// The host of the running shell; nullptr before the main window exists
-// and after it is gone.
-TShellHost* ShellHost();
-void SetShellHost(TShellHost* host);
-// The running host's shared state.
-TShellState& ShellState();

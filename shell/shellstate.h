@@ -3,6 +3,7 @@
 // starts zero, empty or nil.
 #pragma once
 
+#include <QPointer>
 #include <cstdint>
 #include <string>
 
@@ -11,10 +12,16 @@
 
 inline constexpr const char ProgramVersion[] = "1.0";
 
+class TMdiChild;
+
 struct TShellState {
     bool QeldarMode = false;
     std::string ProgramDir; // as the file system spells it, no trailing separator
     std::int32_t PlotCount = 0;
+    // Editor windows created since the shell started; never reset.
+    std::int32_t NoNameCount = 0;
+    // The one open input form, set by the form when it is made.
+    QPointer<TMdiChild> QELDARForm;
     bool UseNorvane = false;
     std::string WebSite; // address of the Help menu's web page
 

@@ -4,16 +4,14 @@
 #include "shell/mdichild.h"
 #include "shell/shellhost.h"
 
-void ChangeUnitSystem(int NewSystem)
+void ChangeUnitSystem(TShellHost& Host, int NewSystem)
 {
-    const int OldSystem = UnitSystemShown(ShellState().SetupOptions.UnitSystem);
-    ShellState().SetupOptions.UnitSystem = NewSystem;
+    TShellState& state = Host.state();
+    const int OldSystem = UnitSystemShown(state.SetupOptions.UnitSystem);
+    state.SetupOptions.UnitSystem = NewSystem;
     if (OldSystem == UnitSystemShown(NewSystem))
         return;
-    TShellHost* host = ShellHost();
-    if (!host)
-        return;
-    for (TMdiChild* child : host->mdiChildren()) {
+    for (TMdiChild* child : Host.mdiChildren()) {
         if (!child->kindTraits().convertsUnits)
             continue;
         child->ConvertUnits(OldSystem, NewSystem);

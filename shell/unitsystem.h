@@ -17,6 +17,8 @@ constexpr TUnitSystem UnitSystemShown(std::int32_t UnitSystem)
     return UnitSystem == usPrimary ? usPrimary : usSecondary;
 }
 
-// Makes NewSystem the unit system; every open input form converts its
-// number fields from the system before.
-void ChangeUnitSystem(int NewSystem);
+class TShellHost;
+
+// Makes NewSystem the unit system of Host; every open input form converts
+// its number fields from the system before.
+void ChangeUnitSystem(TShellHost& Host, int NewSystem);

@@ -39,7 +39,7 @@ bool ReadWithinMemory(const std::string& fileName, const std::function<void()>& 
 
 } // namespace
 
-TViewForm::TViewForm(int Kind, QWidget* parent) : TMdiChild(Kind, parent)
+TViewForm::TViewForm(TShellHost& Host, int Kind, QWidget* parent) : TMdiChild(Host, Kind, parent)
 {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

@@ -16,7 +16,7 @@ class TViewForm : public TMdiChild {
 public:
     // A listing (or plot data as text), an output file, or a text of no
     // kind (help shown as text).
-    explicit TViewForm(int Kind = wkListing, QWidget* parent = nullptr);
+    explicit TViewForm(TShellHost& Host, int Kind = wkListing, QWidget* parent = nullptr);
 
     // What the window's find dialog holds between searches: Search Again
     // repeats the search with it.  There is no whole-word choice.

@@ -221,7 +221,8 @@ void drawTop(QPainter& p, int x, int y, const QString& text)
 
 } // namespace
 
-TTableForm::TTableForm(TTable table, QWidget* parent) : TMdiChild(wkTable, parent), table_(std::move(table))
+TTableForm::TTableForm(TShellHost& Host, TTable table, QWidget* parent)
+    : TMdiChild(Host, wkTable, parent), table_(std::move(table))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
@@ -488,7 +489,7 @@ bool TTableForm::saveAs(mvx::ui::FileDialogSpec& Dialog)
 
 TRunDecks TTableForm::WriteTableDeck()
 {
-    TCompiling* box = ShellHost() ? ShellHost()->progressBox() : nullptr;
+    TCompiling* box = host().progressBox();
     if (box) {
         box->label1->setText("Writing run deck ");
         box->LineL->setText("0");

@@ -21,7 +21,7 @@ class TTableForm : public TMdiChild {
     Q_OBJECT
 public:
     // A window showing `table`; it starts modified, as a new table does.
-    explicit TTableForm(mvx::tables::TTable table = mvx::tables::NewTable("", 5, {"", "", ""}),
+    explicit TTableForm(TShellHost& Host, mvx::tables::TTable table = mvx::tables::NewTable("", 5, {"", "", ""}),
                         QWidget* parent = nullptr);
     ~TTableForm() override;
 

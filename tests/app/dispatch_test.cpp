@@ -251,7 +251,7 @@ TEST_F(DispatchTest, OpenDialogFollowsIndexFiles)
 
 TEST_F(DispatchTest, QeldarModeReportsOtherFilesAndOpensThem)
 {
-    ShellState().QeldarMode = true;
+    w_.state().QeldarMode = true;
     const std::string deck = data_.write("d.dck", "END\r\n");
     script::push(Answer::message(mvx::ui::mrOk));
     w_.ReadaFile(deck);
@@ -285,7 +285,7 @@ TEST_F(DispatchTest, SaveWritesEveryEditorAndClearCanBeUndone)
     EXPECT_EQ(readAll(a), "+A\r\n");
     EXPECT_EQ(readAll(b), "+B\r\n");
 
-    auto* active = qobject_cast<TEditForm*>(ShellHost()->activeChild());
+    auto* active = qobject_cast<TEditForm*>(w_.activeChild());
     ASSERT_NE(active, nullptr);
     w_.Clear1Click();
     EXPECT_TRUE(active->Editor->toPlainText().isEmpty());
@@ -436,7 +436,7 @@ namespace {
 // of its operations the frame's commands called.
 class RecordingChild : public FakeChild {
 public:
-    explicit RecordingChild(std::string file) : FakeChild(wkTable, std::move(file)) {}
+    RecordingChild(TShellHost& host, std::string file) : FakeChild(host, wkTable, std::move(file)) {}
     bool Save() override { return record("Save"); }
     bool saveUnder(const std::string& Name) override { return record("SaveUnder " + Name); }
     bool saveAs(mvx::ui::FileDialogSpec&) override { return record("SaveAs"); }
@@ -465,7 +465,7 @@ private:
 
 TEST_F(DispatchTest, CommandsReachTheActiveWindowsOwnOperations)
 {
-    auto* child = new RecordingChild("/R/RUNS.TBL");
+    auto* child = new RecordingChild(w_, "/R/RUNS.TBL");
     w_.addChild(child);
     child->Activated();
     struct Case {
@@ -494,8 +494,8 @@ TEST_F(DispatchTest, CommandsReachTheActiveWindowsOwnOperations)
 
 TEST_F(DispatchTest, SaveAsksANameOnlyForAnUnnamedWindowHoldingEdits)
 {
-    auto* unnamed = new RecordingChild("");
-    auto* listing = new FakeChild(wkListing, "");
+    auto* unnamed = new RecordingChild(w_, "");
+    auto* listing = new FakeChild(w_, wkListing, "");
     w_.addChild(unnamed);
     w_.addChild(listing);
     const std::string target = data_.file("runs.tbl");
@@ -522,14 +522,14 @@ TEST_F(DispatchTest, EachCommandServesTheKindsItIsFor)
         {wkDiagram, false, false, false, false},    {wkNone, false, false, false, false},
     };
     const std::string deck = data_.write("D.DCK", "END\r\n");
-    ShellState().ToolCommands[0].clear(); // the compiler cannot start: a message shows it was asked
+    w_.state().ToolCommands[0].clear(); // the compiler cannot start: a message shows it was asked
     for (const Case& c : cases) {
-        QPointer<FakeChild> child = new FakeChild(c.kind, deck);
+        QPointer<FakeChild> child = new FakeChild(w_, c.kind, deck);
         // A refused close question ends File/Open before its dialog.
         child->allowClose = false;
         w_.addChild(child);
         child->Activated();
-        ASSERT_EQ(ShellHost()->activeChild(), child);
+        ASSERT_EQ(w_.activeChild(), child);
         std::size_t before = script::shown().size();
 
         if (c.holdsDeck)

@@ -84,7 +84,7 @@ protected:
     }
 
     std::string index_;
-    TIndexDlg dlg_{&w_};
+    TIndexDlg dlg_{w_, &w_};
 };
 
 } // namespace

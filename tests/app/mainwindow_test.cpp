@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, NormalModeHasTheFullMenu)
     EXPECT_FALSE(w.command("Save1")->isEnabled());
     EXPECT_FALSE(w.menu("Edit1")->menuAction()->isEnabled());
     // Start-up makes the program directory current.
-    EXPECT_EQ(mvx::currentDir(), mvx::resolvePath(ShellState().ProgramDir));
+    EXPECT_EQ(mvx::currentDir(), mvx::resolvePath(w.state().ProgramDir));
 }
 
 TEST_F(MainWindowTest, EveryMenuHasItsDesignedItemsAndShortcuts)
@@ -148,20 +148,20 @@ TEST_F(MainWindowTest, UnitsItemsSwitchTheUnitSystemOnce)
     start_.QeldarMode = true;
     TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
-    ASSERT_EQ(ShellState().SetupOptions.UnitSystem, 1);
+    ASSERT_EQ(w.state().SetupOptions.UnitSystem, 1);
 
     w.command("SecondaryUnitsItem")->trigger();
-    EXPECT_EQ(ShellState().SetupOptions.UnitSystem, 2);
+    EXPECT_EQ(w.state().SetupOptions.UnitSystem, 2);
     EXPECT_TRUE(w.command("SecondaryUnitsItem")->isChecked());
     EXPECT_FALSE(w.command("PrimaryUnitsItem")->isChecked());
 
     // Choosing the unit system already in force leaves the check on.
     w.command("SecondaryUnitsItem")->trigger();
-    EXPECT_EQ(ShellState().SetupOptions.UnitSystem, 2);
+    EXPECT_EQ(w.state().SetupOptions.UnitSystem, 2);
     EXPECT_TRUE(w.command("SecondaryUnitsItem")->isChecked());
 
     w.command("PrimaryUnitsItem")->trigger();
-    EXPECT_EQ(ShellState().SetupOptions.UnitSystem, 1);
+    EXPECT_EQ(w.state().SetupOptions.UnitSystem, 1);
     EXPECT_TRUE(w.command("PrimaryUnitsItem")->isChecked());
     EXPECT_FALSE(w.command("SecondaryUnitsItem")->isChecked());
 }
@@ -182,27 +182,27 @@ TEST_F(MainWindowTest, ActiveChildFollowsActivationAndDestruction)
 {
     TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
-    auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
-    auto* listing = new FakeChild(wkListing, "/R/DECK.LST");
+    auto* deck = new FakeChild(w, wkDeckEditor, "/R/DECK.DCK");
+    auto* listing = new FakeChild(w, wkListing, "/R/DECK.LST");
     w.addChild(deck);
     w.addChild(listing);
 
     deck->Activated();
-    EXPECT_EQ(ShellHost()->activeChild(), deck);
+    EXPECT_EQ(w.activeChild(), deck);
     EXPECT_TRUE(w.command("Calculate1")->isEnabled());
 
     listing->Activated();
-    EXPECT_EQ(ShellHost()->activeChild(), listing);
+    EXPECT_EQ(w.activeChild(), listing);
     EXPECT_FALSE(w.command("Calculate1")->isEnabled());
 
     // Destroying a window that is not active keeps the active child.
     delete deck->subWindow();
-    EXPECT_EQ(ShellHost()->activeChild(), listing);
+    EXPECT_EQ(w.activeChild(), listing);
     EXPECT_TRUE(w.command("Save1")->isEnabled());
 
     // Destroying the active one clears it and disables the document commands.
     delete listing->subWindow();
-    EXPECT_EQ(ShellHost()->activeChild(), nullptr);
+    EXPECT_EQ(w.activeChild(), nullptr);
     EXPECT_FALSE(w.command("Save1")->isEnabled());
     EXPECT_FALSE(w.command("Print1")->isEnabled());
     EXPECT_FALSE(w.menu("Edit1")->menuAction()->isEnabled());
@@ -212,7 +212,7 @@ TEST_F(MainWindowTest, ClosingAChildAsksItAndItFreesItself)
 {
     TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
-    auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
+    auto* deck = new FakeChild(w, wkDeckEditor, "/R/DECK.DCK");
     QPointer<QMdiSubWindow> sub = w.addChild(deck);
     deck->Activated();
 
@@ -226,16 +226,16 @@ TEST_F(MainWindowTest, ClosingAChildAsksItAndItFreesItself)
     sub->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sub.isNull());
-    EXPECT_EQ(ShellHost()->activeChild(), nullptr);
+    EXPECT_EQ(w.activeChild(), nullptr);
 }
 
 TEST_F(MainWindowTest, DisposeFreesEveryWindowOfTheKindWithoutAsking)
 {
     TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
-    auto* l1 = new FakeChild(wkListing, "/R/A.LST");
-    auto* l2 = new FakeChild(wkListing, "/R/B.LST");
-    auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
+    auto* l1 = new FakeChild(w, wkListing, "/R/A.LST");
+    auto* l2 = new FakeChild(w, wkListing, "/R/B.LST");
+    auto* deck = new FakeChild(w, wkDeckEditor, "/R/DECK.DCK");
     for (FakeChild* c : {l1, l2, deck})
         w.addChild(c);
     l1->allowClose = l2->allowClose = false;
@@ -436,7 +436,7 @@ TEST_F(MainWindowTest, RecentFilesAreWrittenOnlyByExit)
 
     // Exit writes it even when a window refuses to close.
     w.show();
-    auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
+    auto* deck = new FakeChild(w, wkDeckEditor, "/R/DECK.DCK");
     deck->allowClose = false;
     w.addChild(deck);
     mvx::setCurrentDir("/");
@@ -444,7 +444,7 @@ TEST_F(MainWindowTest, RecentFilesAreWrittenOnlyByExit)
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(deck->closeQuestions, 1);
     EXPECT_EQ(readAll(fnl), "/R/ONE.DCK\r\n/R/TWO.DCK\r\n");
-    EXPECT_EQ(mvx::currentDir(), mvx::resolvePath(ShellState().ProgramDir));
+    EXPECT_EQ(mvx::currentDir(), mvx::resolvePath(w.state().ProgramDir));
 }
 
 TEST_F(MainWindowTest, IndexFilesAreFoundInTheProgramDirectory)
@@ -461,10 +461,10 @@ TEST_F(MainWindowTest, UtilitiesMenuNamesTheChosenTool)
 {
     TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
-    ShellState().UseNorvane = true;
+    w.state().UseNorvane = true;
     w.Utilities1Click();
     EXPECT_EQ(w.command("VANTOR1")->text(), "Norvane");
-    ShellState().UseNorvane = false;
+    w.state().UseNorvane = false;
     w.Utilities1Click();
     EXPECT_EQ(w.command("VANTOR1")->text(), "VANTOR");
 }
@@ -475,8 +475,8 @@ TEST_F(MainWindowTest, TileAndCascadeArrangeTheChildren)
     ASSERT_TRUE(w.FormCreate());
     w.resize(800, 600);
     w.show();
-    auto* a = new FakeChild(wkListing, "/R/A.LST");
-    auto* b = new FakeChild(wkOutput, "/R/B.OUT");
+    auto* a = new FakeChild(w, wkListing, "/R/A.LST");
+    auto* b = new FakeChild(w, wkOutput, "/R/B.OUT");
     w.addChild(a);
     w.addChild(b);
     w.command("Tile1")->trigger();
@@ -496,7 +496,7 @@ TEST_F(MainWindowTest, NewChildrenOpenWhollyInsideTheArea)
     const QRect area = w.mdiArea()->viewport()->rect();
     QList<QMdiSubWindow*> subs;
     for (int i = 0; i < 12; ++i) {
-        auto* c = new FakeChild(wkListing, "/R/F" + std::to_string(i) + ".LST");
+        auto* c = new FakeChild(w, wkListing, "/R/F" + std::to_string(i) + ".LST");
         subs.append(w.addChild(c));
         const QRect r = subs.last()->geometry();
         EXPECT_TRUE(area.contains(r)) << i << ": " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
@@ -516,7 +516,7 @@ TEST_F(MainWindowTest, CascadeKeepsTheWindowsLargeOneCaptionApart)
     w.show();
     QList<QMdiSubWindow*> subs;
     for (int i = 0; i < 3; ++i)
-        subs.append(w.addChild(new FakeChild(wkListing, "/R/F" + std::to_string(i) + ".LST")));
+        subs.append(w.addChild(new FakeChild(w, wkListing, "/R/F" + std::to_string(i) + ".LST")));
     subs[2]->showMinimized();
     w.mdiArea()->setActiveSubWindow(subs[1]);
     subs[1]->showMaximized();
@@ -564,15 +564,15 @@ TEST_F(MainWindowTest, ActiveChildDeletedOnItsOwnLeavesNoActiveChild)
 {
     TMVXSHELLFORM w(start_);
     ASSERT_TRUE(w.FormCreate());
-    auto* deck = new FakeChild(wkDeckEditor, "/R/DECK.DCK");
-    auto* other = new FakeChild(wkDeckEditor, "/R/OTHER.DCK");
+    auto* deck = new FakeChild(w, wkDeckEditor, "/R/DECK.DCK");
+    auto* other = new FakeChild(w, wkDeckEditor, "/R/OTHER.DCK");
     w.addChild(deck);
     w.addChild(other);
     deck->Activated();
     ASSERT_TRUE(w.command("Calculate1")->isEnabled());
     // The window itself goes, its MDI frame stays for the moment.
     delete deck;
-    EXPECT_EQ(ShellHost()->activeChild(), nullptr);
+    EXPECT_EQ(w.activeChild(), nullptr);
     EXPECT_FALSE(w.command("Save1")->isEnabled());
     ASSERT_EQ(w.mdiChildren().size(), 1);
     EXPECT_EQ(w.mdiChildren()[0], other);

@@ -110,7 +110,7 @@ TEST_F(MemoryTest, AFileTooLargeForMemoryIsReportedAndTheOtherWindowKeepsItsEdit
     };
     const std::string deck = data_.write("ONE.DCK", "END\r\n");
     w_.ReadaFile(deck);
-    auto* editor = qobject_cast<TEditForm*>(ShellHost()->activeChild());
+    auto* editor = qobject_cast<TEditForm*>(w_.activeChild());
     ASSERT_NE(editor, nullptr);
     editor->Editor->insertPlainText("CONSTANTS 0\n");
 
@@ -171,7 +171,7 @@ TEST_F(MemoryTest, ALineTooLargeForMemoryIsShownAndMovedAlongAndAKeyWithoutMemor
 {
     const std::string deck = data_.write("ONE.DCK", "END\r\n");
     w_.ReadaFile(deck);
-    auto* editor = qobject_cast<TEditForm*>(ShellHost()->activeChild());
+    auto* editor = qobject_cast<TEditForm*>(w_.activeChild());
     ASSERT_NE(editor, nullptr);
     editor->Editor->insertPlainText("CONSTANTS 0\n");
 

@@ -78,7 +78,7 @@ TEST_P(MenuStateTest, UpdateMenuFollowsTheActiveKind)
 
         FakeChild* child = nullptr;
         if (c.kind >= 0) {
-            child = new FakeChild(c.kind, c.file, c.canUndo);
+            child = new FakeChild(w, c.kind, c.file, c.canUndo);
             w.addChild(child);
         }
         for (QAction* a : items)
@@ -129,7 +129,7 @@ TEST_F(ShellWindowTest, ADeckEditorEnablesNewTableButNotTheTableCommands)
     w_.show();
     w_.ReadaFile(deck);
     QCoreApplication::processEvents();
-    ASSERT_NE(ShellHost()->activeChild(), nullptr);
+    ASSERT_NE(w_.activeChild(), nullptr);
     EXPECT_TRUE(w_.command("Calculate1")->isEnabled());
     EXPECT_TRUE(w_.menu("Parametrics1")->menuAction()->isEnabled());
     EXPECT_TRUE(w_.command("MakeQELDARfile1")->isEnabled());
@@ -148,7 +148,7 @@ TEST_F(ShellWindowTest, MakeQELDARfileBuildsFromTheActiveDeck)
     w_.show();
     w_.ReadaFile(deck);
     QCoreApplication::processEvents();
-    ASSERT_NE(ShellHost()->activeChild(), nullptr);
+    ASSERT_NE(w_.activeChild(), nullptr);
     using namespace mvx::ui::script;
     push(Answer::modal("Cancel"));
     w_.command("MakeQELDARfile1")->trigger();
@@ -159,7 +159,7 @@ TEST_F(ShellWindowTest, MakeQELDARfileBuildsFromTheActiveDeck)
     const std::string notes = data_.write("NOTES.TXT", "text\r\n");
     w_.ReadaFile(notes);
     QCoreApplication::processEvents();
-    ASSERT_EQ(ShellHost()->activeChild()->Tag(), wkTextEditor);
+    ASSERT_EQ(w_.activeChild()->Tag(), wkTextEditor);
     w_.MakeQELDARfile1Click();
     EXPECT_EQ(shown().size(), 1u);
 }

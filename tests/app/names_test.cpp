@@ -298,7 +298,7 @@ TEST_F(NamesTest, MissingRunHostIsNamedAsTheFileSystemDoes)
     w_.ReadaFile(deck);
     ActivateChild(onlyOfKind(wkDeckEditor));
     const std::string empty = data_.mkdir("Empty Host");
-    ShellState().SetupPaths.ToolDirs[tdMORVEX] = UpperStr(empty);
+    w_.state().SetupPaths.ToolDirs[tdMORVEX] = UpperStr(empty);
     script::push(Answer::text(DialogKind::Directory, UpperStr(empty)));
     script::push(Answer::message(mvx::ui::mrOk));
     w_.Calculate1Click();
@@ -316,7 +316,7 @@ TEST_F(NamesTest, CopiedProgramDirectoryRunsItsOwnRunHost)
     fs::permissions(host, fs::perms::owner_all);
     TMVXSHELLFORM w(w_.state());
     ASSERT_TRUE(w.FormCreate());
-    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdMORVEX], "");
+    EXPECT_EQ(w.state().SetupPaths.ToolDirs[tdMORVEX], "");
 
     const std::string deck = data_.write("deck.dck", RateDeck(1));
     w.ReadaFile(deck);

@@ -46,7 +46,7 @@ protected:
     TEditForm* openDeck()
     {
         w_.ReadaFile(deck_);
-        return qobject_cast<TEditForm*>(ShellHost()->activeChild());
+        return qobject_cast<TEditForm*>(w_.activeChild());
     }
 
     TempDir io_;
@@ -163,23 +163,23 @@ TEST_F(CalculateTest, MissingRunHostAsksForTheDirectory)
 {
     ASSERT_NE(openDeck(), nullptr);
     const std::string empty = data_.mkdir("no-host-here");
-    ShellState().SetupPaths.ToolDirs[tdMORVEX] = empty;
+    w_.state().SetupPaths.ToolDirs[tdMORVEX] = empty;
     hostAnswers("modal Continue\n");
     script::push(Answer::text(DialogKind::Directory, dist_));
     w_.Calculate1Click();
     ASSERT_FALSE(script::shown().empty());
     EXPECT_EQ(script::shown()[0].kind, DialogKind::Directory);
-    EXPECT_EQ(script::shown()[0].initial, ShellState().ProgramDir);
-    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdMORVEX], dist_);
+    EXPECT_EQ(script::shown()[0].initial, w_.state().ProgramDir);
+    EXPECT_EQ(w_.state().SetupPaths.ToolDirs[tdMORVEX], dist_);
     EXPECT_NE(hostLog().find("modal"), std::string::npos);
 
     // Cancelling the question runs nothing.
-    ShellState().SetupPaths.ToolDirs[tdMORVEX] = empty;
+    w_.state().SetupPaths.ToolDirs[tdMORVEX] = empty;
     mvx::removeFile(hostLogFile());
     script::push(Answer::cancelled(DialogKind::Directory));
     w_.Calculate1Click();
     EXPECT_EQ(hostLog(), "");
-    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdMORVEX], empty);
+    EXPECT_EQ(w_.state().SetupPaths.ToolDirs[tdMORVEX], empty);
 }
 
 TEST_F(CalculateTest, SecondRunIsRefusedWhileOneWaits)
@@ -263,7 +263,7 @@ TEST_F(CalculateTest, ToolsStartInTheirDirectoryAndRestoreTheCurrentOne)
     const std::string tools = data_.mkdir("Tools Dir");
     WriteRecorder(data_, "Tools Dir/HALM", out);
     // A trailing separator gives no doubled one.
-    ShellState().SetupPaths.ToolDirs[tdHALM] = UpperStr(tools) + "/";
+    w_.state().SetupPaths.ToolDirs[tdHALM] = UpperStr(tools) + "/";
     mvx::setCurrentDir(prog_.path());
     w_.HALM1Click();
     EXPECT_EQ(WaitForFile(out), mvx::resolvePath(tools) + "\n");
@@ -272,28 +272,28 @@ TEST_F(CalculateTest, ToolsStartInTheirDirectoryAndRestoreTheCurrentOne)
 
 TEST_F(CalculateTest, MissingToolIsReportedWithItsName)
 {
-    ShellState().SetupPaths.ToolDirs[tdKELDIM] = data_.mkdir("empty");
+    w_.state().SetupPaths.ToolDirs[tdKELDIM] = data_.mkdir("empty");
     script::push(Answer::message(mvx::ui::mrOk));
     w_.KELDIM1Click();
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].text, "Error 2 encountered while trying to call KELDIM");
 
     // An empty directory entry asks for a directory first; cancel starts nothing.
-    ShellState().SetupPaths.ToolDirs[tdXOQ].clear();
+    w_.state().SetupPaths.ToolDirs[tdXOQ].clear();
     script::push(Answer::cancelled(DialogKind::Directory));
     w_.XOQ1Click();
     EXPECT_EQ(script::shown().back().kind, DialogKind::Directory);
-    EXPECT_TRUE(ShellState().SetupPaths.ToolDirs[tdXOQ].empty());
+    EXPECT_TRUE(w_.state().SetupPaths.ToolDirs[tdXOQ].empty());
 }
 
 TEST_F(CalculateTest, CompileModuleHandsTheFileAsOneArgument)
 {
     const std::string out = io_.file("compiled");
     const std::string compiler = WriteRecorder(data_, "bin/compile", out);
-    ShellState().ToolCommands[0] = "\"" + compiler + "\" -c";
+    w_.state().ToolCommands[0] = "\"" + compiler + "\" -c";
     const std::string module = data_.write("src dir/my module.for", "      END\r\n");
     w_.ReadaFile(module);
-    ASSERT_NE(ShellHost()->activeChild(), nullptr);
+    ASSERT_NE(w_.activeChild(), nullptr);
     w_.CompileModule1Click();
     const std::string got = WaitForFile(out);
     EXPECT_NE(got.find("\n-c\n" + module + "\n"), std::string::npos) << got;
@@ -301,7 +301,7 @@ TEST_F(CalculateTest, CompileModuleHandsTheFileAsOneArgument)
 
 TEST_F(CalculateTest, EmptyUserCommandIsReportedWithNothingAfterExecute)
 {
-    ShellState().ToolCommands[2].clear();
+    w_.state().ToolCommands[2].clear();
     script::push(Answer::message(mvx::ui::mrOk));
     w_.ExecuteCommand1Click();
     ASSERT_EQ(script::shown().size(), 1u);
@@ -326,11 +326,11 @@ TEST_F(CalculateTest, DirectoryChosenDuringARunIsStoredBySetup)
     ASSERT_NE(openDeck(), nullptr);
     prog_.write("CNFGMV.MVX", "run options\r\nY\r\nY\r\nY\r\nY\r\nY\r\nY\r\nY\r\n");
     TShellDialogs dialogs(w_);
-    ShellState().SetupPaths.ToolDirs[tdMORVEX] = data_.mkdir("no-host-here");
+    w_.state().SetupPaths.ToolDirs[tdMORVEX] = data_.mkdir("no-host-here");
     hostAnswers("modal Continue\n");
     script::push(Answer::text(DialogKind::Directory, dist_));
     w_.Calculate1Click();
-    ASSERT_EQ(ShellState().SetupPaths.ToolDirs[tdMORVEX], dist_);
+    ASSERT_EQ(w_.state().SetupPaths.ToolDirs[tdMORVEX], dist_);
 
     QString shown;
     script::push(Answer::modal("Store", [&shown](QDialog& d) {
@@ -339,6 +339,6 @@ TEST_F(CalculateTest, DirectoryChosenDuringARunIsStoredBySetup)
     w_.command("Setup1")->trigger();
     EXPECT_EQ(shown.toStdString(), dist_);
     TSettings stored;
-    ASSERT_TRUE(ReadDFT(ShellState().ProgramDir, stored));
+    ASSERT_TRUE(ReadDFT(w_.state().ProgramDir, stored));
     EXPECT_EQ(stored.SetupPaths.ToolDirs[tdMORVEX], dist_);
 }

@@ -28,7 +28,7 @@ TEST_F(ShellWindowTest, FileSetupOpensTheSetupDialogOfTheStartUp)
     }));
     w_.command("Setup1")->trigger();
     EXPECT_EQ(title, "MVXSHELL Setup");
-    EXPECT_EQ(ShellState().ToolCommands[2], "EDIT NOTES.TXT");
+    EXPECT_EQ(w_.state().ToolCommands[2], "EDIT NOTES.TXT");
     // OK rewrote the run options from the boxes.
     EXPECT_EQ(readAll(prog_.file("CNFGMV.MVX")), "run options\r\nY\r\nY\r\nN\r\nN\r\nY\r\nY\r\nN\r\n");
     EXPECT_TRUE(mvx::isReadableFile(prog_.file("CNFGMV.BAK")));

@@ -21,7 +21,7 @@
 
 TEST_F(ShellWindowTest, DisposingTheDiagramWindowsFindsThemByTag)
 {
-    auto* form = new TDiagramForm;
+    auto* form = new TDiagramForm(w_);
     w_.addChild(form);
     form->Activated();
     w_.DisposeMORVEXWindows(8000);
@@ -30,7 +30,7 @@ TEST_F(ShellWindowTest, DisposingTheDiagramWindowsFindsThemByTag)
 
 TEST_F(ShellWindowTest, UndoStateOfTheEditorReachesTheMenu)
 {
-    auto* f = new TEditForm;
+    auto* f = new TEditForm(w_);
     w_.addChild(f);
     ActivateChild(f);
     w_.UpdateMenu();
@@ -44,16 +44,16 @@ TEST_F(ShellWindowTest, UndoStateOfTheEditorReachesTheMenu)
 
 TEST_F(ShellWindowTest, ClosingAViewerInTheShellFreesItWithoutAQuestion)
 {
-    auto* view = new TViewForm;
+    auto* view = new TViewForm(w_);
     QPointer<QMdiSubWindow> sub = w_.addChild(view);
     view->Activated();
-    EXPECT_EQ(ShellHost()->activeChild(), view);
+    EXPECT_EQ(w_.activeChild(), view);
     EXPECT_TRUE(w_.command("Find1")->isEnabled());
     EXPECT_FALSE(w_.command("Paste1")->isEnabled());
     sub->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sub.isNull());
-    EXPECT_EQ(ShellHost()->activeChild(), nullptr);
+    EXPECT_EQ(w_.activeChild(), nullptr);
 }
 
 TEST_F(ShellWindowTest, FileSetupShowsItWithoutMinimizeOrMaximize)

@@ -902,13 +902,13 @@ TEST(DeckConstants, FilesWithoutConstants)
     EXPECT_EQ(cut->size(), 2u);
 
     TempDir dir;
-    ReadDeckConstants(Dist + "/examples/EXAMPLE.DCK");
+    auto DeckConstants = ReadDeckConstants(Dist + "/examples/EXAMPLE.DCK");
     ASSERT_TRUE(DeckConstants);
     EXPECT_EQ(DeckConstants->size(), 6u);
-    ReadDeckConstants(dir.file("MISSING.DCK"));
+    DeckConstants = ReadDeckConstants(dir.file("MISSING.DCK"));
     EXPECT_FALSE(DeckConstants);
     // An encoded form is read as it stands.
-    ReadDeckConstants(Dist + "/examples/TANKFORM.QLX");
+    DeckConstants = ReadDeckConstants(Dist + "/examples/TANKFORM.QLX");
     EXPECT_FALSE(DeckConstants);
 }
 
@@ -916,7 +916,7 @@ TEST(DeckConstants, GeneratedFormGivesDescribedConstants)
 {
     TempDir dir;
     const std::string form = dir.write("FORM.QLD", Joined(ExampleForm(Goldens[0])));
-    ReadDeckConstants(form);
+    const auto DeckConstants = ReadDeckConstants(form);
     ASSERT_TRUE(DeckConstants);
     // The deck's six, then the three generated ones with their units.
     ASSERT_EQ(DeckConstants->size(), 9u);

@@ -395,7 +395,7 @@ TEST_F(FormWindowTest, TheSetupAndTheFormReadTheUnitSystemAlike)
     ASSERT_NE(setup, nullptr);
     prog_.write("CNFGMV.MVX", "");
     for (const int setting : {0, 3}) {
-        ShellState().SetupOptions.UnitSystem = setting;
+        w_.state().SetupOptions.UnitSystem = setting;
         setup->FormActivate();
         EXPECT_TRUE(Child<QRadioButton>(*setup, "English")->isChecked()) << setting;
         TQELDARForm* f = Open(form_);
@@ -405,7 +405,7 @@ TEST_F(FormWindowTest, TheSetupAndTheFormReadTheUnitSystemAlike)
         Child<QRadioButton>(*setup, "English")->setChecked(true);
         setup->ApplyUnitSystem();
         EXPECT_EQ(C(*f, "Heating power").Edit->text(), "8530.3") << setting;
-        EXPECT_EQ(ShellState().SetupOptions.UnitSystem, 2);
+        EXPECT_EQ(w_.state().SetupOptions.UnitSystem, 2);
         Child<QRadioButton>(*setup, "SIB")->setChecked(true);
         setup->ApplyUnitSystem();
         EXPECT_EQ(C(*f, "Heating power").Edit->text(), "2.5") << setting;
@@ -516,7 +516,7 @@ TEST_F(FormWindowTest, LinkButtonStartsItsProgramAndAsksWhenItIsMissing)
 {
     TempDir tools;
     const std::string viewer = MakeExecutable(tools, "viewer", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/args\"\n");
-    ShellState().SetupPaths.LinkApps[1] = tools.file("missing viewer");
+    w_.state().SetupPaths.LinkApps[1] = tools.file("missing viewer");
     TQELDARForm* f = Open(form_);
     ASSERT_NE(f, nullptr);
     QToolButton* button = C(*f, "Water mass").AppButton;
@@ -538,7 +538,7 @@ TEST_F(FormWindowTest, LinkButtonStartsItsProgramAndAsksWhenItIsMissing)
     button->click();
     ASSERT_EQ(script::shown().size(), 2u);
     EXPECT_EQ(script::shown()[1].filter, LinkBrowseFilter);
-    EXPECT_EQ(ShellState().SetupPaths.LinkApps[1], viewer);
+    EXPECT_EQ(w_.state().SetupPaths.LinkApps[1], viewer);
     button->click();
     EXPECT_EQ(script::shown().size(), 2u);
     EXPECT_EQ(readAll(tools.file("args")), "TANK.TXT\nTANK.TXT\n");
@@ -565,7 +565,7 @@ TEST_F(FormWindowTest, LinkButtonsShowTheSetupDialogsPictureOfTheirNumber)
         for (int x = 16; x < 32; ++x)
             bitmap.setPixelColor(x, y, Qt::blue);
     ASSERT_TRUE(bitmap.save(QString::fromStdString(prog_.file("LINK1.BMP")), "BMP"));
-    ShellState().LinkBitmaps[1] = prog_.file("LINK1.BMP");
+    w_.state().LinkBitmaps[1] = prog_.file("LINK1.BMP");
     prog_.write("CNFGMV.MVX", "");
     TSetupDlg* setup = w_.setupDialog();
     ASSERT_NE(setup, nullptr);
@@ -587,7 +587,7 @@ TEST_F(FormWindowTest, LinkButtonsShowTheSetupDialogsPictureOfTheirNumber)
 TEST_F(FormWindowTest, ALinkedPictureStartsItsProgramWhenClicked)
 {
     TempDir tools;
-    ShellState().SetupPaths.LinkApps[2] =
+    w_.state().SetupPaths.LinkApps[2] =
         MakeExecutable(tools, "viewer", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/args\"\n");
     std::string text = readAll(form_);
     text.insert(text.find("*|*Case title"), "*|<APPLINK2 TANK.BMP center TANK.TXT\r\n");
@@ -761,7 +761,7 @@ TEST_F(FormWindowTest, TheBuildersFormOfTheExampleDeckRunsLikeTheDeck)
     useRunHost();
     const std::string deck = data_.write("EXAMPLE.DCK", readAll(distFile("examples/EXAMPLE.DCK")));
     w_.ReadaFile(deck);
-    TMdiChild* editor = ShellHost()->activeChild();
+    TMdiChild* editor = w_.activeChild();
     ASSERT_TRUE(editor && editor->Tag() == wkDeckEditor);
     w_.command("Calculate1")->trigger();
     const std::string deckOut = readAll(data_.file("EXAMPLE.OUT"));
@@ -789,7 +789,7 @@ TEST_F(FormWindowTest, TheBuildersFormOfTheExampleDeckRunsLikeTheDeck)
     // through Calculate to the deck's own output.
     TQELDARForm* f = Open(form);
     ASSERT_NE(f, nullptr);
-    ASSERT_EQ(ShellHost()->activeChild(), f);
+    ASSERT_EQ(w_.activeChild(), f);
     int numbers = 0;
     for (const TFormElement& e : f->doc.Elements)
         numbers += e.Kind == ekNumber;

@@ -16,7 +16,7 @@ void QeldarFormTest::SetUp()
 TQELDARForm* QeldarFormTest::Open(const std::string& name)
 {
     w_.ReadaFile(name);
-    return QELDARForm.data();
+    return openForm();
 }
 
 int QeldarFormTest::elementNamed(const TQELDARForm& f, const std::string& caption)

@@ -39,6 +39,8 @@ protected:
     void SetUp() override;
 
     TQELDARForm* Open(const std::string& name);
+    // The one open input form the main window keeps.
+    TQELDARForm* openForm() { return qobject_cast<TQELDARForm*>(w_.state().QELDARForm.data()); }
     static int elementNamed(const TQELDARForm& f, const std::string& caption);
     static const TQELDARForm::TElementControls& C(const TQELDARForm& f, const std::string& caption);
     // Every control's place and text, for comparing two windows.

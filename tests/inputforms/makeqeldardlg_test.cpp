@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         // The MORVEX directory is the program directory.
-        ShellState().ProgramDir = Dist;
+        host_.state().ProgramDir = Dist;
     }
 
     std::vector<std::string> Rows(QListWidget* box)
@@ -55,7 +55,7 @@ const char* const SmallDeck = "UNIT 1 TYPE 1 TANK\r\nINPUTS 1\r\n0,0\r\n1\r\nDER
 
 TEST_F(BuilderDialog, ExampleDeckRows)
 {
-    TMakeQELDARDlg dlg;
+    TMakeQELDARDlg dlg(host_.state());
     ASSERT_TRUE(dlg.MakeDeck(Dist + "/examples/EXAMPLE.DCK"));
     EXPECT_EQ(Rows(dlg.UnitBox),
               (std::vector<std::string>{"+UNIT 1 TYPE 1 TANK", "UNIT 2 TYPE 2 PRINTER", "UNIT 3 TYPE 3 PLOT"}));
@@ -73,7 +73,7 @@ TEST_F(BuilderDialog, ExampleDeckRows)
 TEST_F(BuilderDialog, SelectionsAllNoneAndFixedRows)
 {
     const std::string deck = dir_.write("SMALL.DCK", SmallDeck);
-    TMakeQELDARDlg dlg;
+    TMakeQELDARDlg dlg(host_.state());
     ASSERT_TRUE(dlg.MakeDeck(deck));
     dlg.show();
     dlg.UnitBox->setCurrentRow(1);
@@ -109,7 +109,7 @@ TEST_F(BuilderDialog, SelectionsAllNoneAndFixedRows)
 TEST_F(BuilderDialog, OkWritesTheChosenFields)
 {
     const std::string deck = dir_.write("SMALL.DCK", SmallDeck);
-    TMakeQELDARDlg dlg;
+    TMakeQELDARDlg dlg(host_.state());
     dlg.DeckFileName = deck;
     ASSERT_TRUE(dlg.MakeDeck(deck));
     dlg.show();
@@ -158,7 +158,7 @@ TEST_F(BuilderDialog, DecksAsTheKernelReadsThem)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string deck = dir_.write("DECK.DCK", c.deck);
-        TMakeQELDARDlg dlg;
+        TMakeQELDARDlg dlg(host_.state());
         ASSERT_TRUE(dlg.MakeDeck(deck));
         EXPECT_TRUE(shown().empty());
         dlg.UnitBox->setCurrentRow(dlg.UnitBox->count() - 1);
@@ -172,11 +172,11 @@ TEST_F(BuilderDialog, DecksAsTheKernelReadsThem)
 // from refuses the file: the unit is without data.
 TEST_F(BuilderDialog, NameThatNoConstantCanTake)
 {
-    ShellState().SetupPaths.ToolDirs[0] = dir_.path();
+    host_.state().SetupPaths.ToolDirs[0] = dir_.path();
     dir_.write("INFO/TYPE2.INF", "TYPE 2\r\nh\r\nINTERVAL\r\nInterval\r\nnone 0 9\r\n%%\r\nUnit\r\nnone 0 9\r\n");
     const std::string deck = dir_.write("P.DCK", "UNIT 1 TYPE 2\r\nPARAMETERS 2\r\n1 0\r\nEND\r\n");
     push(Answer::message(mvx::ui::mrOk));
-    TMakeQELDARDlg dlg;
+    TMakeQELDARDlg dlg(host_.state());
     ASSERT_TRUE(dlg.MakeDeck(deck));
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].text, "Parameter 2 for type 2 isn't defined correctly");
@@ -197,7 +197,7 @@ TEST_F(BuilderDialog, BuildingOverAFileKeepsItsBackup)
         const std::string deck = dir.write(c.deckName, SmallDeck);
         const std::string form = dir.write("OUT.QLD", "*QELDAR\r\n* the old form\r\nEND\r\n");
         mvx::ui::script::begin();
-        TMakeQELDARDlg dlg;
+        TMakeQELDARDlg dlg(host_.state());
         dlg.DeckFileName = deck;
         ASSERT_TRUE(dlg.MakeDeck(deck));
         push(Answer::file(DialogKind::Save, form));
@@ -212,7 +212,7 @@ TEST_F(BuilderDialog, BuildingOverAFileKeepsItsBackup)
     const std::string deck = dir_.write("SMALL.DCK", SmallDeck);
     const std::string form = dir_.write("OUT.QLD", "old");
     dir_.mkdir("OUT.BAK");
-    TMakeQELDARDlg dlg;
+    TMakeQELDARDlg dlg(host_.state());
     dlg.DeckFileName = deck;
     ASSERT_TRUE(dlg.MakeDeck(deck));
     mvx::ui::script::begin();
@@ -231,7 +231,7 @@ TEST_F(BuilderDialog, KeyboardAndLongRows)
 {
     const std::string deck = dir_.write(
         "TWO.DCK", "UNIT 2 TYPE 2\r\nPARAMETERS 2\r\n1 0\r\nINPUTS 2\r\n0,0 0,0\r\n1 2\r\nSIMULATION 0 1 1\r\nEND\r\n");
-    TMakeQELDARDlg dlg;
+    TMakeQELDARDlg dlg(host_.state());
     ASSERT_TRUE(dlg.MakeDeck(deck));
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
@@ -255,7 +255,7 @@ TEST_F(BuilderDialog, KeyboardAndLongRows)
 TEST_F(BuilderDialog, SaveDialogShowsTheFiltersDescription)
 {
     const std::string deck = dir_.write("SMALL.DCK", SmallDeck);
-    TMakeQELDARDlg dlg;
+    TMakeQELDARDlg dlg(host_.state());
     dlg.DeckFileName = deck;
     ASSERT_TRUE(dlg.MakeDeck(deck));
     mvx::ui::script::end();
@@ -282,7 +282,7 @@ TEST_F(BuilderDialog, SaveDialogShowsTheFiltersDescription)
 TEST_F(BuilderDialog, CancelledSaveWritesNothing)
 {
     const std::string deck = dir_.write("SMALL.DCK", SmallDeck);
-    TMakeQELDARDlg dlg;
+    TMakeQELDARDlg dlg(host_.state());
     ASSERT_TRUE(dlg.MakeDeck(deck));
     dlg.AllClick();
     push(Answer::cancelled(DialogKind::Save));
@@ -295,7 +295,7 @@ TEST_F(BuilderDialog, CancelledSaveWritesNothing)
 TEST_F(BuilderDialog, OkWithoutUnitsWritesTheDecksLines)
 {
     const std::string deck = dir_.write("NOUNIT.DCK", "EQUATIONS 1\r\nY = TIME\r\nSIMULATION 0 1 1\r\nEND\r\n");
-    TMakeQELDARDlg dlg;
+    TMakeQELDARDlg dlg(host_.state());
     dlg.DeckFileName = deck;
     ASSERT_TRUE(dlg.MakeDeck(deck));
     EXPECT_EQ(dlg.UnitBox->count(), 0);
@@ -312,7 +312,7 @@ TEST_F(BuilderDialog, OkWithoutUnitsWritesTheDecksLines)
 
 TEST_F(BuilderDialog, ProposedNameAndSetupDefaults)
 {
-    TMakeQELDARDlg dlg;
+    TMakeQELDARDlg dlg(host_.state());
     struct {
         const char* deck;
         const char* proposed;
@@ -322,8 +322,8 @@ TEST_F(BuilderDialog, ProposedNameAndSetupDefaults)
         EXPECT_EQ(dlg.proposedName(), n.proposed);
     }
     for (const int on : {1, 0}) {
-        ShellState().SetupOptions.IncludeHeader = on;
-        ShellState().SetupOptions.IncludeSimCard = 1 - on;
+        host_.state().SetupOptions.IncludeHeader = on;
+        host_.state().SetupOptions.IncludeSimCard = 1 - on;
         dlg.show();
         EXPECT_EQ(dlg.Header->isChecked(), on == 1);
         EXPECT_EQ(dlg.Simulationcard->isChecked(), on == 0);
@@ -334,11 +334,11 @@ TEST_F(BuilderDialog, ProposedNameAndSetupDefaults)
 TEST_F(BuilderDialog, MessagesOfTheBuildInOrder)
 {
     // A MORVEX directory without information files.
-    ShellState().SetupPaths.ToolDirs[0] = dir_.path();
+    host_.state().SetupPaths.ToolDirs[0] = dir_.path();
     const std::string deck = dir_.write("SMALL.DCK", SmallDeck);
     push(Answer::message(mvx::ui::mrOk));
     push(Answer::message(mvx::ui::mrOk));
-    TMakeQELDARDlg dlg;
+    TMakeQELDARDlg dlg(host_.state());
     const int beeps = mvx::ui::script::beeps();
     ASSERT_TRUE(dlg.MakeDeck(deck));
     ASSERT_EQ(shown().size(), 2u);
@@ -350,7 +350,7 @@ TEST_F(BuilderDialog, MessagesOfTheBuildInOrder)
 
     // A deck that cannot be read: the message, and no dialog to show.
     push(Answer::message(mvx::ui::mrOk));
-    TMakeQELDARDlg missing;
+    TMakeQELDARDlg missing(host_.state());
     EXPECT_FALSE(missing.MakeDeck(dir_.file("NONE.DCK")));
 }
 
@@ -391,7 +391,7 @@ protected:
     {
         ShellWindowTest::SetUp();
         // Information files, header and run host of the program directory.
-        ShellState().SetupPaths.ToolDirs[tdMORVEX] = Dist;
+        w_.state().SetupPaths.ToolDirs[tdMORVEX] = Dist;
     }
 
     // Opens the deck in an editor and builds its form through the dialog,
@@ -400,7 +400,7 @@ protected:
     {
         w_.ReadaFile(deck);
         QCoreApplication::processEvents();
-        ASSERT_EQ(ShellHost()->activeChild()->Tag(), wkDeckEditor);
+        ASSERT_EQ(w_.activeChild()->Tag(), wkDeckEditor);
         for (int i = 0; i < messages; ++i)
             push(Answer::message(mvx::ui::mrOk));
         push(Answer::modal("OK", [](QDialog& d) {
@@ -435,20 +435,20 @@ protected:
     void Check(const Case& c)
     {
         TempDir dir;
-        ShellState().SetupOptions.IncludeSimCard = c.card;
-        ShellState().SetupOptions.IncludeHeader = 1;
+        w_.state().SetupOptions.IncludeSimCard = c.card;
+        w_.state().SetupOptions.IncludeHeader = 1;
         TempDir morvex;
         if (!c.info.empty()) {
             morvex.write("Header.txt", readAll(Dist + "/Header.txt"));
             for (const auto& [name, text] : c.info)
                 morvex.write("INFO/" + name, text);
-            ShellState().SetupPaths.ToolDirs[tdMORVEX] = morvex.path();
+            w_.state().SetupPaths.ToolDirs[tdMORVEX] = morvex.path();
         }
         const std::string deck = dir.write("DECK.DCK", c.deck);
         const std::string form = dir.file(c.saveAs);
         mvx::ui::script::begin();
         Build(deck, form, c.messages);
-        ShellState().SetupPaths.ToolDirs[tdMORVEX] = Dist;
+        w_.state().SetupPaths.ToolDirs[tdMORVEX] = Dist;
         ASSERT_TRUE(mvx::isReadableFile(form));
         EXPECT_EQ(shown().size(), static_cast<std::size_t>(c.messages) + 2);
         ASSERT_EQ(runHostUnattended(Dist, deck, dir.path()), 0);
@@ -543,7 +543,7 @@ TEST_F(BuilderInTheShell, UnsavedEditsAreOfferedForSavingFirst)
     const std::string deck = dir.write("DECK.DCK", SmallDeck);
     w_.ReadaFile(deck);
     QCoreApplication::processEvents();
-    auto* editor = qobject_cast<TEditForm*>(ShellHost()->activeChild());
+    auto* editor = qobject_cast<TEditForm*>(w_.activeChild());
     ASSERT_NE(editor, nullptr);
     editor->Editor->insertPlainText("* edited\n");
     const std::string question = "Do you wish to save file " + deck + " before making its QELDAR file?";

@@ -112,7 +112,7 @@ TEST_F(QeldarFormTest, UnitsFollowTheUnitSystem)
     } cases[] = {{1, "2.5", "kW"}, {2, "8530.3", "BTU/h"}, {0, "8530.3", "BTU/h"}, {3, "8530.3", "BTU/h"}};
     // Any setting but 1 is secondary.
     for (const auto& c : cases) {
-        ShellState().SetupOptions.UnitSystem = c.system;
+        w_.state().SetupOptions.UnitSystem = c.system;
         TQELDARForm* f = Open(form_);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(C(*f, "Heating power").UnitsLabel->text().toStdString(), c.unit) << c.system;
@@ -234,7 +234,7 @@ TEST_F(QeldarFormTest, DownKeepsItsMeaningInADeckEditor)
     EXPECT_TRUE(f->keysPreviewed());
     const std::string notes = data_.write("notes.txt", "one\r\ntwo\r\nthree\r\n");
     w_.ReadaFile(notes);
-    auto* editor = qobject_cast<TEditForm*>(ShellHost()->activeChild());
+    auto* editor = qobject_cast<TEditForm*>(w_.activeChild());
     ASSERT_NE(editor, nullptr);
     // The form's key preview is off while another window is active.
     EXPECT_FALSE(f->keysPreviewed());
@@ -244,14 +244,14 @@ TEST_F(QeldarFormTest, DownKeepsItsMeaningInADeckEditor)
     EXPECT_EQ(editor->Editor->caret().line, 1u);
 
     w_.Input1Click();
-    EXPECT_EQ(ShellHost()->activeChild(), f);
+    EXPECT_EQ(w_.activeChild(), f);
     EXPECT_TRUE(f->keysPreviewed());
 }
 
 TEST_F(QeldarFormTest, MenuStateOfAnInputForm)
 {
     ASSERT_NE(Open(form_), nullptr);
-    EXPECT_EQ(ShellHost()->activeChild()->Tag(), wkInputForm);
+    EXPECT_EQ(w_.activeChild()->Tag(), wkInputForm);
     for (QAction* on : {w_.command("Save1"), w_.command("Saveas1"), w_.command("Print1"), w_.command("Cut1"),
                         w_.command("Copy1"), w_.command("Paste1"), w_.command("Clear1"), w_.command("Calculate1")})
         EXPECT_TRUE(on->isEnabled()) << on->objectName().toStdString();
@@ -295,7 +295,7 @@ TEST_F(QeldarFormTest, ClosingAChangedFormAsks)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(f.isNull()) << c.name;
         }
-        EXPECT_EQ(QELDARForm.data(), nullptr);
+        EXPECT_EQ(openForm(), nullptr);
     }
 }
 
@@ -452,7 +452,7 @@ TEST_F(QeldarFormTest, PageKeysMoveByTheWindowsHeight)
 
 TEST_F(QeldarFormTest, QeldarModeOpensAnEncodedFormWithoutAReport)
 {
-    ShellState().QeldarMode = true;
+    w_.state().QeldarMode = true;
     EXPECT_NE(Open(data_.path() + "/TANKFORM.QLX"), nullptr);
     EXPECT_TRUE(script::shown().empty());
     EXPECT_EQ(ofKind(wkInputForm).size(), 1u);
@@ -481,8 +481,8 @@ TEST_F(QeldarFormTest, FileOpenOpensTheChosenForm)
     script::push(Answer::file(DialogKind::Open, data_.path() + "/TANKFORM.QLX"));
     w_.Open1Click();
     ASSERT_EQ(ofKind(wkInputForm).size(), 1u);
-    EXPECT_EQ(QELDARForm->FileName(), data_.path() + "/TANKFORM.QLX");
-    EXPECT_EQ(ShellHost()->activeChild(), QELDARForm.data());
+    EXPECT_EQ(openForm()->FileName(), data_.path() + "/TANKFORM.QLX");
+    EXPECT_EQ(w_.activeChild(), openForm());
 }
 
 } // namespace
@@ -516,7 +516,7 @@ TEST_F(QeldarFormTest, FieldsShowWhatTheyHoldWhole)
     data_.write("out_a.txt", "");
     const std::string file = data_.write("READABLE.QLD", ReadableForm());
     for (const bool secondary : {false, true}) {
-        ShellState().SetupOptions.UnitSystem = secondary ? 2 : 1;
+        w_.state().SetupOptions.UnitSystem = secondary ? 2 : 1;
         TQELDARForm* f = Open(file);
         ASSERT_NE(f, nullptr);
         QApplication::processEvents();
@@ -563,7 +563,7 @@ TEST_F(QeldarFormTest, FieldsShowWhatTheyHoldWhole)
         f->subWindow()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    ShellState().SetupOptions.UnitSystem = 1;
+    w_.state().SetupOptions.UnitSystem = 1;
 }
 
 TEST_F(QeldarFormTest, KeysLeaveAnOpenedListAsAClosedOne)

@@ -475,7 +475,7 @@ TEST_F(PlotDialogsTest, FromARunToAPlotFileAndBack)
 
     w_.ReadaFile(msp);
     QApplication::processEvents();
-    auto* again = qobject_cast<TPlotForm*>(ShellHost()->activeChild());
+    auto* again = qobject_cast<TPlotForm*>(w_.activeChild());
     ASSERT_NE(again, nullptr);
     ASSERT_NE(again, plot);
     const TPlotRec& r = again->PlotRec;
@@ -512,7 +512,7 @@ TEST_F(PlotDialogsTest, TickCountsBelowOneAreTakenAsTheRecordTakesThem)
     // A file whose Y tick count is -8 passes Modify Plot's OK untouched.
     w_.ReadaFile(data_.write("NEG.MSP", std::string(msp::twoLineFile().view())));
     QApplication::processEvents();
-    auto* plot = qobject_cast<TPlotForm*>(ShellHost()->activeChild());
+    auto* plot = qobject_cast<TPlotForm*>(w_.activeChild());
     ASSERT_NE(plot, nullptr);
     ASSERT_EQ(plot->PlotRec.YTickCount, -8);
     bool accepted = false;
@@ -533,7 +533,7 @@ TEST_F(PlotDialogsTest, TheFirstOverlayOfASessionGivesVisibleLines)
     deckWithPlotData();
     w_.ReadaFile(data_.write("FIRST.MSP", std::string(msp::twoLineFile().view())));
     QApplication::processEvents();
-    auto* plot = qobject_cast<TPlotForm*>(ShellHost()->activeChild());
+    auto* plot = qobject_cast<TPlotForm*>(w_.activeChild());
     ASSERT_NE(plot, nullptr);
     script::push(Answer::modal("OK"));
     w_.command("OverlayPlot1")->trigger();
@@ -556,14 +556,14 @@ TEST_F(PlotDialogsTest, ARunAsksBeforeClosingAPlotWithUnsavedChanges)
     data_.write("EXAMPLE.PLT", "TIME T\r\nh C\r\n0 1\r\n1 2\r\n2 4\r\n");
     w_.ReadaFile(deck);
     QApplication::processEvents();
-    auto* editor = ShellHost()->activeChild();
+    auto* editor = w_.activeChild();
     ASSERT_NE(editor, nullptr);
 
     const std::string original(msp::twoLineFile().view());
     auto open = [&](const char* name, bool change) {
         w_.ReadaFile(data_.write(name, original));
         QApplication::processEvents();
-        QPointer<TPlotForm> p = qobject_cast<TPlotForm*>(ShellHost()->activeChild());
+        QPointer<TPlotForm> p = qobject_cast<TPlotForm*>(w_.activeChild());
         if (p && change) {
             script::push(Answer::modal("OK", [](QDialog& d) {
                 Child<QLineEdit>(d, "XAxisLabel")->setText("Changed");

@@ -146,7 +146,7 @@ TEST_F(PlotPrintTest, ThePrintedPlotLiesOnItsPageCentredAsTheWindowDrawsIt)
         ASSERT_TRUE(WritePlotFile(file, "Tank over two days", CutPlot(c.far)));
         w_.ReadaFile(file);
         QApplication::processEvents();
-        auto* plot = qobject_cast<TPlotForm*>(ShellHost()->activeChild());
+        auto* plot = qobject_cast<TPlotForm*>(w_.activeChild());
         ASSERT_NE(plot, nullptr);
         plot->surface->viewport()->grab();  // painted as the user sees it
 

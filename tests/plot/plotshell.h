@@ -11,7 +11,6 @@ protected:
     void SetUp() override
     {
         ShellWindowTest::SetUp();
-        mvx::plot::PlotTemplate = mvx::plot::TPlotRec{};
         w_.resize(1000, 800);
         w_.show();
     }

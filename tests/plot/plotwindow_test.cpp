@@ -58,7 +58,7 @@ protected:
     {
         w_.ReadaFile(name);
         QApplication::processEvents();
-        return qobject_cast<TPlotForm*>(ShellHost()->activeChild());
+        return qobject_cast<TPlotForm*>(w_.activeChild());
     }
     // File/Print of the active window into a PDF file of this name.
     std::string printToPdf(const std::string& file)

@@ -52,8 +52,8 @@ protected:
 
 class FakeChild : public TMdiChild {
 public:
-    FakeChild(int kind, std::string file, bool canUndo = false)
-        : TMdiChild(kind), file_(std::move(file)), canUndo_(canUndo)
+    FakeChild(TShellHost& host, int kind, std::string file, bool canUndo = false)
+        : TMdiChild(host, kind), file_(std::move(file)), canUndo_(canUndo)
     {
         setWindowTitle(QString::fromStdString(file_));
     }

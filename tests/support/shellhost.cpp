@@ -1,4 +1,3 @@
-#include "shell/shellhost.h"
 #include "tests/support/shellhost.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +7,11 @@
 TTestShellHost::TTestShellHost() : TMdiHost(new QMdiArea(this))
 {
     setCentralWidget(area());
-    SetShellHost(this);
 }
 
 TTestShellHost::~TTestShellHost()
 {
     detachChildren();
-    if (ShellHost() == this)
-        SetShellHost(nullptr);
 }
 
 TMdiChild* TTestShellHost::activeChild() const

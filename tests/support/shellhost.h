@@ -16,7 +16,7 @@
 
 class TTestShellHost : public QMainWindow, public TMdiHost {
 public:
-    // Registers itself as the shell's host until it is destroyed.
+    // Windows and dialogs under test are made with this host; it outlives them.
     TTestShellHost();
     ~TTestShellHost() override;
 

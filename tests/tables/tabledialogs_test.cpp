@@ -14,11 +14,11 @@
 
 #include <cstdlib>
 
-#include "inputforms/deckconstants.h"
 #include "platform/core/filenames.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogscript.h"
+#include "shell/editform.h"
 #include "shell/lib1.h"
 #include "shell/shellhost.h"
 #include "tables/altervaluesdlg.h"
@@ -115,7 +115,7 @@ TEST_F(TableDialogsTest, NewTableOffersTheDecksConstantsAndBuildsTheChosenOnes)
     EXPECT_EQ(t->TableFileName, name);
     EXPECT_EQ(w_.command("Table1")->text(), "Table " + mvx::ui::captionToQt(name));
     EXPECT_TRUE(t->Modified());
-    EXPECT_EQ(ShellHost()->activeChild(), t);
+    EXPECT_EQ(w_.activeChild(), t);
     for (QAction* a : {w_.command("RunTable1"), w_.command("AlterTable1"), w_.command("InsertDeleteRuns1"),
                        w_.command("InsertDeleteVars1")})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
@@ -141,7 +141,7 @@ TEST_F(TableDialogsTest, NewTableRefusesARunCountOutsideOneTo9999)
 TEST_F(TableDialogsTest, NewTableAsksTheOpenTablesQuestionBeforeReplacingIt)
 {
     w_.ReadaFile(deck_);
-    TMdiChild* editor = ShellHost()->activeChild();
+    TMdiChild* editor = w_.activeChild();
     ASSERT_NE(editor, nullptr);
     QPointer<TTableForm> old = openTable();
     ASSERT_NE(old, nullptr);
@@ -330,8 +330,16 @@ TEST_F(TableDialogsTest, InsertDeleteVarsListsTheTablesColumnsAndItsOwnDecksCons
 {
     TTableForm* t = openTable();
     ASSERT_NE(t, nullptr);
-    // Another file's constants were read last; the table's own deck counts.
-    mvx::forms::ReadDeckConstants(data_.write("other.dck", "CONSTANTS 1\r\nZETA = 1\r\nEND\r\n"));
+    // Another file's constants were read last (a New Table cancelled on an
+    // editor of it); the table's own deck counts.
+    auto* other = new TEditForm(w_);
+    ASSERT_TRUE(other->Open(data_.write("other.dck", "CONSTANTS 1\r\nZETA = 1\r\nEND\r\n")));
+    w_.addChild(other);
+    other->Activated();
+    script::push(Answer::modal("Cancel"));
+    w_.NewTable1Click();
+    ASSERT_EQ(w_.tableForm(), t);
+    t->Activated();
     std::vector<std::string> src, dst;
     script::push(Answer::modal("OK", [&](QDialog& dlg) {
         auto& d = static_cast<TNewTableDlg&>(dlg);

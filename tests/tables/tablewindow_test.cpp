@@ -95,7 +95,7 @@ TEST_F(TableWindowTest, OpensAsAGridOfRunsByConstants)
     TTableForm* t = Open();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Tag(), wkTable);
-    EXPECT_EQ(ShellHost()->activeChild(), t);
+    EXPECT_EQ(w_.activeChild(), t);
     EXPECT_EQ(t->Grid->model()->rowCount(), 3);
     EXPECT_EQ(t->Grid->model()->columnCount(), 2);
     EXPECT_EQ(t->Grid->model()->index(0, 0).data().toString(), "500.0");
@@ -120,7 +120,7 @@ TEST_F(TableWindowTest, OpensAtTheCornerOrBelowTheWindowInFront)
     delete t->subWindow();
 
     w_.ReadaFile(deck_);
-    TMdiChild* editor = ShellHost()->activeChild();
+    TMdiChild* editor = w_.activeChild();
     ASSERT_NE(editor, nullptr);
     t = Open();
     ASSERT_NE(t, nullptr);
@@ -176,7 +176,7 @@ TEST_F(TableWindowTest, ANewTableAsksUnderItsPhraseAndSavesThroughSaveAs)
         const std::string target = data_.file("Runs/new.tbl");
         std::remove(target.c_str());
         TTable table = NewTable(deck_, 2, {"MASS"});
-        auto* t = new TTableForm(std::move(table));
+        auto* t = new TTableForm(w_, std::move(table));
         w_.addChild(t);
         ASSERT_TRUE(t->Modified()) << c.what;
         for (Answer& a : c.answers) {
@@ -676,17 +676,17 @@ TEST_F(RunTableTest, AMissingRunHostIsLookedForFromTheProgramDirectory)
 {
     TTableForm* t = openTable({2, 8});
     ASSERT_NE(t, nullptr);
-    const std::string dist = ShellState().SetupPaths.ToolDirs[tdMORVEX];
+    const std::string dist = w_.state().SetupPaths.ToolDirs[tdMORVEX];
     const std::string empty = data_.mkdir("no-host-here");
 
     // Cancelled: nothing runs, and the run decks go.
-    ShellState().SetupPaths.ToolDirs[tdMORVEX] = empty;
+    w_.state().SetupPaths.ToolDirs[tdMORVEX] = empty;
     script::push(Answer::cancelled(DialogKind::Directory));
     w_.command("RunTable1")->trigger();
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].kind, DialogKind::Directory);
-    EXPECT_EQ(script::shown()[0].initial, ShellState().ProgramDir);
-    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdMORVEX], empty);
+    EXPECT_EQ(script::shown()[0].initial, w_.state().ProgramDir);
+    EXPECT_EQ(w_.state().SetupPaths.ToolDirs[tdMORVEX], empty);
     EXPECT_FALSE(mvx::isReadableFile(data_.file("Runs/EXAMPLE.OUT")));
     EXPECT_FALSE(mvx::isReadableFile(RunDeckName(deck_, 1)));
 
@@ -694,8 +694,8 @@ TEST_F(RunTableTest, AMissingRunHostIsLookedForFromTheProgramDirectory)
     script::push(Answer::text(DialogKind::Directory, dist));
     w_.command("RunTable1")->trigger();
     ASSERT_EQ(script::shown().size(), 2u);
-    EXPECT_EQ(script::shown()[1].initial, ShellState().ProgramDir);
-    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdMORVEX], dist);
+    EXPECT_EQ(script::shown()[1].initial, w_.state().ProgramDir);
+    EXPECT_EQ(w_.state().SetupPaths.ToolDirs[tdMORVEX], dist);
     EXPECT_TRUE(mvx::isReadableFile(data_.file("Runs/EXAMPLE1.OUT")));
 }
 
@@ -787,7 +787,7 @@ TEST_F(RunTableTest, ClosingTheShellDuringARunAsksAndLetsThatRunEnd)
 TEST_F(RunTableTest, AChangedDeckIsOfferedForSavingFirst)
 {
     w_.ReadaFile(deck_);
-    TMdiChild* editor = ShellHost()->activeChild();
+    TMdiChild* editor = w_.activeChild();
     ASSERT_NE(editor, nullptr);
     QApplication::clipboard()->setText("* changed\n");
     editor->Paste();
@@ -804,7 +804,7 @@ TEST_F(RunTableTest, AChangedDeckIsOfferedForSavingFirst)
 TEST_F(RunTableTest, TheDecksWindowIsFoundUnderAnotherSpellingOfItsName)
 {
     w_.ReadaFile(deck_);
-    TMdiChild* editor = ShellHost()->activeChild();
+    TMdiChild* editor = w_.activeChild();
     ASSERT_NE(editor, nullptr);
     QApplication::clipboard()->setText("* changed\n");
     editor->Paste();
@@ -839,8 +839,8 @@ TEST_F(RunTableTest, AFormsBeforeAndAfterCommandsRunAroundEachRun)
     form.insert(firstLine, "*|<BEFORE> " + rec + ".EXE before \"run it's\"\r\n*|<AFTER> " + rec + " after\r\n");
     deck_ = data_.write("Runs/tankform.qld", form);
     w_.ReadaFile(deck_);
-    ASSERT_NE(ShellHost()->activeChild(), nullptr);
-    ASSERT_EQ(ShellHost()->activeChild()->Tag(), wkInputForm);
+    ASSERT_NE(w_.activeChild(), nullptr);
+    ASSERT_EQ(w_.activeChild()->Tag(), wkInputForm);
 
     TTableForm* t = openTable({2, 8, 16});
     ASSERT_NE(t, nullptr);

@@ -180,6 +180,7 @@ private:
 class DiagramFormTest : public ::testing::Test {
 protected:
     void TearDown() override { Printu::EndJob(); }
+    TTestShellHost host_;
     TempDir dir_;
 };
 
@@ -202,7 +203,7 @@ TEST_F(DiagramFormTest, OpensBitmapsAndMetafilesAtTheirSize)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         dir_.write(c.file, c.bytes);
-        TDiagramForm form;
+        TDiagramForm form(host_);
         // The system names its files in upper case.
         ASSERT_TRUE(form.LoadFromFile(UpperStr(dir_.file(c.file))));
         EXPECT_EQ(form.pictureSize(), c.size);
@@ -217,12 +218,12 @@ TEST_F(DiagramFormTest, OpensBitmapsAndMetafilesAtTheirSize)
 TEST_F(DiagramFormTest, TaggedFromCreationAndOnEveryActivation)
 {
     TTestShellHost main;
-    auto* form = new TDiagramForm;
+    auto* form = new TDiagramForm(main);
     EXPECT_EQ(form->Tag(), 8000);
     main.addChild(form);
     form->Activated();
     EXPECT_EQ(form->Tag(), 8000);
-    EXPECT_EQ(ShellHost()->activeChild(), form);
+    EXPECT_EQ(main.activeChild(), form);
 }
 
 TEST_F(DiagramFormTest, LargePicturesScroll)
@@ -233,7 +234,7 @@ TEST_F(DiagramFormTest, LargePicturesScroll)
     };
     for (const Case& c : {Case{{400, 300}, true}, Case{{50, 40}, false}}) {
         dir_.write("deck.bmp", BmpBytes(c.picture, Qt::red));
-        TDiagramForm form;
+        TDiagramForm form(host_);
         form.resize(200, 150);
         form.show();
         ASSERT_TRUE(form.LoadFromFile(dir_.file("deck.bmp")));
@@ -276,7 +277,7 @@ TEST_F(DiagramFormTest, DamagedPicturesGiveAMessageAndAnEmptyWindow)
             dir_.write(c.file, c.bytes);
         const std::size_t before = script::shown().size();
         script::push(script::Answer::message(mrOk));
-        TDiagramForm form;
+        TDiagramForm form(host_);
         EXPECT_FALSE(form.LoadFromFile(dir_.file(c.file)));
         ASSERT_EQ(script::shown().size(), before + 1);
         const script::Shown& msg = script::shown().back();
@@ -329,7 +330,7 @@ TEST_F(DiagramFormTest, PrintsAtThePrintPositionScaledToThePrinter)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         dir_.write(c.file, c.bytes);
-        TDiagramForm form;
+        TDiagramForm form(host_);
         ASSERT_TRUE(form.LoadFromFile(dir_.file(c.file)));
         PrintRecorder device;
         ASSERT_TRUE(Printu::BeginJob(device));
@@ -349,7 +350,7 @@ TEST_F(DiagramFormTest, PrintsAtThePrintPositionScaledToThePrinter)
 TEST_F(DiagramFormTest, PictureTallerThanTheRestOfThePageStartsTheNextOnANewPage)
 {
     dir_.write("deck.bmp", BmpBytes({400, 300}, Qt::red));
-    TDiagramForm form;
+    TDiagramForm form(host_);
     ASSERT_TRUE(form.LoadFromFile(dir_.file("deck.bmp")));
     PrintRecorder device;
     ASSERT_TRUE(Printu::BeginJob(device));
@@ -370,7 +371,7 @@ TEST_F(DiagramFormTest, PictureTallerThanTheRestOfThePageStartsTheNextOnANewPage
 TEST_F(DiagramFormTest, PrintOutsideAJobDoesNothing)
 {
     dir_.write("deck.bmp", BmpBytes({40, 30}, Qt::red));
-    TDiagramForm form;
+    TDiagramForm form(host_);
     ASSERT_TRUE(form.LoadFromFile(dir_.file("deck.bmp")));
     Printu::Job().CurrentY = 123;
     form.Print();
@@ -398,7 +399,7 @@ TEST_F(DiagramFormTest, AMetafilesBitmapAndFrameShowWholeInTheShell)
     TTestShellHost main;
     main.resize(700, 500);
     main.show();
-    auto* opened = new TDiagramForm;
+    auto* opened = new TDiagramForm(main);
     ASSERT_TRUE(opened->LoadFromFile(UpperStr(dir_.file("DECK.WMF"))));
     main.addChild(opened)->resize(400, 300);
     QCoreApplication::processEvents();

@@ -62,10 +62,13 @@ protected:
     }
     void TearDown() override { mvx::setCurrentDir(savedDir_); }
 
+    // The frame every window of a test is made for; it outlives them.
+    TTestShellHost host_;
+
     std::unique_ptr<TEditForm> openFile(const std::string& name, const std::string& bytes)
     {
         const std::string path = dir_.write(name, bytes);
-        auto form = std::make_unique<TEditForm>();
+        auto form = std::make_unique<TEditForm>(host_);
         EXPECT_TRUE(form->Open(path));
         return form;
     }
@@ -93,8 +96,8 @@ protected:
 
 TEST_F(EditFormTest, NewWindowsAreNumberedAndOpenedFilesUseANumberToo)
 {
-    const int n = NoNameCount;
-    TEditForm first;
+    const int n = host_.state().NoNameCount;
+    TEditForm first(host_);
     EXPECT_EQ(first.FileName(), "NoName" + std::to_string(n + 1) + ".DCK");
     EXPECT_EQ(first.windowTitle().toStdString(), first.FileName());
     EXPECT_EQ(first.Tag(), wkDeckEditor);
@@ -105,7 +108,7 @@ TEST_F(EditFormTest, NewWindowsAreNumberedAndOpenedFilesUseANumberToo)
     auto opened = openFile("deck.dck", "X\r\n");
     EXPECT_EQ(opened->FileName(), dir_.file("deck.dck"));
 
-    TEditForm third;
+    TEditForm third(host_);
     EXPECT_EQ(third.FileName(), "NoName" + std::to_string(n + 3) + ".DCK");
 }
 
@@ -130,7 +133,7 @@ TEST_F(EditFormTest, OpenTakesKindAndNameFromTheFile)
 
 TEST_F(EditFormTest, OpeningAMissingFileGivesAnEmptyEditorUnderItsName)
 {
-    TEditForm f;
+    TEditForm f(host_);
     EXPECT_TRUE(f.Open(dir_.file("new.qld")));
     EXPECT_EQ(f.FileName(), dir_.file("new.qld"));
     EXPECT_EQ(f.Editor->lineCount(), 0);
@@ -268,7 +271,7 @@ TEST_F(EditFormTest, ASaveOverAFifoIsRefusedAndNamesIt)
     // Opened, the FIFO is said to be one, not an empty deck.
     script::begin();
     script::push(Answer::message(mvx::ui::mrOk));
-    TEditForm opened;
+    TEditForm opened(host_);
     EXPECT_FALSE(opened.Open(fifo));
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].text, "File " + fifo + " is a FIFO (named pipe), not a regular file.");
@@ -314,7 +317,7 @@ TEST_F(EditFormTest, AnUnchangedWindowClosesWithoutAQuestion)
 TEST_F(EditFormTest, ClosingTheMdiWindowFollowsTheAnswer)
 {
     TTestShellHost main;
-    auto* f = new TEditForm;
+    auto* f = new TEditForm(main);
     main.addChild(f);
     Type(*f, "TEXT");
     QPointer<TEditForm> alive(f);
@@ -374,7 +377,7 @@ TEST_F(EditFormTest, SaveOverAFileChangedSinceItWasReadAsksAndLosesNothing)
     for (const Case& c : cases) {
         std::remove(other.c_str());
         auto first = openFile("SAME.DCK", "OLD\r\n");
-        TEditForm second;
+        TEditForm second(host_);
         ASSERT_TRUE(second.Open(deck));
         c.change(*first);
         ASSERT_EQ(readAll(deck), c.theirs) << c.name;
@@ -429,7 +432,7 @@ TEST_F(EditFormTest, SaveOverAFileNobodyElseWroteAsksNothing)
 
 TEST_F(EditFormTest, AnUntitledWindowSavesUnderItsMadeUpNameWhenNoFileHasIt)
 {
-    TEditForm f;
+    TEditForm f(host_);
     Type(f, "FIRST");
     ASSERT_TRUE(f.Save());
     EXPECT_EQ(readAll(dir_.file(f.FileName())), "FIRST\r\n");
@@ -449,12 +452,12 @@ TEST_F(EditFormTest, AnUntitledWindowWhoseNameIsTakenGoesToSaveAs)
     };
     for (const Case& c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
         script::begin();
-        TEditForm f;
+        TEditForm f(host_);
         const std::string taken = f.FileName();
         const std::string onDisk = c.upperCaseOnDisk ? UpperStr(taken) : taken;
         dir_.write(onDisk, "THEIRS\r\n");
         Type(f, "MINE");
-        const std::string chosen = dir_.file("MINE" + std::to_string(NoNameCount) + ".DCK");
+        const std::string chosen = dir_.file("MINE" + std::to_string(host_.state().NoNameCount) + ".DCK");
         script::push(c.cancel ? Answer::cancelled(DialogKind::Save) : Answer::file(DialogKind::Save, chosen));
 
         EXPECT_EQ(f.Save(), !c.cancel);
@@ -655,7 +658,7 @@ TEST_F(EditFormTest, RightClickTogglesTheCommentOfTheSelectedLines)
     for (const Case& c : cases) {
         // The editor takes its kind from the file it is given: a deck, an
         // input-form file as text, any other text.
-        TEditForm f;
+        TEditForm f(host_);
         const std::string name = dir_.file(c.kind == 7000 ? "NOTES.TXT" : c.kind == 2100 ? "F.QLD" : "D.DCK");
         ASSERT_TRUE(c.kind == 2100 ? f.openQeldarSource(name) : f.Open(name));
         ASSERT_EQ(f.Tag(), c.kind) << c.name;
@@ -693,7 +696,7 @@ TEST_F(EditFormTest, TheToggleTakesOffOneMarkInColumnOneOrPutsOneOn)
         {"*\\", ""},
     };
     for (const Case& c : cases) {
-        TEditForm f;
+        TEditForm f(host_);
         ASSERT_EQ(f.Tag(), wkDeckEditor); // a new window edits a deck
         f.Editor->setLines({c.line, "X"});
         // Ends in column 1 of the second line: only the first toggles.
@@ -780,7 +783,7 @@ TEST_F(EditFormTest, InsertKeyTogglesOverwriteAndTabIsText)
 
 TEST_F(EditFormTest, TheSelectionLooksTheSameWithoutTheFocus)
 {
-    TEditForm f;
+    TEditForm f(host_);
     const QPalette& p = f.Editor->palette();
     EXPECT_EQ(p.color(QPalette::Inactive, QPalette::Highlight), p.color(QPalette::Active, QPalette::Highlight));
     EXPECT_EQ(p.color(QPalette::Inactive, QPalette::HighlightedText),
@@ -801,7 +804,7 @@ TEST_F(EditFormTest, PrintAdvancesOneLineHeightPerLineAndBreaksPages)
     EXPECT_EQ(Printu::Job().Page, 1);
 
     const int perPage = (Printu::PageHeight() - 2 * Printu::Job().PageMargin) / Printu::Job().PrintLineHeight;
-    auto many = std::make_unique<TEditForm>();
+    auto many = std::make_unique<TEditForm>(host_);
     many->Editor->setLines(Lines(std::size_t(perPage) * 3, "LINE"));
     many->Print();
     EXPECT_GE(Printu::Job().Page, 3);

@@ -15,8 +15,8 @@
 // Prints `lines` lines "<name> <n>", one per PrintLineHeight, in `font`.
 class FakeListing : public TMdiChild {
 public:
-    FakeListing(int kind, const QString& caption, int lines, QFont font = QFont("Courier New", 12))
-        : TMdiChild(kind), lines_(lines), font_(std::move(font))
+    FakeListing(TShellHost& host, int kind, const QString& caption, int lines, QFont font = QFont("Courier New", 12))
+        : TMdiChild(host, kind), lines_(lines), font_(std::move(font))
     {
         setWindowTitle(caption);
     }
@@ -47,7 +47,7 @@ private:
 // Prints its caption and advances by its height.
 class FakePlot : public TMdiChild {
 public:
-    FakePlot(const QString& caption, int height) : TMdiChild(wkPlot), height_(height)
+    FakePlot(TShellHost& host, const QString& caption, int height) : TMdiChild(host, wkPlot), height_(height)
     {
         setWindowTitle(caption);
     }

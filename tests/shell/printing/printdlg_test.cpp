@@ -69,7 +69,7 @@ protected:
     void SetUp() override
     {
         main_ = std::make_unique<TTestShellHost>();
-        dlg_ = std::make_unique<TPrintDlg>();
+        dlg_ = std::make_unique<TPrintDlg>(*main_);
     }
     void TearDown() override
     {
@@ -85,7 +85,7 @@ protected:
     }
     FakeListing* addFile(const QString& caption, int kind = wkListing, int lines = 1)
     {
-        return Add(new FakeListing(kind, caption, lines));
+        return Add(new FakeListing(*main_, kind, caption, lines));
     }
     // Offers the windows, `active` preselected for printing.
     void activate(TMdiChild* active)
@@ -166,7 +166,7 @@ TEST_F(PrintDlgTest, ClosedActiveWindowIsNotOffered)
     EXPECT_EQ(Names(dlg_->SrcList) + Names(dlg_->DstList), QStringList{"A.LST"});
 
     // Nor is an active window that is not one of the main window's.
-    FakeListing outside(wkListing, "C:\\MVX\\X.LST", 1);
+    FakeListing outside(*main_, wkListing, "C:\\MVX\\X.LST", 1);
     activate(&outside);
     EXPECT_EQ(Names(dlg_->SrcList), QStringList{"A.LST"});
     EXPECT_TRUE(Names(dlg_->DstList).isEmpty());
@@ -298,7 +298,7 @@ TEST_F(PrintDlgTest, ThreePageListingKeepsItsFontOnEveryPage)
     const int lines = 5 * (5400 / lh) / 2;   // two and a half pages
     QFont courier("Courier New", 12);
     courier.setBold(true);
-    auto* listing = Add(new FakeListing(wkListing, "L", lines, courier));
+    auto* listing = Add(new FakeListing(*main_, wkListing, "L", lines, courier));
     auto* next = addFile("N", wkOutput);
     activate(listing);
     dlg_->IncAllBtnClick();
@@ -334,8 +334,8 @@ TEST_F(PrintDlgTest, ThreePageListingKeepsItsFontOnEveryPage)
 
 TEST_F(PrintDlgTest, TwoPlotsPrintOnSeparatePagesAndEndWithAHeaderPage)
 {
-    auto* p1 = Add(new FakePlot("Plot 1: A.PLT", 2000));
-    auto* p2 = Add(new FakePlot("Plot 2: B.PLT", 2000));
+    auto* p1 = Add(new FakePlot(*main_, "Plot 1: A.PLT", 2000));
+    auto* p2 = Add(new FakePlot(*main_, "Plot 2: B.PLT", 2000));
     activate(p1);
     dlg_->IncAllBtnClick();
     RecordingDevice dev;
@@ -356,8 +356,8 @@ TEST_F(PrintDlgTest, PlotThatDoesNotFitStartsANewPage)
     RecordingDevice probe;
     const int lh = QFontMetrics(QFont("Arial", 10), &probe).height() + 1;
     // The listing ends about 1000 pixels above the bottom margin.
-    auto* listing = Add(new FakeListing(wkListing, "L", (5000 - (150 + 3 * lh)) / lh));
-    auto* plot = Add(new FakePlot("Plot 1: A.PLT", 1500));
+    auto* listing = Add(new FakeListing(*main_, wkListing, "L", (5000 - (150 + 3 * lh)) / lh));
+    auto* plot = Add(new FakePlot(*main_, "Plot 1: A.PLT", 1500));
     activate(listing);
     dlg_->IncAllBtnClick();
     RecordingDevice dev;

@@ -49,7 +49,7 @@ const std::string kRunOptions =
 
 class UnitsChild : public TMdiChild {
 public:
-    explicit UnitsChild(int kind) : TMdiChild(kind) {}
+    UnitsChild(TShellHost& host, int kind) : TMdiChild(host, kind) {}
     void ConvertUnits(int from, int to) override { calls.emplace_back(from, to); }
     std::vector<std::pair<int, int>> calls;
 };
@@ -60,14 +60,14 @@ protected:
     void SetUp() override
     {
         cwd = mvx::currentDir();
-        ShellState().ProgramDir = dir.path();
+        host_.state().ProgramDir = dir.path();
         dir.write("CNFGMV.MVX", kRunOptions);
-        ShellState().SetupOptions = {1, 1, 0, 0};
-        ShellState().ToolCommands = {"F77 %1", "MAKE MORVEX", "EDIT.EXE"};
-        ShellState().SetupPaths.ToolDirs = {"C:\\MORVEX", "C:\\VANTOR", "C:\\KELDIM",
+        host_.state().SetupOptions = {1, 1, 0, 0};
+        host_.state().ToolCommands = {"F77 %1", "MAKE MORVEX", "EDIT.EXE"};
+        host_.state().SetupPaths.ToolDirs = {"C:\\MORVEX", "C:\\VANTOR", "C:\\KELDIM",
                                             "C:\\XOQ",    "C:\\HALM",   "C:\\FENWIK"};
         for (int k = 1; k <= 4; ++k)
-            ShellState().SetupPaths.LinkApps[k] = "C:\\APP" + std::to_string(k) + ".EXE";
+            host_.state().SetupPaths.LinkApps[k] = "C:\\APP" + std::to_string(k) + ".EXE";
     }
     void TearDown() override { mvx::setCurrentDir(cwd); }
 
@@ -97,7 +97,7 @@ protected:
 
     TempDir dir;
     std::string cwd;
-    TSetupDlg dlg;
+    TSetupDlg dlg{host_};
 };
 
 } // namespace
@@ -139,9 +139,9 @@ TEST_F(SettingsDialog, ControlsCarryTheirNamesAndCaptions)
 
 TEST_F(SettingsDialog, ShowsTheSettingsAndTheRunOptions)
 {
-    ShellState().SetupOptions.Use32Bit = 1;
-    ShellState().UseNorvane = true;
-    ShellState().LinkBitmaps[4] = Bitmap("TWO.BMP", 32);
+    host_.state().SetupOptions.Use32Bit = 1;
+    host_.state().UseNorvane = true;
+    host_.state().LinkBitmaps[4] = Bitmap("TWO.BMP", 32);
     const int result = Run("Cancel", [](TSetupDlg& d) {
         EXPECT_TRUE(Child<QRadioButton>(d, "SIB")->isChecked());
         EXPECT_FALSE(Child<QRadioButton>(d, "English")->isChecked());
@@ -185,11 +185,11 @@ TEST_F(SettingsDialog, ShowsTheSettingsAndTheRunOptions)
 
 TEST_F(SettingsDialog, StoreAppliesTheEditsAndWritesTheSettingsFile)
 {
-    ShellState().ToolCommands[5] = "stale";
-    ShellState().SetupPaths.ToolDirs[6] = "stale";
-    ShellState().SetupPaths.LinkApps[5] = "stale";
+    host_.state().ToolCommands[5] = "stale";
+    host_.state().SetupPaths.ToolDirs[6] = "stale";
+    host_.state().SetupPaths.LinkApps[5] = "stale";
     const std::string bitmap = Bitmap("ONE.BMP", 16);
-    ShellState().LinkBitmaps[2] = bitmap;
+    host_.state().LinkBitmaps[2] = bitmap;
     Run("Store", [](TSetupDlg& d) {
         Child<QRadioButton>(d, "English")->setChecked(true);
         Child<QCheckBox>(d, "Header")->setChecked(false);
@@ -201,15 +201,15 @@ TEST_F(SettingsDialog, StoreAppliesTheEditsAndWritesTheSettingsFile)
         Child<QCheckBox>(d, "WriteUnits")->setChecked(true);
     });
 
-    EXPECT_EQ(ShellState().SetupOptions.UnitSystem, 2);
-    EXPECT_EQ(ShellState().SetupOptions.IncludeHeader, 0);
-    EXPECT_EQ(ShellState().SetupOptions.IncludeSimCard, 1);
-    EXPECT_EQ(ShellState().ToolCommands[0], "G77 -c");
-    EXPECT_EQ(ShellState().ToolCommands[5], "");
-    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[2], std::string(255, 'k'));
-    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[6], "");
-    EXPECT_EQ(ShellState().SetupPaths.LinkApps[2], "C:\\NEW.EXE");
-    EXPECT_EQ(ShellState().SetupPaths.LinkApps[5], "");
+    EXPECT_EQ(host_.state().SetupOptions.UnitSystem, 2);
+    EXPECT_EQ(host_.state().SetupOptions.IncludeHeader, 0);
+    EXPECT_EQ(host_.state().SetupOptions.IncludeSimCard, 1);
+    EXPECT_EQ(host_.state().ToolCommands[0], "G77 -c");
+    EXPECT_EQ(host_.state().ToolCommands[5], "");
+    EXPECT_EQ(host_.state().SetupPaths.ToolDirs[2], std::string(255, 'k'));
+    EXPECT_EQ(host_.state().SetupPaths.ToolDirs[6], "");
+    EXPECT_EQ(host_.state().SetupPaths.LinkApps[2], "C:\\NEW.EXE");
+    EXPECT_EQ(host_.state().SetupPaths.LinkApps[5], "");
 
     const std::string file = readAll(dir.file("MVXSHELL.DFT"));
     ASSERT_EQ(file.size(), kDftSize);
@@ -217,8 +217,8 @@ TEST_F(SettingsDialog, StoreAppliesTheEditsAndWritesTheSettingsFile)
         DecodeDFT(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
     EXPECT_FALSE(stored.damaged);
     EXPECT_EQ(stored.Settings.SetupOptions.UnitSystem, 2);
-    EXPECT_EQ(stored.Settings.ToolCommands, ShellState().ToolCommands);
-    EXPECT_EQ(stored.Settings.SetupPaths.ToolDirs, ShellState().SetupPaths.ToolDirs);
+    EXPECT_EQ(stored.Settings.ToolCommands, host_.state().ToolCommands);
+    EXPECT_EQ(stored.Settings.SetupPaths.ToolDirs, host_.state().SetupPaths.ToolDirs);
     EXPECT_EQ(stored.Settings.SetupPaths.LinkApps[2], "C:\\NEW.EXE");
     EXPECT_EQ(stored.Settings.LinkBitmaps[2], bitmap);
 
@@ -234,7 +234,7 @@ TEST_F(SettingsDialog, NamesAndCommandsAreKeptAsTheBytesGiven)
     const std::string copy = "/data/Kopie \xC3\x84/dist2";
     const std::string greek = "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\xCE\xB5\xCE\xB6";
     const std::string command = "touch /tmp/usercmd-\xC3\x9C.txt";
-    ShellState().SetupPaths.ToolDirs[tdKELDIM] = barbel;
+    host_.state().SetupPaths.ToolDirs[tdKELDIM] = barbel;
     QString shown;
     Run("Store", [&](TSetupDlg& d) {
         shown = Child<QLineEdit>(d, "KELDIMX")->text();
@@ -243,19 +243,19 @@ TEST_F(SettingsDialog, NamesAndCommandsAreKeptAsTheBytesGiven)
         Child<QLineEdit>(d, "DOSCommand")->setText(QString::fromUtf8(command.c_str()));
     });
     EXPECT_EQ(shown, QString::fromUtf8("tools/B\u00e4rbel"));
-    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdKELDIM], barbel);
-    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdMORVEX], copy);
-    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdVANTOR], greek);
-    EXPECT_EQ(ShellState().ToolCommands[2], command);
+    EXPECT_EQ(host_.state().SetupPaths.ToolDirs[tdKELDIM], barbel);
+    EXPECT_EQ(host_.state().SetupPaths.ToolDirs[tdMORVEX], copy);
+    EXPECT_EQ(host_.state().SetupPaths.ToolDirs[tdVANTOR], greek);
+    EXPECT_EQ(host_.state().ToolCommands[2], command);
 
     // A restart reads what was stored.
-    ShellState() = TShellState{};
-    ShellState().ProgramDir = dir.path();
-    ASSERT_TRUE(TSetupDlg::ReadDFT());
-    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdKELDIM], barbel);
-    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdMORVEX], copy);
-    EXPECT_EQ(ShellState().SetupPaths.ToolDirs[tdVANTOR], greek);
-    EXPECT_EQ(ShellState().ToolCommands[2], command);
+    host_.state() = TShellState{};
+    host_.state().ProgramDir = dir.path();
+    ASSERT_TRUE(TSetupDlg::ReadDFT(host_.state()));
+    EXPECT_EQ(host_.state().SetupPaths.ToolDirs[tdKELDIM], barbel);
+    EXPECT_EQ(host_.state().SetupPaths.ToolDirs[tdMORVEX], copy);
+    EXPECT_EQ(host_.state().SetupPaths.ToolDirs[tdVANTOR], greek);
+    EXPECT_EQ(host_.state().ToolCommands[2], command);
 }
 
 TEST_F(SettingsDialog, TextThatDoesNotFitItsFieldIsRefused)
@@ -272,16 +272,16 @@ TEST_F(SettingsDialog, TextThatDoesNotFitItsFieldIsRefused)
         std::function<std::string()> stored;
     } cases[] = {
         {"OKBtn", "XOQX", "The XOQ directory takes 256 bytes; the settings file holds at most 255.",
-         [] { return ShellState().SetupPaths.ToolDirs[tdXOQ]; }},
+         [this] { return host_.state().SetupPaths.ToolDirs[tdXOQ]; }},
         {"CancelBtn", "DOSCommand", "The User Command takes 256 bytes; the settings file holds at most 255.",
-         [] { return ShellState().ToolCommands[2]; }},
+         [this] { return host_.state().ToolCommands[2]; }},
         {"Store", "LinkFile3E", "Link file application 3 takes 256 bytes; the settings file holds at most 255.",
-         [] { return ShellState().SetupPaths.LinkApps[3]; }},
+         [this] { return host_.state().SetupPaths.LinkApps[3]; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         script::begin();
-        ShellState().SetupOptions.UnitSystem = 1;
+        host_.state().SetupOptions.UnitSystem = 1;
         bool stayedOpen = false, applied = false;
         Run(c.button == std::string("OKBtn") ? "OK" : c.button == std::string("CancelBtn") ? "Cancel" : "Store",
             [&](TSetupDlg& d) {
@@ -290,7 +290,7 @@ TEST_F(SettingsDialog, TextThatDoesNotFitItsFieldIsRefused)
                 script::push(script::Answer::message(mvx::ui::mrOk));
                 d.findChild<QPushButton*>(c.button)->click();
                 stayedOpen = d.isVisible();
-                applied = ShellState().SetupOptions.UnitSystem != 1;
+                applied = host_.state().SetupOptions.UnitSystem != 1;
                 d.findChild<QLineEdit*>(c.edit)->setText(fits);
             });
         EXPECT_TRUE(stayedOpen);
@@ -299,7 +299,7 @@ TEST_F(SettingsDialog, TextThatDoesNotFitItsFieldIsRefused)
         EXPECT_EQ(script::shown()[1].text, c.message);
         // The text that fits is kept whole.
         EXPECT_EQ(c.stored(), fits.toStdString());
-        EXPECT_EQ(ShellState().SetupOptions.UnitSystem, 2);
+        EXPECT_EQ(host_.state().SetupOptions.UnitSystem, 2);
     }
 }
 
@@ -311,9 +311,9 @@ TEST_F(SettingsDialog, OkAndCancelApplyButDoNotWriteTheSettingsFile)
         dir.write("MVXSHELL.DFT", old);
         EXPECT_EQ(Run(button, [](TSetupDlg& d) { Child<QLineEdit>(d, "DOSCommand")->setText("NOTEPAD"); }),
                   QDialog::Accepted);
-        EXPECT_EQ(ShellState().ToolCommands[2], "NOTEPAD");
+        EXPECT_EQ(host_.state().ToolCommands[2], "NOTEPAD");
         EXPECT_EQ(readAll(dir.file("MVXSHELL.DFT")), old);
-        ShellState().ToolCommands[2] = "EDIT.EXE";
+        host_.state().ToolCommands[2] = "EDIT.EXE";
     }
 }
 
@@ -332,8 +332,8 @@ TEST_F(SettingsDialog, UnitSystemAndIncludeDefaults)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("UnitSystem " + std::to_string(c.unitSystem));
-        ShellState().SetupOptions.UnitSystem = c.unitSystem;
-        ShellState().SetupOptions.IncludeHeader = c.includeHeader;
+        host_.state().SetupOptions.UnitSystem = c.unitSystem;
+        host_.state().SetupOptions.IncludeHeader = c.includeHeader;
         bool primary = false, secondary = false, header = false;
         Run("OK", [&](TSetupDlg& d) {
             primary = Child<QRadioButton>(d, "SIB")->isChecked();
@@ -343,19 +343,19 @@ TEST_F(SettingsDialog, UnitSystemAndIncludeDefaults)
         EXPECT_EQ(primary, c.primaryShown);
         EXPECT_EQ(secondary, !c.primaryShown);
         EXPECT_EQ(header, c.headerShown);
-        EXPECT_EQ(ShellState().SetupOptions.UnitSystem, c.unitAfter);
-        EXPECT_EQ(ShellState().SetupOptions.IncludeHeader, c.headerAfter);
+        EXPECT_EQ(host_.state().SetupOptions.UnitSystem, c.unitAfter);
+        EXPECT_EQ(host_.state().SetupOptions.IncludeHeader, c.headerAfter);
     }
 }
 
 TEST_F(SettingsDialog, ChangedUnitSystemConvertsTheOpenInputForms)
 {
-    auto* form = new UnitsChild(wkInputForm);
-    auto* editor = new UnitsChild(wkDeckEditor);
+    auto* form = new UnitsChild(host_, wkInputForm);
+    auto* editor = new UnitsChild(host_, wkDeckEditor);
     host_.addChild(form);
     host_.addChild(editor);
     Run("Cancel", [](TSetupDlg& d) { Child<QRadioButton>(d, "English")->setChecked(true); });
-    EXPECT_EQ(ShellState().SetupOptions.UnitSystem, 2);
+    EXPECT_EQ(host_.state().SetupOptions.UnitSystem, 2);
     EXPECT_EQ(form->calls, (std::vector<std::pair<int, int>>{{1, 2}}));
     EXPECT_TRUE(editor->calls.empty());
 }
@@ -379,7 +379,7 @@ TEST_F(SettingsDialog, MissingRunOptionFileClosesTheDialog)
     EXPECT_EQ(script::beeps(), 1);
     EXPECT_FALSE(std::filesystem::exists(dir.file("CNFGMV.MVX")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("CNFGMV.BAK")));
-    EXPECT_EQ(ShellState().ToolCommands[0], "F77 %1");
+    EXPECT_EQ(host_.state().ToolCommands[0], "F77 %1");
 }
 
 // Run options that are there but are no file are said to be what they
@@ -442,7 +442,7 @@ TEST_F(SettingsDialog, BitmapButtonTakesThePickedBitmap)
         script::push(script::Answer::file(script::DialogKind::Open, bitmap));
         mvx::ui::execModal(dlg);
         EXPECT_EQ(glyphs, c.glyphs);
-        EXPECT_EQ(ShellState().LinkBitmaps[3], bitmap);
+        EXPECT_EQ(host_.state().LinkBitmaps[3], bitmap);
         const auto& shown = script::shown().back();
         EXPECT_EQ(shown.kind, script::DialogKind::Open);
         EXPECT_EQ(shown.text, "Select a bitmap for the button (16 x 16 or 32 x 16 pixels)");

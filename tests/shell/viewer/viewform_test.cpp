@@ -16,6 +16,7 @@
 #include "platform/ui/textviewer.h"
 #include "shell/lib1.h"
 #include "shell/printing.h"
+#include "tests/support/shellhost.h"
 #include "tests/support/tempdir.h"
 
 namespace script = mvx::ui::script;
@@ -25,9 +26,11 @@ namespace {
 
 class ViewFormTest : public ::testing::Test {
 protected:
+    // The frame every window of a test is made for; it outlives them.
+    TTestShellHost host_;
     TViewForm& Open(const std::string& bytes)
     {
-        form_ = std::make_unique<TViewForm>();
+        form_ = std::make_unique<TViewForm>(host_);
         form_->resize(400, 300);
         form_->Viewer->setFileName(dir_.write("DECK.LST", bytes));
         EXPECT_TRUE(form_->Viewer->open());
@@ -40,7 +43,7 @@ protected:
 
 TEST_F(ViewFormTest, IsAListingUntilTheShellRetagsIt)
 {
-    TViewForm f;
+    TViewForm f(host_);
     EXPECT_EQ(f.Tag(), wkListing);
     f.Viewer->setFileName("DECK.OUT");
     EXPECT_EQ(f.FileName(), "DECK.OUT");
