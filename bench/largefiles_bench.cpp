@@ -306,7 +306,7 @@ int PreviewCase(const std::string& path)
 
 int SaveAsCase(const std::string& path)
 {
-    auto form = std::make_unique<TDiagramForm>();
+    auto form = std::make_unique<TDiagramForm>(bench::Host());
     if (!form->LoadFromFile(path))
         return 1;
     const std::string copy = Dir() + "/COPY.BMP";
