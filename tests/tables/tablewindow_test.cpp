@@ -763,7 +763,7 @@ TEST_F(RunTableTest, ClosingTheShellDuringARunAsksAndLetsThatRunEnd)
         QTimer closer;
         int closes = 0;
         QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (mvx::ui::waitingForProgram() && closes++ == 0)
+            if (w_.waitingForProgram() && closes++ == 0)
                 w_.close();
         });
         closer.start(5);
