@@ -12,6 +12,10 @@ class QPagedPaintDevice;
 class QPushButton;
 class TMdiChild;
 
+namespace Printu {
+class TPrintJob;
+}
+
 // The list name of a window, from its caption: a plot's "Plot n" (the text
 // before the first ":"), else the part after the last "\".
 std::string ShortWindowName(const std::string& caption);
@@ -63,6 +67,6 @@ protected:
 
 private:
     void addWindow(QListWidget* list, TMdiChild* window);
-    void printWindow(TMdiChild& window);
+    void printWindow(TMdiChild& window, Printu::TPrintJob& job);
 };
 

@@ -593,9 +593,10 @@ TEST_F(TableWindowTest, PrintsItsRunsUnderTheColumnNames)
     const std::string pdf = data_.file("table.pdf");
     {
         QPdfWriter dev(QString::fromStdString(pdf));
-        ASSERT_TRUE(Printu::BeginJob(dev));
-        t->Print();
-        Printu::EndJob();
+        auto job = std::make_unique<Printu::TPrintJob>(dev);
+        ASSERT_TRUE(job->started());
+        t->Print(*job);
+        job.reset();
     }
     QProcess p;
     p.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
