@@ -226,7 +226,7 @@ void TMVXSHELLFORM::showHelpFile(const std::string& helpFile)
         // Plain-text help in the shell's own viewer; it belongs to no kind.
         TMdiChild* v = openViewer(path, mvx::fileNamePart(path), wkNone);
         return v != nullptr;
-    });
+    }, state_.OpenHtml);
     if (!opened)
         MsgDlg("The help file " + mvx::displayName(*doc) + " could not be opened.", mkError, true);
 }

@@ -93,10 +93,10 @@ namespace {
 
 // Starts the program and waits for it; false, after the message, when it
 // could not be started.  `exitCode` has its exit code when it ended.
-bool RunAndWait(const std::vector<std::string>& CommandLine, int* exitCode)
+bool RunAndWait(mvx::ui::TProgramWaiter& programs, const std::vector<std::string>& CommandLine, int* exitCode)
 {
     int error = 0;
-    switch (mvx::ui::runAndWait(CommandLine, error, exitCode)) {
+    switch (programs.runAndWait(CommandLine, error, exitCode)) {
     case mvx::ui::WaitResult::Ended:
         return true;
     case mvx::ui::WaitResult::Abandoned:
@@ -132,12 +132,12 @@ void ReportAbnormalEnd(const std::string& program, int code)
 
 bool TMVXSHELLFORM::RunProgramOK(const std::vector<std::string>& CommandLine)
 {
-    return RunAndWait(CommandLine, nullptr);
+    return RunAndWait(programs_, CommandLine, nullptr);
 }
 
 void TMVXSHELLFORM::Calculate1Click()
 {
-    if (mvx::ui::waitingForProgram()) {
+    if (programs_.waiting()) {
         ReportStillRunning();
         return;
     }
@@ -239,7 +239,7 @@ void TMVXSHELLFORM::RunTable1Click()
 
 void TMVXSHELLFORM::runTableRows()
 {
-    if (mvx::ui::waitingForProgram()) {
+    if (programs_.waiting()) {
         ReportStillRunning();
         return;
     }
@@ -315,7 +315,7 @@ void TMVXSHELLFORM::runTableRows()
         if (!RunFormCommand(*this, D, true) || stop())
             return report();
         int code = 0;
-        const bool ran = RunAndWait({*Exe, cleanup.runDecks[r - 1], "/N"}, &code);
+        const bool ran = RunAndWait(programs_, {*Exe, cleanup.runDecks[r - 1], "/N"}, &code);
         if (ran && code != 0)
             failed.push_back(static_cast<int>(r));
         if (ran) {

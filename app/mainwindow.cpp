@@ -593,7 +593,7 @@ void TMVXSHELLFORM::closeEvent(QCloseEvent* event)
         }
     // A command waiting for a run ends its wait; the run goes on by itself.
     Closing = true;
-    mvx::ui::abandonWait();
+    programs_.abandon();
     event->accept();
 }
 

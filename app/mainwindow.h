@@ -13,6 +13,7 @@
 
 #include "inputforms/builderitems.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/process.h"
 #include "plot/plotfile.h"
 #include "shell/recentfiles.h"
 #include "shell/mdihost.h"
@@ -112,6 +113,7 @@ public:
     void ExecuteCommand1Click();
     // Set once the main window has agreed to close (a wait may be running).
     bool Closing = false;
+    bool waitingForProgram() const { return programs_.waiting(); }
     // While Run Table runs: the run under way and the runs in all (0 when
     // none runs), and whether the shell closes once that run has ended.
     struct TableRunState {
@@ -205,6 +207,7 @@ private:
     // A table window joins the frame at its corner, or a little below and
     // to the right of the window in front.
     void addTableWindow(TTableForm* table);
+    mvx::ui::TProgramWaiter programs_;   // the programs the shell waits for
     QList<QPointer<TMdiChild>> asked_;   // asked by the running command
     int commandDepth_ = 0;
     // Marks a user command: the windows asked are forgotten when the

@@ -945,17 +945,17 @@ void TQELDARForm::ConvertUnits(int from, int to)
     showNumberFields();
 }
 
-void TQELDARForm::Print()
+void TQELDARForm::Print(Printu::TPrintJob& job)
 {
-    QPainter* canvas = Printu::Canvas();
+    QPainter* canvas = job.canvas();
     if (!canvas)
         return;
-    TPainterPrintCanvas printCanvas(*canvas, Printu::PrintNewLine, [] { return Printu::Job().CurrentY; });
+    TPainterPrintCanvas printCanvas(*canvas, [&job](int H) { job.printNewLine(H); }, [&job] { return job.state().CurrentY; });
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double screenDpi = screen ? screen->logicalDotsPerInchX() : 96.0;
     PrintForm(doc, printCanvas,
-              {Printu::Job().LeftMargin, Printu::Job().PrintLineHeight, Printu::PageWidth(),
-               Printu::Job().PrinterPPI / screenDpi});
+              {job.state().LeftMargin, job.state().PrintLineHeight, job.pageWidth(),
+               job.state().PrinterPPI / screenDpi});
 }
 
 void TQELDARForm::showHelp(int HelpNo)

@@ -66,7 +66,7 @@ public:
     // The form's BEFORE and AFTER commands, as argument lists.
     std::optional<std::vector<std::string>> beforeRunCommand() const override;
     std::optional<std::vector<std::string>> afterRunCommand() const override;
-    void Print() override;
+    void Print(Printu::TPrintJob& job) override;
     void ConvertUnits(int from, int to) override;
     // Checks the field that has the focus as leaving it would; false (after
     // its message) when it does not pass.

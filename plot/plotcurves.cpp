@@ -294,23 +294,22 @@ MVX_AVX2 std::size_t lastOutsideAvx2(const unsigned char* bytes, std::size_t fro
 }
 #endif
 
-bool portableOnly = false;
-
 // Whether the scans use the processor's wider vectors.
-bool wideVectors()
+bool wideVectors([[maybe_unused]] CurveScans scans)
 {
 #if defined(MVX_PLOT_AVX2)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 && !portableOnly;
+    return avx2 && scans == CurveScans::Widest;
 #else
     return false;
 #endif
 }
 
-void groupsExtremes(const unsigned char* bytes, std::size_t from, std::size_t groups, RunExtremes& e)
+void groupsExtremes(const unsigned char* bytes, std::size_t from, std::size_t groups, RunExtremes& e,
+                    CurveScans scans)
 {
 #if defined(MVX_PLOT_AVX2)
-    if (wideVectors())
+    if (wideVectors(scans))
         return groupsAvx2(bytes, from, groups, e);
 #endif
     groupsPortable(bytes, from, groups, e);
@@ -318,10 +317,11 @@ void groupsExtremes(const unsigned char* bytes, std::size_t from, std::size_t gr
 
 // The first of [from, to) whose value is not surely inside the band, or
 // `to`.
-std::size_t firstOutside(std::span<const Real6Bytes> ys, std::size_t from, std::size_t to, const OffsetBand& b)
+std::size_t firstOutside(std::span<const Real6Bytes> ys, std::size_t from, std::size_t to, const OffsetBand& b,
+                         CurveScans scans)
 {
 #if defined(MVX_PLOT_AVX2)
-    if (wideVectors())
+    if (wideVectors(scans))
         from = firstOutsideAvx2(reinterpret_cast<const unsigned char*>(ys.data()), from,
                                 std::min(to, ys.size() - 1), b);
 #endif
@@ -332,10 +332,11 @@ std::size_t firstOutside(std::span<const Real6Bytes> ys, std::size_t from, std::
 
 // One past the last of [from, to) whose value is not surely inside the
 // band, or `from`.
-std::size_t lastOutside(std::span<const Real6Bytes> ys, std::size_t from, std::size_t to, const OffsetBand& b)
+std::size_t lastOutside(std::span<const Real6Bytes> ys, std::size_t from, std::size_t to, const OffsetBand& b,
+                        CurveScans scans)
 {
 #if defined(MVX_PLOT_AVX2)
-    if (wideVectors() && to < ys.size())
+    if (wideVectors(scans) && to < ys.size())
         to = lastOutsideAvx2(reinterpret_cast<const unsigned char*>(ys.data()), from, to, b);
 #endif
     while (to > from && b.holds(decodeReal6(ys[to - 1])))
@@ -344,7 +345,7 @@ std::size_t lastOutside(std::span<const Real6Bytes> ys, std::size_t from, std::s
 }
 
 // The extremes of the values of [first, end) in one pass.
-RunExtremes runExtremes(std::span<const Real6Bytes> ys, std::size_t first, std::size_t end)
+RunExtremes runExtremes(std::span<const Real6Bytes> ys, std::size_t first, std::size_t end, CurveScans scans)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(ys.data());
     const auto at = [bytes](std::size_t i) { return orderKey(loadWord(bytes + i * sizeof(Real6Bytes))); };
@@ -355,7 +356,7 @@ RunExtremes runExtremes(std::span<const Real6Bytes> ys, std::size_t first, std::
     std::size_t i = first + 1;
     if (plain > i) {
         const std::size_t groups = (plain - i) / ExtremeGroup;
-        groupsExtremes(bytes, i, groups, e);
+        groupsExtremes(bytes, i, groups, e, scans);
         i += groups * ExtremeGroup;
     }
     for (; i < plain; ++i)
@@ -390,8 +391,8 @@ std::size_t firstOf(std::span<const Real6Bytes> ys, std::size_t first, std::size
 class SolidRuns {
 public:
     SolidRuns(std::span<const ColumnRun> runs, std::span<const Real6Bytes> ys, const AxisSpec& y,
-              std::vector<PlotPoint>& out)
-        : runs_(runs), ys_(ys), my_(y), out_(out)
+              std::vector<PlotPoint>& out, CurveScans scans)
+        : runs_(runs), ys_(ys), my_(y), out_(out), scans_(scans)
     {
     }
 
@@ -425,7 +426,7 @@ private:
     std::size_t firstLeaving(std::size_t from, std::size_t end, const RowTest& r) const
     {
         for (;; ++from) {
-            from = firstOutside(ys_, from, end, r.band);
+            from = firstOutside(ys_, from, end, r.band, scans_);
             if (from == end || row(from) != r.row)
                 return from;
         }
@@ -435,7 +436,7 @@ private:
     std::size_t lastLeaving(std::size_t from, std::size_t to, const RowTest& r) const
     {
         for (;; --to) {
-            to = lastOutside(ys_, from, to, r.band);
+            to = lastOutside(ys_, from, to, r.band, scans_);
             if (to == from || row(to - 1) != r.row)
                 return to;
         }
@@ -456,7 +457,7 @@ private:
         const std::size_t second = firstLeaving(first + 1, end, RowTest(my_, firstRow));
         if (second == end)
             return put(firstRow);
-        const RunExtremes e = runExtremes(ys_, first, end);
+        const RunExtremes e = runExtremes(ys_, first, end, scans_);
         const std::int32_t lastRow = row(last);
         const std::size_t before = lastLeaving(first, last, RowTest(my_, lastRow));
 
@@ -487,6 +488,7 @@ private:
     std::span<const Real6Bytes> ys_;
     PixelMap my_;
     std::vector<PlotPoint>& out_;
+    CurveScans scans_;
 };
 
 // A bit per position of the reach box.
@@ -586,24 +588,19 @@ void MapColumnRuns(std::span<const Real6Bytes> xs, const AxisSpec& x, std::vecto
 }
 
 void MapSolidRuns(std::span<const ColumnRun> runs, std::span<const Real6Bytes> ys, const AxisSpec& y,
-                  std::vector<PlotPoint>& out)
+                  std::vector<PlotPoint>& out, CurveScans scans)
 {
     const std::size_t n = runs.empty() ? 0 : ys.size();
-    SolidRuns(runs, ys, y, out).run(n);
+    SolidRuns(runs, ys, y, out, scans).run(n);
 }
 
 void MapSolidCurve(std::span<const Real6Bytes> xs, std::span<const Real6Bytes> ys, const AxisSpec& x,
-                   const AxisSpec& y, std::vector<PlotPoint>& out)
+                   const AxisSpec& y, std::vector<PlotPoint>& out, CurveScans scans)
 {
     const std::size_t n = std::min(xs.size(), ys.size());
     std::vector<ColumnRun> runs;
     MapColumnRuns(xs.first(n), x, runs);
-    MapSolidRuns(runs, ys.first(n), y, out);
-}
-
-void UsePortableScans(bool portable)
-{
-    portableOnly = portable;
+    MapSolidRuns(runs, ys.first(n), y, out, scans);
 }
 
 void MapSymbols(std::span<const Real6Bytes> xs, std::span<const Real6Bytes> ys, const AxisSpec& x,

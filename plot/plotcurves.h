@@ -13,6 +13,7 @@
 
 #include "platform/core/reals.h"
 #include "plot/plotdraw.h"
+#include "plot/portablescans.h"
 
 namespace mvx::plot {
 
@@ -69,11 +70,11 @@ void MapColumnRuns(std::span<const Real6Bytes> xs, const AxisSpec& x, std::vecto
 // The points a solid line needs, given the runs of its X values (of as
 // many points as `ys`): each run cut to at most six, in their order.
 void MapSolidRuns(std::span<const ColumnRun> runs, std::span<const Real6Bytes> ys, const AxisSpec& y,
-                  std::vector<PlotPoint>& out);
+                  std::vector<PlotPoint>& out, CurveScans scans = CurveScans::Widest);
 // The points a solid line needs: each run of points in one pixel column cut
 // to at most six, in their order.
 void MapSolidCurve(std::span<const Real6Bytes> xs, std::span<const Real6Bytes> ys, const AxisSpec& x,
-                   const AxisSpec& y, std::vector<PlotPoint>& out);
+                   const AxisSpec& y, std::vector<PlotPoint>& out, CurveScans scans = CurveScans::Widest);
 // Where symbols go: each position once, at its last turn, in drawing
 // order; positions outside `reach` (the clip widened by a symbol's size)
 // draw nothing and are left out.

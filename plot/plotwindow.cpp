@@ -340,37 +340,37 @@ void TPlotForm::Copy()
 
 // ---- Printing ---------------------------------------------------------------
 
-long double TPlotForm::printScale() const
+long double TPlotForm::printScale(const Printu::TPrintJob& job) const
 {
-    const int w = Printu::PageWidth(), h = Printu::PageHeight();
+    const int w = job.pageWidth(), h = job.pageHeight();
     const QSize client = surface->viewport()->size();
     return PlotPrintScale(w > h, w, h, client.width(), client.height());
 }
 
-int TPlotForm::PrintHeight()
+int TPlotForm::PrintHeight(const Printu::TPrintJob& job)
 {
     ensureDrawnOnce();
-    return PlotPrintHeight(view, printScale());
+    return PlotPrintHeight(view, printScale(job));
 }
 
-void TPlotForm::Print()
+void TPlotForm::Print(Printu::TPrintJob& job)
 {
-    QPainter* painter = Printu::Canvas();
+    QPainter* painter = job.canvas();
     if (!painter)
         return;
     ensureDrawnOnce();
-    Printu::Job().Printing = true;
+    job.state().Printing = true;
     PlotTarget t;
     t.Printing = true;
-    t.Scale = printScale();
-    t.Clip = {0, 0, Printu::PageWidth(), Printu::PageHeight()};
+    t.Scale = printScale(job);
+    t.Clip = {0, 0, job.pageWidth(), job.pageHeight()};
     t.Visible = t.Clip;
     t.formatReal = RealToStr;
-    t.CurrentY = Printu::Job().CurrentY;
-    t.LeftMargin = Printu::Job().LeftMargin;
-    t.pageWidth = Printu::PageWidth();
+    t.CurrentY = job.state().CurrentY;
+    t.LeftMargin = job.state().LeftMargin;
+    t.pageWidth = job.pageWidth();
     t.Caption = caption_;
-    t.PrintNewLine = [] { Printu::PrintNewLine(Printu::Job().PrintLineHeight); };
+    t.PrintNewLine = [&job] { job.printNewLine(job.state().PrintLineHeight); };
     // The page drawing moves the plot area onto the page; the window's
     // own geometry (the mouse's rectangles among it) stays as it was.
     const PlotView screen = view;

@@ -80,9 +80,9 @@ public:
     bool Save() override;
     bool saveUnder(const std::string& Name) override;
     bool saveAs(mvx::ui::FileDialogSpec& Dialog) override;
-    void Print() override;
+    void Print(Printu::TPrintJob& job) override;
     bool printsWholePage() const override { return true; }
-    int PrintHeight() override;
+    int PrintHeight(const Printu::TPrintJob& job) override;
     // Edit/Copy: the picture of the client area onto the clipboard.
     void Copy() override;
 
@@ -116,7 +116,7 @@ private:
     mvx::TOwnFile own_;
 
     mvx::plot::PlotTarget screenTarget(const QRect& visible) const;
-    long double printScale() const;
+    long double printScale(const Printu::TPrintJob& job) const;
     void updateCursor(QPoint at);
     void ensureDrawnOnce();
 

@@ -197,17 +197,17 @@ QSize TDiagramForm::pictureSize() const
     return Image->Picture().size;
 }
 
-void TDiagramForm::Print()
+void TDiagramForm::Print(Printu::TPrintJob& job)
 {
-    QPainter* canvas = Printu::Canvas();
+    QPainter* canvas = job.canvas();
     if (!canvas || Image->Picture().isNull())
         return;
-    const QRect r = DiagramPrintRect(pictureSize(), Printu::Job().PrinterPPI, ScreenPPI(), Printu::Job().LeftMargin,
-                                     Printu::Job().CurrentY);
+    const QRect r = DiagramPrintRect(pictureSize(), job.state().PrinterPPI, ScreenPPI(), job.state().LeftMargin,
+                                     job.state().CurrentY);
     canvas->save();
     Image->Picture().draw(*canvas, r);
     canvas->restore();
-    Printu::PrintNewLine(r.height());
+    job.printNewLine(r.height());
 }
 
 bool TDiagramForm::saveAs(mvx::ui::FileDialogSpec& Dialog)

@@ -78,7 +78,7 @@ public:
     QSize pictureSize() const;
 
     std::string FileName() const override { return fileName_; }
-    void Print() override;
+    void Print(Printu::TPrintJob& job) override;
     // Save as writes the picture in its own format, whatever the extension.
     bool saveAs(mvx::ui::FileDialogSpec& Dialog) override;
 

@@ -278,9 +278,9 @@ bool TEditForm::saveOnClose()
     return Save();
 }
 
-void TEditForm::Print()
+void TEditForm::Print(Printu::TPrintJob& job)
 {
-    QPainter* canvas = Printu::Canvas();
+    QPainter* canvas = job.canvas();
     if (!canvas)
         return;
     QFont font = canvas->font();
@@ -289,8 +289,8 @@ void TEditForm::Print()
     for (int i = 0; i < Editor->lineCount(); ++i) {
         const std::string shown = mvx::expandTabs(Editor->line(i), mvx::ui::TextEditor::kTabWidth, 255);
         // y is the top of the line, as the print service counts it.
-        canvas->drawText(Printu::Job().LeftMargin, Printu::Job().CurrentY + canvas->fontMetrics().ascent(),
+        canvas->drawText(job.state().LeftMargin, job.state().CurrentY + canvas->fontMetrics().ascent(),
                          toQt(shown));
-        Printu::PrintNewLine(Printu::Job().PrintLineHeight);
+        job.printNewLine(job.state().PrintLineHeight);
     }
 }

@@ -74,7 +74,7 @@ public:
     // TMdiChild
     std::string FileName() const override { return doc_.FileName; }
     bool canUndo() const override;
-    void Print() override;
+    void Print(Printu::TPrintJob& job) override;
 
     mvx::ui::TextEditor* Editor = nullptr;
     mvx::ui::TFindDialog* FindDialog = nullptr;

@@ -97,7 +97,7 @@ void TAddHelpDlg::showWinHelp()
         MsgDlg("The help file " + HelpFileName + " was not found.", mkInformation, false);
         return;
     }
-    if (!mvx::ui::openHelpDocument(*doc, {}))
+    if (!mvx::ui::openHelpDocument(*doc, {}, OpenHtml))
         MsgDlg("The help file " + *doc + " could not be opened.", mkError, true);
 }
 

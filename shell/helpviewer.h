@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <string>
 
+#include "platform/ui/help.h"
+
 class QPlainTextEdit;
 class QPushButton;
 
@@ -23,6 +25,8 @@ public:
     std::string HelpFileName;
     std::string Subject;
     bool UsedWinHelp = false;
+    // What shows an HTML help document: the desktop's viewer.
+    mvx::ui::DocumentOpener OpenHtml = mvx::ui::openWithDesktop;
 
     QPlainTextEdit* HelpMemo = nullptr;
     QPushButton* OKBtn = nullptr;

@@ -15,6 +15,10 @@
 class QMdiSubWindow;
 class TShellHost;
 
+namespace Printu {
+class TPrintJob;
+}
+
 namespace mvx {
 struct TOwnFile;
 }
@@ -61,7 +65,7 @@ public:
     // A print job keeps it whole on a page of its own, which it shares with
     // nothing that follows; PrintHeight is its printed height.
     virtual bool printsWholePage() const { return false; }
-    virtual int PrintHeight() { return 0; }
+    virtual int PrintHeight(const Printu::TPrintJob&) { return 0; }
 
     // The file the window shows, as the system names it; empty when none.
     virtual std::string FileName() const { return {}; }
@@ -73,8 +77,8 @@ public:
     // (saveOnClose), No discards, Cancel refuses.  Returns true when the
     // window may close.
     virtual bool CloseQuery();
-    // Prints the contents at the shared print position (printing.h).
-    virtual void Print() {}
+    // Prints the contents at the job's print position (printing.h).
+    virtual void Print(Printu::TPrintJob&) {}
 
     // The document operations of the frame's commands.  Each window does
     // what its kind does; the defaults do nothing.

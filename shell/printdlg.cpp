@@ -59,10 +59,10 @@ void CentreOnScreen(QWidget& w)
 
 // A page break forced by the job: the position is put just past the bottom
 // margin, and the next line feed breaks.
-void ForcePageBreak()
+void ForcePageBreak(Printu::TPrintJob& job)
 {
-    Printu::Job().CurrentY = Printu::PageHeight() - Printu::Job().PageMargin + 1;
-    Printu::PrintNewLine(Printu::Job().PrintLineHeight);
+    job.state().CurrentY = job.pageHeight() - job.state().PageMargin + 1;
+    job.printNewLine(job.state().PrintLineHeight);
 }
 
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
@@ -346,7 +346,7 @@ bool TPrintDlg::printList(QPagedPaintDevice& device)
         }
         for (int i = 0; i < DstList->count(); ++i)
             if (TMdiChild* window = WindowOf(DstList->item(i)))
-                printWindow(*window);
+                printWindow(*window, job);
     }
 
     progress.reset();
@@ -354,16 +354,16 @@ bool TPrintDlg::printList(QPagedPaintDevice& device)
     return true;
 }
 
-void TPrintDlg::printWindow(TMdiChild& window)
+void TPrintDlg::printWindow(TMdiChild& window, Printu::TPrintJob& job)
 {
     if (window.printsWholePage()) {
-        const int h = window.PrintHeight();
-        if (std::int64_t(Printu::Job().CurrentY) + h > std::int64_t(Printu::PageHeight()) - Printu::Job().PageMargin)
-            ForcePageBreak();
-        window.Print();
-        ForcePageBreak();
+        const int h = window.PrintHeight(job);
+        if (std::int64_t(job.state().CurrentY) + h > std::int64_t(job.pageHeight()) - job.state().PageMargin)
+            ForcePageBreak(job);
+        window.Print(job);
+        ForcePageBreak(job);
     } else if (window.printsInFlow()) {
-        window.Print();
-        Printu::PrintNewLine(2 * Printu::Job().PrintLineHeight);
+        window.Print(job);
+        job.printNewLine(2 * job.state().PrintLineHeight);
     }
 }

@@ -13,6 +13,10 @@ class QPushButton;
 class TMdiChild;
 class TShellHost;
 
+namespace Printu {
+class TPrintJob;
+}
+
 // The list name of a window, from its caption: a plot's "Plot n" (the text
 // before the first ":"), else the part after the last "\".
 std::string ShortWindowName(const std::string& caption);
@@ -66,6 +70,6 @@ protected:
 private:
     TShellHost& host_;
     void addWindow(QListWidget* list, TMdiChild* window);
-    void printWindow(TMdiChild& window);
+    void printWindow(TMdiChild& window, Printu::TPrintJob& job);
 };
 

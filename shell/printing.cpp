@@ -26,13 +26,6 @@ namespace Printu {
 
 namespace {
 
-// The print variables, kept between jobs as the windows read them.
-TJobState State;
-// The job that lives now, or null.
-TPrintJob* Running = nullptr;
-// The job BeginJob started, until EndJob.
-std::unique_ptr<TPrintJob> Started;
-
 QFont ArialFont(int pointSize)
 {
     return QFont(QStringLiteral("Arial"), pointSize);
@@ -42,30 +35,6 @@ QFont ArialFont(int pointSize)
 void TextOut(QPainter& p, int x, int y, const QString& text)
 {
     p.drawText(x, y + p.fontMetrics().ascent(), text);
-}
-
-// The date and time of a header line, ending at the page width less half
-// the left margin.
-void DrawDateTime(QPainter& p, int y)
-{
-    const QString text = mvx::ui::toQt(DateTimeText(QDateTime::currentDateTime(), QLocale::system()));
-    const int right = PageWidth() - State.LeftMargin / 2;
-    TextOut(p, right - p.fontMetrics().horizontalAdvance(text), y, text);
-}
-
-void NewPageWithHeader()
-{
-    QPainter& p = *Running->canvas();
-    const QFont kept = p.font();
-    const QPen keptPen = p.pen();
-    Running->device().newPage();
-    ++State.Page;
-    p.setFont(ArialFont(10));
-    const int y = State.PageMargin / 4;
-    TextOut(p, State.LeftMargin, y, QStringLiteral("Page %1").arg(State.Page));
-    DrawDateTime(p, y);
-    p.setFont(kept);
-    p.setPen(keptPen);
 }
 
 // A painter tells its engine only what differs from a new painter's
@@ -215,24 +184,14 @@ bool PrintOnPrinter(TPrinterSettings& settings, const std::string& title,
     return mvx::writeFileAtomic(file, std::string_view(bytes.constData(), std::size_t(bytes.size())), &writeError);
 }
 
-QPainter* Canvas()
+int TPrintJob::pageWidth() const
 {
-    return Running ? Running->canvas() : nullptr;
+    return started() ? device_.width() : 0;
 }
 
-TJobState& Job()
+int TPrintJob::pageHeight() const
 {
-    return State;
-}
-
-int PageWidth()
-{
-    return Running ? Running->device().width() : 0;
-}
-
-int PageHeight()
-{
-    return Running ? Running->device().height() : 0;
+    return started() ? device_.height() : 0;
 }
 
 TPageMargins MarginsFor(int pageWidth, int pageHeight, bool landscape)
@@ -260,15 +219,36 @@ TLineAdvance AdvanceLine(std::int32_t currentY, int H, bool printing, int pageHe
     return a;
 }
 
-void PrintNewLine(int H)
+void TPrintJob::printNewLine(int H)
 {
-    // The page size matters only while printing: input-form layout runs
-    // through here line by line and must not query the printer.
-    const TLineAdvance a =
-        AdvanceLine(State.CurrentY, H, State.Printing, State.Printing ? PageHeight() : 0, State.PageMargin);
-    if (a.newPage && Running)
-        NewPageWithHeader();
-    State.CurrentY = a.Y;
+    const TLineAdvance a = AdvanceLine(state_.CurrentY, H, state_.Printing, pageHeight(), state_.PageMargin);
+    if (a.newPage && started())
+        newPageWithHeader();
+    state_.CurrentY = a.Y;
+}
+
+// The date and time of a header line, ending at the page width less half
+// the left margin.
+void TPrintJob::drawDateTime(QPainter& p, int y) const
+{
+    const QString text = mvx::ui::toQt(DateTimeText(QDateTime::currentDateTime(), QLocale::system()));
+    const int right = pageWidth() - state_.LeftMargin / 2;
+    TextOut(p, right - p.fontMetrics().horizontalAdvance(text), y, text);
+}
+
+void TPrintJob::newPageWithHeader()
+{
+    QPainter& p = *painter_;
+    const QFont kept = p.font();
+    const QPen keptPen = p.pen();
+    device_.newPage();
+    ++state_.Page;
+    p.setFont(ArialFont(10));
+    const int y = state_.PageMargin / 4;
+    TextOut(p, state_.LeftMargin, y, QStringLiteral("Page %1").arg(state_.Page));
+    drawDateTime(p, y);
+    p.setFont(kept);
+    p.setPen(keptPen);
 }
 
 std::string VersionHeader(const std::string& version)
@@ -297,33 +277,30 @@ std::string DateTimeText(const QDateTime& when, const QLocale& locale)
 
 TPrintJob::TPrintJob(QPagedPaintDevice& device) : device_(device)
 {
-    if (Running)
-        return;
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(&device))
         return;
     painter_ = std::move(painter);
-    Running = this;
 
     const bool landscape = device.pageLayout().orientation() == QPageLayout::Landscape;
     const TPageMargins m = MarginsFor(device.width(), device.height(), landscape);
-    State.PrinterPPI = m.PrinterPPI;
-    State.PageMargin = m.PageMargin;
-    State.LeftMargin = m.LeftMargin;
-    State.Page = 1;
-    State.Printing = true;
+    state_.PrinterPPI = m.PrinterPPI;
+    state_.PageMargin = m.PageMargin;
+    state_.LeftMargin = m.LeftMargin;
+    state_.Page = 1;
+    state_.Printing = true;
 
     QPainter& p = *painter_;
     StartInNamedState(p);
     p.setClipRect(0, 0, device.width(), device.height());
 
-    const int y = State.PageMargin / 4;
-    TextOut(p, State.LeftMargin, y, mvx::ui::toQt(VersionHeader(ProgramVersion)));
-    DrawDateTime(p, y);
+    const int y = state_.PageMargin / 4;
+    TextOut(p, state_.LeftMargin, y, mvx::ui::toQt(VersionHeader(ProgramVersion)));
+    drawDateTime(p, y);
 
     p.setFont(ArialFont(10));
-    State.PrintLineHeight = p.fontMetrics().height() + 1;
-    State.CurrentY = State.PageMargin / 4 + 3 * State.PrintLineHeight;
+    state_.PrintLineHeight = p.fontMetrics().height() + 1;
+    state_.CurrentY = state_.PageMargin / 4 + 3 * state_.PrintLineHeight;
 }
 
 TPrintJob::~TPrintJob()
@@ -333,30 +310,8 @@ TPrintJob::~TPrintJob()
     painter_->setClipping(false);
     painter_->end();
     painter_.reset();
-    Running = nullptr;
-    State.Page = 0;
-    State.Printing = false;
-}
-
-bool BeginJob(QPagedPaintDevice& device)
-{
-    if (Running)
-        return false;
-    auto job = std::make_unique<TPrintJob>(device);
-    if (!job->started())
-        return false;
-    Started = std::move(job);
-    return true;
-}
-
-void EndJob()
-{
-    Started.reset();
-    // A job ended while none ran leaves the variables as a job's end does.
-    if (!Running) {
-        State.Page = 0;
-        State.Printing = false;
-    }
+    state_.Page = 0;
+    state_.Printing = false;
 }
 
 } // namespace Printu

@@ -1,6 +1,5 @@
-// The shared print service: the printer settings, the running job, and the
-// running print position that every window's Print advances with
-// PrintNewLine.
+// The print service: the printer settings, and the print job that each
+// window's Print is handed and advances with printNewLine.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +17,9 @@ class QWidget;
 
 namespace Printu {
 
-// The page layout and print position of the service's job, in printer
-// pixels.  A job sets the layout when it starts; each window's Print
-// advances CurrentY with PrintNewLine.
+// The page layout and print position of a job, in printer pixels.  A job
+// sets the layout when it starts; each window's Print advances CurrentY
+// with printNewLine.
 struct TJobState {
     bool Printing = false;       // a print job of the print dialog is under way
     std::int32_t CurrentY = 0;   // next line's position on the page
@@ -30,7 +29,6 @@ struct TJobState {
     std::int32_t PrinterPPI = 0; // printer pixels counted as one inch
     std::int32_t Page = 0;       // the page being printed, 0 outside a job
 };
-TJobState& Job();
 
 // The printer settings of the shell: the printer (or a PDF file), the paper
 // and the orientation that Print Setup shows and changes.  One owner (the
@@ -79,12 +77,12 @@ bool PrintOnPrinter(TPrinterSettings& settings, const std::string& title,
                     const std::function<bool(QPagedPaintDevice&)>& job, std::string& writeError);
 
 // One print job on a device, from its start (the constructor) to its end
-// (the destructor).  While it lives it is the running job that Canvas(),
-// PageWidth(), PageHeight() and PrintNewLine() act on.  Its start sets the
-// margins and the line height, draws the first-page header in Arial 9
-// black with no style, whatever the device's last job left, sets Printing
-// and puts CurrentY below the header; its end clears Printing.  started()
-// is false when the device could not start printing or a job already runs.
+// (the destructor), made by the print command and handed to each window's
+// Print.  Its start sets the margins and the line height, draws the
+// first-page header in Arial 9 black with no style, whatever the device's
+// last job left, sets Printing and puts CurrentY below the header; its end
+// clears Printing.  started() is false when the device could not start
+// printing (another painter paints on it, say).
 class TPrintJob {
 public:
     explicit TPrintJob(QPagedPaintDevice& device);
@@ -92,29 +90,28 @@ public:
     TPrintJob(const TPrintJob&) = delete;
     TPrintJob& operator=(const TPrintJob&) = delete;
     bool started() const { return painter_ != nullptr; }
+    // The painter the windows draw their contents on, at x = LeftMargin,
+    // y = CurrentY; nullptr when the job did not start.
     QPainter* canvas() const { return painter_.get(); }
     QPagedPaintDevice& device() const { return device_; }
+    TJobState& state() { return state_; }
+    const TJobState& state() const { return state_; }
+    // Page size in printer pixels; 0 when the job did not start.
+    int pageWidth() const;
+    int pageHeight() const;
+
+    // Advances CurrentY by H; while printing, starts a new page with its
+    // header when CurrentY passes the bottom margin.
+    void printNewLine(int H);
 
 private:
+    void drawDateTime(QPainter& p, int y) const;
+    void newPageWithHeader();
+
     QPagedPaintDevice& device_;
     std::unique_ptr<QPainter> painter_;
+    TJobState state_;
 };
-
-// The painter of the running job, or nullptr outside a job.  Windows draw
-// their contents on it at x = LeftMargin, y = CurrentY.
-QPainter* Canvas();
-// Page size of the running job in printer pixels; 0 outside a job.
-int PageWidth();
-int PageHeight();
-
-// Advances CurrentY by H; during a job, starts a new page with its header
-// when CurrentY passes the bottom margin.
-void PrintNewLine(int H);
-
-// For tests that print across calls: starts a TPrintJob on the device and
-// keeps it until EndJob.  False when it did not start.
-bool BeginJob(QPagedPaintDevice& device);
-void EndJob();
 
 // Page arithmetic and header texts, apart from any device.
 

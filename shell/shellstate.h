@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ui/help.h"
 #include "shell/printing.h"
 #include "shell/settings.h"
 
@@ -24,6 +25,8 @@ struct TShellState {
     QPointer<TMdiChild> QELDARForm;
     bool UseNorvane = false;
     std::string WebSite; // address of the Help menu's web page
+    // What shows the Help menu's HTML documents: the desktop's viewer.
+    mvx::ui::DocumentOpener OpenHtml = mvx::ui::openWithDesktop;
 
     TSetupOptions SetupOptions;
     TToolCommands ToolCommands;

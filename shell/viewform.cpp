@@ -78,9 +78,9 @@ void TViewForm::Find(const TFindDialog& Sender)
     FindDialog.findText = findText;
 }
 
-void TViewForm::Print()
+void TViewForm::Print(Printu::TPrintJob& job)
 {
-    QPainter* canvas = Printu::Canvas();
+    QPainter* canvas = job.canvas();
     if (!canvas)
         return;
     QFont font = canvas->font();
@@ -92,8 +92,8 @@ void TViewForm::Print()
         // Like the original's text output, y is the top of the line; the
         // font is read each time because a page break may have replaced it.
         const int ascent = canvas->fontMetrics().ascent();
-        canvas->drawText(Printu::Job().LeftMargin, Printu::Job().CurrentY + ascent, mvx::ui::toQt(shown));
-        Printu::PrintNewLine(Printu::Job().PrintLineHeight);
+        canvas->drawText(job.state().LeftMargin, job.state().CurrentY + ascent, mvx::ui::toQt(shown));
+        job.printNewLine(job.state().PrintLineHeight);
         return true;
     };
     ReadWithinMemory(Viewer->fileName(), [&] { Viewer->file().forEachLine(0, false, printLine); });

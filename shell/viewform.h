@@ -34,7 +34,7 @@ public:
     void Find(const TFindDialog& Sender);
 
     std::string FileName() const override;
-    void Print() override;
+    void Print(Printu::TPrintJob& job) override;
     // The edit commands serve listings and output files.
     void Copy() override;
     void Find() override;

@@ -649,9 +649,9 @@ bool TTableForm::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void TTableForm::Print()
+void TTableForm::Print(Printu::TPrintJob& job)
 {
-    QPainter* p = Printu::Canvas();
+    QPainter* p = job.canvas();
     if (!p)
         return;
     p->save();
@@ -661,7 +661,7 @@ void TTableForm::Print()
     QFont caption = bold;
     caption.setUnderline(true);
     p->setFont(caption);
-    drawTop(*p, Printu::Job().LeftMargin, Printu::Job().CurrentY, windowTitle());
+    drawTop(*p, job.state().LeftMargin, job.state().CurrentY, windowTitle());
 
     const int columns = static_cast<int>(table_.Columns.size());
     const int runs = table_.Runs();
@@ -679,17 +679,17 @@ void TTableForm::Print()
         V[static_cast<std::size_t>(c - 1)] = values;
         W[static_cast<std::size_t>(c - 1)] = std::max(values, textWidth(c, 0));
     }
-    for (const auto& [first, last] : ColumnBlocks(W, Printu::Job().LeftMargin, Printu::PageWidth())) {
+    for (const auto& [first, last] : ColumnBlocks(W, job.state().LeftMargin, job.pageWidth())) {
         for (int r = 0; r <= runs; ++r) {
-            Printu::PrintNewLine(Printu::Job().PrintLineHeight);
+            job.printNewLine(job.state().PrintLineHeight);
             int offset = 0;
             for (int c = first; c <= last; ++c) {
                 const int Wc = W[static_cast<std::size_t>(c - 1)], Vc = V[static_cast<std::size_t>(c - 1)];
                 const int tw = textWidth(c, r);
                 p->setFont(r == 0 ? bold : regular);
-                const int x = r == 0 ? Printu::Job().LeftMargin + offset + (Wc - tw) / 2
-                                     : Printu::Job().LeftMargin + offset + (Wc - tw) - (Wc - Vc) / 2;
-                drawTop(*p, x, Printu::Job().CurrentY, mvx::ui::toQt(GetS(c, r)));
+                const int x = r == 0 ? job.state().LeftMargin + offset + (Wc - tw) / 2
+                                     : job.state().LeftMargin + offset + (Wc - tw) - (Wc - Vc) / 2;
+                drawTop(*p, x, job.state().CurrentY, mvx::ui::toQt(GetS(c, r)));
                 offset += Wc * 5 / 4;
             }
         }

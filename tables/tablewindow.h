@@ -75,7 +75,7 @@ public:
 
     // The document operations of the frame.
     std::string FileName() const override { return TableFileName; }
-    void Print() override;
+    void Print(Printu::TPrintJob& job) override;
     bool Save() override;
     bool saveUnder(const std::string& Name) override;
     bool saveAs(mvx::ui::FileDialogSpec& Dialog) override;

@@ -7,30 +7,29 @@ namespace mvx::ui {
 
 namespace {
 
-// The value the system last set; at most one override of ours is on Qt's
-// stack at any time.
-ScreenCursor current = ScreenCursor::Default;
-bool overridden = false;
+// Whether our hourglass is what the application shows: at most one of
+// ours is on its stack, and no one else sets a wait cursor.
+bool hourGlassShown()
+{
+    const QCursor* c = qGuiApp ? QGuiApplication::overrideCursor() : nullptr;
+    return c && c->shape() == Qt::WaitCursor;
+}
 
 } // namespace
 
 void setScreenCursor(ScreenCursor c)
 {
-    if (c == current)
+    if (!qGuiApp || (c == ScreenCursor::HourGlass) == hourGlassShown())
         return;
-    current = c;
-    if (c == ScreenCursor::HourGlass && qGuiApp) {
+    if (c == ScreenCursor::HourGlass)
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        overridden = true;
-    } else if (c == ScreenCursor::Default && overridden) {
+    else
         QGuiApplication::restoreOverrideCursor();
-        overridden = false;
-    }
 }
 
 ScreenCursor screenCursor()
 {
-    return current;
+    return hourGlassShown() ? ScreenCursor::HourGlass : ScreenCursor::Default;
 }
 
 } // namespace mvx::ui

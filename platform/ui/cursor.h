@@ -1,6 +1,7 @@
 // The screen cursor with the original's value semantics: setting the
 // hourglass twice and the normal cursor once restores the normal cursor
-// (Qt's override cursor is a stack).
+// (Qt's override cursor is a stack).  The application's override stack is
+// the one record of it: our hourglass is a wait cursor on its top.
 #pragma once
 
 namespace mvx::ui {

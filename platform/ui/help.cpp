@@ -11,18 +11,12 @@
 
 namespace mvx::ui {
 
-namespace {
-
 bool openWithDesktop(const std::string& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
-DocumentOpener& desktopOpener()
-{
-    static DocumentOpener opener = openWithDesktop;
-    return opener;
-}
+namespace {
 
 bool isHtml(const std::string& path)
 {
@@ -54,16 +48,11 @@ std::optional<std::string> findHelpDocument(const std::string& helpFile)
     return std::nullopt;
 }
 
-void setDesktopOpener(DocumentOpener opener)
-{
-    desktopOpener() = opener ? std::move(opener) : DocumentOpener(openWithDesktop);
-}
-
-bool openHelpDocument(const std::string& path, const DocumentOpener& openText)
+bool openHelpDocument(const std::string& path, const DocumentOpener& openText, const DocumentOpener& openHtml)
 {
     if (!isHtml(path))
-        return openText ? openText(path) : desktopOpener()(path);
-    if (desktopOpener()(path))
+        return openText ? openText(path) : openHtml(path);
+    if (openHtml(path))
         return true;
     const std::string text = folderPart(path) + "/" + fileNamePart(baseName(path)) + ".txt";
     return openText && isReadableFile(text) && openText(resolvePath(text));

@@ -18,13 +18,13 @@ std::optional<std::string> findHelpDocument(const std::string& helpFile);
 // "MVXSHELL.htm", "MVXSHELL.txt").
 std::vector<std::string> helpDocumentNames(const std::string& helpFile);
 
-// Opens a document: HTML with the desktop's viewer, plain text through
-// `openText` (the shell's own viewer).  When the desktop shows no HTML
-// (no viewer installed), a text document of the same base name beside it
-// is shown instead.  Tests replace the desktop opener.
+// Opens a document: HTML through `openHtml` (the desktop's viewer), plain
+// text through `openText` (the shell's own viewer).  When `openHtml` shows
+// nothing (no viewer installed), a text document of the same base name
+// beside it is shown instead.
 using DocumentOpener = std::function<bool(const std::string& path)>;
-void setDesktopOpener(DocumentOpener opener);
-bool openHelpDocument(const std::string& path, const DocumentOpener& openText);
+bool openWithDesktop(const std::string& path);
+bool openHelpDocument(const std::string& path, const DocumentOpener& openText, const DocumentOpener& openHtml);
 
 // The program the desktop uses for files of the extension (without the
 // dot), as a bare program path; empty when none is known.

@@ -1,7 +1,6 @@
 #include "platform/ui/process.h"
 
 #include <QEventLoop>
-#include <QPointer>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -80,8 +79,6 @@ bool startProcess(const std::vector<std::string>& argv, const std::string& workD
     return true;
 }
 
-QPointer<QEventLoop> runningWait;
-
 // A descriptor that becomes readable when the process ends, so the wait
 // ends at once; -1 where the system has none (the poll still ends it).
 int processEndDescriptor(qint64 pid)
@@ -100,15 +97,10 @@ bool startDetached(const std::vector<std::string>& argv, const std::string& work
     return startProcess(argv, workDir, error, nullptr);
 }
 
-bool waitingForProgram()
+void TProgramWaiter::abandon()
 {
-    return !runningWait.isNull();
-}
-
-void abandonWait()
-{
-    if (runningWait)
-        runningWait->exit(1);
+    if (running_)
+        running_->exit(1);
 }
 
 namespace {
@@ -170,17 +162,17 @@ std::optional<int> childEnded(pid_t pid)
 
 } // namespace
 
-WaitResult runAndWait(const std::vector<std::string>& argv, int& error, int* exitCode)
+WaitResult TProgramWaiter::runAndWait(const std::vector<std::string>& argv, int& error, int* exitCode)
 {
     error = 0;
-    if (waitingForProgram())
+    if (waiting())
         return WaitResult::Refused;
     pid_t pid = 0;
     if (!startChild(argv, error, pid))
         return WaitResult::NotStarted;
 
     QEventLoop loop;
-    runningWait = &loop;
+    running_ = &loop;
     std::optional<int> code;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -202,7 +194,7 @@ WaitResult runAndWait(const std::vector<std::string>& argv, int& error, int* exi
     end.reset();
     if (endFd >= 0)
         ::close(endFd);
-    runningWait = nullptr;
+    running_ = nullptr;
     // An abandoned program goes on; the shell is closing, and the system
     // collects it once the shell has gone.
     if (rc == 0 && exitCode)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class QEventLoop;
+
 namespace mvx::ui {
 
 // Failure numbers of a start, as the system reports them.
@@ -35,14 +37,26 @@ enum class WaitResult {
     Abandoned,    // the wait was given up (the shell is closing)
 };
 
-// Starts argv[0] with the rest as arguments in the current directory and
-// waits for its end while the user interface keeps processing its events
-// (the program is polled several times a second).  One wait at a time.
-// When it ended, `exitCode` (if given) has its exit code, or 128 plus the
-// signal that ended it.
-WaitResult runAndWait(const std::vector<std::string>& argv, int& error, int* exitCode = nullptr);
-bool waitingForProgram();
-// Ends a running wait without waiting for the program, which goes on.
-void abandonWait();
+// Starts programs and waits for each one's end, one at a time: whoever
+// starts programs owns one and refuses a second run while it waits.
+class TProgramWaiter {
+public:
+    TProgramWaiter() = default;
+    TProgramWaiter(const TProgramWaiter&) = delete;
+    TProgramWaiter& operator=(const TProgramWaiter&) = delete;
+
+    // Starts argv[0] with the rest as arguments in the current directory
+    // and waits for its end while the user interface keeps processing its
+    // events (the program is polled several times a second).  When it
+    // ended, `exitCode` (if given) has its exit code, or 128 plus the
+    // signal that ended it.
+    WaitResult runAndWait(const std::vector<std::string>& argv, int& error, int* exitCode = nullptr);
+    bool waiting() const { return running_ != nullptr; }
+    // Ends a running wait without waiting for the program, which goes on.
+    void abandon();
+
+private:
+    QEventLoop* running_ = nullptr;   // the loop of the wait under way
+};
 
 } // namespace mvx::ui

@@ -357,13 +357,12 @@ TEST_F(DispatchTest, HelpOpensTheDocumentOrSaysWhichFileIsMissing)
     EXPECT_EQ(w_.mdiChildren()[0]->Tag(), wkNone);
 
     std::string opened;
-    mvx::ui::setDesktopOpener([&](const std::string& path) {
+    w_.state().OpenHtml = [&](const std::string& path) {
         opened = path;
         return true;
-    });
+    };
     prog_.write("Types.html", "<p>types</p>");
     w_.TypesIndex1Click();
-    mvx::ui::setDesktopOpener(nullptr);
     EXPECT_EQ(opened, prog_.file("Types.html"));
 }
 

@@ -149,9 +149,8 @@ TEST_F(HelpMenuTest, AnHtmlDocumentTheDesktopCannotShowFallsBackToItsText)
 {
     prog_.write("Types.html", "<p>types</p>");
     prog_.write("Types.txt", "TYPES\r\n");
-    mvx::ui::setDesktopOpener([](const std::string&) { return false; });   // no viewer installed
+    w_.state().OpenHtml = [](const std::string&) { return false; };   // no viewer installed
     w_.TypesIndex1Click();
-    mvx::ui::setDesktopOpener(nullptr);
     ASSERT_EQ(w_.mdiChildren().size(), 1);
     EXPECT_NE(w_.mdiChildren()[0]->windowTitle().toStdString().find("TYPES.TXT"), std::string::npos);
 }

@@ -53,11 +53,6 @@ protected:
                     "Nothing\r\n\r\n");
         index_ = UpperStr(data_.file("Projects/Set One/Set.idx"));
     }
-    void TearDown() override
-    {
-        mvx::ui::setDesktopOpener(nullptr);
-        ShellWindowTest::TearDown();
-    }
 
     // Shows the dialog on `index`; `act` runs on the live dialog, which
     // then closes with Cancel unless it closed itself.  `showing` answers

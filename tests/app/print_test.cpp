@@ -149,7 +149,6 @@ TEST_F(PrintCommandTest, TwoWindowsPrintToThePdfFileNamedForTheJob)
     EXPECT_NE(text.find("LISTING LINE TWO"), std::string::npos) << text;
     // The listing, active last, prints first.
     EXPECT_LT(text.find("LISTING LINE ONE"), text.find("* the deck to print")) << text;
-    EXPECT_FALSE(Printu::Job().Printing);
 }
 
 TEST_F(PrintCommandTest, APrintFileNameOfNonAsciiLettersIsTheFileSystemsBytes)
@@ -177,7 +176,6 @@ TEST_F(PrintCommandTest, EachJobAsksForItsFileAndCancelPrintsNothing)
     ASSERT_EQ(script::shown().size(), 4u);
     EXPECT_EQ(script::shown()[3].fileName, first);
     EXPECT_FALSE(FileExist(first));
-    EXPECT_FALSE(Printu::Job().Printing);
 }
 
 TEST_F(PrintCommandTest, ListingColumnsLineUpOnPaper)
@@ -254,7 +252,6 @@ TEST_F(PrintCommandTest, AFileThatCannotBeWrittenWholeIsReported)
     EXPECT_EQ(script::shown()[2].kind, DialogKind::Message);
     EXPECT_EQ(script::shown()[2].text.rfind("The print file " + pdf + " could not be written: ", 0), 0u)
         << script::shown()[2].text;
-    EXPECT_FALSE(Printu::Job().Printing);
     // No cut file: the old one is as it was, and nothing else was left.
     EXPECT_EQ(readAll(pdf), "the last job's file");
     std::vector<std::string> names;

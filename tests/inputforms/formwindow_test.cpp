@@ -480,7 +480,6 @@ TEST_F(FormWindowTest, FilePrintPrintsTheFormToPdf)
     for (const char* shown : {"Heated water tank", "Heating power", "2.5", "kW", "Water mass", "500", "February",
                               "Listing file", "TANKHOUR.TXT", "Steel wall"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
-    EXPECT_FALSE(Printu::Job().Printing);
 }
 
 TEST_F(FormWindowTest, F1ShowsTheHelpOfTheFocusedElement)

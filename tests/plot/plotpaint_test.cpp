@@ -277,18 +277,11 @@ TEST(PlotSolidLine, FewPointsPerColumnDrawTheImageOfEveryPoint)
 // portable form must keep the same points.
 TEST(PlotSolidLine, TheVectorAndPortableScansKeepTheSamePoints)
 {
-    struct Portable {
-        Portable() { UsePortableScans(true); }
-        ~Portable() { UsePortableScans(false); }
-    };
     for (const CurveCase& c : curveCases()) {
         const auto xs = real6(c.x), ys = yBytes(c);
         std::vector<PlotPoint> vector, portable;
         MapSolidCurve(xs, ys, c.ax, c.ay, vector);
-        {
-            const Portable p;
-            MapSolidCurve(xs, ys, c.ax, c.ay, portable);
-        }
+        MapSolidCurve(xs, ys, c.ax, c.ay, portable, CurveScans::Portable);
         EXPECT_EQ(vector, portable) << c.name;
     }
 }

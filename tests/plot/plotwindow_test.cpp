@@ -455,7 +455,6 @@ TEST_F(PlotWindowTest, PrintsToPdf)
     TPlotForm* plot = openPlot(data_.write("PR.MSP", Bytes(msp::twoLineFile())));
     ASSERT_NE(plot, nullptr);
     const std::string pdf = printToPdf("PLOT.PDF");
-    EXPECT_FALSE(Printu::Job().Printing);
 
     QProcess p;
     p.start("pdftotext", {QString::fromStdString(pdf), "-"});

@@ -593,9 +593,10 @@ TEST_F(TableWindowTest, PrintsItsRunsUnderTheColumnNames)
     const std::string pdf = data_.file("table.pdf");
     {
         QPdfWriter dev(QString::fromStdString(pdf));
-        ASSERT_TRUE(Printu::BeginJob(dev));
-        t->Print();
-        Printu::EndJob();
+        auto job = std::make_unique<Printu::TPrintJob>(dev);
+        ASSERT_TRUE(job->started());
+        t->Print(*job);
+        job.reset();
     }
     QProcess p;
     p.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
@@ -763,7 +764,7 @@ TEST_F(RunTableTest, ClosingTheShellDuringARunAsksAndLetsThatRunEnd)
         QTimer closer;
         int closes = 0;
         QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (mvx::ui::waitingForProgram() && closes++ == 0)
+            if (w_.waitingForProgram() && closes++ == 0)
                 w_.close();
         });
         closer.start(5);

@@ -2,6 +2,8 @@
 // how it ended.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -13,7 +15,7 @@ TEST(ProcessWait, EndsWhenTheProgramEnds)
     for (int k = 0; k < 5; ++k) {
         int error = 0;
         const auto t0 = std::chrono::steady_clock::now();
-        ASSERT_EQ(mvx::ui::runAndWait({"/bin/true"}, error), mvx::ui::WaitResult::Ended);
+        ASSERT_EQ(mvx::ui::TProgramWaiter().runAndWait({"/bin/true"}, error), mvx::ui::WaitResult::Ended);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         EXPECT_LT(seconds, 0.5) << "run " << k;
     }
@@ -22,7 +24,7 @@ TEST(ProcessWait, EndsWhenTheProgramEnds)
 TEST(ProcessWait, AMissingProgramIsNotStarted)
 {
     int error = 0;
-    EXPECT_EQ(mvx::ui::runAndWait({"/no/such/program"}, error), mvx::ui::WaitResult::NotStarted);
+    EXPECT_EQ(mvx::ui::TProgramWaiter().runAndWait({"/no/such/program"}, error), mvx::ui::WaitResult::NotStarted);
     EXPECT_NE(error, 0);
 }
 
@@ -39,7 +41,40 @@ TEST(ProcessWait, TellsHowTheProgramEnded)
     };
     for (const auto& c : cases) {
         int error = 0, code = -1;
-        ASSERT_EQ(mvx::ui::runAndWait(c.argv, error, &code), mvx::ui::WaitResult::Ended) << c.argv.back();
+        ASSERT_EQ(mvx::ui::TProgramWaiter().runAndWait(c.argv, error, &code), mvx::ui::WaitResult::Ended) << c.argv.back();
         EXPECT_EQ(code, c.code) << c.argv.back();
     }
+}
+
+// One wait at a time for each waiter: a second run is refused while one
+// waits, and another waiter's run is not.
+TEST(ProcessWait, ASecondRunOfTheSameWaiterIsRefusedWhileOneWaits)
+{
+    mvx::ui::TProgramWaiter waiter, other;
+    bool waited = false;
+    auto second = mvx::ui::WaitResult::Ended, elsewhere = mvx::ui::WaitResult::Refused;
+    QTimer::singleShot(0, [&] {
+        waited = waiter.waiting();
+        int e = 0;
+        second = waiter.runAndWait({"/bin/true"}, e);
+        elsewhere = other.runAndWait({"/bin/true"}, e);
+    });
+    int error = 0;
+    EXPECT_EQ(waiter.runAndWait({"/bin/sh", "-c", "sleep 0.3"}, error), mvx::ui::WaitResult::Ended);
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(second, mvx::ui::WaitResult::Refused);
+    EXPECT_EQ(elsewhere, mvx::ui::WaitResult::Ended);
+    EXPECT_FALSE(waiter.waiting());
+}
+
+TEST(ProcessWait, AnAbandonedWaitEndsWithoutTheProgram)
+{
+    mvx::ui::TProgramWaiter waiter;
+    QTimer::singleShot(0, [&] { waiter.abandon(); });
+    int error = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(waiter.runAndWait({"/bin/sh", "-c", "sleep 2"}, error), mvx::ui::WaitResult::Abandoned);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LT(seconds, 1.5);
+    EXPECT_FALSE(waiter.waiting());
 }

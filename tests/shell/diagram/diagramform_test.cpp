@@ -179,7 +179,6 @@ private:
 
 class DiagramFormTest : public ::testing::Test {
 protected:
-    void TearDown() override { Printu::EndJob(); }
     TTestShellHost host_;
     TempDir dir_;
 };
@@ -289,12 +288,13 @@ TEST_F(DiagramFormTest, DamagedPicturesGiveAMessageAndAnEmptyWindow)
         EXPECT_FALSE(Grab(&form).isNull());
         // Printing an empty window draws nothing and keeps the position.
         PrintRecorder device;
-        ASSERT_TRUE(Printu::BeginJob(device));
-        const int y = Printu::Job().CurrentY;
-        form.Print();
-        EXPECT_EQ(Printu::Job().CurrentY, y);
+        auto job = std::make_unique<Printu::TPrintJob>(device);
+        ASSERT_TRUE(job->started());
+        const int y = job->state().CurrentY;
+        form.Print(*job);
+        EXPECT_EQ(job->state().CurrentY, y);
         EXPECT_TRUE(device.drawn.empty());
-        Printu::EndJob();
+        job.reset();
     }
 }
 
@@ -333,17 +333,18 @@ TEST_F(DiagramFormTest, PrintsAtThePrintPositionScaledToThePrinter)
         TDiagramForm form(host_);
         ASSERT_TRUE(form.LoadFromFile(dir_.file(c.file)));
         PrintRecorder device;
-        ASSERT_TRUE(Printu::BeginJob(device));
-        ASSERT_EQ(Printu::Job().PrinterPPI, 600);
-        const int top = Printu::Job().CurrentY;
+        auto job = std::make_unique<Printu::TPrintJob>(device);
+        ASSERT_TRUE(job->started());
+        ASSERT_EQ(job->state().PrinterPPI, 600);
+        const int top = job->state().CurrentY;
         device.drawn.clear();
-        form.Print();
+        form.Print(*job);
         ASSERT_EQ(device.drawn.size(), 1u);
         EXPECT_EQ(device.drawn[0].image, c.image);
-        EXPECT_EQ(device.drawn[0].rect, QRectF(Printu::Job().LeftMargin, top, 2500, 1875));
-        EXPECT_EQ(Printu::Job().CurrentY, top + 1875);
+        EXPECT_EQ(device.drawn[0].rect, QRectF(job->state().LeftMargin, top, 2500, 1875));
+        EXPECT_EQ(job->state().CurrentY, top + 1875);
         EXPECT_EQ(device.pages, 1);
-        Printu::EndJob();
+        job.reset();
     }
 }
 
@@ -353,29 +354,35 @@ TEST_F(DiagramFormTest, PictureTallerThanTheRestOfThePageStartsTheNextOnANewPage
     TDiagramForm form(host_);
     ASSERT_TRUE(form.LoadFromFile(dir_.file("deck.bmp")));
     PrintRecorder device;
-    ASSERT_TRUE(Printu::BeginJob(device));
-    Printu::Job().CurrentY = 5000; // the bottom margin is at 6000
+    auto job = std::make_unique<Printu::TPrintJob>(device);
+    ASSERT_TRUE(job->started());
+    job->state().CurrentY = 5000; // the bottom margin is at 6000
     device.drawn.clear();
-    form.Print();
+    form.Print(*job);
     ASSERT_EQ(device.drawn.size(), 1u);
     EXPECT_EQ(device.drawn[0].page, 1);
     EXPECT_EQ(device.drawn[0].rect.top(), 5000);
     EXPECT_EQ(device.pages, 2);
-    form.Print();
+    form.Print(*job);
     ASSERT_EQ(device.drawn.size(), 2u);
     EXPECT_EQ(device.drawn[1].page, 2);
     EXPECT_LT(device.drawn[1].rect.top(), 5000);
-    Printu::EndJob();
+    job.reset();
 }
 
-TEST_F(DiagramFormTest, PrintOutsideAJobDoesNothing)
+TEST_F(DiagramFormTest, PrintInAJobThatDidNotStartDoesNothing)
 {
     dir_.write("deck.bmp", BmpBytes({40, 30}, Qt::red));
     TDiagramForm form(host_);
     ASSERT_TRUE(form.LoadFromFile(dir_.file("deck.bmp")));
-    Printu::Job().CurrentY = 123;
-    form.Print();
-    EXPECT_EQ(Printu::Job().CurrentY, 123);
+    PrintRecorder device;
+    QPainter other(&device);   // the device is taken: the job cannot start
+    Printu::TPrintJob job(device);
+    ASSERT_FALSE(job.started());
+    job.state().CurrentY = 123;
+    form.Print(job);
+    EXPECT_EQ(job.state().CurrentY, 123);
+    EXPECT_TRUE(device.drawn.empty());
 }
 
 // A metafile of a 100 x 77 green bitmap inside a black frame around the

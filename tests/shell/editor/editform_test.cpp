@@ -795,29 +795,34 @@ TEST_F(EditFormTest, TheSelectionLooksTheSameWithoutTheFocus)
 TEST_F(EditFormTest, PrintAdvancesOneLineHeightPerLineAndBreaksPages)
 {
     QPdfWriter writer(QString::fromStdString(dir_.file("out.pdf")));
-    ASSERT_TRUE(Printu::BeginJob(writer));
+    auto job = std::make_unique<Printu::TPrintJob>(writer);
+    ASSERT_TRUE(job->started());
     auto f = openFile("deck.dck", "UNIT\t1\r\n\r\nEND\r\n");
-    const int y0 = Printu::Job().CurrentY;
-    f->Print();
-    EXPECT_EQ(Printu::Job().CurrentY, y0 + 3 * Printu::Job().PrintLineHeight);
-    EXPECT_EQ(Printu::Canvas()->font().family(), "MS LineDraw");
-    EXPECT_EQ(Printu::Job().Page, 1);
+    const int y0 = job->state().CurrentY;
+    f->Print(*job);
+    EXPECT_EQ(job->state().CurrentY, y0 + 3 * job->state().PrintLineHeight);
+    EXPECT_EQ(job->canvas()->font().family(), "MS LineDraw");
+    EXPECT_EQ(job->state().Page, 1);
 
-    const int perPage = (Printu::PageHeight() - 2 * Printu::Job().PageMargin) / Printu::Job().PrintLineHeight;
+    const int perPage = (job->pageHeight() - 2 * job->state().PageMargin) / job->state().PrintLineHeight;
     auto many = std::make_unique<TEditForm>(host_);
     many->Editor->setLines(Lines(std::size_t(perPage) * 3, "LINE"));
-    many->Print();
-    EXPECT_GE(Printu::Job().Page, 3);
-    EXPECT_LE(Printu::Job().CurrentY, Printu::PageHeight() - Printu::Job().PageMargin);
-    Printu::EndJob();
+    many->Print(*job);
+    EXPECT_GE(job->state().Page, 3);
+    EXPECT_LE(job->state().CurrentY, job->pageHeight() - job->state().PageMargin);
+    job.reset();
 }
 
-TEST_F(EditFormTest, PrintOutsideAJobDoesNothing)
+TEST_F(EditFormTest, PrintInAJobThatDidNotStartDoesNothing)
 {
     auto f = openFile("deck.dck", "A\r\n");
-    const int y0 = Printu::Job().CurrentY;
-    f->Print();
-    EXPECT_EQ(Printu::Job().CurrentY, y0);
+    QPdfWriter writer(QString::fromStdString(dir_.file("out.pdf")));
+    QPainter other(&writer);   // the device is taken: the job cannot start
+    Printu::TPrintJob job(writer);
+    ASSERT_FALSE(job.started());
+    const int y0 = job.state().CurrentY;
+    f->Print(job);
+    EXPECT_EQ(job.state().CurrentY, y0);
 }
 
 } // namespace

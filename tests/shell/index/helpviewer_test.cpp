@@ -60,18 +60,17 @@ TEST_P(HelpViewerFileTest, LoadsOrReports)
     dir.write("proj.hlp", c.bytes);
     dir.write("proj.txt", "the readable help");
     std::string opened;
-    mvx::ui::setDesktopOpener([&](const std::string& path) {
-        opened = path;
-        return true;
-    });
     if (c.message)
         script::push(Answer::message(mvx::ui::mrOk));
 
     TAddHelpDlg v;
+    v.OpenHtml = [&](const std::string& path) {
+        opened = path;
+        return true;
+    };
     v.HelpFileName = UpperStr(dir.file("proj.hlp"));
     v.Subject = "Proj";
     v.SetupWindow();
-    mvx::ui::setDesktopOpener(nullptr);
 
     EXPECT_EQ(v.UsedWinHelp, c.winHelp);
     EXPECT_EQ(opened, c.winHelp ? dir.file("proj.txt") : "");

@@ -20,24 +20,24 @@ public:
     {
         setWindowTitle(caption);
     }
-    void Print() override
+    void Print(Printu::TPrintJob& job) override
     {
         ++printed;
-        startY = Printu::Job().CurrentY;
+        startY = job.state().CurrentY;
         if (duringPrint)
-            duringPrint();
-        QPainter* c = Printu::Canvas();
+            duringPrint(job);
+        QPainter* c = job.canvas();
         c->setFont(font_);
         for (int n = 1; n <= lines_; ++n) {
-            c->drawText(Printu::Job().LeftMargin, Printu::Job().CurrentY + c->fontMetrics().ascent(), Line(n));
-            Printu::PrintNewLine(Printu::Job().PrintLineHeight);
+            c->drawText(job.state().LeftMargin, job.state().CurrentY + c->fontMetrics().ascent(), Line(n));
+            job.printNewLine(job.state().PrintLineHeight);
         }
     }
     QString Line(int n) const { return windowTitle() + " " + QString::number(n); }
 
     int printed = 0;
     int startY = -1;
-    std::function<void()> duringPrint;
+    std::function<void(Printu::TPrintJob&)> duringPrint;
 
 private:
     int lines_;
@@ -52,13 +52,13 @@ public:
         setWindowTitle(caption);
     }
     bool printsWholePage() const override { return true; }
-    int PrintHeight() override { return height_; }
-    void Print() override
+    int PrintHeight(const Printu::TPrintJob&) override { return height_; }
+    void Print(Printu::TPrintJob& job) override
     {
-        startY = Printu::Job().CurrentY;
-        startPage = Printu::Job().Page;
-        Printu::Canvas()->drawText(Printu::Job().LeftMargin, Printu::Job().CurrentY + 50, windowTitle());
-        Printu::PrintNewLine(height_);
+        startY = job.state().CurrentY;
+        startPage = job.state().Page;
+        job.canvas()->drawText(job.state().LeftMargin, job.state().CurrentY + 50, windowTitle());
+        job.printNewLine(height_);
     }
     int startY = -1;
     int startPage = 0;

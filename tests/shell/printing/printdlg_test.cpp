@@ -30,6 +30,14 @@ namespace script = mvx::ui::script;
 
 namespace {
 
+// The line height a job on a recording device prints with.
+int JobLineHeight()
+{
+    RecordingDevice dev;
+    const Printu::TPrintJob job(dev);
+    return job.state().PrintLineHeight;
+}
+
 QStringList Names(const QListWidget* list)
 {
     QStringList out;
@@ -75,7 +83,6 @@ protected:
     {
         dlg_.reset();
         main_.reset();
-        Printu::EndJob();
     }
     template <class T>
     T* Add(T* child)
@@ -340,7 +347,7 @@ TEST_F(PrintDlgTest, TwoPlotsPrintOnSeparatePagesAndEndWithAHeaderPage)
     dlg_->IncAllBtnClick();
     RecordingDevice dev;
     ASSERT_TRUE(dlg_->printList(dev));
-    const int lh = Printu::Job().PrintLineHeight;
+    const int lh = JobLineHeight();
     EXPECT_EQ(p1->startPage, 1);
     EXPECT_EQ(p1->startY, 150 + 3 * lh);
     EXPECT_EQ(p2->startPage, 2);
@@ -387,7 +394,7 @@ TEST_F(PrintDlgTest, EachKindPrintsByItsOwnOperation)
         dlg_->IncludeBtnClick();
         RecordingDevice dev;
         ASSERT_TRUE(dlg_->printList(dev));
-        const int lh = Printu::Job().PrintLineHeight;
+        const int lh = JobLineHeight();
         EXPECT_EQ(w->printed, c.prints ? 1 : 0) << c.kind;
         // A printed window is followed by two blank lines.
         EXPECT_EQ(after->startY, 150 + 3 * lh + (c.prints ? 3 * lh : 0)) << c.kind;
@@ -402,7 +409,7 @@ TEST_F(PrintDlgTest, JobShowsProgressAndHourglassAndRestoresTheCursor)
     activate(w);
     bool hourglass = false;
     QString caption, label;
-    w->duringPrint = [&] {
+    w->duringPrint = [&](Printu::TPrintJob&) {
         hourglass = mvx::ui::screenCursor() == mvx::ui::ScreenCursor::HourGlass;
         if (auto* box = dlg_->findChild<TPrintProgress*>()) {
             caption = box->windowTitle();
@@ -411,12 +418,12 @@ TEST_F(PrintDlgTest, JobShowsProgressAndHourglassAndRestoresTheCursor)
     };
     RecordingDevice dev;
     ASSERT_TRUE(dlg_->printList(dev));
+    EXPECT_FALSE(dev.paintingActive());
     EXPECT_TRUE(hourglass);
     EXPECT_EQ(caption, "Please wait");
     EXPECT_EQ(label, "Printing in progress... ");
     EXPECT_EQ(mvx::ui::screenCursor(), mvx::ui::ScreenCursor::Default);
     EXPECT_EQ(dlg_->findChild<TPrintProgress*>(), nullptr);
-    EXPECT_FALSE(Printu::Job().Printing);
 }
 
 TEST_F(PrintDlgTest, PrinterThatDoesNotStartIsReported)
@@ -430,7 +437,7 @@ TEST_F(PrintDlgTest, PrinterThatDoesNotStartIsReported)
     ASSERT_EQ(script::shown().size(), 1u);
     EXPECT_EQ(script::shown()[0].text, "The printer could not be started.");
     EXPECT_EQ(script::shown()[0].msgType, int(mvx::ui::MsgType::Error));
-    EXPECT_FALSE(Printu::Job().Printing);
+    EXPECT_FALSE(dev.paintingActive());
     EXPECT_EQ(w->printed, 0);
     EXPECT_EQ(mvx::ui::screenCursor(), mvx::ui::ScreenCursor::Default);
     EXPECT_EQ(dlg_->findChild<TPrintProgress*>(), nullptr);
@@ -451,7 +458,6 @@ TEST_F(PrintDlgTest, OkPrintsOnTheSharedPrinterAndCloses)
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(w->printed, 1);
     EXPECT_EQ(readAll(pdf).substr(0, 4), "%PDF");
-    EXPECT_FALSE(Printu::Job().Printing);
 }
 
 TEST_F(PrintDlgTest, TheNextJobStartsBlackAfterAJobThatEndedInRed)
@@ -459,9 +465,9 @@ TEST_F(PrintDlgTest, TheNextJobStartsBlackAfterAJobThatEndedInRed)
     TempDir dir;
     main_->state().Printer.printer().setOutputFormat(QPrinter::PdfFormat);
     auto* form = addFile("FORM.QLD", wkListing, 3);
-    form->duringPrint = [] {
-        Printu::Canvas()->setPen(Qt::red);
-        Printu::Canvas()->setBrush(Qt::red);
+    form->duringPrint = [](Printu::TPrintJob& job) {
+        job.canvas()->setPen(Qt::red);
+        job.canvas()->setBrush(Qt::red);
     };
     auto* deck = addFile("DECK.DCK", wkDeckEditor, 3);
     const std::string first = dir.file("FORM.PDF"), second = dir.file("DECK.PDF");
@@ -503,5 +509,4 @@ TEST_F(PrintDlgTest, OkWithAnEmptyPrintListDoesNothing)
     dlg_->OKBtnClick();
     EXPECT_EQ(dlg_->result(), 0);
     EXPECT_EQ(w->printed, 0);
-    EXPECT_FALSE(Printu::Job().Printing);
 }

@@ -18,16 +18,7 @@
 
 namespace {
 
-class PrintServiceTest : public ::testing::Test {
-protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset()
-    {
-        Printu::EndJob();
-        Printu::Job().CurrentY = 0;
-    }
-};
+class PrintServiceTest : public ::testing::Test {};
 
 int LineHeightOn(QPaintDevice& dev)
 {
@@ -104,31 +95,37 @@ TEST(PrintHeaderText, DateAndTimeHaveNoTimeZone)
     EXPECT_EQ(Printu::DateTimeText(when, QLocale(QLocale::English, QLocale::UnitedStates)), "1/2/06 3:04:05 PM");
 }
 
-TEST_F(PrintServiceTest, OutsideAJobOnlyThePositionMoves)
+TEST_F(PrintServiceTest, AJobThatDidNotStartOnlyMovesThePosition)
 {
-    Printu::Job().CurrentY = 100000;
-    Printu::PrintNewLine(7);
-    EXPECT_EQ(Printu::Job().CurrentY, 100007);
-    EXPECT_EQ(Printu::Canvas(), nullptr);
-    EXPECT_EQ(Printu::Job().Page, 0);
+    RecordingDevice dev;
+    dev.failBegin = true;
+    Printu::TPrintJob job0(dev);
+    Printu::TPrintJob* job = &job0;
+    ASSERT_FALSE(job->started());
+    job->state().CurrentY = 100000;
+    job->printNewLine(7);
+    EXPECT_EQ(job->state().CurrentY, 100007);
+    EXPECT_EQ(job->canvas(), nullptr);
+    EXPECT_EQ(job->state().Page, 0);
 }
 
 TEST_F(PrintServiceTest, FirstPageHeaderAndStartOfTheJob)
 {
     RecordingDevice dev;
     const QDateTime before = QDateTime::currentDateTime();
-    ASSERT_TRUE(Printu::BeginJob(dev));
+    auto job = std::make_unique<Printu::TPrintJob>(dev);
+    ASSERT_TRUE(job->started());
     const QDateTime after = QDateTime::currentDateTime();
 
-    EXPECT_TRUE(Printu::Job().Printing);
-    EXPECT_NE(Printu::Canvas(), nullptr);
-    EXPECT_EQ(Printu::Job().Page, 1);
-    EXPECT_EQ(Printu::Job().PrinterPPI, 600);
-    EXPECT_EQ(Printu::Job().PageMargin, 600);
-    EXPECT_EQ(Printu::Job().LeftMargin, 300);
+    EXPECT_TRUE(job->state().Printing);
+    EXPECT_NE(job->canvas(), nullptr);
+    EXPECT_EQ(job->state().Page, 1);
+    EXPECT_EQ(job->state().PrinterPPI, 600);
+    EXPECT_EQ(job->state().PageMargin, 600);
+    EXPECT_EQ(job->state().LeftMargin, 300);
     const int lineHeight = LineHeightOn(dev);
-    EXPECT_EQ(Printu::Job().PrintLineHeight, lineHeight);
-    EXPECT_EQ(Printu::Job().CurrentY, 150 + 3 * lineHeight);
+    EXPECT_EQ(job->state().PrintLineHeight, lineHeight);
+    EXPECT_EQ(job->state().CurrentY, 150 + 3 * lineHeight);
 
     ASSERT_EQ(dev.texts.size(), 2u);
     const DrawnText& version = dev.texts[0];
@@ -142,18 +139,18 @@ TEST_F(PrintServiceTest, FirstPageHeaderAndStartOfTheJob)
     EXPECT_NEAR(date.right, 5100 - 150, 1.5);
     EXPECT_NEAR(date.top, 150, 1);
 
-    Printu::EndJob();
-    EXPECT_FALSE(Printu::Job().Printing);
-    EXPECT_EQ(Printu::Canvas(), nullptr);
+    job.reset();
+    EXPECT_FALSE(dev.paintingActive());
     EXPECT_EQ(dev.pages, 1);
 }
 
 TEST_F(PrintServiceTest, LandscapeMarginsComeFromThePageWidth)
 {
     RecordingDevice dev(6600, 5100);
-    ASSERT_TRUE(Printu::BeginJob(dev));
-    EXPECT_EQ(Printu::Job().PageMargin, 600);
-    EXPECT_EQ(Printu::Job().LeftMargin, 300);
+    auto job = std::make_unique<Printu::TPrintJob>(dev);
+    ASSERT_TRUE(job->started());
+    EXPECT_EQ(job->state().PageMargin, 600);
+    EXPECT_EQ(job->state().LeftMargin, 300);
     ASSERT_EQ(dev.texts.size(), 2u);
     EXPECT_NEAR(dev.texts[1].right, 6600 - 150, 1.5);
 }
@@ -162,9 +159,10 @@ TEST_F(PrintServiceTest, DeviceThatDoesNotStartLeavesNoJob)
 {
     RecordingDevice dev;
     dev.failBegin = true;
-    EXPECT_FALSE(Printu::BeginJob(dev));
-    EXPECT_FALSE(Printu::Job().Printing);
-    EXPECT_EQ(Printu::Canvas(), nullptr);
+    const auto job = std::make_unique<Printu::TPrintJob>(dev);
+    EXPECT_FALSE(job->started());
+    EXPECT_FALSE(job->state().Printing);
+    EXPECT_EQ(job->canvas(), nullptr);
     EXPECT_TRUE(dev.texts.empty());
 }
 
@@ -185,14 +183,15 @@ TEST_F(PrintServiceTest, LineFeedsBreakPagesWithNumberedHeaders)
     };
     for (const Case& c : cases) {
         RecordingDevice dev;
-        ASSERT_TRUE(Printu::BeginJob(dev)) << c.name;
-        Printu::Job().Printing = c.printing;
-        Printu::Job().CurrentY = c.startY;
+        auto job = std::make_unique<Printu::TPrintJob>(dev);
+        ASSERT_TRUE(job->started()) << c.name;
+        job->state().Printing = c.printing;
+        job->state().CurrentY = c.startY;
         for (int h : c.feeds)
-            Printu::PrintNewLine(h);
+            job->printNewLine(h);
         EXPECT_EQ(dev.pages, c.expectPages) << c.name;
-        EXPECT_EQ(Printu::Job().Page, c.expectPages) << c.name;
-        EXPECT_EQ(Printu::Job().CurrentY, c.expectY) << c.name;
+        EXPECT_EQ(job->state().Page, c.expectPages) << c.name;
+        EXPECT_EQ(job->state().CurrentY, c.expectY) << c.name;
         for (int page = 2; page <= c.expectPages; ++page) {
             const std::vector<DrawnText> header = dev.onPage(page);
             ASSERT_EQ(header.size(), 2u) << c.name << " page " << page;
@@ -202,21 +201,22 @@ TEST_F(PrintServiceTest, LineFeedsBreakPagesWithNumberedHeaders)
             EXPECT_EQ(header[0].font.pointSize(), 10) << c.name;
             EXPECT_NEAR(header[1].right, 5100 - 150, 1.5) << c.name;
         }
-        Printu::EndJob();
+        job.reset();
     }
 }
 
 TEST_F(PrintServiceTest, PageBreakKeepsTheWindowsFontAndColour)
 {
     RecordingDevice dev;
-    ASSERT_TRUE(Printu::BeginJob(dev));
-    QPainter* c = Printu::Canvas();
+    auto job = std::make_unique<Printu::TPrintJob>(dev);
+    ASSERT_TRUE(job->started());
+    QPainter* c = job->canvas();
     QFont own("Courier New", 12);
     own.setItalic(true);
     c->setFont(own);
     c->setPen(Qt::red);
-    Printu::Job().CurrentY = 6000;
-    Printu::PrintNewLine(1);
+    job->state().CurrentY = 6000;
+    job->printNewLine(1);
     ASSERT_EQ(dev.pages, 2);
     EXPECT_EQ(c->font(), own);
     EXPECT_EQ(c->pen().color(), QColor(Qt::red));
@@ -231,21 +231,23 @@ TEST_F(PrintServiceTest, EachJobStartsBlackInArialWhateverTheJobBeforeLeftOnItsP
     printer.setOutputFormat(QPrinter::PdfFormat);
     const std::string first = dir.file("FIRST.PDF"), second = dir.file("SECOND.PDF");
     printer.setOutputFileName(QString::fromStdString(first));
-    ASSERT_TRUE(Printu::BeginJob(printer));
-    QPainter* c = Printu::Canvas();
+    auto job = std::make_unique<Printu::TPrintJob>(printer);
+    ASSERT_TRUE(job->started());
+    QPainter* c = job->canvas();
     QFont heading("Arial", 14);
     heading.setBold(true);
     c->setFont(heading);
     c->setPen(QPen(Qt::red, 20));
     c->setBrush(Qt::red);
-    c->drawRect(Printu::Job().LeftMargin, Printu::Job().CurrentY, 600, 200);
-    c->drawText(Printu::Job().LeftMargin, Printu::Job().CurrentY + 400, "RED HEADING");
-    Printu::EndJob();
+    c->drawRect(job->state().LeftMargin, job->state().CurrentY, 600, 200);
+    c->drawText(job->state().LeftMargin, job->state().CurrentY + 400, "RED HEADING");
+    job.reset();
 
     printer.setOutputFileName(QString::fromStdString(second));
-    ASSERT_TRUE(Printu::BeginJob(printer));
-    Printu::Canvas()->drawRect(Printu::Job().LeftMargin, Printu::Job().CurrentY, 600, 200);
-    Printu::EndJob();
+    job = std::make_unique<Printu::TPrintJob>(printer);
+    ASSERT_TRUE(job->started());
+    job->canvas()->drawRect(job->state().LeftMargin, job->state().CurrentY, 600, 200);
+    job.reset();
 
     const QImage page = PdfPage(second);
     ASSERT_FALSE(page.isNull());

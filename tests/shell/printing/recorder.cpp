@@ -41,12 +41,7 @@ RecordingDevice::RecordingDevice(int width, int height)
         setPageOrientation(QPageLayout::Landscape);
 }
 
-RecordingDevice::~RecordingDevice()
-{
-    // A job that a failed check left running must not outlive its device.
-    if (QPainter* p = Printu::Canvas(); p && p->device() == this)
-        Printu::EndJob();
-}
+RecordingDevice::~RecordingDevice() = default;
 
 bool RecordingDevice::newPage()
 {

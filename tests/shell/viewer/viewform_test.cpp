@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QTimer>
 #include <QTextItem>
@@ -173,27 +174,28 @@ private:
 
 class ViewFormPrintTest : public ViewFormTest {
 protected:
-    void TearDown() override
-    {
-        if (Printu::Job().Printing)
-            Printu::EndJob();
-    }
 
     // Prints the form in a job of its own and returns the texts the form drew.
     std::vector<DrawnText> printForm(TViewForm& f, RecordingDevice& device, int& yBefore, int& yAfter)
     {
-        EXPECT_TRUE(Printu::BeginJob(device));
-        const std::size_t header = device.texts().size();
-        yBefore = Printu::Job().CurrentY;
-        f.Print();
-        yAfter = Printu::Job().CurrentY;
-        Printu::EndJob();
+        std::size_t header = 0;
+        {
+            Printu::TPrintJob job(device);
+            EXPECT_TRUE(job.started());
+            header = device.texts().size();
+            yBefore = job.state().CurrentY;
+            f.Print(job);
+            yAfter = job.state().CurrentY;
+            layout_ = job.state();
+        }
         std::vector<DrawnText> mine;
         for (std::size_t i = header; i < device.texts().size(); ++i)
             if (device.texts()[i].family == "MS LineDraw")
                 mine.push_back(device.texts()[i]);
         return mine;
     }
+
+    Printu::TJobState layout_;   // the layout of the last job printForm ran
 };
 
 TEST_F(ViewFormPrintTest, PrintsEveryLineInOrderWithTabsExpandedAndCutTo255)
@@ -208,12 +210,12 @@ TEST_F(ViewFormPrintTest, PrintsEveryLineInOrderWithTabsExpandedAndCutTo255)
     EXPECT_EQ(texts[2].text, QString(255, 'w'));
     EXPECT_EQ(texts[3].text, "last");
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        EXPECT_EQ(texts[i].at.x(), Printu::Job().LeftMargin);
+        EXPECT_EQ(texts[i].at.x(), layout_.LeftMargin);
         if (i > 0) {
-            EXPECT_EQ(texts[i].at.y() - texts[i - 1].at.y(), Printu::Job().PrintLineHeight);
+            EXPECT_EQ(texts[i].at.y() - texts[i - 1].at.y(), layout_.PrintLineHeight);
         }
     }
-    EXPECT_EQ(y1 - y0, 4 * Printu::Job().PrintLineHeight);
+    EXPECT_EQ(y1 - y0, 4 * layout_.PrintLineHeight);
     EXPECT_EQ(device.pages, 1);
 }
 
@@ -221,9 +223,10 @@ TEST_F(ViewFormPrintTest, ALongListingBreaksPagesAndKeepsItsFont)
 {
     RecordingDevice device(QString::fromStdString(dir_.file("out.pdf")));
     // Lines for a bit more than two pages of the device.
-    ASSERT_TRUE(Printu::BeginJob(device));
-    const int perPage = (Printu::PageHeight() - 2 * Printu::Job().PageMargin) / Printu::Job().PrintLineHeight;
-    Printu::EndJob();
+    auto probe = std::make_unique<Printu::TPrintJob>(device);
+    ASSERT_TRUE(probe->started());
+    const int perPage = (probe->pageHeight() - 2 * probe->state().PageMargin) / probe->state().PrintLineHeight;
+    probe.reset();
     std::string bytes;
     const int count = 2 * perPage + 10;
     for (int i = 0; i < count; ++i)
@@ -254,12 +257,17 @@ TEST_F(ViewFormPrintTest, AnEmptyFilePrintsNothing)
     EXPECT_EQ(y1, y0);
 }
 
-TEST_F(ViewFormPrintTest, OutsideAPrintJobNothingIsDrawn)
+TEST_F(ViewFormPrintTest, AJobThatDidNotStartDrawsNothing)
 {
     TViewForm& f = Open("line\r\n");
-    const int y = Printu::Job().CurrentY;
-    f.Print();
-    EXPECT_EQ(Printu::Job().CurrentY, y);
+    RecordingDevice device(QString::fromStdString(dir_.file("out.pdf")));
+    QPainter other(&device);   // the device is taken: the job cannot start
+    Printu::TPrintJob job(device);
+    ASSERT_FALSE(job.started());
+    const int y = job.state().CurrentY;
+    f.Print(job);
+    EXPECT_EQ(job.state().CurrentY, y);
+    EXPECT_TRUE(device.texts().empty());
 }
 
 } // namespace
