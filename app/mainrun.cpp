@@ -178,7 +178,7 @@ void TMVXSHELLFORM::Calculate1Click()
     if (!Deck.empty())
         command.push_back(Deck);
     int code = 0;
-    if (!RunAndWait(command, &code) || Closing)
+    if (!RunAndWait(programs_, command, &code) || Closing)
         return;
     ReportAbnormalEnd(*Exe, code);
 
