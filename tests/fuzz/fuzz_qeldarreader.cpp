@@ -40,8 +40,15 @@ void checkDocument(const Reading& r, std::size_t lineCount)
     const auto& messages = r.result.Messages;
     if (r.result.Status == TReadStatus::Failed) {
         FUZZ_CHECK(!messages.empty() && messages.back().Beep);
+        // Before the one that stops the reading, only the messages that do
+        // not: a colour it does not know, a list file without its count.
+        const auto goesOn = [](const std::string& text) {
+            static const std::string noCount = " does not give its number of rows on its first line.";
+            return mvx::upperAscii(text).find("<BACKGROUND>") != std::string::npos ||
+                   (text.starts_with("List file ") && text.ends_with(noCount));
+        };
         for (std::size_t i = 0; i + 1 < messages.size(); ++i)
-            FUZZ_CHECK(mvx::upperAscii(messages[i].Text).find("<BACKGROUND>") != std::string::npos);
+            FUZZ_CHECK(goesOn(messages[i].Text));
     }
     const auto& elements = r.doc.Elements;
     for (std::size_t i = 0; i < elements.size(); ++i) {
