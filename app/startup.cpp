@@ -59,7 +59,32 @@ std::string WithoutUpLevels(const std::string& name)
     return out.empty() ? "/" : out;
 }
 
+// The shell's application: every event is delivered within memory.
+class TShellApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        return DeliverWithinMemory([&] { return QApplication::notify(receiver, event); });
+    }
+};
+
 } // namespace
+
+bool DeliverWithinMemory(const std::function<bool()>& deliver)
+{
+    try {
+        return deliver();
+    } catch (const std::bad_alloc&) {
+        // What opens or reads a file says so with its name already; this
+        // is for any other command.
+        mvx::ui::setScreenCursor(mvx::ui::ScreenCursor::Default);
+        MsgDlg("There is not enough memory to finish this command: it was stopped, and every window keeps what it "
+               "holds.",
+               mkError, true);
+        return false;
+    }
+}
 
 ProgramLocation LocateProgram(const std::string& programPath)
 {
@@ -86,7 +111,7 @@ TShellDialogs::TShellDialogs(TMVXSHELLFORM& MainWindow)
 int RunShell(int argc, char** argv)
 {
     mvx::TProgramArgs command(argc, argv);
-    QApplication app(command.toolkitArgc(), command.toolkitArgv());
+    TShellApplication app(command.toolkitArgc(), command.toolkitArgv());
     mvx::ui::script::loadFromEnvironment();
     // Names on the command line are relative to where the user started the
     // program; start-up moves to the program directory before it opens them.

@@ -1,6 +1,7 @@
 // The shell's program entry.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "plot/plotsetupdlg.h"
@@ -33,6 +34,11 @@ struct TShellDialogs {
     TPrintDlg PrintDlg;
     TCompiling Compiling;
 };
+
+// Delivers one event of the shell.  A failure to allocate on the way ends
+// only what that event started, with a message; the shell and every
+// window go on as they were.  The delivery's result, or false then.
+bool DeliverWithinMemory(const std::function<bool()>& deliver);
 
 // Runs the shell: start-up, splash, then the message loop.  Returns the
 // process exit code.

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "app/startup.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogscript.h"
 #include "tests/support/shellfixture.h"
 #include "tests/support/spawn.h"
 
@@ -335,4 +337,17 @@ TEST(ShellProgram, DamagedFilesOpenedFromTheOpenDialogAreReported)
         EXPECT_FALSE(run.finished) << run.log;
         EXPECT_NE(run.log.find(c.message), std::string::npos) << run.log;
     }
+}
+
+TEST(DeliverWithinMemory, AnEventThatRunsOutOfMemoryIsReportedAndTheShellGoesOn)
+{
+    using namespace mvx::ui::script;
+    EXPECT_TRUE(DeliverWithinMemory([] { return true; }));
+    EXPECT_FALSE(DeliverWithinMemory([] { return false; }));
+    EXPECT_TRUE(shown().empty());
+    push(Answer::message(mvx::ui::mrOk));
+    EXPECT_FALSE(DeliverWithinMemory([]() -> bool { throw std::bad_alloc(); }));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text,
+              "There is not enough memory to finish this command: it was stopped, and every window keeps what it holds.");
 }

@@ -32,6 +32,10 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Where the sources are.
     setenv("MVX_SOURCE_DIR", MVX_SOURCE_DIR_PATH, 0);
+    // The tests print to files they read back: a print queue the machine
+    // happens to have must neither become their default printer nor take
+    // their jobs.  No scheduler answers at this address.
+    setenv("CUPS_SERVER", "/nonexistent/mvxtest-cups.sock", 1);
     QApplication app(argc, argv);
     // The faces the system names, as the programs map them at start-up.
     mvx::ui::installFontSubstitutes();
