@@ -99,13 +99,6 @@ QWidget* TSetupDlg::createConfigPage()
         box->addWidget(runOptionBoxes[i]);
     }
     box->addStretch();
-    SimStatus = runOptionBoxes[0];
-    WriteHeader = runOptionBoxes[1];
-    WriteLabels = runOptionBoxes[2];
-    WriteUnits = runOptionBoxes[3];
-    CheckUnlinked = runOptionBoxes[4];
-    CheckInputOutput = runOptionBoxes[5];
-    PrintWarnings = runOptionBoxes[6];
     (new QVBoxLayout(page))->addWidget(group);
     return page;
 }
@@ -194,14 +187,6 @@ QWidget* TSetupDlg::createLinksPage()
         grid->addWidget(b, k, 2);
     }
     grid->setRowStretch(5, 1);
-    LinkFile1E = linkEdits[0];
-    LinkFile2E = linkEdits[1];
-    LinkFile3E = linkEdits[2];
-    LinkFile4E = linkEdits[3];
-    SpeedButton1 = speedButtons[0];
-    SpeedButton2 = speedButtons[1];
-    SpeedButton3 = speedButtons[2];
-    SpeedButton4 = speedButtons[3];
     (new QVBoxLayout(page))->addWidget(group);
     return page;
 }
