@@ -11,21 +11,16 @@
 
 #include "inputforms/formgen.h"
 #include "platform/core/filenames.h"
+#include "platform/ui/controlstate.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "shell/shellstate.h"
 
 using namespace mvx::forms;
+using mvx::ui::named;
 using mvx::ui::toQt;
 
 namespace {
-
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 // A list without type-ahead: its rows begin with a blank or "*", so a
 // typed blank would move to (and toggle) another row than the focused one.
@@ -37,7 +32,7 @@ public:
 
 QListWidget* NewList(QWidget* parent, const char* name, QRect at, bool multi)
 {
-    QListWidget* box = Named(multi ? new TRowList(parent) : new QListWidget(parent), name);
+    QListWidget* box = named(multi ? new TRowList(parent) : new QListWidget(parent), name);
     box->setGeometry(at);
     // Multiple selection by clicks, without extended (shift) selection.
     box->setSelectionMode(multi ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
@@ -75,25 +70,25 @@ TMakeQELDARDlg::TMakeQELDARDlg(const TShellState& State, QWidget* parent) : QDia
     setPalette(p);
     setFixedSize(577, 273);
 
-    OKBtn = Named(new QPushButton("OK", this), "OKBtn");
+    OKBtn = named(new QPushButton("OK", this), "OKBtn");
     OKBtn->setGeometry(322, 232, 77, 27);
     OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     OKBtn->setDefault(true);
-    CancelBtn = Named(new QPushButton("Cancel", this), "CancelBtn");
+    CancelBtn = named(new QPushButton("Cancel", this), "CancelBtn");
     CancelBtn->setGeometry(465, 232, 77, 27);
     CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     ParBox = NewList(this, "ParBox", {11, 112, 273, 106}, true);
     InpBox = NewList(this, "InpBox", {296, 112, 273, 106}, true);
     UnitBox = NewList(this, "UnitBox", {11, 24, 273, 67}, false);
-    All = Named(new QPushButton("&All", this), "All");
+    All = named(new QPushButton("&All", this), "All");
     All->setGeometry(37, 232, 77, 27);
-    None = Named(new QPushButton("&None", this), "None");
+    None = named(new QPushButton("&None", this), "None");
     None->setGeometry(180, 232, 77, 27);
-    IncludeBox = Named(new QGroupBox("Include", this), "IncludeBox");
+    IncludeBox = named(new QGroupBox("Include", this), "IncludeBox");
     IncludeBox->setGeometry(318, 22, 139, 65);
-    Header = Named(new QCheckBox("Header", IncludeBox), "Header");
+    Header = named(new QCheckBox("Header", IncludeBox), "Header");
     Header->setGeometry(22, 18, 97, 17);
-    Simulationcard = Named(new QCheckBox("Simulation card", IncludeBox), "Simulationcard");
+    Simulationcard = named(new QCheckBox("Simulation card", IncludeBox), "Simulationcard");
     Simulationcard->setGeometry(22, 40, 115, 17);
     NewLabel(this, "&Units", {132, 8}, UnitBox);
     NewLabel(this, "&Parameters", {115, 96}, ParBox);

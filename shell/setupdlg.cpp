@@ -19,6 +19,7 @@
 
 #include "platform/core/filenames.h"
 #include "platform/core/textlines.h"
+#include "platform/ui/controlstate.h"
 #include "shell/lib1.h"
 #include "shell/lib1ui.h"
 #include "shell/linkglyphs.h"
@@ -30,19 +31,13 @@
 
 
 using mvx::ui::fromQt;
+using mvx::ui::named;
 
 namespace {
 
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 QLineEdit* NewEdit(const char* name)
 {
-    auto* e = Named(new QLineEdit, name);
+    auto* e = named(new QLineEdit, name);
     e->setMinimumWidth(260);
     return e;
 }
@@ -69,13 +64,13 @@ TSetupDlg::TSetupDlg(TShellHost& Host, QWidget* parent) : QDialog(parent), host_
     // a frame that names no button at all is given every one under X11.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    Notebook = Named(new QStackedWidget, "Notebook");
+    Notebook = named(new QStackedWidget, "Notebook");
     Notebook->addWidget(createConfigPage());
     Notebook->addWidget(createQeldarPage());
     Notebook->addWidget(createCompilePage());
     Notebook->addWidget(createDirectoriesPage());
     Notebook->addWidget(createLinksPage());
-    TabSet = Named(new QTabBar, "TabSet");
+    TabSet = named(new QTabBar, "TabSet");
     TabSet->setShape(QTabBar::RoundedSouth);
     TabSet->setExpanding(false);
 
@@ -96,38 +91,31 @@ TSetupDlg::TSetupDlg(TShellHost& Host, QWidget* parent) : QDialog(parent), host_
 
 QWidget* TSetupDlg::createConfigPage()
 {
-    auto* page = Named(new QWidget, "Config");
-    auto* group = Named(new QGroupBox("Configure"), "ConfigureGroup");
+    auto* page = named(new QWidget, "Config");
+    auto* group = named(new QGroupBox("Configure"), "ConfigureGroup");
     auto* box = new QVBoxLayout(group);
     for (int i = 0; i < kRunOptionCount; ++i) {
-        runOptionBoxes[i] = Named(new QCheckBox(RunOptionInfo[i].Caption), RunOptionInfo[i].Name);
+        runOptionBoxes[i] = named(new QCheckBox(RunOptionInfo[i].Caption), RunOptionInfo[i].Name);
         box->addWidget(runOptionBoxes[i]);
     }
     box->addStretch();
-    SimStatus = runOptionBoxes[0];
-    WriteHeader = runOptionBoxes[1];
-    WriteLabels = runOptionBoxes[2];
-    WriteUnits = runOptionBoxes[3];
-    CheckUnlinked = runOptionBoxes[4];
-    CheckInputOutput = runOptionBoxes[5];
-    PrintWarnings = runOptionBoxes[6];
     (new QVBoxLayout(page))->addWidget(group);
     return page;
 }
 
 QWidget* TSetupDlg::createQeldarPage()
 {
-    auto* page = Named(new QWidget, "QELDAR");
-    QELDARGroup = Named(new QGroupBox("QELDAR"), "QELDARGroup");
-    UnitBox = Named(new QGroupBox("Units"), "UnitBox");
-    SIB = Named(new QRadioButton("Primary units"), "SIB");
-    English = Named(new QRadioButton("Secondary units"), "English");
+    auto* page = named(new QWidget, "QELDAR");
+    QELDARGroup = named(new QGroupBox("QELDAR"), "QELDARGroup");
+    UnitBox = named(new QGroupBox("Units"), "UnitBox");
+    SIB = named(new QRadioButton("Primary units"), "SIB");
+    English = named(new QRadioButton("Secondary units"), "English");
     auto* units = new QVBoxLayout(UnitBox);
     units->addWidget(SIB);
     units->addWidget(English);
-    auto* defaults = Named(new QGroupBox("Include Defaults"), "IncludeDefaultsGroup");
-    Header = Named(new QCheckBox("Header"), "Header");
-    Simulationcard = Named(new QCheckBox("Simulation card"), "Simulationcard");
+    auto* defaults = named(new QGroupBox("Include Defaults"), "IncludeDefaultsGroup");
+    Header = named(new QCheckBox("Header"), "Header");
+    Simulationcard = named(new QCheckBox("Simulation card"), "Simulationcard");
     auto* include = new QVBoxLayout(defaults);
     include->addWidget(Header);
     include->addWidget(Simulationcard);
@@ -141,8 +129,8 @@ QWidget* TSetupDlg::createQeldarPage()
 
 QWidget* TSetupDlg::createCompilePage()
 {
-    auto* page = Named(new QWidget, "Compile");
-    auto* group = Named(new QGroupBox("Compiler"), "CompilerGroup");
+    auto* page = named(new QWidget, "Compile");
+    auto* group = named(new QGroupBox("Compiler"), "CompilerGroup");
     auto* grid = new QGridLayout(group);
     Compile = NewEdit("Compile");
     Build = NewEdit("Build");
@@ -160,14 +148,14 @@ QWidget* TSetupDlg::createCompilePage()
 
 QWidget* TSetupDlg::createDirectoriesPage()
 {
-    auto* page = Named(new QWidget, "Directories");
-    auto* group = Named(new QGroupBox("Directories"), "DirectoriesGroup");
+    auto* page = named(new QWidget, "Directories");
+    auto* group = named(new QGroupBox("Directories"), "DirectoriesGroup");
     auto* grid = new QGridLayout(group);
     const std::array<const char*, 6> captions{"MORVEX", "VANTOR", "KELDIM", "XOQ", "HALM", "FENWIK"};
     const std::array<const char*, 6> names{"MORVEXX", "VANTORX", "KELDIMX", "XOQX", "HALMX", "FENWIKX"};
     for (int i = 0; i < 6; ++i) {
         auto* label = new QLabel(captions[i]);
-        if (i == tdVANTOR) VantorLabel = Named(label, "VantorLabel");
+        if (i == tdVANTOR) VantorLabel = named(label, "VantorLabel");
         dirEdits[i] = NewEdit(names[i]);
         grid->addWidget(label, i, 0);
         grid->addWidget(dirEdits[i], i, 1);
@@ -180,8 +168,8 @@ QWidget* TSetupDlg::createDirectoriesPage()
 
 QWidget* TSetupDlg::createLinksPage()
 {
-    auto* page = Named(new QWidget, "Links");
-    auto* group = Named(new QGroupBox("Link File Application Names"), "LinksGroup");
+    auto* page = named(new QWidget, "Links");
+    auto* group = named(new QGroupBox("Link File Application Names"), "LinksGroup");
     auto* grid = new QGridLayout(group);
     grid->addWidget(new QLabel("(Include complete path and file name)"), 0, 0, 1, 3);
     ResetLinkGlyphs();
@@ -189,7 +177,7 @@ QWidget* TSetupDlg::createLinksPage()
         const std::string edit = "LinkFile" + std::to_string(k) + "E";
         const std::string button = "SpeedButton" + std::to_string(k);
         linkEdits[k - 1] = NewEdit(edit.c_str());
-        QToolButton* b = Named(new QToolButton, button.c_str());
+        QToolButton* b = named(new QToolButton, button.c_str());
         b->setProperty("Tag", k);
         speedButtons[k - 1] = b;
         showGlyph(k);
@@ -199,29 +187,21 @@ QWidget* TSetupDlg::createLinksPage()
         grid->addWidget(b, k, 2);
     }
     grid->setRowStretch(5, 1);
-    LinkFile1E = linkEdits[0];
-    LinkFile2E = linkEdits[1];
-    LinkFile3E = linkEdits[2];
-    LinkFile4E = linkEdits[3];
-    SpeedButton1 = speedButtons[0];
-    SpeedButton2 = speedButtons[1];
-    SpeedButton3 = speedButtons[2];
-    SpeedButton4 = speedButtons[3];
     (new QVBoxLayout(page))->addWidget(group);
     return page;
 }
 
 QWidget* TSetupDlg::createButtonPanel()
 {
-    auto* panel = Named(new QWidget, "ButtonPanel");
+    auto* panel = named(new QWidget, "ButtonPanel");
     auto* box = new QVBoxLayout(panel);
-    OKBtn = Named(new QPushButton("OK"), "OKBtn");
-    CancelBtn = Named(new QPushButton("Cancel"), "CancelBtn");
-    Store = Named(new QPushButton("Store"), "Store");
+    OKBtn = named(new QPushButton("OK"), "OKBtn");
+    CancelBtn = named(new QPushButton("Cancel"), "CancelBtn");
+    Store = named(new QPushButton("Store"), "Store");
     OKBtn->setDefault(true);
-    Version = Named(new QGroupBox("Version"), "Version");
-    B16 = Named(new QRadioButton("16 bit"), "B16");
-    B32 = Named(new QRadioButton("32 bit"), "B32");
+    Version = named(new QGroupBox("Version"), "Version");
+    B16 = named(new QRadioButton("16 bit"), "B16");
+    B32 = named(new QRadioButton("32 bit"), "B32");
     B16->setChecked(true);
     auto* version = new QVBoxLayout(Version);
     version->addWidget(B16);

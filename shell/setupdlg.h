@@ -55,14 +55,15 @@ protected:
 
 private:
     TShellHost& host_;
-    // The controls; each has its field's name as its object name (the
-    // directory edits are MORVEXX to FENWIKX, the run options theirs).
+    // The controls; each has its field's name as its object name.  Those
+    // kept in arrays are named: the run options as RunOptionInfo names
+    // them, the directory edits MORVEXX to FENWIKX, the link edits
+    // LinkFile1E to LinkFile4E and their bitmap buttons SpeedButton1 to
+    // SpeedButton4.
     QStackedWidget* Notebook = nullptr;
     QTabBar* TabSet = nullptr;
 
     std::array<QCheckBox*, kRunOptionCount> runOptionBoxes{};
-    QCheckBox *SimStatus = nullptr, *WriteHeader = nullptr, *WriteLabels = nullptr, *WriteUnits = nullptr,
-              *CheckUnlinked = nullptr, *CheckInputOutput = nullptr, *PrintWarnings = nullptr;
 
     QGroupBox *QELDARGroup = nullptr, *UnitBox = nullptr;
     QRadioButton *SIB = nullptr, *English = nullptr;
@@ -76,10 +77,7 @@ private:
     QLabel* VantorLabel = nullptr;
 
     std::array<QLineEdit*, 4> linkEdits{};
-    QLineEdit *LinkFile1E = nullptr, *LinkFile2E = nullptr, *LinkFile3E = nullptr, *LinkFile4E = nullptr;
     std::array<QToolButton*, 4> speedButtons{};
-    QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr,
-                *SpeedButton4 = nullptr;
 
     QPushButton *OKBtn = nullptr, *CancelBtn = nullptr, *Store = nullptr;
     QGroupBox* Version = nullptr;

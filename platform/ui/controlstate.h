@@ -1,6 +1,8 @@
 // Setting the state of standard controls the way the original class
-// library did, where Qt behaves differently.
+// library did, where Qt behaves differently, and naming them.
 #pragma once
+
+#include <QString>
 
 class QAbstractButton;
 class QLineEdit;
@@ -15,5 +17,13 @@ void setCheckedQuietly(QAbstractButton* button, bool checked);
 // The maximum length of an edit; 0 or less means no limit (Qt takes 0 as
 // "no characters").
 void setMaxLengthOrNone(QLineEdit* edit, int maxLength);
+
+// A new control with its object name, which tests find it by.
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
 
 } // namespace mvx::ui

@@ -704,9 +704,17 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
         return;
     }
 
-    const std::size_t lines = buffer_.lineCount();
-    TextPos p = caret_;
-    bool vertical = false;
+    // Left and Right without Shift leave a selection at its start or end.
+    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && !shift && hasSelection()) {
+        setCaret(event->key() == Qt::Key_Left ? selectionStart() : selectionEnd(), false);
+        goalColumn_ = columnOf(caret_);
+        return;
+    }
+    // An empty text still has the line the caret stands on.
+    if (moveCaretByKey(event, buffer_.lineCount()))
+        return;
+
+    const TextPos p = caret_;
     switch (event->key()) {
     case Qt::Key_Insert:
         if (event->modifiers() != Qt::NoModifier) {
@@ -715,48 +723,6 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
         }
         setOverwriteMode(!overwrite_);
         return;
-    case Qt::Key_Up:
-        p = onLineAtGoal(p.line > 0 ? p.line - 1 : 0);
-        vertical = true;
-        break;
-    case Qt::Key_Down:
-        p = onLineAtGoal(std::min(p.line + 1, lines - 1));
-        vertical = true;
-        break;
-    case Qt::Key_PageUp:
-        p = onLineAtGoal(pageMove(-1));
-        vertical = true;
-        break;
-    case Qt::Key_PageDown:
-        p = onLineAtGoal(pageMove(1));
-        vertical = true;
-        break;
-    case Qt::Key_Left:
-        if (!shift && hasSelection())
-            p = selectionStart();
-        else if (ctrl)
-            p = wordLeft(p);
-        else if (p.col > 0)
-            --p.col;
-        else if (p.line > 0)
-            p = {p.line - 1, buffer_.lineLength(p.line - 1)};
-        break;
-    case Qt::Key_Right:
-        if (!shift && hasSelection())
-            p = selectionEnd();
-        else if (ctrl)
-            p = wordRight(p);
-        else if (p.col < buffer_.lineLength(p.line))
-            ++p.col;
-        else if (p.line + 1 < lines)
-            p = {p.line + 1, 0};
-        break;
-    case Qt::Key_Home:
-        p = ctrl ? TextPos{} : TextPos{p.line, 0};
-        break;
-    case Qt::Key_End:
-        p = ctrl ? buffer_.end() : TextPos{p.line, buffer_.lineLength(p.line)};
-        break;
     case Qt::Key_Backspace:
         if (ctrl)
             removeKeyed(wordLeft(p), p);
@@ -790,11 +756,6 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
         return;
     }
     }
-    setCaret(p, shift);
-    if (!vertical)
-        goalColumn_ = columnOf(caret_);
-    if (shift)
-        publishSelection();
 }
 
 // ---------------------------------------------------------- Input methods

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -373,6 +374,63 @@ TextPos TextLinesArea::onLineAtGoal(std::size_t line) const
 {
     const LinePart part = linePart(line, goalColumn_, 1);
     return {line, part.byte + byteOfColumn(part.bytes, goalColumn_ - part.column, kTabSize)};
+}
+
+bool TextLinesArea::moveCaretByKey(const QKeyEvent* event, std::size_t lines)
+{
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    TextPos p = caret_;
+    bool vertical = false;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        p = onLineAtGoal(p.line > 0 ? p.line - 1 : 0);
+        vertical = true;
+        break;
+    case Qt::Key_Down:
+        p = onLineAtGoal(std::min(p.line + 1, lines - 1));
+        vertical = true;
+        break;
+    case Qt::Key_PageUp:
+        p = onLineAtGoal(pageMove(-1));
+        vertical = true;
+        break;
+    case Qt::Key_PageDown:
+        p = onLineAtGoal(pageMove(1));
+        vertical = true;
+        break;
+    case Qt::Key_Left:
+        p.col = std::min(p.col, lineLength(p.line));
+        if (ctrl)
+            p = wordLeft(p);
+        else if (p.col > 0)
+            --p.col;
+        else if (p.line > 0)
+            p = {p.line - 1, lineLength(p.line - 1)};
+        break;
+    case Qt::Key_Right:
+        if (ctrl)
+            p = wordRight(p);
+        else if (p.col < lineLength(p.line))
+            ++p.col;
+        else if (p.line + 1 < lines)
+            p = {p.line + 1, 0};
+        break;
+    case Qt::Key_Home:
+        p = ctrl ? TextPos{} : TextPos{p.line, 0};
+        break;
+    case Qt::Key_End:
+        p = ctrl ? TextPos{lines - 1, lineLength(lines - 1)} : TextPos{p.line, lineLength(p.line)};
+        break;
+    default:
+        return false;
+    }
+    setCaret(p, shift);
+    if (!vertical)
+        goalColumn_ = columnOf(caret_);
+    if (shift)
+        publishSelection();
+    return true;
 }
 
 // ------------------------------------------------------ Primary selection

@@ -102,6 +102,10 @@ protected:
     std::size_t pageMove(int direction);
     // Up and Down: the caret on `line` at the kept display column.
     TextPos onLineAtGoal(std::size_t line) const;
+    // The caret moves of the arrows, Page Up and Down, Home and End (by
+    // words and to the text's ends with Ctrl; Shift extends the selection)
+    // among the first `lines` lines.  False, nothing moved, for another key.
+    bool moveCaretByKey(const QKeyEvent* event, std::size_t lines);
 
     // The selection as the primary selection of the desktop (where it has
     // one); the text is only made when another program asks for it.
