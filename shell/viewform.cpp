@@ -96,7 +96,10 @@ void TViewForm::Print(Printu::TPrintJob& job)
         job.printNewLine(job.state().PrintLineHeight);
         return true;
     };
-    ReadWithinMemory(Viewer->fileName(), [&] { Viewer->file().forEachLine(0, false, printLine); });
+    // A printed line shows at most 255 columns, and every byte takes one at
+    // least: a line's first 255 bytes are all it needs, however long it is.
+    ReadWithinMemory(Viewer->fileName(),
+                     [&] { Viewer->file().forEachLine(0, false, printLine, std::size_t(1) << 20, 255); });
 }
 
 bool TViewForm::servesEditCommands() const

@@ -908,13 +908,20 @@ std::vector<std::string> LineFile::lines(std::size_t first, std::size_t count) c
 }
 
 bool LineFile::forEachLine(std::size_t first, bool backward, const LineVisitor& visit,
-                           std::size_t blockBytes) const
+                           std::size_t blockBytes, std::size_t maxBytes) const
 {
     const std::size_t count = lineCount();
     if (first >= count)
         return true;
+    const auto head = [maxBytes](std::string_view text) { return text.substr(0, std::min(text.size(), maxBytes)); };
     if (backward)
-        return forEachLineBackward(first, visit);
+        return forEachLineBackward(first, [&](std::size_t i, std::string_view text) { return visit(i, head(text)); });
+    // A line end's CR is told apart only with one byte past the limit.
+    const std::size_t held = maxBytes == static_cast<std::size_t>(-1) ? maxBytes : maxBytes + 1;
+    const auto hold = [&](std::string& carry, const char* from, std::size_t n) {
+        if (carry.size() < held)
+            carry.append(from, std::min(n, held - carry.size()));
+    };
 
     blockBytes = std::max<std::size_t>(blockBytes, 1);
     std::string block(std::min<std::uint64_t>(blockBytes, size()), '\0');
@@ -935,24 +942,24 @@ bool LineFile::forEachLine(std::size_t first, bool backward, const LineVisitor& 
             const char* q = static_cast<const char*>(nl);
             std::string_view text(p, static_cast<std::size_t>(q - p));
             if (!carry.empty()) {
-                carry.append(text);
+                hold(carry, text.data(), text.size());
                 text = carry;
             }
             if (!text.empty() && text.back() == '\r')
                 text.remove_suffix(1);
-            if (!visit(k, text))
+            if (!visit(k, head(text)))
                 return false;
             carry.clear();
             ++k;
             p = q + 1;
         }
         if (k < count)
-            carry.append(p, static_cast<std::size_t>(end - p));
+            hold(carry, p, static_cast<std::size_t>(end - p));
     }
     // The last line without a line end; lines past the end of a file that
     // got shorter read empty.
     for (; k < count; ++k) {
-        if (!visit(k, carry))
+        if (!visit(k, head(carry)))
             return false;
         carry.clear();
     }

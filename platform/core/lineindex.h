@@ -191,10 +191,13 @@ public:
 
     // Walks lines from `first` forward (or backward, down to line 0), reading
     // blocks of about `blockBytes`; `visit`(line number, bytes without line
-    // end) returns false to stop.  Returns false when it was stopped.
+    // end, at most the first `maxBytes` of them) returns false to stop.
+    // Returns false when it was stopped.  Forward, with a limit, a line is
+    // held only as far as the limit, however long it is.
     using LineVisitor = std::function<bool(std::size_t, std::string_view)>;
     bool forEachLine(std::size_t first, bool backward, const LineVisitor& visit,
-                     std::size_t blockBytes = std::size_t(1) << 20) const;
+                     std::size_t blockBytes = std::size_t(1) << 20,
+                     std::size_t maxBytes = static_cast<std::size_t>(-1)) const;
 
 private:
     // Reads up to `n` bytes at `offset` (never past the indexed size); the

@@ -39,7 +39,8 @@ std::vector<LinesCase> linesCases()
 }
 
 // Reads every line through the file, in blocks of `block` bytes.
-Lines walk(const mvx::LineFile& f, bool backward, std::size_t block)
+Lines walk(const mvx::LineFile& f, bool backward, std::size_t block,
+           std::size_t maxBytes = static_cast<std::size_t>(-1))
 {
     Lines out;
     if (f.lineCount() == 0)
@@ -51,7 +52,7 @@ Lines walk(const mvx::LineFile& f, bool backward, std::size_t block)
         expect = backward ? expect - 1 : expect + 1;
         out.emplace_back(text);
         return true;
-    }, block);
+    }, block, maxBytes);
     if (backward)
         std::reverse(out.begin(), out.end());
     return out;
@@ -285,6 +286,14 @@ TEST(LineFile, ReadsEveryLineInAnyBlockSizeBothWays)
                 SCOPED_TRACE(block);
                 EXPECT_EQ(walk(f, false, block), c.lines);
                 EXPECT_EQ(walk(f, true, block), c.lines);
+                // With a limit, each line's first bytes, a CR LF's CR never among them.
+                for (std::size_t limit : {0u, 1u, 2u, 5u}) {
+                    Lines heads;
+                    for (const std::string& l : c.lines)
+                        heads.push_back(l.substr(0, limit));
+                    EXPECT_EQ(walk(f, false, block, limit), heads) << "limit " << limit;
+                    EXPECT_EQ(walk(f, true, block, limit), heads) << "limit " << limit;
+                }
             }
             EXPECT_EQ(f.line(c.lines.size()), "");   // past the end
         }
